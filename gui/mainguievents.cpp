@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -376,10 +377,13 @@ void MainGUI::jumpToCode()
         jumpToProcess(process, true);
 }
 
+// A file the user located is the local copy of one the index already
+// lists: its folder becomes a source directory, where the index finds it
+// (and its neighbours) under the name the program gave it.
 void MainGUI::addMissingFile(const QString &path)
 {
-    if (QDir::isAbsolutePath(path))
-        addFilesToProjectIndex(QStringList(path));
+    if (QDir::isAbsolutePath(path) && mProjectFilesIndex)
+        mProjectFilesIndex->addSourceDirectory(QFileInfo(path).path());
 }
 
 // --- Idle reactions ----------------------------------------------------------------------

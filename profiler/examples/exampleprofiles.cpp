@@ -60,9 +60,14 @@ std::unique_ptr<ProfilerData> slowCacheProfile(QString *error)
         return nullptr;
     const QString misses = QStringLiteral("l1d_cache_refill");
     const QString name = QStringLiteral("L1 data cache misses");
+    // Most functions miss on more than one line, so that grouping the
+    // table by function shows more than the flat list.
     run.addTableEntry(misses, name, QStringLiteral("slow_multiply@slow.f90:41"), 91200);
+    run.addTableEntry(misses, name, QStringLiteral("slow_multiply@slow.f90:33"), 2300);
     run.addTableEntry(misses, name, QStringLiteral("transpose_in_place@slow.f90:114"), 40400);
+    run.addTableEntry(misses, name, QStringLiteral("transpose_in_place@slow.f90:113"), 1200);
     run.addTableEntry(misses, name, QStringLiteral("fast_multiply@slow.f90:59"), 3100);
+    run.addTableEntry(misses, name, QStringLiteral("fast_multiply@slow.f90:53"), 2100);
     run.addTableEntry(misses, name, QStringLiteral("fill@slow.f90:22"), 900);
     const QString cycles = QStringLiteral("cpu_cycles");
     run.addTableEntry(cycles, QStringLiteral("CPU cycles"), QStringLiteral("slow_multiply@slow.f90:41"), 410000);
@@ -87,8 +92,8 @@ std::unique_ptr<ProfilerData> slowRegionsProfile(QString *error)
         double to;
     } phases[] = {
         {"a1", "setup", "85 > fill@slow.f90:22", 0, 0.08},
-        {"a2", "slow product", "87 > slow_multiply@slow.f90:41", 0.08, 0.64},
-        {"a3", "fast product", "88 > fast_multiply@slow.f90:59", 0.64, 0.8},
+        {"a2", "slow", "87 > slow_multiply@slow.f90:41", 0.08, 0.64},
+        {"a3", "fast", "88 > fast_multiply@slow.f90:59", 0.64, 0.8},
         {"a4", "transpose", "89 > transpose_in_place@slow.f90:114", 0.8, 0.93},
         {"a5", "checksum", "90 > exchange@slow.f90:73 > MPI_ALLREDUCE@[libmpi.so.40]", 0.93, 1.0},
     };
@@ -146,7 +151,9 @@ std::unique_ptr<ProfilerData> pythonProfile(QString *error)
         return nullptr;
     run.header().pythonRootScriptName = QStringLiteral("python-profiling.py");
     run.setCommandLine(QStringLiteral("python3 python-profiling.py"));
-    const QString main = QStringLiteral("<module>@././python-profiling.py:40{python_node} > main@././python-profiling.py:");
+    // The main thread enters the script's main() (the frame at its
+    // definition); below it, the lines of main() and what they call.
+    const QString main = QStringLiteral("main@././python-profiling.py:29{main} > main@././python-profiling.py:");
     const auto during = [](double cores, double from, double to) {
         return ExampleRun::during(cores, from, to, kWindows);
     };
@@ -193,8 +200,8 @@ std::unique_ptr<ProfilerData> cudaProfile(bool kernelAnalysis, QString *error)
     header.cudaUsed = true;
     header.pcSampling = kernelAnalysis;
     run.setCommandLine(QStringLiteral("./device 4096 200"));
-    run.addStack(QStringLiteral("main@device.cu:84{main} > fillField@device.cu:39"), ExampleRun::during(1, 0, 0.1, kWindows));
-    run.addStack(QStringLiteral("main@device.cu:90{main} > cudaMemcpy@[libcudart.so.12]"), ExampleRun::during(1, 0.1, 0.14, kWindows));
+    run.addStack(QStringLiteral("main@device.cu:83{main} > fillField@device.cu:39"), ExampleRun::during(1, 0, 0.1, kWindows));
+    run.addStack(QStringLiteral("main@device.cu:89{main} > cudaMemcpy@[libcudart.so.12]"), ExampleRun::during(1, 0.1, 0.14, kWindows));
     run.addStack(QStringLiteral("main@device.cu:94{main} > smooth@device.cu:94 > cudaLaunchKernel@[libcudart.so.12]"),
                  ExampleRun::during(0.2, 0.14, 0.9, kWindows));
     run.addStack(QStringLiteral("main@device.cu:98{main} > cudaDeviceSynchronize@[libcudart.so.12]"),
@@ -228,15 +235,19 @@ std::unique_ptr<ProfilerData> transfersProfile(bool withStacks, QString *error)
     header.cudaUsed = true;
     header.memcpyAnalysis = true;
     if (withStacks) {
-        run.addStack(QStringLiteral("main@device.cu:90{main} > cudaMemcpy@[libcudart.so.12]"), ExampleRun::wave(0.5, 0.2, 10));
+        run.addStack(QStringLiteral("main@device.cu:89{main} > cudaMemcpy@[libcudart.so.12]"), ExampleRun::wave(0.5, 0.2, 10));
         run.addStack(QStringLiteral("main@device.cu:98{main} > cudaDeviceSynchronize@[libcudart.so.12]"), ExampleRun::wave(0.3, 0.2, 10));
         run.addStack(QStringLiteral("main@device.cu:99{main} > cudaMemcpy@[libcudart.so.12]"), ExampleRun::wave(0.2, 0.2, 10));
     } else {
         run.addStack(QStringLiteral("main@device.cu:94{main} > smooth@device.cu:94 > cudaLaunchKernel@[libcudart.so.12]"),
                      ExampleRun::level(1));
     }
-    run.addTransfer(QStringLiteral("main@device.cu:90{main} > cudaMemcpy@[libcudart.so.12]"), ExampleRun::wave(6.7e7, 0.2, 10));
-    run.addTransfer(QStringLiteral("main@device.cu:99{main} > cudaMemcpy@[libcudart.so.12]"), ExampleRun::wave(3.3e7, 0.2, 10, 5));
+    // The bytes each window moves at the rates the transfer metrics show.
+    const double windowSeconds = 60.0 / kWindows;
+    run.addTransfer(QStringLiteral("main@device.cu:89{main} > cudaMemcpy@[libcudart.so.12]"),
+                    ExampleRun::wave(6.7e8 * windowSeconds, 0.2, 10));
+    run.addTransfer(QStringLiteral("main@device.cu:99{main} > cudaMemcpy@[libcudart.so.12]"),
+                    ExampleRun::wave(3.3e8 * windowSeconds, 0.2, 10, 5));
     run.addMetric(QStringLiteral("gpu_htod_bytes_transferred_per_second"), ExampleRun::wave(6.7e8, 0.2, 10), 0);
     run.addMetric(QStringLiteral("gpu_dtoh_bytes_transferred_per_second"), ExampleRun::wave(3.3e8, 0.2, 10, 5), 0);
     run.addMetric(QStringLiteral("gpu_offdevice_bytes_transferred_per_second"), ExampleRun::wave(2.0e7, 0.5, 25), 0);

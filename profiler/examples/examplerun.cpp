@@ -22,6 +22,9 @@ QDateTime exampleTime(int minutes)
     return QDateTime(QDate(2026, 3, 2), QTime(14, 0, 0), Qt::UTC).addSecs(60 * minutes);
 }
 
+// The samples each process takes in one window.
+constexpr int kSamplesPerWindow = 20;
+
 int count(double value)
 {
     return std::max(0, int(std::lround(value)));
@@ -255,9 +258,9 @@ void ExampleRun::addKernel(const QString &frames, const Shape &hits, const QMap<
     m_kernels.append({parseFrames(frames), hits, stallWeights});
 }
 
-void ExampleRun::addTransfer(const QString &frames, const Shape &bytes)
+void ExampleRun::addTransfer(const QString &frames, const Shape &bytes, int callsPerWindow, double bytesPerSecond)
 {
-    m_transfers.append({parseFrames(frames), bytes});
+    m_transfers.append({parseFrames(frames), bytes, std::max(1, callsPerWindow), bytesPerSecond});
 }
 
 void ExampleRun::addFootprint(const QString &hash, const QStringList &labels)
@@ -380,12 +383,14 @@ QByteArray ExampleRun::playReply() const
             writer.writeAttribute(attribute.first, attribute.second);
     }
     const double seconds = m_run.timestamp.secsTo(m_run.finishedTimestamp);
-    writeMetric(writer, QStringLiteral("num_samples"), std::vector<double>(size_t(m_processes), m_windows * 20.0));
+    writeMetric(writer, QStringLiteral("num_samples"),
+                std::vector<double>(size_t(m_processes), m_windows * double(kSamplesPerWindow)));
     writeMetric(writer, QStringLiteral("runtime_ms"), std::vector<double>(size_t(m_processes), seconds * 1000.0));
     // What the sampler reports of the nodes and of its own pace: whole
     // numbers, as it measures them.
     const auto perRank = [this](double value) { return std::vector<double>(size_t(m_processes), value); };
-    writeMetric(writer, QStringLiteral("interval_measured"), perRank(std::round(seconds * 1e9 / (m_windows * 20.0))));
+    writeMetric(writer, QStringLiteral("interval_measured"),
+                perRank(std::round(seconds * 1e9 / (m_windows * double(kSamplesPerWindow)))));
     writeMetric(writer, QStringLiteral("num_cores_per_node"), perRank(m_logicalCoresPerNode));
     writeMetric(writer, QStringLiteral("num_physical_cores_per_node"), perRank(m_physicalCoresPerNode));
     if (m_ompThreadsPerProcess > 0)
@@ -491,24 +496,8 @@ void ExampleRun::writeSample(QXmlStreamWriter &writer, int window) const
 
     if (!m_transfers.isEmpty()) {
         writer.writeStartElement(QStringLiteral("gpu_mem_psv"));
-        for (const auto &transfer : m_transfers) {
-            const double bytes = std::max(0.0, std::round(transfer.second(window)));
-            if (bytes <= 0)
-                continue;
-            for (const Frame &frame : transfer.first) {
-                writer.writeStartElement(QStringLiteral("node"));
-                writer.writeAttribute(QStringLiteral("function"), frame.function);
-                if (!frame.file.isEmpty()) {
-                    writer.writeAttribute(QStringLiteral("file"), frame.file);
-                    writer.writeAttribute(QStringLiteral("line"), QString::number(frame.line));
-                }
-                if (!frame.library.isEmpty())
-                    writer.writeAttribute(QStringLiteral("library"), frame.library);
-            }
-            writeMetric(writer, QStringLiteral("orq_gpu_mem_bytes"), {bytes});
-            for (int i = 0; i < transfer.first.size(); ++i)
-                writer.writeEndElement();
-        }
+        for (const Transfer &transfer : m_transfers)
+            writeTransfer(writer, transfer, window);
         writer.writeEndElement();
     }
 
@@ -549,6 +538,44 @@ QByteArray ExampleRun::metricErrorsReply() const
     writer.writeEndElement();
     writer.writeEndDocument();
     return text;
+}
+
+// One call site's transfers of a window: its frames, the bytes, calls and
+// time at the innermost one, and the samples that found the process there.
+void ExampleRun::writeTransfer(QXmlStreamWriter &writer, const Transfer &transfer, int window) const
+{
+    const double bytes = std::max(0.0, std::round(transfer.bytes(window)));
+    if (bytes <= 0)
+        return;
+    const double seconds = bytes / transfer.bytesPerSecond;
+    const double calls = transfer.callsPerWindow;
+    const double runSeconds = std::max<qint64>(1, m_run.timestamp.secsTo(m_run.finishedTimestamp));
+    const double sampleSeconds = runSeconds / (m_windows * double(kSamplesPerWindow));
+    const double hits = std::max(1.0, std::round(seconds / sampleSeconds));
+    for (const Frame &frame : transfer.frames) {
+        writer.writeStartElement(QStringLiteral("node"));
+        writer.writeAttribute(QStringLiteral("function"), frame.function);
+        if (!frame.file.isEmpty()) {
+            writer.writeAttribute(QStringLiteral("file"), frame.file);
+            writer.writeAttribute(QStringLiteral("line"), QString::number(frame.line));
+        }
+        if (!frame.library.isEmpty())
+            writer.writeAttribute(QStringLiteral("library"), frame.library);
+    }
+    const std::pair<const char *, double> metrics[] = {
+        {"orq_gpu_mem_bytes", bytes},
+        {"orq_gpu_mem_calls", calls},
+        {"orq_gpu_mem_time", seconds},
+        {"orq_gpu_mem_hits", hits},
+        {"orq_gpu_mem_min_bytes", std::round(bytes / calls)},
+        {"orq_gpu_mem_max_bytes", std::round(bytes / calls)},
+        {"orq_gpu_mem_min_time", seconds / calls},
+        {"orq_gpu_mem_max_time", seconds / calls},
+    };
+    for (const auto &metric : metrics)
+        writeMetric(writer, QLatin1String(metric.first), {metric.second});
+    for (int i = 0; i < transfer.frames.size(); ++i)
+        writer.writeEndElement();
 }
 
 QByteArray ExampleRun::sampleBlock() const

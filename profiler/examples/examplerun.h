@@ -58,8 +58,11 @@ public:
     void addMetric(const QString &name, const Shape &value, double spread = 0.1);
     // A GPU kernel stack (the last frame the kernel) and its hits.
     void addKernel(const QString &frames, const Shape &hits, const QMap<QString, double> &stallWeights = {});
-    // A memory-transfer call and the bytes it moves in each window.
-    void addTransfer(const QString &frames, const Shape &bytes);
+    // A memory-transfer call site and the bytes it moves in each window, in
+    // `callsPerWindow` equal calls at `bytesPerSecond`; the samples that
+    // find the process in them follow from the time they take.
+    void addTransfer(const QString &frames, const Shape &bytes, int callsPerWindow = 4,
+                     double bytesPerSecond = 1.2e10);
     // A footprint (regions) label chain, outermost first, for addStack.
     void addFootprint(const QString &hash, const QStringList &labels);
     void addLibrary(const QString &baseName, const QString &path);
@@ -130,7 +133,15 @@ private:
     QVector<Stack> m_stacks;
     QVector<Metric> m_metrics;
     QVector<Kernel> m_kernels;
-    QVector<QPair<QVector<Frame>, Shape>> m_transfers;
+    struct Transfer
+    {
+        QVector<Frame> frames;
+        Shape bytes;
+        int callsPerWindow = 1;
+        double bytesPerSecond = 1;
+    };
+    void writeTransfer(class QXmlStreamWriter &writer, const Transfer &transfer, int window) const;
+    QVector<Transfer> m_transfers;
     QVector<QPair<QString, QStringList>> m_footprints;
     QVector<QPair<QString, QString>> m_libraries;
     struct TableEntry

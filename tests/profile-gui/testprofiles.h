@@ -64,6 +64,16 @@ inline bool writeSources(const QString &dir)
                                        "        a[i] = sqrt(a[i] + i);\n}\n"));
 }
 
+// Metric definitions from the text of a "metricdefinitions" element.
+inline MetricDefinitions readDefinitions(const QString &text)
+{
+    QXmlStreamReader reader(text);
+    reader.readNextStartElement();
+    MetricDefinitions result;
+    result.readXml(reader, nullptr);
+    return result;
+}
+
 inline MetricDefinitions definitions()
 {
     const QString text = QStringLiteral(
@@ -77,11 +87,29 @@ inline MetricDefinitions definitions()
         "<metricGroup id=\"all\"><displayName>All metrics</displayName><metric ref=\"cycles\"/>"
         "<metric ref=\"memory_usage\"/></metricGroup>"
         "</metricdefinitions>");
-    QXmlStreamReader reader(text);
-    reader.readNextStartElement();
-    MetricDefinitions result;
-    result.readXml(reader, nullptr);
-    return result;
+    return readDefinitions(text);
+}
+
+// The test profiles' metrics with their colours, and groups that also show
+// the big glyphs of the application and of the main thread, as the
+// profiler's own definitions do (the panel's rows come from the groups
+// other than the default one).
+inline MetricDefinitions definitionsWithActivityRows()
+{
+    const QString text = QStringLiteral(
+        "<metricdefinitions version=\"1.1\">"
+        "<metric id=\"cycles\"><enabled>default_yes</enabled><units>cycles</units>"
+        "<display><displayName>CPU cycles</displayName><colour>green</colour></display></metric>"
+        "<metric id=\"memory_usage\"><enabled>default_yes</enabled><units>bytes</units>"
+        "<display><displayName>Memory usage</displayName><colour>purple</colour></display></metric>"
+        "<metricGroup id=\"defaultGroup\"><displayName>Overview</displayName>"
+        "<metric ref=\"bigglyph_core_usage\"/><metric ref=\"bigglyph_main_thread\"/>"
+        "<metric ref=\"cycles\"/><metric ref=\"memory_usage\"/></metricGroup>"
+        "<metricGroup id=\"all\"><displayName>All metrics</displayName>"
+        "<metric ref=\"bigglyph_core_usage\"/><metric ref=\"bigglyph_main_thread\"/><metric ref=\"cycles\"/>"
+        "<metric ref=\"memory_usage\"/></metricGroup>"
+        "</metricdefinitions>");
+    return readDefinitions(text);
 }
 
 inline QString metricXml(const QString &name, qint64 low, qint64 high)

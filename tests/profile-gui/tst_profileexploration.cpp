@@ -55,32 +55,6 @@ namespace {
 
 constexpr int profileWindows = 64;
 
-// The test profiles' metrics with their colours, and groups that also show
-// the big glyphs of the application and of the main thread, as the
-// profiler's own definitions do (the panel's rows come from the groups
-// other than the default one).
-MetricDefinitions explorationDefinitions()
-{
-    const QString text = QStringLiteral(
-        "<metricdefinitions version=\"1.1\">"
-        "<metric id=\"cycles\"><enabled>default_yes</enabled><units>cycles</units>"
-        "<display><displayName>CPU cycles</displayName><colour>green</colour></display></metric>"
-        "<metric id=\"memory_usage\"><enabled>default_yes</enabled><units>bytes</units>"
-        "<display><displayName>Memory usage</displayName><colour>purple</colour></display></metric>"
-        "<metricGroup id=\"defaultGroup\"><displayName>Overview</displayName>"
-        "<metric ref=\"bigglyph_core_usage\"/><metric ref=\"bigglyph_main_thread\"/>"
-        "<metric ref=\"cycles\"/><metric ref=\"memory_usage\"/></metricGroup>"
-        "<metricGroup id=\"all\"><displayName>All metrics</displayName>"
-        "<metric ref=\"bigglyph_core_usage\"/><metric ref=\"bigglyph_main_thread\"/><metric ref=\"cycles\"/>"
-        "<metric ref=\"memory_usage\"/></metricGroup>"
-        "</metricdefinitions>");
-    QXmlStreamReader reader(text);
-    reader.readNextStartElement();
-    MetricDefinitions result;
-    result.readXml(reader, nullptr);
-    return result;
-}
-
 // The object name of the dock a view sits in.
 QString dockOf(QWidget *view)
 {
@@ -206,7 +180,7 @@ void TestProfileExploration::initTestCase()
     m_config = OrqGuiTesting::prepareHome(m_home->path());
     QString error;
     QVERIFY(TestProfiles::writeSources(m_dir.path()));
-    const MetricDefinitions definitions = explorationDefinitions();
+    const MetricDefinitions definitions = TestProfiles::definitionsWithActivityRows();
     const std::unique_ptr<ProfilerData> profile =
         TestProfiles::gather(TestProfiles::OpenMpRegions, m_dir.path(), &error, &definitions, profileWindows);
     QVERIFY2(profile, qPrintable(error));

@@ -4,7 +4,9 @@
 // working directory, Open MPI's mpirun first on the search path. The scenes
 // open the example profiles and sources the build staged; every image they
 // list must be saved, not blank, at its scene's size, and the program must
-// end by itself.
+// end by itself. A second run, with a home and a directory of its own,
+// must save the same bytes: what a scene shows never depends on timing or
+// on the clock.
 
 #include "orqshotimages.h"
 #include "shottesting.h"
@@ -26,7 +28,10 @@ class TestOrqScreenshotMode : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    // Runs the mode with its own home and X server, the images going into
+    // `work`; the program's output in `output`.
+    bool runMode(const QString &work, QString *output);
+
     QString m_mpirun;
 
 private slots:
@@ -37,7 +42,6 @@ private slots:
         m_mpirun = findProgram(QStringLiteral("mpirun"));
         if (m_mpirun.isEmpty())
             SKIP_FOR_MISSING_PROGRAM("Open MPI's mpirun (Debian openmpi-bin)");
-        QVERIFY(m_home.isValid());
     }
 
     // The installation holds every profile and source the scenes open.
@@ -56,7 +60,9 @@ private slots:
               "kyrdocs/userguide/screenshot-src/python/python-profiling.py",
               "kyrdocs/userguide/screenshot-src/torsamp/slow_f_cache.orq",
               "kyrdocs/userguide/screenshot-src/torsamp/slow.f90",
-              "kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq"})
+              "kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq",
+              // The events the perf metrics dialog's scene lists.
+              "orq/metrics/pmu-events/probe/kernel_provided_events.json"})
             QTest::newRow(path) << QString::fromLatin1(path);
     }
     void theExamplesAreStaged()
@@ -66,42 +72,14 @@ private slots:
         QVERIFY2(file.isFile() && file.size() > 0, qPrintable(file.filePath()));
     }
 
-    void allScenesSaveTheirImages()
+    // Two whole runs of some 45 s each: the reason this test takes a
+    // minute and a half.
+    void allScenesSaveTheirImagesTheSameInEveryRun()
     {
         QTemporaryDir work;
         QVERIFY(work.isValid());
-        XvfbServer server;
-        QString error;
-        QVERIFY2(server.start(QStringLiteral("1920x1200x24"), &error), qPrintable(error));
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("PATH"),
-                   QFileInfo(m_mpirun).path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
-        // Open MPI answers its version probe as root (CI) only when allowed.
-        env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
-        env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env = server.environment(env);
-        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-        if (!asan.isEmpty())
-            env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(work.path());
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.setStandardInputFile(QProcess::nullDevice());
-        program.start(QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth")),
-                      {QStringLiteral("--tool=orq"), QStringLiteral("--screenshots"), QStringLiteral("all")});
-        // The scenes wait some 40 s in all (their fixed pauses and loads).
-        const bool finished = program.waitForFinished(scaledTimeout(240000));
-        if (!finished) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-        const QString output = QString::fromLocal8Bit(program.readAll());
-        QVERIFY2(finished, qPrintable(output));
-        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, qPrintable(output));
-        QVERIFY2(!output.contains(QLatin1String(" failed: ")), qPrintable(output));
+        QString output;
+        QVERIFY2(runMode(work.path(), &output), qPrintable(output));
 
         QStringList expected = OrqShotImages::all();
         expected.sort();
@@ -116,7 +94,7 @@ private slots:
         }
         // The welcome page unscaled under its title bar; the main window
         // scaled to 800 from 1282 x (960 + title bar); the thread-mode
-        // selector scaled to 805.
+        // selector scaled to 805; the running window within 800 x 600.
         QCOMPARE(QImage(QDir(work.path()).filePath(QStringLiteral("orq_welcome.png"))).size(),
                  QSize(1232, 890 + titleBar));
         for (const char *name : {"OrqMainWindow.png", "orq_main_window.png"}) {
@@ -125,8 +103,58 @@ private slots:
             QVERIFY2(qAbs(window.height() - 800.0 * (960 + titleBar) / 1282) <= 1.0, name);
         }
         QCOMPARE(QImage(QDir(work.path()).filePath(QStringLiteral("orq_thread_mode_selector.png"))).width(), 805);
+        const QSize running = QImage(QDir(work.path()).filePath(QStringLiteral("orq_running_window.png"))).size();
+        QVERIFY(running.width() <= 802 && running.height() <= 600 + titleBar);
+
+        QTemporaryDir again;
+        QVERIFY(again.isValid());
+        QVERIFY2(runMode(again.path(), &output), qPrintable(output));
+        QStringList differing;
+        for (const QString &name : expected) {
+            if (fileContentsOf(QDir(work.path()).filePath(name)) != fileContentsOf(QDir(again.path()).filePath(name)))
+                differing << name;
+        }
+        QVERIFY2(differing.isEmpty(), qPrintable(QStringLiteral("differ between runs: ") + differing.join(QStringLiteral(", "))));
     }
 };
+
+bool TestOrqScreenshotMode::runMode(const QString &work, QString *output)
+{
+    QTemporaryDir home;
+    XvfbServer server;
+    QString error;
+    if (!home.isValid() || !server.start(QStringLiteral("1920x1200x24"), &error)) {
+        *output = error.isEmpty() ? QStringLiteral("no home for the run") : error;
+        return false;
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("PATH"), QFileInfo(m_mpirun).path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    // Open MPI answers its version probe as root (CI) only when allowed.
+    env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env = server.environment(env);
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!asan.isEmpty())
+        env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(work);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setStandardInputFile(QProcess::nullDevice());
+    program.start(QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth")),
+                  {QStringLiteral("--tool=orq"), QStringLiteral("--screenshots"), QStringLiteral("all")});
+    // The scenes wait some 40 s in all (their fixed pauses and loads).
+    const bool finished = program.waitForFinished(scaledTimeout(240000));
+    if (!finished) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    *output = QString::fromLocal8Bit(program.readAll());
+    return finished && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0
+           && !output->contains(QLatin1String(" failed: "));
+}
 
 CORVETH_TEST_MAIN(TestOrqScreenshotMode)
 #include "tst_orqscreenshotmode.moc"

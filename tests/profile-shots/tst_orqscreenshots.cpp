@@ -14,22 +14,36 @@
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/shellservices.h"
+#include "config/optionsdialog.h"
+#include "debugger/gui/kyroutputview.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
 #include "gui/morvanetoolwithlogic.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/projectfiles/projectfilesnode.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
 #include "gui/screenshots.h"
 #include "portal/portal.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/profilertool.h"
 #include "profiler/gui/screenshots/orqscreenshots.h"
+#include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/source/torsamptableswidget.h"
+#include "profiler/gui/source/torsamptreeview.h"
+#include "profiler/gui/widgets/runtimecontrolwidget.h"
 #include "orqshotimages.h"
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,14 +55,20 @@ using namespace TestSupport;
 
 namespace {
 
-// The canned profiles below the data root, and the kind each one is.
+// The canned profiles below the data root, and the kind each one is; some
+// also name a source as the machine they were made on had it, which the
+// scenes find below the data root.
 struct CannedProfile {
     const char *path;
     TestProfiles::Kind kind;
+    const char *namedSource = nullptr;
 };
 
+const char kNamedSlowSource[] = "/home/user/tavik/tools/examples/slow.f90";
+const char kNamedGpuSource[] = "/home/user/code/gpu/device.cu";
+
 const CannedProfile cannedProfiles[] = {
-    {"examples/slow.orq", TestProfiles::CpuOnly},
+    {"examples/slow.orq", TestProfiles::CpuOnly, kNamedSlowSource},
     {"orq/frontend/screenshots/wave_openmp.orq", TestProfiles::OpenMpRegions},
     {"orq/frontend/screenshots/python_profiling.orq", TestProfiles::CpuOnly},
     {"orq/frontend/screenshots/rocm.orq", TestProfiles::GpuNoKernels},
@@ -57,7 +77,7 @@ const CannedProfile cannedProfiles[] = {
     {"orq/frontend/screenshots/only_transfers.orq", TestProfiles::GpuNoKernels},
     {"orq/frontend/screenshots/file-read.orq", TestProfiles::CpuOnly},
     {"orq/frontend/screenshots/file-write.orq", TestProfiles::CpuOnly},
-    {"kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq", TestProfiles::GpuNoKernels},
+    {"kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq", TestProfiles::GpuNoKernels, kNamedGpuSource},
     {"kyrdocs/userguide/screenshot-src/gpu/noanalysis.orq", TestProfiles::GpuNoKernels},
     {"kyrdocs/userguide/screenshot-src/torsamp/slow_f_cache.orq", TestProfiles::CpuOnly},
     {"kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq", TestProfiles::OpenMpRegions},
@@ -71,13 +91,28 @@ const char *const jumpedSources[] = {
     "kyrdocs/userguide/screenshot-src/torsamp/slow.f90",
 };
 
-// A source long enough for every line a scene asks the editor for.
+// A source long enough for every line a scene asks the editor for (216
+// of wave_openmp.c the longest).
 QString paddedSource(const QString &head)
 {
     QString text = head;
-    for (int line = 1; line <= 150; ++line)
+    for (int line = 1; line <= 250; ++line)
         text += QStringLiteral("/* line %1 of the example */\n").arg(line);
     return text;
+}
+
+// The smallest rectangle holding every pixel of that colour; null when
+// none has it.
+QRect boundingBoxOf(const QImage &image, QRgb colour)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
 }
 
 bool writeCannedProfile(const QString &root, const CannedProfile &canned, QString *error)
@@ -101,9 +136,13 @@ bool writeCannedProfile(const QString &root, const CannedProfile &canned, QStrin
         *error = QStringLiteral("cannot pad %1").arg(compute.fileName());
         return false;
     }
-    const std::unique_ptr<ProfilerData> profile = TestProfiles::gather(canned.kind, dir, error);
+    // The thread activity rows over the metrics, as in every real profile.
+    const MetricDefinitions definitions = TestProfiles::definitionsWithActivityRows();
+    const std::unique_ptr<ProfilerData> profile = TestProfiles::gather(canned.kind, dir, error, &definitions);
     if (!profile)
         return false;
+    if (canned.namedSource)
+        profile->addFile(QString::fromLatin1(canned.namedSource));
     if (!profile->writeToFile(path)) {
         *error = QStringLiteral("the writer failed for %1").arg(path);
         return false;
@@ -124,6 +163,11 @@ private slots:
     void namedScenesRunOnceInTheirOrder();
     void aSceneWhoseProfileIsMissingFailsAndTheRunGoesOn();
     void aSourceThatIsNeverFoundEndsTheSceneAfterItsWait();
+    void theCannedRunsShowTheirOwnJob();
+    void theOptionsScenesFillTheirFields();
+    void theTorsampScenesShowTheirViews();
+    void theProjectFilesSceneListsEachFileOnce();
+    void theCodeViewerScenesShowTheProfilesFileAtTheirLine();
 
 private:
     // Runs the scenes of the list with the images going into `images`.
@@ -267,6 +311,141 @@ void TestOrqScreenshots::aSourceThatIsNeverFoundEndsTheSceneAfterItsWait()
     QVERIFY(QDir(images.path()).entryList(QDir::Files).isEmpty());
 }
 
+// The canned runs show their own job, as a run started from the window
+// does: within 800 x 600 although an explored profile's docks held the
+// window taller, with the tool's own title, no output of an earlier run,
+// and the same start and elapsed time in every run.
+void TestOrqScreenshots::theCannedRunsShowTheirOwnJob()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    runScenes(QStringLiteral("welcomePage,pythonProfilingExplore,runningPage"), images.path());
+    MainWindow *window = MainWindow::instance();
+    QVERIFY2(window->width() <= 800 && window->height() <= 600,
+             qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
+    QVERIFY2(!window->windowTitle().contains(QLatin1Char('/')), qPrintable(window->windowTitle()));
+    RuntimeControlWidget *controls = m_gui->runControls();
+    QVERIFY(controls);
+    QCOMPARE(namedChild<QLabel>(controls, "labelStartTime")->text(), QStringLiteral("Started on Mon Mar 2 14:00:00 2026"));
+    QCOMPARE(namedChild<QLabel>(controls, "labelStopTime")->text(), QStringLiteral("Elapsed time: 30s"));
+
+    runScenes(QStringLiteral("sendingInput"), images.path());
+    auto *output = qobject_cast<KyrOutputView *>(m_gui->programOutputView());
+    QVERIFY(output);
+    QCOMPARE(output->text(), QStringLiteral("Enter a value for a:\n5\nEnter a value for b:\n10\nEnter a value for c:\n"));
+    QCOMPARE(QDir(images.path()).entryList(QDir::Files).size(), 4);
+}
+
+void TestOrqScreenshots::theOptionsScenesFillTheirFields()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    runScenes(QStringLiteral("customMPIScripts,substituteMPICommands"), images.path());
+    QCOMPARE(QDir(images.path()).entryList(QDir::Files).size(), 2);
+    OptionsDialog *options = m_gui->optionsDialog();
+    QVERIFY(options);
+    QCOMPARE(namedChild<QComboBox>(options, "MPIImplementation")->currentText(), QStringLiteral("Open MPI"));
+    QVERIFY(namedChild<QCheckBox>(options, "overrideMpiRunCheckbox")->isChecked());
+    QCOMPARE(namedChild<QComboBox>(options, "debuggerName")->itemText(0), QStringLiteral("Automatic (recommended)"));
+    const std::pair<const char *, const char *> fields[] = {
+        {"mpirun", "mpiexec"},
+        {"templateFile", "/home/user/tavik/tools/templates/loadleveler.qtf"},
+        {"submitCommand", "llsubmit"},
+        {"jobRegExp", "\"([^\"]+)\".*has been submitted"},
+        {"cancelCommand", "llcancel JOB_ID_TAG"},
+        {"displayCommand", "llq"},
+    };
+    for (const auto &field : fields)
+        QCOMPARE(namedChild<QLineEdit>(options, field.first)->text(), QString::fromLatin1(field.second));
+}
+
+// The flat scene shows the flat list, the tree scene the list grouped by
+// function, the warnings scene both of the dock's notes.
+void TestOrqScreenshots::theTorsampScenesShowTheirViews()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    TorsampTablesWidget *tables = m_gui->torsampTablesWidget();
+    QVERIFY(tables);
+    const struct
+    {
+        const char *scene;
+        bool grouped;
+        bool notes;
+    } scenes[] = {
+        {"torsampTablesTreeView", true, false},
+        {"torsampWarningMessages", true, true},
+        {"torsampTablesFlatView", false, false},
+    };
+    for (const auto &scene : scenes) {
+        runScenes(QLatin1String(scene.scene), images.path());
+        QCOMPARE(tables->groupByFunctionCheckBox()->isChecked(), scene.grouped);
+        QCOMPARE(tables->treeView()->isHidden(), !scene.grouped);
+        QCOMPARE(tables->flatView()->isHidden(), scene.grouped);
+        QCOMPARE(tables->fullRangeNote()->isHidden(), !scene.notes);
+        QCOMPARE(tables->mainThreadNote()->isHidden(), !scene.notes);
+    }
+    QCOMPARE(QDir(images.path()).entryList(QDir::Files).size(), 3);
+}
+
+// The located copy of slow.f90 is the profile's file found again, not a
+// second one.
+void TestOrqScreenshots::theProjectFilesSceneListsEachFileOnce()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    runScenes(QStringLiteral("projectFiles"), images.path());
+    QStringList listed;
+    std::vector<const ProjectFilesNode *> pending{m_gui->projectFilesIndex()->applicationCodeCategory()};
+    while (!pending.empty()) {
+        const ProjectFilesNode *node = pending.back();
+        pending.pop_back();
+        if (node->kind == ProjectFilesNode::File && node->parent && node->parent->kind == ProjectFilesNode::Category)
+            listed << node->name;
+        for (int i = 0; i < node->namedChildCount(); ++i)
+            if (const ProjectFilesNode *child = node->namedChildAt(i))
+                pending.push_back(child);
+    }
+    QCOMPARE(listed.count(QStringLiteral("slow.f90")), 1);
+    QCOMPARE(QDir(images.path()).entryList(QDir::Files), QStringList{QStringLiteral("orq_project_files.png")});
+
+    // A copy located in another folder: that folder is searched as well.
+    const QString located = QDir(m_root.path()).filePath(QStringLiteral("kyrdocs/userguide/screenshot-src/torsamp/slow.f90"));
+    m_gui->addMissingFile(located);
+    QVERIFY(m_gui->projectFilesIndex()->sourceDirectories().contains(QFileInfo(located).path()));
+}
+
+// A scene that shows a source line shows it in the file under the name the
+// profile gives it (so with the profile's figures beside it) once it has
+// been found, at that line.
+void TestOrqScreenshots::theCodeViewerScenesShowTheProfilesFileAtTheirLine()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    const struct
+    {
+        const char *scene;
+        const char *debugPath;
+        int line;
+    } scenes[] = {
+        {"sourceCode", kNamedSlowSource, 12},
+        {"gpuCudaLineMetrics", kNamedGpuSource, 73},
+    };
+    for (const auto &scene : scenes) {
+        runScenes(QLatin1String(scene.scene), images.path());
+        // What it shows stands: the index has searched and the selection
+        // read the source lines of what it found.
+        QVERIFY(!m_gui->projectFilesIndex()->isBusy());
+        QVERIFY(m_gui->selection()->hasBackgroundTasksFinished());
+        CodeEditor *editor = m_gui->editorManager()->getActiveEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->getDebugPath(), QString::fromLatin1(scene.debugPath));
+        QVERIFY(!editor->isShowingMissingFile());
+        QCOMPARE(editor->getLine(), scene.line);
+    }
+    QVERIFY(m_gui->lineInformationWidget()->windowTitle().endsWith(QLatin1String(" line 73")));
+}
+
 void TestOrqScreenshots::everySceneSavesItsImage()
 {
     QTemporaryDir images;
@@ -302,11 +481,15 @@ void TestOrqScreenshots::everySceneSavesItsImage()
             != QImage(QDir(images.path()).filePath(QStringLiteral("orq_main_window.png"))));
     // The welcome page is saved unscaled under its title bar: two pixels wider.
     QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("orq_welcome.png"))).width(), 1232);
-    // The thread-mode selector is marked by a red outline.
+    // The thread mode is marked by a red outline round the title of the
+    // thread activity row, in the rows' titles on the left.
     const QImage selector(QDir(images.path()).filePath(QStringLiteral("orq_thread_mode_selector.png")));
     QCOMPARE(selector.width(), 805);
-    QCOMPARE(QColor(selector.pixel(650, 12)), QColor(255, 0, 0));
-    QCOMPARE(QColor(selector.pixel(700, 0)), QColor(255, 0, 0));
+    const QRect frame = boundingBoxOf(selector, qRgb(255, 0, 0));
+    QVERIFY(frame.isValid());
+    QVERIFY2(frame.right() < selector.width() / 3 && frame.top() > 0, qPrintable(QStringLiteral("%1,%2 %3x%4")
+             .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QVERIFY(frame.width() > 40 && frame.height() > 10);
 }
 
 CORVETH_TEST_SERVICES(TestOrqScreenshots, registerProgramServices();)

@@ -14,6 +14,7 @@
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "gui/projectfiles/projectfilestreeview.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/welcomepage.h"
@@ -29,6 +30,7 @@
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/orqoptionsdialog.h"
 #include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/screenshots/cannedpathsdelegate.h"
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/regionsview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
@@ -40,6 +42,8 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDockWidget>
 #include <QEventLoop>
@@ -64,10 +68,29 @@ namespace {
 // exploring gives up after this long and the scene shows what is there.
 constexpr int kShotsLoadTimeoutMs = 60000;
 
+// Where the canned jobs of the examples ran.
+const QString kCannedExamplesFolder = QStringLiteral("/home/user/tavik/tools/examples");
+
 QString shotsHostName()
 {
     return QStringLiteral("node17.cluster.example");
 }
+
+// The canned runs' clock: the run started at a fixed time, and as much time
+// has gone by as the scene says, however fast or slowly the scene runs.
+class CannedRunClock : public RuntimeControlClock
+{
+public:
+    QDateTime now() const override { return start().addSecs(m_elapsedSeconds); }
+    qint64 elapsedMilliseconds() const override { return 1000 * m_elapsedSeconds; }
+    void setElapsedSeconds(int seconds) { m_elapsedSeconds = seconds; }
+
+private:
+    // Local time: the same text in every time zone.
+    static QDateTime start() { return QDateTime(QDate(2026, 3, 2), QTime(14, 0, 0)); }
+
+    int m_elapsedSeconds = 0;
+};
 
 } // namespace
 
@@ -126,37 +149,73 @@ void OrqScreenshots::waitForExplorePhase()
     }
     // What the exploration queued (the docks' raising, the first jump) runs.
     QCoreApplication::processEvents();
-    // The selection reads the profile's source lines in the background and
-    // announces the end; the views show them (and choose their rows) then.
-    ProfilerDataSelection *selection = mMainGui->selection();
-    if (selection && !selection->hasBackgroundTasksFinished()) {
-        QEventLoop loop;
-        connect(selection, &ProfilerDataSelection::backgroundTasksFinished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(kShotsLoadTimeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        QCoreApplication::processEvents();
+    waitForSettled();
+}
+
+bool OrqScreenshots::waitUntil(const std::function<bool()> &ready, int timeoutMs)
+{
+    // What the scenes wait for is announced in many ways (signals, queued
+    // calls, results from the pool), some maybe before the wait begins: the
+    // wait looks again at least every 50 ms and ends at the time-out
+    // whatever the event loop does.
+    QTimer poll;
+    poll.setInterval(50);
+    poll.start();
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!ready()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    return true;
+}
+
+bool OrqScreenshots::isSettled()
+{
+    if (!mMainGui)
+        return true;
+    // A search that found files says so in a queued call, which starts the
+    // selection's reading of their source lines: it is delivered first.
+    QCoreApplication::sendPostedEvents();
+    const ProjectFilesIndex *index = mMainGui->projectFilesIndex();
+    const ProfilerDataSelection *selection = mMainGui->selection();
+    return (!index || !index->isBusy()) && (!selection || selection->hasBackgroundTasksFinished());
+}
+
+void OrqScreenshots::waitForSettled()
+{
+    // The index searches the source directories, the selection reads the
+    // source lines of what it found and the views show them (the stacks'
+    // source column, the code viewer's figures): until then a view shows a
+    // state that depends on how fast the machine is.
+    waitUntil([this] { return isSettled(); }, kShotsLoadTimeoutMs);
+    QCoreApplication::processEvents();
 }
 
 void OrqScreenshots::waitForSourceFile(const QString &directory, int timeoutMs)
 {
     // The index looks for the profile's files below the directory; the
     // editor shows its file once the search has found it, maybe in another
-    // editor than the active one: the wait looks again at least every 100 ms
-    // and ends at the time-out whatever the event loop does.
-    QTimer poll;
-    poll.setInterval(100);
-    const QDeadlineTimer deadline(timeoutMs);
+    // editor than the active one.
     setSourceDirectory(directory);
-    poll.start();
-    while (!hasLoadedEditor() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (!hasLoadedEditor()) {
+    if (!waitUntil([this] { return hasLoadedEditor(); }, timeoutMs)) {
         qDebug("CodeEditor file is not loaded despite waiting for signal");
         const QString file = activeEditor() ? activeEditor()->getDebugPath() : tr("the profile's source file");
         throw std::runtime_error(qPrintable(tr("%1 was not found below %2 within %3 s")
                                                 .arg(file, directory).arg(timeoutMs / 1000)));
     }
+    waitForSettled();
+}
+
+void OrqScreenshots::waitForEditorAt(const QString &localPath, int line)
+{
+    const auto shown = [this, localPath, line] {
+        CodeEditor *editor = activeEditor();
+        return editor && !editor->isShowingMissingFile() && QFileInfo(editor->getLocalPath()) == QFileInfo(localPath)
+               && editor->getLine() == line;
+    };
+    if (!waitUntil(shown, kShotsLoadTimeoutMs))
+        throw std::runtime_error(qPrintable(tr("%1 is not shown at line %2 in the code viewer").arg(localPath).arg(line)));
 }
 
 bool OrqScreenshots::hasLoadedEditor() const
@@ -174,6 +233,23 @@ void OrqScreenshots::setSourceDirectory(const QString &directory)
 void OrqScreenshots::grab(QWidget *widget, const QString &fileName, bool shrink, bool decorate)
 {
     grabWidget(widget, fileName, shrink, QRect(QPoint(0, 0), QSize(-1, -1)), decorate);
+}
+
+void OrqScreenshots::grabShrunkAtLine(int line, const QString &fileName)
+{
+    QWidget *shown = window();
+    if (!shown)
+        return;
+    // The window narrowed as the driver narrows it for a grab; the code
+    // viewer, shorter now, is centred on the line again before the grab.
+    const QSize size = shown->size();
+    const QSize minimum = shown->minimumSizeHint();
+    shown->resize((size.width() + minimum.width()) / 2, minimum.height());
+    QCoreApplication::processEvents();
+    if (CodeEditor *editor = activeEditor())
+        editor->jumpTo(line, 0, false);
+    grab(shown, fileName, false, false);
+    shown->resize(size);
 }
 
 void OrqScreenshots::grabDockArea(QWidget *widget, const QString &fileName)
@@ -281,9 +357,11 @@ void OrqScreenshots::loadCaliperProfile()
 
 void OrqScreenshots::jumpTo(const QString &relativeFile, int line)
 {
-    if (mMainGui && mMainGui->projectFilesPane())
-        emit mMainGui->projectFilesPane()->requestJumpTo(profilePathOf(dataPath(relativeFile)), line);
-    QCoreApplication::processEvents();
+    if (!mMainGui || !mMainGui->projectFilesPane())
+        return;
+    const QString path = dataPath(relativeFile);
+    emit mMainGui->projectFilesPane()->requestJumpTo(profilePathOf(path), line);
+    waitForEditorAt(path, line);
 }
 
 // The canned profiles name their sources as they were on the profiled
@@ -297,12 +375,18 @@ QString OrqScreenshots::profilePathOf(const QString &localPath) const
     if (!profile || !index)
         return localPath;
     const QFileInfo local(localPath);
+    QString named;
     for (const QString &debugPath : profile->sourceFiles() + profile->files()) {
-        if (QFileInfo(debugPath).fileName() == local.fileName()
-            && QFileInfo(index->findLocalPath(debugPath, true, true)) == local)
+        if (QFileInfo(debugPath).fileName() != local.fileName())
+            continue;
+        if (QFileInfo(index->findLocalPath(debugPath, true, true)) == local)
             return debugPath;
+        if (named.isEmpty())
+            named = debugPath;
     }
-    return localPath;
+    // A file the index has not found (yet) is still the profile's: opened
+    // under its own name it shows the profile's figures once found.
+    return named.isEmpty() ? localPath : named;
 }
 
 void OrqScreenshots::showSource(const QString &relativeFile, int line)
@@ -312,9 +396,6 @@ void OrqScreenshots::showSource(const QString &relativeFile, int line)
     CodeEditor *editor = activeEditor();
     if (!editor || editor->isShowingMissingFile() || QFileInfo(editor->getLocalPath()) != QFileInfo(path))
         jumpTo(relativeFile, line);
-    editor = activeEditor();
-    if (!editor || editor->isShowingMissingFile())
-        throw std::runtime_error(qPrintable(tr("%1 is not shown in the code viewer").arg(path)));
 }
 
 void OrqScreenshots::jumpToLine(int line)
@@ -424,20 +505,30 @@ ProfilerSystem *OrqScreenshots::createCannedRun(const QString &target, int proce
                               ProcessSet(), shotsHostName());
 }
 
-void OrqScreenshots::showCannedRunDisplay(ProfilerSystem *system)
+void OrqScreenshots::showCannedRunDisplay(ProfilerSystem *system, int elapsedSeconds)
 {
     if (!mMainGui)
         return;
     // The canned session lives as long as the window, as a real one lives
     // with its workflow.
     system->setParent(mMainGui);
-    // The run display is the main GUI's slot for the workflow's
-    // requestRunDisplay (the session start's); without it the scene shows
-    // the window as it is.
-    if (mMainGui->metaObject()->indexOfSlot("showRunDisplay(ProfilerSystem*)") >= 0)
-        QMetaObject::invokeMethod(mMainGui, "showRunDisplay", Qt::DirectConnection, Q_ARG(ProfilerSystem *, system));
-    if (auto *controls = qobject_cast<RuntimeControlWidget *>(mMainGui->mRunControls))
+    // As a real run starts: a profile explored before is put away and the
+    // output of an earlier run cleared.
+    mMainGui->endExplorePhase(false);
+    if (auto *output = qobject_cast<KyrOutputView *>(mMainGui->programOutputView()))
+        output->clear();
+    mMainGui->showRunDisplay(system);
+    if (RuntimeControlWidget *controls = mMainGui->runControls()) {
+        auto clock = std::make_unique<CannedRunClock>();
+        CannedRunClock *time = clock.get();
+        controls->setClock(std::move(clock));
         controls->profilingStarted();
+        time->setElapsedSeconds(elapsedSeconds);
+        // The controls show the time gone by at their next tick.
+        QLabel *elapsed = controls->findChild<QLabel *>(QStringLiteral("labelStopTime"));
+        const QString shown = tr("Elapsed time: %0").replace(QLatin1String("%0"), formatSeconds(elapsedSeconds));
+        waitUntil([elapsed, shown] { return !elapsed || elapsed->text() == shown; }, kShotsLoadTimeoutMs);
+    }
     QCoreApplication::processEvents();
 }
 
@@ -538,10 +629,14 @@ void OrqScreenshots::pythonProfilingExplore()
         mMainGui->mMainThreadOnlyPSVDockWidget->setFixedHeight(200);
     const Position main(QStringLiteral("main"), QStringLiteral("././python-profiling.py"), 29, -1, 0);
     const QModelIndex found = ParallelStackViewModel::findIndex(stacks->model(), main, QModelIndex());
-    if (found.isValid())
+    if (found.isValid()) {
         stacks->collapse(found);
+        // The row chosen is main's, which the code viewer shows.
+        stacks->setCurrentIndex(found);
+        stacks->indexChosen(found);
+    }
     requireEditorLine(29, "CodeEditor file not on correct line");
-    setTitleFromPattern(QStringLiteral("/home/user/tavik/tools/examples/python_profiling.orq - %1 %2"));
+    setTitleFromPattern(kCannedExamplesFolder + QStringLiteral("/python_profiling.orq - %1 %2"));
     grab(window(), QStringLiteral("orq_python_profiling_explore.png"), false, false);
 }
 
@@ -550,8 +645,11 @@ void OrqScreenshots::runningPage()
     if (!mMainGui)
         return;
     resizeWithin(window(), QSize(800, 600));
-    ProfilerSystem *system = createCannedRun(QStringLiteral("/home/user/tavik/tools/examples/wave_c"), 4, true);
-    showCannedRunDisplay(system);
+    ProfilerSystem *system = createCannedRun(kCannedExamplesFolder + QStringLiteral("/wave_c"), 4, true);
+    showCannedRunDisplay(system, 30);
+    // The docks of an explored profile may have held the window taller;
+    // the run display lets it shrink.
+    resizeWithin(window(), QSize(800, 600));
     if (auto *view = qobject_cast<KyrOutputView *>(mMainGui->programOutputView()))
         view->setTargetInputViewVisible(true);
     Morphable::setInputEnabled(true);
@@ -588,7 +686,7 @@ void OrqScreenshots::sendingInput()
     if (QDockWidget *dock = mMainGui->ioDock())
         dock->setEnabled(true);
     ProfilerSystem *system = createCannedRun(QStringLiteral("/home/tavik/code/simple_input/input"), 1, false);
-    showCannedRunDisplay(system);
+    showCannedRunDisplay(system, 48);
     if (mMainGui->mRunControls) {
         if (auto *label = mMainGui->mRunControls->findChild<QLabel *>(QStringLiteral("labelStopTime")))
             label->setText(tr("Elapsed time: %0").replace(QLatin1String("%0"), formatSeconds(48)));
@@ -605,26 +703,57 @@ void OrqScreenshots::sendingInput()
     grab(window(), QStringLiteral("orq_send_standard_input.png"));
 }
 
+OrqOptionsDialog *OrqScreenshots::optionsPage(int page) const
+{
+    auto *options = mMainGui ? qobject_cast<OrqOptionsDialog *>(mMainGui->optionsDialog()) : nullptr;
+    if (options)
+        options->selectPageIndex(page);
+    return options;
+}
+
+void OrqScreenshots::setOptionsField(QWidget *options, const char *name, const QString &text)
+{
+    auto *field = options->findChild<QLineEdit *>(QLatin1String(name));
+    if (!field)
+        throw std::runtime_error(qPrintable(tr("The options dialog has no field %1").arg(QLatin1String(name))));
+    field->setText(text);
+}
+
 void OrqScreenshots::customMPIScripts()
 {
     qDebug("%s Not fully implemented.", Q_FUNC_INFO);
-    auto *options = mMainGui ? qobject_cast<OrqOptionsDialog *>(mMainGui->optionsDialog()) : nullptr;
+    OrqOptionsDialog *options = optionsPage(0);
     if (!options)
         return;
-    // The profiler's options pages (the MPI implementation list, the mpirun
-    // override) come with the options subsystem; the page list is shown as
-    // it stands.
-    options->selectPageIndex(0);
+    if (auto *mpi = options->findChild<QComboBox *>(QStringLiteral("MPIImplementation"))) {
+        const int openMpi = mpi->findText(QStringLiteral("Open MPI"), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (openMpi < 0)
+            throw std::runtime_error(qPrintable(tr("The MPI implementation list has no entry \"Open MPI\"")));
+        mpi->setCurrentIndex(openMpi);
+    }
+    if (auto *override = options->findChild<QCheckBox *>(QStringLiteral("overrideMpiRunCheckbox")))
+        override->setChecked(true);
+    if (auto *debuggers = options->findChild<QComboBox *>(QStringLiteral("debuggerName"))) {
+        const QString automatic = QStringLiteral("Automatic (recommended)");
+        // The list may begin with that entry already; it is not doubled.
+        if (debuggers->itemText(0) != automatic)
+            debuggers->insertItem(0, QIcon(QStringLiteral(":/shutdownProgressDialog/tick.xpm")), automatic);
+    }
+    setOptionsField(options, "mpirun", QStringLiteral("mpiexec"));
     grab(options, QStringLiteral("orq_custom_mpi_scripts.png"));
 }
 
 void OrqScreenshots::substituteMPICommands()
 {
     qDebug("%s Not fully implemented.", Q_FUNC_INFO);
-    auto *options = mMainGui ? qobject_cast<OrqOptionsDialog *>(mMainGui->optionsDialog()) : nullptr;
+    OrqOptionsDialog *options = optionsPage(1);
     if (!options)
         return;
-    options->selectPageIndex(1);
+    setOptionsField(options, "templateFile", QStringLiteral("/home/user/tavik/tools/templates/loadleveler.qtf"));
+    setOptionsField(options, "submitCommand", QStringLiteral("llsubmit"));
+    setOptionsField(options, "jobRegExp", QStringLiteral("\"([^\"]+)\".*has been submitted"));
+    setOptionsField(options, "cancelCommand", QStringLiteral("llcancel JOB_ID_TAG"));
+    setOptionsField(options, "displayCommand", QStringLiteral("llq"));
     grab(options, QStringLiteral("orq_use_substitute_mpi_commands.png"));
 }
 
@@ -664,7 +793,17 @@ void OrqScreenshots::projectFiles()
         return;
     mMainGui->addMissingFile(dataPath(QStringLiteral("examples/slow.f90")));
     waitMilliseconds(5000);
-    grab(mMainGui->projectFilesPane(), QStringLiteral("orq_project_files.png"));
+    waitForSettled();
+    ProjectFiles *pane = mMainGui->projectFilesPane();
+    ProjectFilesTreeView *view = pane ? pane->treeView() : nullptr;
+    if (!view)
+        return;
+    // The examples' folder is named as on the machine the job ran on.
+    CannedPathsDelegate canned(PathString::cleanPath(dataPath(QStringLiteral("examples"))), kCannedExamplesFolder);
+    QAbstractItemDelegate *own = view->itemDelegate();
+    view->setItemDelegate(&canned);
+    grab(pane, QStringLiteral("orq_project_files.png"));
+    view->setItemDelegate(own);
 }
 
 void OrqScreenshots::metrics()
@@ -706,8 +845,8 @@ void OrqScreenshots::regionOfTime()
         qFatal("Exception in %s when creating userguide screenshot", Q_FUNC_INFO);
     }
     jumpToLine(41);
-    setTitleFromPattern(QStringLiteral("/home/user/tavik/tools/examples/slow.orq - %1 %2"));
-    grab(window(), QStringLiteral("orq_region_of_time.png"), true, false);
+    setTitleFromPattern(kCannedExamplesFolder + QStringLiteral("/slow.orq - %1 %2"));
+    grabShrunkAtLine(41, QStringLiteral("orq_region_of_time.png"));
 }
 
 void OrqScreenshots::mainWindow()

@@ -14,13 +14,17 @@
 
 #include "gui/screenshots.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <functional>
 
 class QDialog;
 class CodeEditor;
 class MetricView;
 class OrqMainGUI;
+class OrqOptionsDialog;
 class ProfilerSystem;
 class QWidget;
 
@@ -92,9 +96,19 @@ private:
     // Shrinks the widget to at most `maximum` in each dimension.
     static void resizeWithin(QWidget *widget, const QSize &maximum);
     void waitMilliseconds(int ms);
+    // Runs the event loop until `ready` holds; false when the time-out came
+    // first.
+    bool waitUntil(const std::function<bool()> &ready, int timeoutMs);
     // Until the loaded profile is being explored (or its load failed) and
-    // the selection's background processing, if any, has finished.
+    // the window has settled (isSettled).
     void waitForExplorePhase();
+    // The project files index is done with its searches and the selection
+    // with reading the source lines of the files found.
+    bool isSettled();
+    void waitForSettled();
+    // Until the active editor shows the file at the line; a scene error
+    // naming the file when it does not in time.
+    void waitForEditorAt(const QString &localPath, int line);
     // Has the project files index look below the directory until the active
     // editor shows its file, for at most the time-out; a scene error naming
     // the file when it does not.
@@ -104,6 +118,9 @@ private:
     // The dock holding `widget`, grabbed from below the editor area's
     // bottom-left corner down to the dock's bottom edge.
     void grabDockArea(QWidget *widget, const QString &fileName);
+    // The main window narrowed for the grab as grabWidget narrows it, with
+    // the code viewer kept on the line, and grabbed without a title bar.
+    void grabShrunkAtLine(int line, const QString &fileName);
     // grabWidget with no area, no shrinking and a title bar on windows.
     void grab(QWidget *widget, const QString &fileName, bool shrink = false, bool decorate = true);
 
@@ -121,7 +138,8 @@ private:
     void loadSlowFCacheProfile();
     void loadCaliperProfile();
 
-    // Navigation
+    // Navigation. jumpTo opens the file below the data root under the
+    // profile's name for it and waits until it is shown at the line.
     void jumpTo(const QString &relativeFile, int line);
     void jumpToLine(int line);
     QString profilePathOf(const QString &localPath) const;
@@ -135,22 +153,38 @@ private:
     void requireEditorLine(int line, const char *message);
     void setTitleFromPattern(const QString &pattern);
 
+    // The options dialog at a page, and one of its text fields filled (a
+    // scene error when it has no such field).
+    OrqOptionsDialog *optionsPage(int page) const;
+    static void setOptionsField(QWidget *options, const char *name, const QString &text);
+
     // Metrics panel, run dialog and canned run
     MetricView *metricView() const;
     void hideMetrics(const QStringList &ids);
     void showMetrics(const QStringList &ids);
     QDialog *createShownRunDialog(const QString &application, const QString &arguments);
     ProfilerSystem *createCannedRun(const QString &target, int processes, bool loadDefinitions);
-    void showCannedRunDisplay(ProfilerSystem *system);
+    // Shows the run display as a run that started at a fixed time and has
+    // run for `elapsedSeconds`.
+    void showCannedRunDisplay(ProfilerSystem *system, int elapsedSeconds);
     void feedOutput(const QString &line);
     void feedInput(const QString &text);
     void expandAndRaise(QWidget *view, QWidget *dock);
     // The GPU kernel scenes' common set-up.
     void showGpuKernels(bool scrollToTop);
-    // The Torsamp tables dock of the cached profile, with or without its
-    // main-thread note; the window is shrunk before the wait or just before
-    // the grab.
-    void showTorsampTables(bool resizeFirst, bool mainThreadMessage, const QString &fileName);
+    // The Torsamp tables dock of the cached profile: flat or grouped by
+    // function, with or without its notes on the thread view and the time
+    // range; the window is shrunk before the wait or just before the grab.
+    struct TorsampShot
+    {
+        bool resizeFirst = false;
+        bool groupByFunction = false;
+        bool notes = false;
+        QString fileName;
+    };
+    void showTorsampTables(const TorsampShot &shot);
+    // Where the thread-mode frame goes on the metrics dock's image, scaled.
+    QRect threadModeFrame(QWidget *dock, double scale) const;
     // The metrics dock of a file I/O profile showing only its I/O metric.
     void showFileIoMetric(const QString &relativeFile, const QString &metric, const QString &fileName);
 

@@ -9,9 +9,12 @@
 #include "gui/sourceviews/codeeditor.h"
 #include "libs/util-gui/detailswidget.h"
 #include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/graphs/metricviewentry.h"
+#include "profiler/gui/graphs/metricviewlegend.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/torsamptableswidget.h"
+#include "profiler/gui/source/torsamptreeview.h"
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 
@@ -19,6 +22,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
@@ -176,7 +180,7 @@ void OrqScreenshots::gpuRocmProfiling()
         mMainGui->mGpuPSV->resizeColumnToContents(0);
     }
     setTitleFromPattern(QStringLiteral("/home/user/tavik/tools/examples/rocm.orq - %1 %2"));
-    grab(window(), QStringLiteral("orq_gpu_rocm_profiling.png"), true, false);
+    grabShrunkAtLine(13, QStringLiteral("orq_gpu_rocm_profiling.png"));
 }
 
 void OrqScreenshots::gpuSourceCode()
@@ -189,36 +193,34 @@ void OrqScreenshots::gpuSourceCode()
 // ---------------------------------------------------------------------------
 // Torsamp
 // ---------------------------------------------------------------------------
-//
-// The tables dock lists the tables by name; its time-range warning, its
-// flat and by-function views and their "Group By Function" box come with
-// the full tables view, so these scenes show the main-thread note and the
-// list as they are.
 
-void OrqScreenshots::showTorsampTables(bool resizeFirst, bool mainThreadMessage, const QString &fileName)
+void OrqScreenshots::showTorsampTables(const TorsampShot &shot)
 {
     loadSlowFCacheProfile();
-    if (resizeFirst)
+    if (shot.resizeFirst)
         resizeWithin(window(), QSize(1200, 800));
     waitMilliseconds(3000);
     TorsampTablesWidget *tables = mMainGui ? mMainGui->torsampTablesWidget() : nullptr;
     if (!tables)
         return;
-    tables->setMainThreadOnlyMessageVisible(mainThreadMessage);
-    expandAndRaise(nullptr, tables);
-    if (!resizeFirst)
+    if (QCheckBox *grouped = tables->groupByFunctionCheckBox())
+        grouped->setChecked(shot.groupByFunction);
+    tables->setMainThreadOnlyMessageVisible(shot.notes);
+    tables->setFullRangeNotSelectedMessageVisible(shot.notes);
+    expandAndRaise(shot.groupByFunction ? tables->treeView() : tables->flatView(), tables);
+    if (!shot.resizeFirst)
         resizeWithin(window(), QSize(1200, 800));
-    grabDockArea(tables->widget(), fileName);
+    grabDockArea(tables->widget(), shot.fileName);
 }
 
 void OrqScreenshots::torsampTablesFlatView()
 {
-    showTorsampTables(true, false, QStringLiteral("orq_torsamp_tables_flat_view.png"));
+    showTorsampTables({true, false, false, QStringLiteral("orq_torsamp_tables_flat_view.png")});
 }
 
 void OrqScreenshots::torsampTablesTreeView()
 {
-    showTorsampTables(false, false, QStringLiteral("orq_torsamp_tables_tree_view.png"));
+    showTorsampTables({false, true, false, QStringLiteral("orq_torsamp_tables_tree_view.png")});
 }
 
 void OrqScreenshots::torsampSourceCodeGlyphs()
@@ -253,7 +255,7 @@ void OrqScreenshots::torsampRunDialog()
 
 void OrqScreenshots::torsampWarningMessages()
 {
-    showTorsampTables(false, true, QStringLiteral("orq_torsamp_warning_messages.png"));
+    showTorsampTables({false, true, true, QStringLiteral("orq_torsamp_warning_messages.png")});
 }
 
 void OrqScreenshots::torsampPopUpWarningMessage()
@@ -324,15 +326,42 @@ void OrqScreenshots::threadModeSelector()
     if (!dock)
         return;
     QCoreApplication::processEvents();
-    QPixmap shot = dock->grab().scaledToWidth(805, Qt::SmoothTransformation);
+    const QPixmap grabbed = dock->grab();
+    QPixmap shot = grabbed.scaledToWidth(805, Qt::SmoothTransformation);
     {
         QPainter painter(&shot);
         painter.setPen(QPen(QColor(255, 0, 0), 1));
-        painter.drawRect(650, 0, 100, 25);
+        painter.drawRect(threadModeFrame(dock, double(shot.width()) / grabbed.width()));
     }
     if (isVerbose())
         qDebug("  %s", "orq_thread_mode_selector.png");
     shot.save(QStringLiteral("orq_thread_mode_selector.png"));
+}
+
+// The thread mode (the main thread only, or all threads) decides which
+// activity the metrics panel's first row shows, the main thread's or the
+// application's, and its title says which: the frame goes round that
+// title, in the image's scale.
+QRect OrqScreenshots::threadModeFrame(QWidget *dock, double scale) const
+{
+    MetricView *view = metricView();
+    QLabel *title = nullptr;
+    for (const char *id : {"bigglyph_main_thread", "bigglyph_core_usage"}) {
+        MetricViewEntry *entry = view ? view->findEntry(QLatin1String(id)) : nullptr;
+        QLabel *label = entry && entry->legend ? entry->legend->findChild<QLabel *>(QStringLiteral("title")) : nullptr;
+        if (label && label->isVisible()) {
+            title = label;
+            break;
+        }
+    }
+    if (!title)
+        throw std::runtime_error(qPrintable(tr("The metrics panel shows no thread activity")));
+    // The title's text, not the whole width its cell gives it, and a few
+    // pixels round it.
+    const QRect text(title->mapTo(dock, QPoint(0, 0)), title->sizeHint().boundedTo(title->size()));
+    const QRect framed = text.adjusted(-4, -3, 4, 3);
+    return QRect(QPoint(int(framed.left() * scale), int(framed.top() * scale)),
+                 QSize(int(framed.width() * scale), int(framed.height() * scale)));
 }
 
 void OrqScreenshots::showFileIoMetric(const QString &relativeFile, const QString &metric, const QString &fileName)
