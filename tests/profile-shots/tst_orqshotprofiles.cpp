@@ -28,7 +28,7 @@ namespace {
 
 std::unique_ptr<ProfilerData> exampleProfile(const QString &path, QString *error)
 {
-    for (const ExampleProfiles::Entry &entry : ExampleProfiles::all()) {
+    for (const ExampleProfiles::Entry &entry : ExampleProfiles::all(stageDirectory())) {
         if (entry.path == path)
             return entry.gather(error);
     }
@@ -93,7 +93,7 @@ private slots:
 void TestOrqShotProfiles::everyNamedLineHoldsCode_data()
 {
     QTest::addColumn<QString>("path");
-    for (const ExampleProfiles::Entry &entry : ExampleProfiles::all())
+    for (const ExampleProfiles::Entry &entry : ExampleProfiles::all(stageDirectory()))
         QTest::newRow(qPrintable(entry.path)) << entry.path;
 }
 
