@@ -147,6 +147,9 @@ OptionsDialog::OptionsDialog(QWidget *parent) : QDialog(parent)
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         mPageMap.insert(item, mOptionPages->widget(i));
     }
+    // The list is never narrower than its entries: at the dialog's smallest
+    // every page's icon and name stay readable, without a scroll bar.
+    mPageChooser->setMinimumWidth(mPageChooser->sizeHintForColumn(0) + 2 * mPageChooser->frameWidth());
     // 4. Lock notices and the first page.
     for (QLabel *notice : mNotWhileRunning)
         notice->hide();
@@ -185,6 +188,7 @@ void OptionsDialog::buildForm()
     setSizeGripEnabled(true);
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter);
     mPageChooser = optionsNamed(new QListWidget(splitter), "PageChooser");
     mPageChooser->setIconSize(QSize(48, 48));

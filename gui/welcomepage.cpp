@@ -164,6 +164,9 @@ void WelcomePageForm::setupSideBar(QWidget *page, QBoxLayout *horizontalLayout)
     label_2->setObjectName(QStringLiteral("label_2"));
     verticalLayout_2->addWidget(label_2);
     verticalLayout_3->addLayout(verticalLayout_2);
+    // 191 wide, or as much wider as the tool buttons' frames round their
+    // 191-pixel logos need.
+    sideBar->setMinimumWidth(qMax(191, sideBar->minimumSizeHint().width()));
     horizontalLayout->addWidget(sideBar);
 }
 

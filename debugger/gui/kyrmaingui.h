@@ -216,6 +216,7 @@ protected:
     // Whether the window wants the dock shown: while the start page is up
     // every dock is hidden, so what shows is not what the user left.
     static bool wantedDockVisibility(MainWindow *window, QDockWidget *dock);
+    void fitFirstSessionLayout();
     // Sets the first-column width of a variable view: -1 means 6/10 of the
     // view's width.
     static void applyNameColumnWidth(QWidget *view, int width);
@@ -399,6 +400,8 @@ protected:
     int mPendingStartProcesses = 0;
     bool mPendingStartFromAutoStart = false;
     bool mTraceChangesDone = false;
+    // No saved layout placed the docks: they are fitted when they first show.
+    bool mSideDocksToFit = false;
     // --- end of start-up, continuation, lines and frames ---
 
 public:

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QTreeView>
 
 namespace {
@@ -108,6 +109,31 @@ void KyrMainGUI::createRunToLineDialog()
 // Window layout
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The docks left and right of the code view no wider than they ask, so that
+// the code view, the window's main pane, takes the rest of the width. (The
+// width a dock area first takes is not that of the docks tabbed onto it
+// later.) A dock narrower than it asks keeps its width.
+void fitSideDocks(QMainWindow *window)
+{
+    QList<QDockWidget *> docks;
+    QList<int> widths;
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const Qt::DockWidgetArea area = window->dockWidgetArea(dock);
+        if (dock->isHidden() || dock->isFloating()
+            || (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea)
+            || dock->width() <= dock->sizeHint().width())
+            continue;
+        docks << dock;
+        widths << dock->sizeHint().width();
+    }
+    if (!docks.isEmpty())
+        window->resizeDocks(docks, widths, Qt::Horizontal);
+}
+
+} // namespace
+
 void KyrMainGUI::restoreWindowSize()
 {
     MainGUI::restoreWindowSize();
@@ -125,10 +151,13 @@ void KyrMainGUI::restoreWindowSize()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     mDefaultLayout = window->saveState(kWindowStateVersion);
+    mSideDocksToFit = true;
     if (KyrConfig *config = KyrConfig::instance()) {
         const QByteArray state = QByteArray::fromPercentEncoding(config->dockWindows().toLocal8Bit(), '%');
-        if (!state.isEmpty())
+        if (!state.isEmpty()) {
             window->restoreState(state, kWindowStateVersion);
+            mSideDocksToFit = false;
+        }
         applyNameColumnWidth(currentLineViewWidget(), config->currentLineVariablesNameWidth());
         applyNameColumnWidth(localsViewWidget(), config->localVariablesNameWidth());
     }
@@ -142,6 +171,19 @@ void KyrMainGUI::restoreWindowSize()
             shell->setWidgetVisible(threadDock, threadDockVisible);
     }
     FeatureDockWidget::updateAllUserVisibility();
+}
+
+// The first time the session's docks show, unless the user's saved layout
+// placed them: the docks beside the code view get the widths they ask, and
+// that layout becomes the one Reset Window Layout goes back to.
+void KyrMainGUI::fitFirstSessionLayout()
+{
+    QMainWindow *window = mainWindow();
+    if (!mSideDocksToFit || !window)
+        return;
+    mSideDocksToFit = false;
+    fitSideDocks(window);
+    mDefaultLayout = window->saveState(kWindowStateVersion);
 }
 
 bool KyrMainGUI::wantedDockVisibility(MainWindow *window, QDockWidget *dock)

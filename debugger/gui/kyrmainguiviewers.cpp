@@ -75,6 +75,7 @@ void KyrMainGUI::raiseDefaultDocks()
     for (QDockWidget *dock : std::initializer_list<QDockWidget *>{mIODock, mParallelStackViewDock, mCurrentLineDock})
         if (dock)
             dock->raise();
+    fitFirstSessionLayout();
 }
 
 QString KyrMainGUI::selectedExpression(QWidget *widget)

@@ -13,6 +13,7 @@
 #include "gui/maingui.h"
 #include "gui/messageboxes.h"
 #include "gui/morphable.h"
+#include "gui/windowgrowth.h"
 #include "libs/util-gui/detailsbutton.h"
 #include "libs/util-gui/filedialog.h"
 #include "libs/util/pathstring.h"
@@ -26,10 +27,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QWindow>
+#include <QTimer>
 
 namespace {
 
@@ -824,37 +824,41 @@ void KyrRun::fitToContents(bool activate)
         layout()->activate();
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
-    QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-
-    const QList<DetailsWidget *> mainSections = {ui->applicationDetailsWidget, ui->mpiDetailsWidget,
-                                                 ui->openmpDetailsWidget, ui->cudaDetailsWidget};
-    QLayout *contents = ui->verticalLayout;
-    const QMargins margins = contents->contentsMargins();
-    int height = margins.top() + margins.bottom();
+    const QSize available = screenRoom(this);
+    // As tall as the sections as they stand (the scroll area asks for its
+    // contents' height), so that no band of empty space lies above the
+    // buttons; a section opened later grows the dialog (growToContents).
+    // As wide as the widest section asks, those whose width the layout
+    // ignores included, so that every summary reads whole.
+    const QSize minimum = minimumSizeHint();
+    const QSize hint = sizeHint();
+    const QMargins margins = ui->verticalLayout->contentsMargins();
+    int sectionsWidth = 0;
     for (DetailsWidget *section : ui->scrollArea->findChildren<DetailsWidget *>()) {
         if (!section->isVisibleTo(this))
             continue;
-        const bool blocked = section->blockSignals(true);
-        const bool wasChecked = section->isChecked();
-        const DetailsWidget::State wasState = section->state();
-        const bool main = mainSections.contains(section);
-        if (section->useCheckBox())
-            section->setChecked(main);
-        section->setState(main ? DetailsWidget::Expanded : DetailsWidget::Collapsed);
-        height += contents->spacing() + section->sizeHint().height();
-        if (section->useCheckBox())
-            section->setChecked(wasChecked);
-        section->setState(wasState);
-        section->blockSignals(blocked);
+        sectionsWidth = qMax(sectionsWidth, section->sizeHint().width());
+        // Expanded, or ticked while expanded, a section shows its body.
+        connect(section, &DetailsWidget::expanded, this, &KyrRun::sectionOpened, Qt::UniqueConnection);
+        connect(section, &DetailsWidget::checked, this, &KyrRun::sectionOpened, Qt::UniqueConnection);
     }
-    height += ui->buttonHorizontalLayout->sizeHint().height() + (activate ? 20 : 0);
-
-    const QSize minimum = minimumSizeHint();
-    const int fittedHeight = qMax(minimum.height(), qMin(height, available.height()));
-    const int wanted = qMax(width(), sizeHint().width() + (activate ? 20 : 0));
+    sectionsWidth += margins.left() + margins.right();
+    const int fittedHeight = qMax(minimum.height(), qMin(hint.height() + (activate ? 20 : 0), available.height()));
+    const int wanted = qMax(width(), qMax(hint.width(), sectionsWidth) + (activate ? 20 : 0));
     const int fittedWidth = qMax(minimum.width(), qMin(available.width(), wanted));
     resize(fittedWidth, fittedHeight);
+}
+
+void KyrRun::sectionOpened(bool opened)
+{
+    // The section's contents are laid out once control is back in the loop.
+    if (opened)
+        QTimer::singleShot(0, this, &KyrRun::growToContents);
+}
+
+void KyrRun::growToContents()
+{
+    growTowards(this, QSize(width(), sizeHint().height()), screenRoom(this));
 }
 
 #include "moc_kyrrun.cpp"

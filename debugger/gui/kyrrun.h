@@ -190,6 +190,8 @@ protected:
 
 private slots:
     void onQueueSubmissionDetailsWidgetChecked(bool checked);
+    void sectionOpened(bool opened);
+    void growToContents();
 
 private:
     struct RunCheckState;

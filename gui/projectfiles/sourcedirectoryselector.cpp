@@ -21,6 +21,9 @@ SourceDirectorySelector::SourceDirectorySelector(QWidget *parent, const char *na
     if (name)
         setObjectName(given);
     mForm->statusLabel->hide();
+    // The chooser stays narrow, but never narrower than its icon and frame.
+    QPushButton *chooser = mForm->dirSelect;
+    chooser->setMaximumWidth(qMax(chooser->maximumWidth(), chooser->minimumSizeHint().width()));
 
     connect(mForm->dirSelect, &QPushButton::clicked, this, &SourceDirectorySelector::dirSelectClicked);
     connect(mForm->deleteButton, &QPushButton::clicked, this, &SourceDirectorySelector::deleteClicked);

@@ -54,8 +54,13 @@ void RemoteSidebar::dragEnterEvent(QDragEnterEvent *event)
 
 QSize RemoteSidebar::sizeHint() const
 {
-    if (model())
-        return QListView::sizeHintForIndex(model()->index(0, 0)) + QSize(2 * frameWidth(), 2 * frameWidth());
+    // As high as the first place and as wide as the widest, so that no
+    // place's name is cut.
+    if (model()) {
+        QSize hint = QListView::sizeHintForIndex(model()->index(0, 0));
+        hint.setWidth(qMax(hint.width(), sizeHintForColumn(0)));
+        return hint + QSize(2 * frameWidth(), 2 * frameWidth());
+    }
     return QListView::sizeHint();
 }
 

@@ -249,6 +249,7 @@ private slots:
     void cpuMetricConfigDialogHelpRequested();
 
 private:
+    void fitMetricsDock();
     void createMetricDefinitionsReader();
     // Steps 12 and 13 of a start; false once the start was ended.
     bool loadDefaultMetricDefinitions();

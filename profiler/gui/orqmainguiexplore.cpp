@@ -158,6 +158,7 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
 
     if (!argParser() || argParser()->scriptFile().isEmpty())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    fitMetricsDock();
     if (mainWindow())
         mDefaultLayout = mainWindow()->saveState(savedLayoutVersion);
 
@@ -206,6 +207,17 @@ bool OrqMainGUI::waitForProjectFilesIndex()
             QThread::msleep(static_cast<unsigned long>(left));
     } while (index && index->isBusy());
     return !cancelled;
+}
+
+// The metric graphs above the code view no higher than they ask, whatever
+// height the dock area had before: the code view takes the rest.
+void OrqMainGUI::fitMetricsDock()
+{
+    if (!mainWindow() || !mMetricsDock || !mMetricsDock->isVisible())
+        return;
+    const int asked = mMetricsDock->sizeHint().height();
+    if (mMetricsDock->height() > asked)
+        mainWindow()->resizeDocks({mMetricsDock}, {asked}, Qt::Vertical);
 }
 
 void OrqMainGUI::askForApplicationDirectories()

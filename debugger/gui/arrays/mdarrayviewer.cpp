@@ -11,6 +11,7 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/messageboxes.h"
+#include "gui/windowgrowth.h"
 #include "libs/util-gui/mdatable.h"
 
 #include <QAction>
@@ -367,6 +368,15 @@ void MDArrayViewer::setDataComplete(bool complete)
     updateAutoUpdateCheckBoxState();
     updateVisualiseButtonState();
     TimingLog::instance()->finish(QLatin1String(evaluationEvent), true);
+    if (complete)
+        growToTable();
+}
+
+// The window grows, as far as the screen lets it, until the table shows
+// the slice it received.
+void MDArrayViewer::growToTable()
+{
+    growTowards(this, sizeHint(), screenRoom(this));
 }
 
 void MDArrayViewer::setStatusVisible(bool visible)

@@ -118,6 +118,7 @@ private slots:
     void on_alignStackFrames_toggled(bool checked);
     void on_helpPushButton_clicked();
     void arrayExpressionChanged();
+    void growToTable();
     bool switchToStatisticsForTest();
 
 private:

@@ -185,8 +185,9 @@ void StatisticsWidget::clear()
 
 QSize StatisticsWidget::sizeHint() const
 {
+    // The panel's frame lies round the rows: they show whole, unscrolled.
     const QSize preferred = m_formLayout->sizeHint();
-    return QSize(qMax(preferred.width(), minimumSizeHint().width()), preferred.height());
+    return QSize(qMax(preferred.width(), minimumSizeHint().width()), preferred.height() + 2 * frameWidth());
 }
 
 QSize StatisticsWidget::minimumSizeHint() const

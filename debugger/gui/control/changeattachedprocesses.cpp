@@ -22,7 +22,6 @@ ChangeAttachedProcesses::ChangeAttachedProcesses(QWidget *parent, const char *na
         setObjectName(QString::fromLatin1(name));
     setModal(modal);
     setWindowTitle(tr("Change Attached Processes"));
-    resize(600, 312);
 
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
@@ -89,6 +88,9 @@ ChangeAttachedProcesses::ChangeAttachedProcesses(QWidget *parent, const char *na
     m_ranksWidget->setRanks(attached);
     connect(m_ranksWidget, &RanksWidget::ranksChanged, this, &ChangeAttachedProcesses::updateAttachButton);
     updateAttachButton();
+    // 600 wide, and as high as the job's description and the rows need:
+    // no band of empty space under the description.
+    resize(QSize(600, 0).expandedTo(sizeHint()));
 }
 
 int ChangeAttachedProcesses::entryRank(const ProcTableEntry &entry, int position)

@@ -68,8 +68,6 @@ ExecuteThreadsDialogBase::ExecuteThreadsDialogBase(QWidget *parent, const QStrin
 {
     setObjectName(name.isEmpty() ? QStringLiteral("ExecuteThreadsDialogBase") : name);
     setModal(modal);
-    resize(320, 320);
-    setMinimumSize(320, 320);
     setWindowTitle(tr("Stepping threads"));
 
     auto *layout = new QVBoxLayout(this);
@@ -115,6 +113,10 @@ ExecuteThreadsDialogBase::ExecuteThreadsDialogBase(QWidget *parent, const QStrin
     connect(mTryLaterButton, &QPushButton::clicked, this, &ExecuteThreadsDialogBase::tryLaterClicked);
     connect(mSkipAllButton, &QPushButton::clicked, this, &ExecuteThreadsDialogBase::skipAllClicked);
     QMetaObject::connectSlotsByName(this);
+    // 320 x 320 at first, or larger where the buttons' texts and the
+    // explanation need it; the layout keeps the dialog from being made
+    // smaller than they need.
+    resize(QSize(320, 320).expandedTo(minimumSizeHint()));
 }
 
 ExecuteThreadsDialogBase::~ExecuteThreadsDialogBase() = default;

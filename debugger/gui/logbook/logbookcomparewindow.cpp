@@ -43,6 +43,8 @@ LogbookCompareWindow::LogbookCompareWindow(QWidget *parent, const char *objectNa
                                            &LogbookCompareWindow::showRHSLogbook);
     m_compareAction->setCheckable(true);
     m_compareAction->setToolTip(tr("Compare logbook with another logbook file"));
+    // Narrow, but never narrower than its buttons with their 32-pixel icons.
+    m_toolBar->setMaximumWidth(qMax(42, m_toolBar->sizeHint().width()));
 
     auto *layout = new QGridLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);

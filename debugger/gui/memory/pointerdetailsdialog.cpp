@@ -288,8 +288,25 @@ void PointerDetailsDialog::clear()
     mCompareProcessesAdvice->hide();
     mCompareThreadsAdvice->hide();
     m_expression.clear();
+    m_stacksShown = false;
     setFixedHeightConstraint(true);
     adjustSize();
+}
+
+// With a stack shown the height is free, but at least 300 pixels and never
+// lower than the stacks' panes need: a lower window would cut them.
+void PointerDetailsDialog::keepStacksWhole()
+{
+    const int panes = layout() ? layout()->totalMinimumSize().height() : 0;
+    setMinimumHeight(qMax(300, panes));
+}
+
+bool PointerDetailsDialog::event(QEvent *event)
+{
+    const bool handled = FixedHeightDialog::event(event);
+    if (event->type() == QEvent::LayoutRequest && m_stacksShown)
+        keepStacksWhole();
+    return handled;
 }
 
 void PointerDetailsDialog::showStack(QWidget *pane, QListWidget *list, const QStringList &lines)
@@ -335,7 +352,8 @@ void PointerDetailsDialog::setData(const QString &pointer, const QString &messag
         if (anyStack) {
             clickAdvice->show();
             setFixedHeightConstraint(false);
-            setMinimumHeight(300);
+            m_stacksShown = true;
+            keepStacksWhole();
         }
     }
 

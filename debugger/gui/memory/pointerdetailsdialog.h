@@ -97,8 +97,13 @@ private slots:
     void linkActivated(const QString &link);
     void on_buttonBox_helpRequested();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     using Frames = std::vector<std::unique_ptr<PositionResponse>>;
+
+    void keepStacksWhole();
 
     void buildForm();
     QWidget *buildStackPane(const QString &suffix, const QString &title, QListWidget **list);
@@ -126,6 +131,7 @@ private:
     Frames m_allocatedFrames;
     Frames m_deallocatedFrames;
     int m_locationCode = 0;
+    bool m_stacksShown = false;
     QString m_locationName;
 
     QString m_requestedPointer;

@@ -7,6 +7,7 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "gui/morphable.h"
+#include "gui/windowgrowth.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,10 +103,12 @@ void MessageQueueDialog::buildForm()
     QVBoxLayout *outer = messageQueueBoxLayout(this, "verticalLayout_6", 11);
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("splitter"));
+    m_splitter = splitter;
     outer->addWidget(splitter);
 
     buildGraphPart(splitter);
     buildTablePart(splitter);
+    splitter->setChildrenCollapsible(false);
 
     m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help, this);
     m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
@@ -153,6 +156,9 @@ void MessageQueueDialog::buildTablePart(QSplitter *splitter)
     m_table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_table->setMinimumHeight(150);
     m_table->setSortingEnabled(true);
+    // The table asks for all its rows and columns; the window grows
+    // towards that when a gathering fills it (fitToContents).
+    m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     tableLayout->addWidget(m_table);
 }
 
@@ -215,12 +221,17 @@ void MessageQueueDialog::setQueueShown(int type, bool shown)
 }
 
 // The list is made wide enough for its longest name, taking the width from
-// the graph beside it, but never more than half the window.
+// the graph beside it, but never more than half the window, and high
+// enough for its entries, up to eight of them.
 void MessageQueueDialog::fitCommunicatorList()
 {
     const int names = m_commList->sizeHintForColumn(0);
     const int frame = 2 * m_commList->frameWidth() + m_commList->verticalScrollBar()->sizeHint().width();
     m_commList->setMinimumWidth(qMin(names + frame, width() / 2));
+    constexpr int shownEntries = 8;
+    const int rows = qMin(m_commList->count(), shownEntries);
+    if (rows > 0)
+        m_commList->setMinimumHeight(rows * m_commList->sizeHintForRow(0) + 2 * m_commList->frameWidth());
     // The new width climbs to the window one posted layout request per
     // level; they are settled here, so the list is never drawn wider than
     // its box.
@@ -258,6 +269,25 @@ void MessageQueueDialog::updateView(const QStringList &communicators, const QMap
     m_graph->setMessages(messages);
     m_graph->update();
     m_table->setMessages(messages);
+    fitToContents();
+}
+
+// The window grows in height, as far as the screen lets it, until the table
+// shows its rows; it never shrinks here, so a size the user chose holds.
+// The table, with more columns than most screens are wide, scrolls
+// sideways. The graph and its options keep what they need, the table
+// takes the rest.
+void MessageQueueDialog::fitToContents()
+{
+    if (!layout() || !m_splitter)
+        return;
+    growTowards(this, QSize(width(), sizeHint().height()), screenRoom(this));
+    layout()->activate();
+    QWidget *top = m_splitter->widget(0);
+    const int total = m_splitter->height() - m_splitter->handleWidth();
+    const int tableWanted = m_table->sizeHint().height();
+    const int topHeight = qMax(top->minimumSizeHint().height(), total - tableWanted);
+    m_splitter->setSizes({topHeight, qMax(0, total - topHeight)});
 }
 
 void MessageQueueDialog::updateView(const ProcessRankSet &ranks)

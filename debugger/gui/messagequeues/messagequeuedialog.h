@@ -86,6 +86,7 @@ private:
     void toggleQueue(int type, bool on);
     void emptyCommunicatorList();
     void fitCommunicatorList();
+    void fitToContents();
 
     std::unique_ptr<QueueVisibility> m_visibility = std::make_unique<QueueVisibility>(
         QueueVisibility{{QueueMessage::Send, true}, {QueueMessage::Receive, true}, {QueueMessage::Unexpected, true}});
@@ -96,6 +97,7 @@ private:
 
     MessageQueueWidget *m_graph = nullptr;
     MessageQueueTable *m_table = nullptr;
+    QSplitter *m_splitter = nullptr;
     QComboBox *m_displayMode = nullptr;
     QCheckBox *m_send = nullptr;
     QCheckBox *m_receive = nullptr;

@@ -2,6 +2,7 @@
 
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/model/vprocess.h"
+#include "gui/windowgrowth.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -52,6 +53,9 @@ KyrProcessDetails::KyrProcessDetails(QWidget *parent, const char *name, int flag
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->setSortingEnabled(true);
+    // The table asks for its columns' widths, so that the window opens
+    // wide enough for them (fitToTable).
+    m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
     setWindowTitle(tr("Process Details"));
     setSizeGripEnabled(true);
@@ -97,6 +101,15 @@ void KyrProcessDetails::realFill()
     m_table->verticalHeader()->hide();
     m_table->resizeColumnsToContents();
     m_refill = false;
+    fitToTable();
+}
+
+// Filled, the window grows until the table's columns show whole and its rows
+// do up to two thirds of the screen, the share a window takes when it first
+// opens at its size hint.
+void KyrProcessDetails::fitToTable()
+{
+    growTowards(this, sizeHint(), screenRoom(this) * 2 / 3);
 }
 
 void KyrProcessDetails::helpPushButton_clicked()

@@ -49,6 +49,8 @@ private slots:
     void helpPushButton_clicked();
 
 private:
+    void fitToTable();
+
     QTableWidget *m_table = nullptr;
     bool m_refill = true;
 };

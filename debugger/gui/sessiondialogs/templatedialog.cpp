@@ -1,6 +1,7 @@
 #include "debugger/gui/sessiondialogs/templatedialog.h"
 
 #include "debugger/gui/sessiondialogs/templatewidget.h"
+#include "gui/windowgrowth.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -45,7 +46,25 @@ TemplateDialog::TemplateDialog(QWidget *parent, const char *name, bool modal, Qt
 
 bool TemplateDialog::loadTemplate(const QString &path)
 {
-    return m_form->loadTemplate(path);
+    const bool loaded = m_form->loadTemplate(path);
+    fitToFields();
+    return loaded;
+}
+
+// The dialog shows every field without scrolling, as far as the screen lets
+// it, and is no taller than they are: at least 400 wide, and high enough for
+// the fields and the buttons.
+void TemplateDialog::fitToFields()
+{
+    layout()->activate();
+    QWidget *fields = m_form->widget();
+    if (!fields)
+        return;
+    const int frame = 2 * m_form->frameWidth();
+    const QSize around = sizeHint() - m_form->sizeHint();
+    QSize wanted = fields->sizeHint() + QSize(frame, frame) + around;
+    wanted.setWidth(qMax(400, wanted.width()));
+    resize(wanted.boundedTo(screenRoom(this)).expandedTo(minimumSizeHint()));
 }
 
 void TemplateDialog::setValues(const QMap<QString, QString> &values)

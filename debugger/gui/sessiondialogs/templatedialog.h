@@ -25,5 +25,7 @@ public:
     QMap<QString, QString> values() const;
 
 private:
+    void fitToFields();
+
     TemplateWidget *m_form = nullptr;
 };

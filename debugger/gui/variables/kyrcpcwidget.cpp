@@ -9,6 +9,7 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/windowgrowth.h"
 #include "libs/util-gui/filedialog.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
@@ -60,6 +62,17 @@ KyrCPCWidget::KyrCPCWidget(QWidget *parent) : QDialog(parent)
     connect(m_expression->lineEdit(), &QLineEdit::returnPressed, this, &KyrCPCWidget::returnPressedOnExpression);
     if (Nomenclature *nomenclature = Nomenclature::instance())
         connect(nomenclature, &Nomenclature::changed, this, &KyrCPCWidget::nomenclatureChanged);
+}
+
+// On the first show: 780 x 700, or as much larger as the statistics panel
+// needs to show its rows whole, within the screen.
+void KyrCPCWidget::showEvent(QShowEvent *event)
+{
+    if (!m_fitted && !event->spontaneous()) {
+        m_fitted = true;
+        growTowards(this, sizeHint(), screenRoom(this));
+    }
+    QDialog::showEvent(event);
 }
 
 KyrCPCWidget::~KyrCPCWidget() = default;

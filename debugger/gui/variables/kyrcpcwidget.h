@@ -112,6 +112,7 @@ public slots:
 protected:
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setupUi();
@@ -151,5 +152,6 @@ private:
     QToolBar *m_toolBar = nullptr;
     bool m_threads = false;
     bool m_interactionEnabled = true;
+    bool m_fitted = false;
     MessageBoxFunction m_messageBox;
 };

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -130,6 +131,18 @@ ProcessesAndCoresDialog::ProcessesAndCoresDialog(QWidget *parent) : QDialog(pare
 }
 
 ProcessesAndCoresDialog::~ProcessesAndCoresDialog() = default;
+
+// The texts are filled in after construction and wrap: the dialog opens
+// 475 x 243, or larger where they need it at its width.
+void ProcessesAndCoresDialog::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && layout()) {
+        layout()->activate();
+        const int fittedWidth = qMax(width(), minimumSizeHint().width());
+        resize(fittedWidth, qMax(height(), heightForWidth(fittedWidth)));
+    }
+    QDialog::showEvent(event);
+}
 
 void ProcessesAndCoresDialog::helpPushButton_clicked()
 {

@@ -39,6 +39,9 @@ public slots:
     void helpPushButton_clicked();
     void updateNumTotalCores();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void updateGuessText();
     QString hardwareSentence() const;

@@ -96,6 +96,10 @@ AddBreakpointDialog::AddBreakpointDialog(int type, ProjectFilesIndex *index, QWi
 
     auto *summary = new FeedbackSummaryWidget(m_feedback, this);
     layout()->addWidget(summary);
+    // The warnings' row shows only while a warning stands: empty, it would be
+    // a band of space under the buttons.
+    connect(m_feedback, &Feedback::changed, summary, &QWidget::setHidden);
+    summary->setHidden(m_feedback->isEmpty());
     m_feedback->bindEnabled(m_buttons->button(QDialogButtonBox::Ok));
     updateFeedback();
 

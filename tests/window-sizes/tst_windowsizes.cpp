@@ -1,0 +1,623 @@
+// Every window and dialog of both tools as it first opens, at the size its
+// own code gives it, with the kind of contents it exists to show: nothing
+// below its minimum size, no scroll bar that its contents do not need,
+// table columns that fit their headers and first rows where the width
+// allows, fields that show their texts from one end, no band of empty space
+// and nothing under a dialog's buttons, and main windows that give the code
+// view its room (windowfit.h says how each is judged).
+//
+// The windows are judged on a screen of 1280 x 960: the offscreen platform's
+// 800 x 600 screen seen through a scale factor of 0.625, set before the
+// application starts. A window may then open as large as a small desktop
+// lets it, and a scroll bar it shows on that screen is one a user sees.
+
+#include "windowfit.h"
+
+#include "../gui-main/shellfixture.h"
+
+#include "app/debuggertool.h"
+#include "app/services.h"
+#include "common/tasks/gui/backgroundtaskprogressdialog.h"
+#include "config/argparser.h"
+#include "config/buildconfigdialog.h"
+#include "config/kyrconfig.h"
+#include "config/optionsdialog.h"
+#include "debugger/gui/arrays/arrayexpressioneditor.h"
+#include "debugger/gui/arrays/graph/mdavisualise.h"
+#include "debugger/gui/arrays/mdarrayviewer.h"
+#include "debugger/gui/arrays/viewasvectordialog.h"
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/breakpoints/values/simplebreakpoint.h"
+#include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
+#include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
+#include "debugger/gui/control/attachdialog.h"
+#include "debugger/gui/control/changeattachedprocesses.h"
+#include "debugger/gui/control/coredialog.h"
+#include "debugger/gui/control/executethreadsdialog.h"
+#include "debugger/gui/control/processsync.h"
+#include "debugger/gui/control/relabelranksdialog.h"
+#include "debugger/gui/control/signaldispositiondialog.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "debugger/gui/memory/memorydebugger.h"
+#include "debugger/gui/memory/memorydebuggeroptions.h"
+#include "debugger/gui/memory/memorystatistics.h"
+#include "debugger/gui/memory/memoryusagedialog.h"
+#include "debugger/gui/memory/pointerdetailsdialog.h"
+#include "debugger/gui/memory/suppressiondialog.h"
+#include "debugger/gui/messagequeues/gatherqueuedatadialog.h"
+#include "debugger/gui/messagequeues/messagequeuedialog.h"
+#include "debugger/gui/processes/creategroupdialog.h"
+#include "debugger/gui/processes/kyrprocessdetails.h"
+#include "debugger/gui/screenshots/messagequeuescenedata.h"
+#include "debugger/gui/sessiondialogs/hostsdialog.h"
+#include "debugger/gui/sessiondialogs/templatedialog.h"
+#include "debugger/gui/simpleoutputview.h"
+#include "debugger/gui/variables/addevaluatedialog.h"
+#include "debugger/gui/variables/edittypedialog.h"
+#include "debugger/gui/variables/editvaluedialog.h"
+#include "debugger/gui/variables/kyrcpcwidget.h"
+#include "debugger/model/modelbreakpointlink.h"
+#include "gui/featuredockwidget.h"
+#include "gui/jobsubmitteddialog.h"
+#include "gui/maingui.h"
+#include "gui/mainwindow.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "gui/projectfiles/findfileorfunction.h"
+#include "gui/projectfiles/internaldirsdialog.h"
+#include "gui/projectfiles/sourcedirectoryselector.h"
+#include "gui/shareddirectorydialog.h"
+#include "gui/shutdownprogressdialog.h"
+#include "gui/sourceviews/disassemblyactor.h"
+#include "gui/sourceviews/disassemblywindow.h"
+#include "gui/sourceviews/findinfilesdialog.h"
+#include "gui/sourceviews/gotoline.h"
+#include "gui/startupprogressdialog.h"
+#include "gui/vcs/commitdialog.h"
+#include "libs/util-gui/detailswidget.h"
+#include "libs/util-gui/mdatable.h"
+#include "libs/util-gui/remotefiledialog.h"
+#include "libs/util-gui/stringlisteditdialog.h"
+#include "portal/portal.h"
+#include "profiler/cpumetrics/cpumetricconfigdialog.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/profilertool.h"
+#include "profiler/gui/widgets/processesandcoresdialog.h"
+#include "protocol/replies/arrayexpression.h"
+#include "protocol/replies/pointerdetailsresponse.h"
+#include "protocol/replies/positionresponse.h"
+#include "protocol/replies/stackresponse.h"
+#include "remote/connectingtoremotehostdialog.h"
+#include "remote/remoteconnectionsdialog.h"
+#include "remote/remotelaunchoptions.h"
+#include "remote/testremotelaunchdialog.h"
+#include "remote/values/remotelaunchsettings.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+// The profiler's rows run before and after it opened an example profile
+// from its command line.
+enum class Tool { Debugger, Profiler, ProfilerExploring };
+
+// A window to judge: made for the row, or one the main GUI keeps.
+struct Opened
+{
+    QPointer<QWidget> window;
+    std::unique_ptr<QWidget> owned;
+};
+
+Opened keep(QWidget *window)
+{
+    return {window, nullptr};
+}
+
+Opened own(QWidget *window)
+{
+    return {window, std::unique_ptr<QWidget>(window)};
+}
+
+using Opener = std::function<Opened(MainGUI *)>;
+
+struct Row
+{
+    const char *name;
+    Tool tool;
+    Opener open;
+};
+
+QWidget *mainWindow()
+{
+    return MainWindow::instance();
+}
+
+// Lets the window lay itself out: the layout requests its first show
+// posts, and those its widgets' changed texts post in turn.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Shows the window, as its opener does, before what it then receives.
+template<typename T>
+T *shown(T *window)
+{
+    window->show();
+    settle();
+    return window;
+}
+
+QString example(const char *name)
+{
+    return stageDirectory() + QStringLiteral("/examples/") + QLatin1String(name);
+}
+
+// --- Windows with contents ----------------------------------------------------
+
+// The array viewer after evaluating a 12 x 12 slice of "tables[$i][$j]",
+// filled as its actor fills it.
+Opened arrayViewer(MainGUI *)
+{
+    auto *viewer = shown(new MDArrayViewer(mainWindow(), "mdaViewer"));
+    constexpr int size = 12;
+    viewer->editor()->setArrayExpression(ArrayExpression(QStringLiteral("tables[$i][$j]"),
+                                                         {QStringLiteral("i"), QStringLiteral("j")}, 0, {0, 0},
+                                                         {size - 1, size - 1}, {0, 1}, false, {}, {}, QString(),
+                                                         QString()));
+    MDATable *table = viewer->table();
+    table->setLeftHeaderLines(1);
+    table->setTopHeaderLines(1);
+    table->setNumCols(size);
+    table->setNumRows(size);
+    table->setLeftHeaderLineNameAndBounds(0, QStringLiteral("i"), 0, size - 1);
+    table->setTopHeaderLineNameAndBounds(0, QStringLiteral("j"), 0, size - 1);
+    table->showColumns(0, size - 1);
+    table->showRows(0, size - 1);
+    for (int i = 0; i < size; ++i) {
+        for (int j = 0; j < size; ++j)
+            table->setText(i, j, QString::number((i + 1) * (j + 1)));
+    }
+    table->adjustColumnWidth();
+    viewer->setDataComplete(true);
+    return own(viewer);
+}
+
+// The message queues of a 512-process job: seven communicators and twelve
+// pending receives, gathered once the window is open.
+Opened messageQueues(MainGUI *)
+{
+    auto *dialog = shown(new MessageQueueDialog(mainWindow()));
+    dialog->updateView(MessageQueueSceneData::communicators(), MessageQueueSceneData::communicatorMembers(),
+                       MessageQueueSceneData::messages());
+    return own(dialog);
+}
+
+// The key the message-queue window opens beside itself.
+Opened diagramKey(MainGUI *)
+{
+    auto queues = std::make_unique<MessageQueueDialog>(mainWindow());
+    const QList<QDialog *> before = queues->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    queues->showDiagramKeyDialog();
+    for (QDialog *child : queues->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!before.contains(child)) {
+            child->setParent(mainWindow(), child->windowFlags());
+            return own(child);
+        }
+    }
+    return {};
+}
+
+// --- Dialogs with contents -----------------------------------------------------------
+
+// A stack of frames in main.c, innermost first.
+std::unique_ptr<StackResponse> stackOf(std::initializer_list<std::pair<const char *, int>> frames)
+{
+    auto stack = std::make_unique<StackResponse>();
+    for (const auto &frame : frames) {
+        auto *position = new PositionResponse(QStringLiteral("main.c"), frame.second, QString::fromLatin1(frame.first));
+        stack->addFrame(position->description(), position);
+    }
+    return stack;
+}
+
+Opened pointerDetails(MainGUI *)
+{
+    auto *dialog = new PointerDetailsDialog(mainWindow());
+    PointerDetailsResponse response;
+    response.setDetails(QStringLiteral("global_string"), PointerHeap, 10,
+                        stackOf({{"func2", 59}, {"func1", 70}, {"main", 152}}),
+                        stackOf({{"func3", 29}, {"func1", 86}, {"main", 152}}), 0, QString());
+    response.setCommand(QStringLiteral("get pointer details"));
+    dialog->responseReceived(nullptr, &response);
+    return own(dialog);
+}
+
+Opened signalDispositions(MainGUI *)
+{
+    auto *dialog = new SignalDispositionDialog(mainWindow());
+    dialog->setDispositions(KyrConfig::instance()->signalDispositions());
+    return own(dialog);
+}
+
+Opened editType(MainGUI *)
+{
+    auto *dialog = new EditTypeDialog(mainWindow());
+    dialog->setVariableText(QStringLiteral("arr"));
+    dialog->setOriginalType(QStringLiteral("integer arr(kind=4)(10,*)"));
+    dialog->setNewType(QStringLiteral("integer arr(kind=4)(10,10)"));
+    dialog->setLanguage(3);
+    dialog->setDeclarationStyle(true);
+    return own(dialog);
+}
+
+// The parameters of a queue template with five fields of four kinds.
+Opened queueParameters(MainGUI *)
+{
+    const QString path = QDir::home().filePath(QStringLiteral("pbs.qtf"));
+    writeFile(path, "#!/bin/sh\n"
+                    "# NAME_TAG: {label = Job name, default=hello, description=The name the queue shows}\n"
+                    "# QUEUE_TAG: {type=select, label=Queue, options=short|long|debug, default=short}\n"
+                    "# NODES_TAG: {type=integer, label=Nodes, min=1, max=64, default=4, suffix= nodes}\n"
+                    "# WALL_TAG: {label = Wall clock limit, default=00:30:00}\n"
+                    "# EXCLUSIVE_TAG: {type=check, label=Whole nodes, checked=yes, unchecked=no, default=yes}\n"
+                    "#PBS -N NAME_TAG -q QUEUE_TAG -l nodes=NODES_TAG,walltime=WALL_TAG\n"
+                    "mpirun AUTO_MPI_ARGUMENTS_TAG PROGRAM_TAG\n");
+    auto *dialog = new TemplateDialog(mainWindow());
+    dialog->loadTemplate(path);
+    return own(dialog);
+}
+
+Opened processesAndCores(MainGUI *)
+{
+    auto *dialog = new ProcessesAndCoresDialog(mainWindow());
+    dialog->setProgramName(QStringLiteral("wave_openmp"));
+    dialog->setNumProcesses(256);
+    dialog->setNumNodes(16);
+    dialog->setCoresPerProcess(4);
+    dialog->setMaxCoresPerProcess(4);
+    dialog->setRecordedCoresPerProcess(4.0);
+    dialog->setConfiguredCoresPerProcess(4);
+    dialog->setCoresPerNode(4, 4);
+    return own(dialog);
+}
+
+// The options dialog made as small as it lets the user make it, on the
+// page of the queue commands, one of them long.
+Opened optionsAtMinimum(MainGUI *gui)
+{
+    KyrConfig::instance()->setQueueSubmitCommand(
+        QStringLiteral("mpirun AUTO_MPI_ARGUMENTS_TAG KYR_DEBUGGER_TAG KYR_DEBUGGER_ARGUMENTS PROGRAM_ARGUMENTS_TAG"));
+    OptionsDialog *dialog = gui->optionsDialog();
+    dialog->setCurrentValues();
+    // Shown, the dialog offers the pages the local host supports; a
+    // cluster's host supports this one too.
+    shown(dialog)->setPageVisible(OptionsDialog::JobSubmissionPage, true);
+    dialog->selectPageIndex(OptionsDialog::JobSubmissionPage);
+    dialog->resize(dialog->minimumSize());
+    return keep(dialog);
+}
+
+// The run dialog once the user opened its MPI section.
+Opened runWithMpiOpen(MainGUI *gui)
+{
+    QDialog *dialog = shown(gui->runDialog());
+    auto *mpi = dialog->findChild<DetailsWidget *>(QStringLiteral("mpiDetailsWidget"));
+    if (!mpi)
+        return {};
+    mpi->setChecked(true);
+    mpi->setState(DetailsWidget::Expanded);
+    return keep(dialog);
+}
+
+// The debugger's window during a session: the example's source in the code
+// view and two breakpoints in the Breakpoints dock, raised.
+Opened debuggerSession(MainGUI *base)
+{
+    auto *gui = static_cast<KyrMainGUI *>(base);
+    gui->hideWelcomePage();
+    const QString file = example("hello.c");
+    gui->jumpTo(file, 141);
+    ModelBreakpointLink::installForModel();
+    BreakpointModel *model = BreakpointModel::instance();
+    model->clear(true, true, 3);
+    model->insertBreakpoint(Breakpoint::createBreakpoint(file, 133, QString(), QString(), QStringLiteral("process 0"),
+                                                         0, false, true),
+                            false);
+    model->insertBreakpoint(Breakpoint::createBreakpoint(file, 148, QString(), QStringLiteral("my_rank == 3"),
+                                                         QStringLiteral("All"), 0, false, true),
+                            false);
+    // Without processes no breakpoint applies to the focus: the table shows
+    // them all, as its "Show all" entry does.
+    if (!gui->breakpointView()->showsAll())
+        gui->breakpointView()->toggleShowAll();
+    gui->breakpointDock()->raise();
+    return keep(gui->mainWindow());
+}
+
+Opened startPage(MainGUI *gui)
+{
+    gui->showWelcomePage();
+    return keep(gui->mainWindow());
+}
+
+// --- The windows -----------------------------------------------------------------
+
+const Row rows[] = {
+    // The debugger's start page, its window during a session, and the
+    // dialogs it keeps.
+    {"debugger: start page", Tool::Debugger, startPage},
+    {"debugger: main window", Tool::Debugger, debuggerSession},
+    {"debugger: run", Tool::Debugger, [](MainGUI *gui) { return keep(gui->runDialog()); }},
+    {"debugger: run, MPI section open", Tool::Debugger, runWithMpiOpen},
+    {"debugger: options", Tool::Debugger, [](MainGUI *gui) { return keep(gui->optionsDialog()); }},
+    {"debugger: options at its minimum size", Tool::Debugger, optionsAtMinimum},
+    {"debugger: attach", Tool::Debugger,
+     [](MainGUI *gui) { return keep(static_cast<KyrMainGUI *>(gui)->attachDialog()); }},
+    {"debugger: core files", Tool::Debugger,
+     [](MainGUI *gui) { return keep(static_cast<KyrMainGUI *>(gui)->coreDialog()); }},
+    {"debugger: run to line", Tool::Debugger,
+     [](MainGUI *gui) { return keep(static_cast<KyrMainGUI *>(gui)->runToLineDialog()); }},
+    {"debugger: logbook comparison", Tool::Debugger,
+     [](MainGUI *gui) { return keep(static_cast<KyrMainGUI *>(gui)->logbookCompareWindow()); }},
+    {"debugger: find in files", Tool::Debugger, [](MainGUI *gui) { return keep(gui->findInFilesDialog()); }},
+    {"debugger: go to line", Tool::Debugger, [](MainGUI *gui) { return keep(gui->gotoLineDialog()); }},
+    // Breakpoints, variables and arrays.
+    {"debugger: add breakpoint", Tool::Debugger,
+     [](MainGUI *gui) {
+         auto *dialog =
+             new AddBreakpointDialog(SimpleBreakpoint::BreakpointType, gui->projectFilesIndex(), mainWindow());
+         dialog->setFileAndLine(example("hello.c"), 133);
+         return own(dialog);
+     }},
+    {"debugger: add watchpoint", Tool::Debugger,
+     [](MainGUI *gui) {
+         return own(new AddBreakpointDialog(SimpleBreakpoint::WatchpointType, gui->projectFilesIndex(), mainWindow()));
+     }},
+    {"debugger: add tracepoint", Tool::Debugger,
+     [](MainGUI *gui) {
+         return own(new AddBreakpointDialog(SimpleBreakpoint::TracepointType, gui->projectFilesIndex(), mainWindow()));
+     }},
+    {"debugger: add evaluate", Tool::Debugger, [](MainGUI *) { return own(new AddEvaluateDialog(mainWindow())); }},
+    {"debugger: edit type", Tool::Debugger, editType},
+    {"debugger: edit value", Tool::Debugger,
+     [](MainGUI *) {
+         auto *dialog = new EditValueDialog(mainWindow());
+         dialog->setExpression(QStringLiteral("message"));
+         dialog->setValue(QStringLiteral("\"Greetings from process 1!\""));
+         return own(dialog);
+     }},
+    {"debugger: cross-process comparison", Tool::Debugger,
+     [](MainGUI *) { return own(new KyrCPCWidget(mainWindow())); }},
+    {"debugger: array viewer", Tool::Debugger, arrayViewer},
+    {"debugger: array graph", Tool::Debugger, [](MainGUI *) { return own(new MDAVisualise(mainWindow())); }},
+    {"debugger: view as vector", Tool::Debugger,
+     [](MainGUI *) {
+         auto *dialog = new ViewAsVectorDialog(mainWindow());
+         dialog->setElementCount(1000);
+         return own(dialog);
+     }},
+    // Process control.
+    {"debugger: change attached processes", Tool::Debugger,
+     [](MainGUI *) { return own(new ChangeAttachedProcesses(mainWindow())); }},
+    {"debugger: create group", Tool::Debugger,
+     [](MainGUI *) {
+         auto *dialog = new CreateGroupDialog(mainWindow(), QStringLiteral("createGroup"));
+         dialog->setRanks(ProcessRankSet(QStringLiteral("0-3")), ProcessRankSet(QStringLiteral("0-511")));
+         return own(dialog);
+     }},
+    {"debugger: stepping threads", Tool::Debugger,
+     [](MainGUI *) { return own(new ExecuteThreadsDialog(mainWindow(), nullptr, 0, nullptr)); }},
+    {"debugger: process details", Tool::Debugger,
+     [](MainGUI *) { return own(new KyrProcessDetails(mainWindow(), "processDetails")); }},
+    {"debugger: synchronise processes", Tool::Debugger,
+     [](MainGUI *) { return own(new ProcessSync(mainWindow(), QStringLiteral("hello.c"), 141)); }},
+    {"debugger: relabel ranks", Tool::Debugger,
+     [](MainGUI *) { return own(new RelabelRanksDialog(QStringLiteral("my_rank"), mainWindow())); }},
+    {"debugger: signal dispositions", Tool::Debugger, signalDispositions},
+    {"debugger: disassembly", Tool::Debugger,
+     [](MainGUI *) { return own(new DisassemblyWindow(new DisassemblyActor(mainWindow()), mainWindow())); }},
+    {"debugger: output", Tool::Debugger, [](MainGUI *) { return own(new SimpleOutputView(mainWindow())); }},
+    // Memory debugging and message queues.
+    {"debugger: memory debugging options", Tool::Debugger,
+     [](MainGUI *) {
+         return own(new MemoryDebuggerOptions(ProcessRankSet(QStringLiteral("0-7")), mainWindow(), false, true));
+     }},
+    {"debugger: memory statistics", Tool::Debugger, [](MainGUI *) { return own(new MemoryStatistics(mainWindow())); }},
+    {"debugger: memory usage", Tool::Debugger, [](MainGUI *) { return own(new MemoryUsageDialog(mainWindow())); }},
+    {"debugger: pointer details", Tool::Debugger, pointerDetails},
+    {"debugger: suppressions", Tool::Debugger, [](MainGUI *) { return own(new SuppressionDialog(0, mainWindow())); }},
+    {"debugger: message queues", Tool::Debugger, messageQueues},
+    {"debugger: message queue key", Tool::Debugger, diagramKey},
+    {"debugger: gathering message queues", Tool::Debugger,
+     [](MainGUI *) { return own(new GatherQueueDataDialog(mainWindow())); }},
+    // Sessions: queues, hosts, start and end.
+    {"debugger: queue parameters", Tool::Debugger, queueParameters},
+    {"debugger: hosts", Tool::Debugger,
+     [](MainGUI *) {
+         auto *dialog = new HostsDialog(mainWindow());
+         dialog->setHosts({{QStringLiteral("comp000"), true},
+                           {QStringLiteral("comp001"), true},
+                           {QStringLiteral("login.cluster.example.org"), false}});
+         return own(dialog);
+     }},
+    {"debugger: job submitted", Tool::Debugger,
+     [](MainGUI *) {
+         auto *dialog = new JobSubmittedDialog(mainWindow());
+         dialog->setJobId(QStringLiteral("4242.sched01"));
+         return own(dialog);
+     }},
+    {"debugger: starting", Tool::Debugger,
+     [](MainGUI *) { return own(new StartupProgressDialog(mainWindow(), QStringLiteral("hello"), 512)); }},
+    {"debugger: ending", Tool::Debugger, [](MainGUI *) { return own(new ShutdownProgressDialog(mainWindow())); }},
+    {"debugger: shared directory", Tool::Debugger,
+     [](MainGUI *) { return own(new SharedDirectoryDialog(mainWindow())); }},
+    {"debugger: background task", Tool::Debugger,
+     [](MainGUI *) {
+         auto *dialog = new BackgroundTaskProgressDialog(mainWindow());
+         dialog->setName(QStringLiteral("Searching for source files"));
+         return own(dialog);
+     }},
+    // Sources, project files and version control.
+    {"debugger: find file or function", Tool::Debugger,
+     [](MainGUI *gui) { return own(new FindFileOrFunction(gui->projectFilesIndex(), mainWindow())); }},
+    {"debugger: internal directories", Tool::Debugger,
+     [](MainGUI *gui) { return own(new InternalDirsDialog(gui->projectFilesIndex(), mainWindow())); }},
+    {"debugger: source directories", Tool::Debugger,
+     [](MainGUI *) { return own(new SourceDirectorySelector(mainWindow())); }},
+    {"debugger: build command", Tool::Debugger, [](MainGUI *) { return own(new BuildConfigDialog(mainWindow())); }},
+    {"debugger: commit", Tool::Debugger,
+     [](MainGUI *) { return own(new CommitDialog(QStringLiteral("M hello.c\nA slow.f90"), mainWindow())); }},
+    // Remote hosts and files.
+    {"debugger: remote connections", Tool::Debugger,
+     [](MainGUI *) { return own(new RemoteConnectionsDialog(mainWindow())); }},
+    {"debugger: remote launch settings", Tool::Debugger,
+     [](MainGUI *) { return own(new RemoteLaunchOptions(mainWindow(), RemoteLaunchSettings())); }},
+    {"debugger: remote launch test", Tool::Debugger,
+     [](MainGUI *) { return own(new TestRemoteLaunchDialog(RemoteLaunchSettings(), mainWindow())); }},
+    {"debugger: connecting", Tool::Debugger,
+     [](MainGUI *) {
+         return own(new ConnectingToRemoteHostDialog(QStringLiteral("login.cluster.example.org"), mainWindow()));
+     }},
+    {"debugger: remote file dialog", Tool::Debugger,
+     [](MainGUI *) {
+         return own(new RemoteFileDialog(mainWindow(), QStringLiteral("Choose Application"), QDir::homePath()));
+     }},
+    {"debugger: list editor", Tool::Debugger,
+     [](MainGUI *) {
+         return own(new StringListEditDialog({QStringLiteral("/home/user/src"), QStringLiteral("/opt/lib/include")},
+                                             mainWindow()));
+     }},
+    // The profiler: its start page, its window exploring a profile, and its
+    // dialogs.
+    {"profiler: start page", Tool::Profiler, startPage},
+    {"profiler: run", Tool::Profiler, [](MainGUI *gui) { return keep(gui->runDialog()); }},
+    {"profiler: run, MPI section open", Tool::Profiler, runWithMpiOpen},
+    {"profiler: options", Tool::Profiler, [](MainGUI *gui) { return keep(gui->optionsDialog()); }},
+    {"profiler: options at its minimum size", Tool::Profiler, optionsAtMinimum},
+    {"profiler: perf metrics", Tool::Profiler,
+     [](MainGUI *) { return own(new CpuMetricConfigDialog(CpuMetricConfiguration(), mainWindow())); }},
+    {"profiler: processes and cores", Tool::Profiler, processesAndCores},
+    {"profiler: main window", Tool::ProfilerExploring, [](MainGUI *gui) { return keep(gui->mainWindow()); }},
+};
+
+} // namespace
+
+class TestWindowSizes : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    MainGUI *m_gui = nullptr;
+    Tool m_tool = Tool::Debugger;
+
+    void stopTool()
+    {
+        ShellFixture::stopTool();
+        m_gui = nullptr;
+    }
+
+    // The tool's main GUI in the application window, as the program starts
+    // it on a first start: for an empty command line, or for the example
+    // profile once it is explored.
+    MainGUI *startTool(Tool tool)
+    {
+        if (m_gui && m_tool == tool)
+            return m_gui;
+        stopTool();
+        m_config->setWindowSize(QSize());
+        m_config->setDockWindows(QString());
+        MorvaneToolWithLogic *descriptor = ProfilerTool::instance();
+        if (tool == Tool::Debugger)
+            descriptor = DebuggerTool::instance();
+        if (!MorvaneTool::allTools().contains(descriptor))
+            MorvaneTool::registerTool(descriptor);
+        if (tool == Tool::ProfilerExploring) {
+            MorvaneTool::setCurrent(descriptor);
+            ArgParser::setInstance(descriptor->createArgParser({QStringLiteral("corveth"), example("slow.orq")}, 0));
+            m_gui = MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance());
+        } else {
+            m_gui = ShellFixture::startTool(descriptor);
+        }
+        m_tool = tool;
+        if (!m_gui)
+            return nullptr;
+        MainWindow::instance()->show();
+        if (auto *orq = qobject_cast<OrqMainGUI *>(m_gui)) {
+            QSignalSpy exploring(orq, &OrqMainGUI::explorePhaseStarted);
+            orq->setupStartupActions();
+            if (tool == Tool::ProfilerExploring && !waitForSignals(exploring))
+                return nullptr;
+        }
+        return m_gui;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<TemporaryHome>();
+        ShellFixture::prepare(m_home->path());
+        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                               m_home->path() + QStringLiteral("/user.conf"));
+        Portal::resetToLocalPortal(true);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1280, 960));
+    }
+
+    void cleanupTestCase()
+    {
+        stopTool();
+        m_config.reset();
+    }
+
+    void windowFitsAtItsOpeningSize_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(sizeof(rows) / sizeof(rows[0])); ++i)
+            QTest::newRow(rows[i].name) << i;
+    }
+
+    void windowFitsAtItsOpeningSize()
+    {
+        QFETCH(int, row);
+        // A window must open without a message box; one that comes is
+        // answered, so that the row ends, and recorded.
+        const ShellFixture::MessageBoxCatcher boxes;
+        MainGUI *gui = startTool(rows[row].tool);
+        QVERIFY(gui);
+        Opened opened = rows[row].open(gui);
+        QVERIFY(opened.window);
+        opened.window->show();
+        settle();
+        const QStringList faults = WindowFit::faultsOf(opened.window);
+        opened.window->hide();
+        for (const QString &fault : faults)
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+        QCOMPARE(boxes.texts, QStringList());
+    }
+};
+
+CORVETH_TEST_SERVICES(TestWindowSizes, registerProgramServices();)
+// The scale factor that makes the offscreen screen 1280 x 960 (one given in
+// the environment holds, for a look at another screen).
+CORVETH_TEST_REGISTER(TestWindowSizes,
+                      if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "0.625");
+                      QTEST_MAIN_IMPL(TestWindowSizes))
+#include "tst_windowsizes.moc"
