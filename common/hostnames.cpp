@@ -313,6 +313,11 @@ bool isThisHost(const QString &hostName)
         return true;
     if (isLocalHost(hostName))
         return true;
+    // A pseudo-host address is never one of this machine's aliases (those
+    // are its names, its interfaces' addresses and their reverse names), so
+    // it costs no lookups of them.
+    if (isPseudoHostAddress(hostName))
+        return false;
     const QStringList aliases = localHostAliases();
     for (const QString &alias : aliases) {
         if (alias == hostName && !isLocalHostText(alias))

@@ -4,10 +4,14 @@
 #include <QTextCodec>
 
 #include "common/productpaths.h"
+#include "platform/processinfo.h"
 #include "protocol/stream/processend.h"
 
-BuildCommandImpl::BuildCommandImpl() : ObjectLooker(nullptr), m_process(new QProcess(this))
+#include <csignal>
+
+BuildCommandImpl::BuildCommandImpl() : ObjectLooker(nullptr), m_process(new QProcessGroupProcess(this))
 {
+    m_process->setProcessGroup(0);
     qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
     qRegisterMetaType<QProcess::ProcessState>("QProcess::ProcessState");
     connect(m_process, &QProcess::stateChanged, this, &BuildCommandImpl::changedProcessState);
@@ -22,6 +26,7 @@ BuildCommandImpl::BuildCommandImpl() : ObjectLooker(nullptr), m_process(new QPro
 BuildCommandImpl::~BuildCommandImpl()
 {
     m_process->disconnect(this);
+    killBuildGroup();
 }
 
 QProcessEnvironment BuildCommandImpl::buildEnvironment(const QProcessEnvironment &system, const QString &dataDirectory)
@@ -56,8 +61,17 @@ void BuildCommandImpl::executeBuild(const QString &workingDir, const QString &sh
 
 void BuildCommandImpl::abortBuild()
 {
+    killBuildGroup();
     closeProcessPromptly(m_process);
     emit aborted();
+}
+
+void BuildCommandImpl::killBuildGroup()
+{
+    // A running shell has made its group (before it ran the command line),
+    // and the group keeps the shell's id while the shell lives.
+    if (m_process->state() == QProcess::Running)
+        PlatformProcess::signalGroup(int(m_process->processId()), SIGKILL);
 }
 
 void BuildCommandImpl::finishedCommand(int exitCode, QProcess::ExitStatus)

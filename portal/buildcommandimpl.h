@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include "libs/util/qprocessgroupprocess.h"
 #include "protocol/objectlooker.h"
 
 class BuildCommandImpl : public ObjectLooker
@@ -42,5 +43,10 @@ public slots:
     void abortBuild();
 
 private:
-    QProcess *m_process; // owned, reused for every build
+    // The shell runs the user's command line in a process group of its
+    // own; ending the build ends the whole group, so that what the shell
+    // started (make and its compilers) does not run on after it.
+    void killBuildGroup();
+
+    QProcessGroupProcess *m_process; // owned, reused for every build
 };

@@ -6,6 +6,16 @@
 //                                       (ref0, ref1), prints "ready" and the
 //                                       microseconds one save took, and then
 //                                       saves them in turn until it is killed
+//   save-loop KIND PATH REFDIR rounds   the same two reference saves and
+//                                       "ready" line; then for each line
+//                                       "round" on standard input forks a
+//                                       child that saves them in turn until
+//                                       it is killed, prints "child" and the
+//                                       child's pid, waits for its end and
+//                                       prints "ended"; ends at the end of
+//                                       its input. A round costs a fork, not
+//                                       the start of a program and its
+//                                       window objects.
 //   save-loop KIND PATH REFDIR LIMIT    the same two reference saves, then
 //                                       one save of version 0 with files
 //                                       limited to LIMIT bytes (as on a full
@@ -45,14 +55,18 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -157,6 +171,42 @@ struct Savers
     QMap<QString, Saver> savers;
 };
 
+// Answers each "round" on standard input with a child that saves until it
+// is killed; see the usage above.
+int serveRounds(const Saver &save)
+{
+    // Neither the server nor its child outlives the test that started it.
+    const pid_t test = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != test)
+        return 1;
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        if (std::strncmp(line, "round", 5) != 0)
+            continue;
+        const pid_t server = ::getpid();
+        const pid_t child = ::fork();
+        if (child < 0) {
+            say(QStringLiteral("fork failed"));
+            return 1;
+        }
+        if (child == 0) {
+            // A child whose server has gone (its test ended early) ends too.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != server)
+                ::_exit(1);
+            for (int v = 0;; v = 1 - v)
+                save(v);
+        }
+        say(QStringLiteral("child %1").arg(child));
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        say(QStringLiteral("ended"));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -164,7 +214,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        say(QStringLiteral("usage: save-loop KIND PATH REFDIR [LIMIT]"));
+        say(QStringLiteral("usage: save-loop KIND PATH REFDIR [LIMIT|readonly|rounds]"));
         return 2;
     }
     const QString kind = args.at(1), path = args.at(2), refDir = args.at(3);
@@ -220,6 +270,13 @@ int main(int argc, char **argv)
         save(0);
         say(QStringLiteral("done"));
         return 0;
+    }
+    if (args.size() > 4 && args.at(4) == QLatin1String("rounds")) {
+        // Nothing but this thread runs here (no thread pool, no helper
+        // thread of the platform plugin), so a forked child may go on
+        // saving with everything the saves use.
+        say(QStringLiteral("ready %1").arg(clock.nsecsElapsed() / 2000));
+        return serveRounds(save);
     }
     if (args.size() > 4) {
         // Files cannot grow past the limit; the write fails as on a full disk.

@@ -1,7 +1,7 @@
 // Saves killed at random moments, and saves that run out of room: the file
 // left behind is always a whole one, the old or the new. A child program
-// (save-loop) saves one kind of file in a loop and is sent SIGKILL, round
-// after round.
+// (save-loop) sets up one kind of file once; in each round a fork of it
+// saves that file in a loop and is sent SIGKILL.
 
 #include "testmain.h"
 #include "testsupport.h"
@@ -80,22 +80,28 @@ void TestKilledSaves::killedSavesLeaveAWholeFile()
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
 
+    QProcess server;
+    start(server, {kind, path, refs, QStringLiteral("rounds")});
+    QString output;
+    const QString ready = waitForLine(server, QStringLiteral("ready"), &output);
+    QVERIFY2(!ready.isEmpty(), qPrintable(output));
+    const QByteArray versions[2] = {TestSupport::fileContentsOf(QDir(refs).filePath(QStringLiteral("ref0"))),
+                                    TestSupport::fileContentsOf(QDir(refs).filePath(QStringLiteral("ref1")))};
+    QVERIFY(!versions[0].isEmpty() && versions[0] != versions[1]);
+    // Somewhere within the next few saves.
+    const qint64 saveMicroseconds = qMax<qint64>(ready.section(QLatin1Char(' '), 1).toLongLong(), 100);
+
     const int rounds = 40;
     for (int round = 0; round < rounds; ++round) {
-        QProcess child;
-        start(child, {kind, path, refs});
-        QString output;
-        const QString ready = waitForLine(child, QStringLiteral("ready"), &output);
-        QVERIFY2(!ready.isEmpty(), qPrintable(output));
-        const QByteArray versions[2] = {TestSupport::fileContentsOf(QDir(refs).filePath(QStringLiteral("ref0"))),
-                                        TestSupport::fileContentsOf(QDir(refs).filePath(QStringLiteral("ref1")))};
-        QVERIFY(!versions[0].isEmpty() && versions[0] != versions[1]);
-
-        // Somewhere within the next few saves.
-        const qint64 saveMicroseconds = qMax<qint64>(ready.section(QLatin1Char(' '), 1).toLongLong(), 100);
+        server.write("round\n");
+        QVERIFY(server.waitForBytesWritten(TestSupport::scaledTimeout(60000)));
+        const QString started = waitForLine(server, QStringLiteral("child "), &output);
+        const int child = started.section(QLatin1Char(' '), 1).toInt();
+        // Never 0 or -1, which would signal a whole group or everyone.
+        QVERIFY2(child > 1, qPrintable(output));
         ::usleep(useconds_t(random.bounded(quint32(3 * saveMicroseconds))));
-        QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
-        QVERIFY(child.waitForFinished(TestSupport::scaledTimeout(60000)));
+        QCOMPARE(::kill(pid_t(child), SIGKILL), 0);
+        QVERIFY2(!waitForLine(server, QStringLiteral("ended"), &output).isEmpty(), qPrintable(output));
 
         const QByteArray left = TestSupport::fileContentsOf(path);
         QVERIFY2(left == versions[0] || left == versions[1],
@@ -107,6 +113,9 @@ void TestKilledSaves::killedSavesLeaveAWholeFile()
                                 .arg(versions[1].size())
                                 .arg(output)));
     }
+    server.closeWriteChannel();
+    QVERIFY(server.waitForFinished(TestSupport::scaledTimeout(60000)));
+    QCOMPARE(server.exitCode(), 0);
 }
 
 void TestKilledSaves::aFullDiskKeepsTheOldFileAndSaysWhy_data()

@@ -10,15 +10,16 @@
 // text log, an unwritable log folder, and a run that a dialog nobody
 // answers blocks until the watchdog ends it.
 //
-// A whole run takes about six seconds of the program's own waiting, so the
-// four runs take some twenty-five: after each of the two stops the driver
-// resumes the job only once it has been quiet for 1500 ms (its fixed wait,
-// measured by the program's own timer), which the views' follow-up
-// requests after a stop (the Locals ask their sparklines a second after
-// they refresh) start again; the idle watcher adds its delay, and the
-// session's end waits 500 ms before it is killed and 500 ms in its
-// shutdown. None of these is a sleep of the test, which waits for the
-// process to end.
+// A whole run takes about six seconds of the program's own waiting: after
+// each of the two stops the driver resumes the job only once it has been
+// quiet for 1500 ms (its fixed wait, measured by the program's own timer),
+// which the views' follow-up requests after a stop (the Locals ask their
+// sparklines a second after they refresh) start again; the idle watcher
+// adds its delay, and the session's end waits 500 ms before it is killed
+// and 500 ms in its shutdown. None of these is a sleep of the test, which waits for the
+// process to end. The four runs start together when the test starts, and
+// each test function reads back its own, so the test takes the time of its
+// longest run rather than of the four in turn.
 
 #include "debugger/gui/logbook/logbookview.h"
 #include "gui/logbook.h"
@@ -38,6 +39,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 using namespace TestSupport;
 
@@ -50,7 +52,6 @@ struct Run
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
-    qint64 elapsedMs = 0;
 };
 
 // A folder of its own for one run: home (with the configuration folder
@@ -103,31 +104,64 @@ QStringList jobArguments(const RunFolder &folder, const QString &output)
             QStringLiteral("--trace-at=solver.c:8,rank"), folder.program()};
 }
 
-Run runProgram(const RunFolder &folder, const QStringList &arguments, const QStringList &environment = {})
+// One run of the job in a folder of its own, writing its log to `logName`
+// there; started when made, read back by result().
+class ProgramRun
 {
-    QProcess process;
-    process.setProcessEnvironment(folder.environment(environment));
-    process.setWorkingDirectory(folder.path(QStringLiteral("work")));
-    process.setStandardInputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(QStringLiteral(OFFLINE_RUN_PROGRAM), arguments);
-    Run run;
-    if (!process.waitForStarted(scaledTimeout(60000)))
-        return run;
-    // A safety net for a loaded machine, not a budget.
-    run.finished = process.waitForFinished(scaledTimeout(120000));
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
+public:
+    explicit ProgramRun(const QString &logName, const QStringList &environment = {})
+        : m_log(m_folder.path(logName))
+    {
+        QObject::connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &m_process,
+                         [this] { m_ended = true; });
+        QObject::connect(&m_process, &QProcess::errorOccurred, &m_process, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                m_failedToStart = true;
+        });
+        m_process.setProcessEnvironment(m_folder.environment(environment));
+        m_process.setWorkingDirectory(m_folder.path(QStringLiteral("work")));
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral(OFFLINE_RUN_PROGRAM), jobArguments(m_folder, m_log));
     }
-    run.elapsedMs = timer.elapsed();
-    run.status = process.exitStatus();
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
+
+    // A run no test function read back (one function run alone) ends here.
+    ~ProgramRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    Q_DISABLE_COPY(ProgramRun)
+
+    const RunFolder &folder() const { return m_folder; }
+    QString log() const { return m_log; }
+
+    // How the run ended, once it has; the event loop runs meanwhile, so the
+    // other runs' output is read as it comes.
+    Run result()
+    {
+        Run run;
+        // A safety net for a loaded machine, not a budget.
+        run.finished = waitUntil([this] { return m_ended || m_failedToStart; }, 120000) && m_ended;
+        if (!run.finished && m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        run.status = m_process.exitStatus();
+        run.exitCode = m_process.exitCode();
+        run.out = m_process.readAllStandardOutput();
+        run.err = m_process.readAllStandardError();
+        return run;
+    }
+
+private:
+    RunFolder m_folder;
+    QString m_log;
+    QProcess m_process;
+    bool m_ended = false;
+    bool m_failedToStart = false;
+};
 
 QString describe(const Run &run)
 {
@@ -192,17 +226,41 @@ class TestUnattendedRun : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void htmlLog();
     void textLog();
     void unwritableLogFolder();
     void blockedRunEndedByTheWatchdog();
+
+private:
+    std::unique_ptr<ProgramRun> m_htmlRun;
+    std::unique_ptr<ProgramRun> m_textRun;
+    std::unique_ptr<ProgramRun> m_unwritableRun;
+    std::unique_ptr<ProgramRun> m_blockedRun;
 };
+
+void TestUnattendedRun::initTestCase()
+{
+    m_htmlRun = std::make_unique<ProgramRun>(QStringLiteral("logs/run.html"));
+    m_textRun = std::make_unique<ProgramRun>(QStringLiteral("logs/run.txt"));
+    // A folder that does not exist cannot be written by anyone (root
+    // included), unlike a folder without write permission.
+    m_unwritableRun = std::make_unique<ProgramRun>(QStringLiteral("missing/run.html"));
+    // The job's second play opens a dialog that nobody answers; the
+    // watchdog, looking every second, finds it twice and ends the session.
+    // (Its looks stay well above the 500 ms in which the run answers its own
+    // version warning, so a slow machine does not take that box for the
+    // blocking one.)
+    m_blockedRun = std::make_unique<ProgramRun>(
+        QStringLiteral("logs/run.html"),
+        QStringList{QStringLiteral("OFFLINE_E2E_MODE=blocked"), QStringLiteral("KYR_OFFLINE_WATCHDOG_TIMEOUT=1000")});
+}
 
 void TestUnattendedRun::htmlLog()
 {
-    RunFolder folder;
-    const QString page = folder.path(QStringLiteral("logs/run.html"));
-    const Run run = runProgram(folder, jobArguments(folder, page));
+    const RunFolder &folder = m_htmlRun->folder();
+    const QString page = m_htmlRun->log();
+    const Run run = m_htmlRun->result();
     QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
 
     // The self-answered box on standard error, the program's output on
@@ -263,9 +321,8 @@ void TestUnattendedRun::htmlLog()
 
 void TestUnattendedRun::textLog()
 {
-    RunFolder folder;
-    const QString log = folder.path(QStringLiteral("logs/run.txt"));
-    const Run run = runProgram(folder, jobArguments(folder, log));
+    const QString log = m_textRun->log();
+    const Run run = m_textRun->result();
     QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     QCOMPARE(kyrLines(run.err), QStringList{versionLine});
     QCOMPARE(QString::fromLocal8Bit(run.out), programOutput);
@@ -279,11 +336,9 @@ void TestUnattendedRun::textLog()
 
 void TestUnattendedRun::unwritableLogFolder()
 {
-    // A folder that does not exist cannot be written by anyone (root
-    // included), unlike a folder without write permission.
-    RunFolder folder;
-    const QString log = folder.path(QStringLiteral("missing/run.html"));
-    const Run run = runProgram(folder, jobArguments(folder, log));
+    const RunFolder &folder = m_unwritableRun->folder();
+    const QString log = m_unwritableRun->log();
+    const Run run = m_unwritableRun->result();
     QVERIFY2(endedWith(run, 1), qPrintable(describe(run)));
     QVERIFY2(run.err.contains(
                  QStringLiteral("Error: Could not open offline log file '%1' for writing: ").arg(log).toLocal8Bit()),
@@ -293,15 +348,8 @@ void TestUnattendedRun::unwritableLogFolder()
 
 void TestUnattendedRun::blockedRunEndedByTheWatchdog()
 {
-    // The job's second play opens a dialog that nobody answers; the
-    // watchdog, looking every second, finds it twice and ends the session.
-    // (Its looks stay well above the 500 ms in which the run answers its own
-    // version warning, so a slow machine does not take that box for the
-    // blocking one.)
-    RunFolder folder;
-    const QString page = folder.path(QStringLiteral("logs/run.html"));
-    const Run run = runProgram(folder, jobArguments(folder, page),
-                               {QStringLiteral("OFFLINE_E2E_MODE=blocked"), QStringLiteral("KYR_OFFLINE_WATCHDOG_TIMEOUT=1000")});
+    const QString page = m_blockedRun->log();
+    const Run run = m_blockedRun->result();
     QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     const QStringList lines = kyrLines(run.err);
     QVERIFY2(lines.contains(QStringLiteral("Kyr: Blocking Window 'Nobody answers'.")), qPrintable(lines.join(QLatin1Char('\n'))));

@@ -15,6 +15,7 @@
 #include "testsupport.h"
 
 #include <QDialog>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -337,6 +338,13 @@ void TestOfflineDriver::unattendedRunResumesAfterEachStop()
     OfflineSupport *offline = OfflineSupport::instance();
     offline->registerLog(&cmdline);
     offline->registerLog(&recording);
+
+    // The quiet wait itself is waited for in progressWaitsForAQuietJob;
+    // here it is short, and the two stops take a fraction of a second.
+    QTimer *progress = offline->progressTimer();
+    const int quietMs = progress->interval();
+    progress->setInterval(50);
+    const auto restore = qScopeGuard([&] { progress->setInterval(quietMs); });
 
     int plays = 0;
     ScriptedLSystem2Impl *far = s.session.far;

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -14,6 +15,25 @@
 #include "portal/repeatcommandimpl.h"
 #include "testmain.h"
 #include "testsupport.h"
+
+namespace {
+
+// The repeated command's first interval, shortened so that a test sees a
+// few ticks in a fraction of a second; restored when it ends.
+constexpr int shortInterval = 100;
+
+struct ShortSchedule
+{
+    ShortSchedule()
+    {
+        RepeatCommandImpl::Schedule shortened;
+        shortened.first = shortInterval;
+        RepeatCommandImpl::setSchedule(shortened);
+    }
+    ~ShortSchedule() { RepeatCommandImpl::setSchedule(RepeatCommandImpl::Schedule()); }
+};
+
+} // namespace
 
 class TestProcessServices : public QObject
 {
@@ -70,23 +90,30 @@ private slots:
 
     void repeatCommandRunsAtOnceThenEverySecond()
     {
+        {
+            RepeatCommandImpl asking;
+            asking.init(QStringLiteral("true"), false);
+            QCOMPARE(asking.interval(), 1000);
+        }
+        const ShortSchedule shortened;
         RepeatCommandImpl repeat;
         QSignalSpy output(&repeat, &RepeatCommandImpl::output);
         QSignalSpy requests(&repeat, &RepeatCommandImpl::requestProcessStart);
         repeat.init(QStringLiteral("sh -c \"echo queued; echo err >&2\""), true);
-        QCOMPARE(repeat.interval(), 1000);
+        QCOMPARE(repeat.interval(), shortInterval);
         QVERIFY(TestSupport::waitForSignals(output, 1, 5000));
         QCOMPARE(output.at(0).at(0).toString(), QStringLiteral("queued\nerr\n"));
-        // The next run comes from the one-second schedule.
+        // The next run comes from the schedule, not at once.
         QElapsedTimer clock;
         clock.start();
         QVERIFY(TestSupport::waitForSignals(output, 2, 5000));
-        QVERIFY(clock.elapsed() > 300);
+        QVERIFY(clock.elapsed() > shortInterval * 3 / 10);
         QCOMPARE(requests.count(), 0);
     }
 
     void repeatCommandWithoutAutoStartOnlyAsks()
     {
+        const ShortSchedule shortened;
         const QString marker = m_dir.filePath(QStringLiteral("ran"));
         RepeatCommandImpl repeat;
         QSignalSpy requests(&repeat, &RepeatCommandImpl::requestProcessStart);
@@ -103,11 +130,12 @@ private slots:
 
     void repeatCommandNeverOverlaps()
     {
+        const ShortSchedule shortened;
         const QString log = m_dir.filePath(QStringLiteral("overlap.log"));
         RepeatCommandImpl repeat;
         QSignalSpy output(&repeat, &RepeatCommandImpl::output);
-        // Each run takes longer than the interval and logs its start and end.
-        repeat.init(QStringLiteral("sh -c \"echo start >> '%1'; sleep 1.2; echo end >> '%1'\"").arg(log), true);
+        // Each run takes three intervals and logs its start and end.
+        repeat.init(QStringLiteral("sh -c \"echo start >> '%1'; sleep 0.3; echo end >> '%1'\"").arg(log), true);
         QVERIFY(TestSupport::waitForSignals(output, 2, 10000));
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -117,6 +145,7 @@ private slots:
 
     void repeatCommandThatCannotStart()
     {
+        const ShortSchedule shortened;
         RepeatCommandImpl repeat;
         QSignalSpy output(&repeat, &RepeatCommandImpl::output);
         QSignalSpy failed(&repeat, &RepeatCommandImpl::failedToStart);
@@ -126,8 +155,8 @@ private slots:
         QVERIFY(TestSupport::waitForSignals(failed, 1, 5000));
         QCOMPARE(output.count(), 1);
         QCOMPARE(output.at(0).at(0).toString(), QStringLiteral("error: could not execute \"%1\".").arg(command));
-        // The schedule has stopped: no further tick arrives.
-        QVERIFY(!TestSupport::waitForSignals(output, 2, 1500));
+        // The schedule has stopped: no further tick arrives in five intervals.
+        QVERIFY(!TestSupport::waitForSignals(output, 2, 5 * shortInterval));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(requests.count(), 0);
 

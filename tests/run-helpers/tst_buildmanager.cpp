@@ -16,6 +16,7 @@
 #include "gui/offlinesupport.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/simpleviewer.h"
+#include "platform/processinfo.h"
 #include "remote/frontendlocalportal.h"
 
 #include <QAction>
@@ -42,6 +43,12 @@ public:
 
     QStringList texts;
 };
+
+// The lines of the build's output view.
+QStringList outputLines(BuildOutputDockWidget *dock)
+{
+    return dock->viewer()->toPlainText().split(QLatin1Char('\n'));
+}
 
 } // namespace BuildManagerTesting
 
@@ -119,15 +126,21 @@ private slots:
         QVERIFY(!abort->icon().pixmap(32, 32).isNull());
     }
 
-    // An abort kills the running command, ends the build and says so.
+    // An abort kills the running command and what it started, ends the
+    // build and says so.
     void abortedBuild()
     {
         BuildLog log;
-        m_manager->onBuildConfigurationRequested(QStringLiteral("echo begun; exec sleep 30"), m_home->path());
+        const QString directory = m_home->path();
+        const QString command = QStringLiteral("sleep 120 & echo $! > sleeper; echo begun; wait");
+        m_manager->onBuildConfigurationRequested(command, directory);
         m_manager->build();
         BuildOutputDockWidget *dock = m_manager->outputDock();
         QVERIFY(dock);
-        QVERIFY(TestSupport::waitUntil([&] { return dock->viewer()->toPlainText().contains(QStringLiteral("begun")); }));
+        QVERIFY(TestSupport::waitUntil([&] { return outputLines(dock).contains(QStringLiteral("begun")); }));
+        const int sleeper = TestSupport::fileContentsOf(directory + QStringLiteral("/sleeper")).trimmed().toInt();
+        QVERIFY(sleeper > 0);
+        QVERIFY(PlatformProcess::exists(sleeper));
         m_manager->abort();
         QVERIFY(!m_manager->isBuilding());
         // The far side confirms the abort; the killed command's exit ends
@@ -135,9 +148,11 @@ private slots:
         QVERIFY(TestSupport::waitUntil(
             [&] { return !log.texts.isEmpty() && log.texts.last().startsWith(QStringLiteral("Build aborted at ")); }));
         QCOMPARE(dock->statusLabel()->text(), QStringLiteral("Build has been aborted"));
-        QVERIFY(dock->viewer()->toPlainText().contains(QStringLiteral(" - Finished 'echo begun; exec sleep 30'")));
+        QVERIFY(dock->viewer()->toPlainText().contains(QStringLiteral(" - Finished '%1'").arg(command)));
         QVERIFY(!dock->viewer()->toPlainText().contains(QStringLiteral("Build failed")));
         QCOMPARE(log.texts.size(), 2);
+        // The shell's child ended with it, long before its own end.
+        QVERIFY(TestSupport::waitUntil([&] { return !PlatformProcess::exists(sleeper); }, 20000));
     }
 
     // Build while a build runs: the running one is aborted and the new one
@@ -148,21 +163,24 @@ private slots:
         const QString directory = m_home->path();
         QFile::remove(directory + QStringLiteral("/second"));
         m_manager->onBuildConfigurationRequested(
-            QStringLiteral("if [ -e second ]; then echo again; exit 0; fi; touch second; echo begun; exec sleep 30"),
+            QStringLiteral("if [ -e second ]; then echo again; exit 0; fi; touch second; echo begun; exec sleep 120"),
             directory);
         m_manager->build();
         BuildOutputDockWidget *dock = m_manager->outputDock();
         QVERIFY(dock);
-        QVERIFY(TestSupport::waitUntil([&] { return dock->viewer()->toPlainText().contains(QStringLiteral("begun")); }));
+        // The command's own output, not the start line that quotes it.
+        QVERIFY(TestSupport::waitUntil([&] { return outputLines(dock).contains(QStringLiteral("begun")); }));
         QSignalSpy ended(m_manager, &BuildManager::smoketestOnly_buildEnded);
         m_manager->build();
         QVERIFY(m_manager->isBuilding());
-        QVERIFY(TestSupport::waitForSignals(ended));
+        // Well before the first command's sleep would end.
+        QVERIFY(TestSupport::waitForSignals(ended, 1, 20000));
         QCOMPARE(ended.count(), 1);
         QVERIFY(!m_manager->isBuilding());
-        const QString shown = dock->viewer()->toPlainText();
-        QVERIFY2(shown.contains(QStringLiteral("again")), qPrintable(shown));
-        QVERIFY2(!shown.contains(QStringLiteral("Build failed")), qPrintable(shown));
+        const QStringList shown = outputLines(dock);
+        QVERIFY2(shown.contains(QStringLiteral("again")), qPrintable(shown.join(QLatin1Char('\n'))));
+        QVERIFY2(!dock->viewer()->toPlainText().contains(QStringLiteral("Build failed")),
+                 qPrintable(shown.join(QLatin1Char('\n'))));
         QCOMPARE(log.texts.size(), 4);
         QVERIFY(log.texts.at(0).startsWith(QStringLiteral("Build started at ")));
         QVERIFY(log.texts.at(1).startsWith(QStringLiteral("Build aborted at ")));

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QMap>
 
+#include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
 #include <cstring>
@@ -108,6 +109,11 @@ int main(int argc, char *argv[])
         return listTests(argv[0], stderr);
     }
     currentName() = QString::fromLocal8Bit(argv[1]);
+    // A suite started in the background of a script (ctest ... &) inherits
+    // SIGINT and SIGQUIT ignored, and so would every child a test starts
+    // and then interrupts; the tests run with the signals' defaults.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGQUIT, SIG_DFL);
     // Settings that Qt keeps of its own (the file dialog's history) go to a
     // folder of this run, never to the user's configuration.
     QTemporaryDir qtSettings;
