@@ -105,8 +105,6 @@ bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
 {
     if (!widget)
         return false;
-    if (m_verbose)
-        qDebug("  %s", qPrintable(fileName));
     const QSize oldSize = widget->size();
     // Pending events, and what the window system still has to report on
     // the requests made so far: a window system that answers late (X)
@@ -122,6 +120,9 @@ bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
     if (QLayout *layout = widget->layout())
         layout->activate();
     settle(widget);
+    // Named once the widget stands as it is grabbed.
+    if (m_verbose)
+        qDebug("  %s", qPrintable(fileName));
     // A null rectangle (what the scenes pass) grabs the whole widget.
     QPixmap shot = widget->grab(rect.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : rect);
     if (annotateShot && widget->isWindow() && widget->windowType() != Qt::ToolTip)

@@ -98,12 +98,24 @@ void RemoteLaunchSettingsItemDelegate::paint(QPainter *painter, const QStyleOpti
     painter->restore();
 }
 
+// As wide as the two lines it paints, the name and the installation folder,
+// with their margins: the model's display text is the host name, which the
+// entry does not show and which may be far longer (a gateway and a login
+// node), so that the list would scroll sideways for nothing.
 QSize RemoteLaunchSettingsItemDelegate::sizeHint(const QStyleOptionViewItem &option,
                                                  const QModelIndex &index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(QFontMetrics(fontWithPointSize(option.font, titlePointSize)).height()
-                   + QFontMetrics(fontWithPointSize(option.font, detailPointSize)).height() + 6);
+    const QFont title = fontWithPointSize(option.font, titlePointSize);
+    const QFont detail = fontWithPointSize(option.font, detailPointSize);
+    size.setHeight(QFontMetrics(title).height() + QFontMetrics(detail).height() + 6);
+    const RemoteLaunchSettings entry = settingsOf(index);
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, widget) + 1;
+    size.setWidth(qMax(QFontMetrics(title).horizontalAdvance(entry.displayName()),
+                       QFontMetrics(detail).horizontalAdvance(entry.installDirectory))
+                  + 2 * margin);
     return size;
 }
 

@@ -5,6 +5,7 @@
 #include "gui/maingui.h"
 #include "gui/readonlyselectionmodel.h"
 #include "gui/sourceviews/disassemblyactor.h"
+#include "gui/windowgrowth.h"
 #include "libs/util-gui/qqueuedmessagebox.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 DisassemblyWindow::DisassemblyWindow(DisassemblyActor *actor, QWidget *parent) : QDialog(parent), mActor(actor)
@@ -169,7 +172,28 @@ void DisassemblyWindow::disassembly(const QList<DisassemblyResponse::Instruction
     }
     for (int column = 0; column < 4; ++column)
         mInstructionsTreeWidget->resizeColumnToContents(column);
+    widenToColumns();
     QMetaObject::invokeMethod(this, "updateSelectedLine", Qt::QueuedConnection);
+}
+
+// The window widens, as far as the screen lets it, until the instructions'
+// columns show whole (the longest instructions, the branches with their
+// targets, lie further down the list). It never narrows, so a width the
+// user chose holds; a window not shown yet opens at that width.
+void DisassemblyWindow::widenToColumns()
+{
+    if (QLayout *own = layout())
+        own->activate();
+    const QTreeWidget *tree = mInstructionsTreeWidget;
+    const int rowsHeight = tree->topLevelItemCount() * qMax(1, tree->sizeHintForRow(0));
+    const bool barNeeded = rowsHeight > tree->viewport()->height();
+    const int needed = tree->header()->length() + 2 * tree->frameWidth()
+                       + (barNeeded ? tree->verticalScrollBar()->sizeHint().width() : 0);
+    const int lacking = needed - tree->width();
+    if (lacking <= 0)
+        return;
+    const int widest = screenRoom(this).width();
+    resize(qMax(width(), qMin(width() + lacking, widest)), height());
 }
 
 void DisassemblyWindow::currentInstructionAddressChanged(quint64 address)

@@ -50,6 +50,7 @@ public slots:
 
 private:
     void setupForm();
+    void widenToColumns();
     bool sessionIsIdle() const;
 
     QLabel *mLabel = nullptr;

@@ -2,12 +2,22 @@
 
 // What the screenshot-scene tests check in the images they read back.
 
+#include "libs/util/coroutine.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QRgb>
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+
+#include <functional>
 
 namespace ShotTesting {
 
@@ -69,6 +79,89 @@ inline bool frameSurrounds(const QRect &frame, const QRect &target, int reach)
 {
     return !frame.isEmpty() && target.isValid() && frame.adjusted(1, 1, -1, -1).contains(target)
            && target.adjusted(-reach, -reach, reach, reach).contains(frame);
+}
+
+// What a test looks at when a scene is about to grab an image: the driver
+// writes the file's name ("  <file>") once the widget stands as it is
+// grabbed, and the function set here, while the watcher is installed,
+// hears it then. The driver's other debug lines are dropped; everything
+// else goes to the handler that was installed before.
+inline std::function<void(const QString &)> &atGrab()
+{
+    static std::function<void(const QString &)> function;
+    return function;
+}
+
+inline QtMessageHandler &handlerBeforeWatcher()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+inline void grabWatcher(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtDebugMsg && text.startsWith(QLatin1String("  ")) && text.endsWith(QLatin1String(".png"))) {
+        if (atGrab())
+            atGrab()(text.mid(2));
+        return;
+    }
+    if (type == QtDebugMsg)
+        return;
+    if (handlerBeforeWatcher())
+        handlerBeforeWatcher()(type, context, text);
+}
+
+inline void watchGrabs()
+{
+    handlerBeforeWatcher() = qInstallMessageHandler(grabWatcher);
+}
+
+inline void stopWatchingGrabs()
+{
+    qInstallMessageHandler(handlerBeforeWatcher());
+    atGrab() = nullptr;
+}
+
+// The watcher, calling `function`, for as long as the object lives.
+class GrabsWatched
+{
+public:
+    explicit GrabsWatched(std::function<void(const QString &)> function)
+    {
+        watchGrabs();
+        atGrab() = std::move(function);
+    }
+    ~GrabsWatched() { stopWatchingGrabs(); }
+    GrabsWatched(const GrabsWatched &) = delete;
+    GrabsWatched &operator=(const GrabsWatched &) = delete;
+};
+
+// Runs the scene's slot as the driver does, inside a coroutine of its own
+// (a scene may wait on the event loop, as the attach dialog's waits for its
+// scan); false when it has not finished within two minutes.
+inline bool runSceneInCoroutine(QObject *driver, const QByteArray &scene)
+{
+    Coroutine *coroutine = Coroutine::build(
+        [driver, scene] { QMetaObject::invokeMethod(driver, scene.constData(), Qt::DirectConnection); });
+    coroutine->cont();
+    const bool finished =
+        TestSupport::waitUntil([coroutine] { return coroutine->status() == Coroutine::Finished; }, 120000);
+    if (finished)
+        delete coroutine;
+    return finished;
+}
+
+// The shown top-level window of the class, or null.
+template<typename Window>
+Window *shownWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<Window *>(widget)) {
+            if (window->isVisible())
+                return window;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace ShotTesting

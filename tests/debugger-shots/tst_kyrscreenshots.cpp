@@ -5,9 +5,12 @@
 // and the driver's handling of a scene that fails.
 
 #include "../gui-main/shellfixture.h"
+#include "../window-sizes/windowfit.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
+#include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
+#include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
@@ -37,8 +40,10 @@
 
 #include <QDir>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QMetaMethod>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -421,6 +426,47 @@ private slots:
         QVERIFY(m_gui->parallelStackViewDock());
     }
 
+    // Every column of the breakpoint tables inside the picture, none
+    // narrower than its header or cells, and no scroll bar over them: the
+    // table is wider than the widest image, to which the picture is scaled
+    // down.
+    void breakpointsTablesShowEveryColumn_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("C") << "breakpointsTable" << "kyr_breakpoints_tab.png";
+        QTest::newRow("Fortran") << "breakpointsTableFortran" << "kyr_breakpoints_tab_fortran.png";
+    }
+    void breakpointsTablesShowEveryColumn()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QString, fileName);
+        KyrBreakpointView *view = m_gui->breakpointView();
+        int columns = -1;
+        int shown = 0;
+        bool scrolls = true;
+        QStringList narrow;
+        {
+            const ShotTesting::GrabsWatched watched([&](const QString &) {
+                const QHeaderView *top = view->horizontalHeader();
+                columns = top->length();
+                shown = view->viewport()->width();
+                scrolls = view->horizontalScrollBar()->isVisible();
+                const QAbstractItemView *base = view;
+                for (int column = 0; column < top->count(); ++column) {
+                    const int needed = qMax(top->sectionSizeHint(column), base->sizeHintForColumn(column));
+                    if (!top->isSectionHidden(column) && top->sectionSize(column) + 1 < needed)
+                        narrow << view->model()->headerData(column, Qt::Horizontal).toString();
+                }
+            });
+            QVERIFY(QMetaObject::invokeMethod(m_shots, scene.toLatin1().constData(), Qt::DirectConnection));
+        }
+        QVERIFY2(columns > 0 && columns <= shown, qPrintable(QStringLiteral("%1 of %2 px").arg(shown).arg(columns)));
+        QVERIFY(!scrolls);
+        QCOMPARE(narrow, QStringList());
+        QCOMPARE(image(fileName).width(), int(Screenshots::maximumWidth));
+    }
+
     // The attach scene scans the local host alone and then restores the
     // configured node list, empty or not.
     void attachDialogRestoresNodeList_data()
@@ -433,7 +479,17 @@ private slots:
     {
         QFETCH(QString, configured);
         KyrConfig::instance()->setNodeListFile(configured);
-        m_shots->attachDialog();
+        // The list of all processes shows its columns without scrolling
+        // sideways: the dialog widens to them.
+        QStringList faults{QStringLiteral("not grabbed")};
+        {
+            const ShotTesting::GrabsWatched watched([&faults](const QString &) {
+                AttachDialog *dialog = ShotTesting::shownWindow<AttachDialog>();
+                faults = dialog ? WindowFit::needlessScrollBars(dialog) : QStringList{QStringLiteral("no dialog")};
+            });
+            m_shots->attachDialog();
+        }
+        QCOMPARE(faults, QStringList());
         QCOMPARE(KyrConfig::instance()->nodeListFile(false), configured);
         const QImage shot = image(QStringLiteral("kyr_attach_dialog.png"));
         QVERIFY(!shot.isNull());

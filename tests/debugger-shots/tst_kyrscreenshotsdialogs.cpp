@@ -6,6 +6,7 @@
 // is annotated, and the scene must leave the state it changed as it was.
 
 #include "../gui-main/shellfixture.h"
+#include "../window-sizes/windowfit.h"
 #include "config/kyrconfig.h"
 #include "config/optionsdialog.h"
 #include "debugger/gui/kyrmaingui.h"
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace TestSupport;
@@ -84,6 +86,17 @@ private:
     {
         m_shots->setVerbose(false);
         QVERIFY(QMetaObject::invokeMethod(m_shots.get(), scene, Qt::DirectConnection));
+    }
+
+    // The same, with `atGrab` called as the scene grabs (the driver names
+    // the file then).
+    void runSceneWatched(const char *scene, const std::function<void(const QString &)> &atGrab)
+    {
+        const ShotTesting::GrabsWatched watched(atGrab);
+        m_shots->setVerbose(true);
+        const bool ran = QMetaObject::invokeMethod(m_shots.get(), scene, Qt::DirectConnection);
+        m_shots->setVerbose(false);
+        QVERIFY(ran);
     }
 
     // The image saved under the name: present, decoded and not blank; with
@@ -238,9 +251,35 @@ private slots:
                                 .arg(mpiBoxShown.height())));
     }
 
+    // The long submit command shows from its start, "mpirun" whole, also
+    // in the dialog at its least size (as the Code Viewer scene leaves it),
+    // rather than a slice from its middle: the field keeps its cursor in
+    // view, at the start.
+    void submitCommandShowsItsStart()
+    {
+        runScene("optionsEditor");
+        OptionsDialog *dialog = m_gui->optionsDialog();
+        QStringList faults{QStringLiteral("not grabbed")};
+        int cursor = -1;
+        runSceneWatched("optionsSubmitCommand", [&](const QString &) {
+            faults = WindowFit::fieldsShowingASlice(dialog);
+            if (auto *submit = dialog->findChild<QLineEdit *>(QStringLiteral("submitCommand")))
+                cursor = submit->cursorPosition();
+        });
+        QCOMPARE(faults, QStringList());
+        QCOMPARE(cursor, 0);
+    }
+
+    // The example entry, and the list shows it without scrolling sideways
+    // (its host names, which the entry does not show, are longer).
     void remoteConnectionsSceneLeavesTheExampleEntry()
     {
-        runScene("remoteConnectionsDialog");
+        QStringList faults{QStringLiteral("not grabbed")};
+        runSceneWatched("remoteConnectionsDialog", [&faults](const QString &) {
+            QWidget *dialog = QApplication::activeWindow();
+            faults = dialog ? WindowFit::needlessScrollBars(dialog) : QStringList{QStringLiteral("no window")};
+        });
+        QCOMPARE(faults, QStringList());
         const QList<RemoteLaunchSettings> entries = m_config->remoteLaunchSettings();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().connectionName, QStringLiteral("login via gateway"));

@@ -9,6 +9,7 @@
 // changed is checked after it.
 
 #include "../gui-main/shellfixture.h"
+#include "../window-sizes/windowfit.h"
 #include "shottesting.h"
 
 #include "app/services.h"
@@ -45,11 +46,14 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -66,21 +70,7 @@ namespace {
 
 // Called with the file name when a scene is about to grab (the driver's
 // "  <file>" line); the test looks at the windows then.
-std::function<void(const QString &)> viewsAtGrab;
-QtMessageHandler viewsPreviousHandler = nullptr;
-
-void viewsGrabWatcher(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtDebugMsg && text.startsWith(QLatin1String("  ")) && text.endsWith(QLatin1String(".png"))) {
-        if (viewsAtGrab)
-            viewsAtGrab(text.mid(2));
-        return;
-    }
-    if (type == QtDebugMsg)
-        return;
-    if (viewsPreviousHandler)
-        viewsPreviousHandler(type, context, text);
-}
+std::function<void(const QString &)> &viewsAtGrab = ShotTesting::atGrab();
 
 bool viewsWriteText(const QString &path, const QString &text)
 {
@@ -204,12 +194,12 @@ private slots:
         window->show();
         m_shots = qobject_cast<KyrScreenshots *>(DebuggerTool::instance()->createScreenshots(window, m_gui, nullptr));
         QVERIFY(m_shots);
-        viewsPreviousHandler = qInstallMessageHandler(viewsGrabWatcher);
+        ShotTesting::watchGrabs();
     }
 
     void cleanupTestCase()
     {
-        qInstallMessageHandler(viewsPreviousHandler);
+        ShotTesting::stopWatchingGrabs();
         ShellFixture::stopTool();
         m_config.reset();
         if (!m_installation.isEmpty())
@@ -347,6 +337,51 @@ private slots:
         QVERIFY(m_gui->projectFilesIndex()->manualFilePaths().isEmpty());
     }
 
+    // The code view gets the picture's room: each dock beside it as wide as
+    // it asks (the project files' search field whole) and its view's
+    // columns need (the Locals values whole), the code view at least as
+    // wide as any of them. The stack scene before it limits the stack's
+    // dock, tabbed with the Locals, for its own picture.
+    void mainWindowSceneGivesTheCodeViewItsRoom()
+    {
+        QCOMPARE(runScene("stackTab"), QStringList{"kyr_stacks_tab.png"});
+        QStringList faults;
+        struct SideDock
+        {
+            QString name;
+            int width;
+            int asked;
+        };
+        QList<SideDock> docks;
+        int codeWidth = 0;
+        viewsAtGrab = [&](const QString &) {
+            QMainWindow *window = m_gui->mainWindow();
+            faults = WindowFit::squeezedCentralWidget(window);
+            for (const QString &fault : WindowFit::cutColumns(window)) {
+                if (fault.contains(QLatin1String("LocalVariableDockWidget")))
+                    faults << fault;
+            }
+            codeWidth = window->centralWidget()->width();
+            for (QDockWidget *dock : window->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                const Qt::DockWidgetArea area = window->dockWidgetArea(dock);
+                if (dock->isVisible() && window->rect().intersects(dock->geometry())
+                    && (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea))
+                    docks.append({dock->objectName(), dock->width(), dock->sizeHint().width()});
+            }
+        };
+        QCOMPARE(runScene("mainWindow"), QStringList{"kyr_main_window.png"});
+        QCOMPARE(faults, QStringList());
+        QCOMPARE(docks.size(), 2);
+        for (const SideDock &dock : qAsConst(docks)) {
+            QVERIFY2(dock.width + WindowFit::slack >= dock.asked && dock.width <= codeWidth,
+                     qPrintable(QStringLiteral("%1 is %2 px, asks %3, beside a code view of %4")
+                                    .arg(dock.name)
+                                    .arg(dock.width)
+                                    .arg(dock.asked)
+                                    .arg(codeWidth)));
+        }
+    }
+
     // The window shows the example once: the copy the project files open,
     // at line 141, is the only editor when the picture is taken.
     void mainWindowSceneShowsTheExampleOnce()
@@ -405,25 +440,41 @@ private slots:
         QCOMPARE(viewsModelOf(m_gui->evaluateView())->rowCount(), 0);
     }
 
-    // Ten rows, the outermost frame first, however often the scene runs.
+    // Ten rows, the outermost frame first, however often the scene runs;
+    // each line whole, the longest (frame 4) too, with no scroll bar under
+    // them, the picture scaled down to the widest image.
     void stackSceneShowsTenFrames()
     {
         StackArgsListView *list = m_gui->stackArgsView();
+        QWidget *body = m_gui->stackDock()->widget();
+        const QSize minimum = body->minimumSize();
+        const QSize maximum = body->maximumSize();
         for (int run = 0; run < 2; ++run) {
             QStringList rows;
+            int shownWidth = 0;
+            int linesWidth = 0;
+            bool scrolls = true;
             viewsAtGrab = [&](const QString &) {
                 for (int i = 0; i < list->topLevelItemCount(); ++i)
                     rows << list->topLevelItem(i)->text(0);
+                shownWidth = list->viewport()->width();
+                linesWidth = static_cast<QAbstractItemView *>(list)->sizeHintForColumn(0);
+                scrolls = list->horizontalScrollBar()->isVisible();
             };
             QCOMPARE(runScene("stackTab"), QStringList{"kyr_stacks_tab.png"});
             QCOMPARE(rows.size(), 10);
             QVERIFY2(rows.first().startsWith(QLatin1String("#9  ")) && rows.first().endsWith(QLatin1String("simple.c:30")),
                      qPrintable(rows.first()));
             QVERIFY(rows.last().startsWith(QLatin1String("#0  0x00007ffff6d0dce3 in epoll_wait")));
+            QVERIFY2(linesWidth <= shownWidth, qPrintable(QStringLiteral("%1 of %2").arg(shownWidth).arg(linesWidth)));
+            QVERIFY(!scrolls);
+            QCOMPARE(image(QStringLiteral("kyr_stacks_tab.png")).width(), 805);
         }
-        // The rows and the limits stay on the dock.
+        // The rows stay; the limits the picture needed go, so that the
+        // docks tabbed with the stacks do not stay 805 pixels wide.
         QCOMPARE(list->topLevelItemCount(), 10);
-        QCOMPARE(m_gui->stackDock()->widget()->maximumHeight(), 210);
+        QCOMPARE(body->minimumSize(), minimum);
+        QCOMPARE(body->maximumSize(), maximum);
     }
 
     // The array, expanded, and its last cell 15; nothing left in the view,
@@ -566,11 +617,22 @@ private slots:
     // survives the editor's closing.
     void findSceneKeepsTheToolBar()
     {
+        // After the stack scene, which limits the docks beside the code
+        // view for its own picture, as the mode runs them: the bar is not
+        // narrowed below what it needs.
+        QCOMPARE(runScene("stackTab"), QStringList{"kyr_stacks_tab.png"});
         QWidget *parentAtGrab = nullptr;
+        QStringList cut;
         viewsAtGrab = [&](const QString &) {
-            parentAtGrab = Scrivel::FindSystem::instance()->findToolBarWidget()->parentWidget();
+            QWidget *bar = Scrivel::FindSystem::instance()->findToolBarWidget();
+            parentAtGrab = bar->parentWidget();
+            for (const QString &fault : WindowFit::belowMinimum(bar->window())) {
+                if (fault.contains(QLatin1String("findToolBar")))
+                    cut << fault;
+            }
         };
         QCOMPARE(runScene("find"), QStringList{"Find.png"});
+        QCOMPARE(cut, QStringList());
         QVERIFY(parentAtGrab);
         QWidget *bar = Scrivel::FindSystem::instance()->findToolBarWidget();
         QVERIFY(bar);

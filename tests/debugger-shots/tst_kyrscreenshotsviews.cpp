@@ -37,7 +37,6 @@
 #include "gui/logoutput.h"
 #include "gui/logtracepoints.h"
 #include "libs/util-gui/mdatable.h"
-#include "libs/util/coroutine.h"
 #include "portal/portal.h"
 #include "shottesting.h"
 #include "testmain.h"
@@ -310,19 +309,7 @@ private:
     KyrScreenshots *m_shots = nullptr;
 
     // Runs the scene as the driver does, inside a coroutine of its own.
-    bool runScene(const char *scene)
-    {
-        KyrScreenshots *shots = m_shots;
-        const QByteArray name(scene);
-        Coroutine *coroutine =
-            Coroutine::build([shots, name] { QMetaObject::invokeMethod(shots, name.constData(), Qt::DirectConnection); });
-        coroutine->cont();
-        const bool finished =
-            TestSupport::waitUntil([coroutine] { return coroutine->status() == Coroutine::Finished; }, 120000);
-        if (finished)
-            delete coroutine;
-        return finished;
-    }
+    bool runScene(const char *scene) { return ShotTesting::runSceneInCoroutine(m_shots, scene); }
 
     // The installation's example logbooks, in the test's installation (the
     // working directory), where the screenshot run finds them.
@@ -679,19 +666,18 @@ private slots:
         const QString configured = QStringLiteral("/some/nodes.txt");
         KyrConfig::instance()->setNodeListFile(configured);
         const int dialogs = topLevelsOf<AttachDialog>().size();
-        // The box's place in the dialog, followed while the scene waits
-        // for its scan (the dialog is gone when the scene returns).
+        // The box's place in the dialog as it is grabbed (the dialog is
+        // gone when the scene returns, and widens to its list's columns
+        // once the scan has shown the processes).
         QRect box;
-        QTimer follow;
-        connect(&follow, &QTimer::timeout, this, [&box] {
-            for (AttachDialog *dialog : topLevelsOf<AttachDialog>()) {
-                if (auto *group = dialog->findChild<QWidget *>(QStringLiteral("mGpuAttachGroup")))
+        {
+            const ShotTesting::GrabsWatched watched([&box](const QString &) {
+                AttachDialog *dialog = ShotTesting::shownWindow<AttachDialog>();
+                if (auto *group = dialog ? dialog->findChild<QWidget *>(QStringLiteral("mGpuAttachGroup")) : nullptr)
                     box = QRect(group->mapTo(dialog, QPoint(0, 0)), group->size());
-            }
-        });
-        follow.start(5);
-        QVERIFY(runScene("gpuAttachDialog"));
-        follow.stop();
+            });
+            QVERIFY(runScene("gpuAttachDialog"));
+        }
         const QImage image = checkedImage(QStringLiteral("kyr_gpu_attach_dialog.png"));
         QVERIFY(!image.isNull());
         const QRect frame = ShotTesting::redFrame(image);

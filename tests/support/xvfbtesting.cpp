@@ -59,7 +59,7 @@ int runSelf(const std::vector<std::string> &arguments, int *signal)
 
 } // namespace
 
-int runUnderXvfb(int argc, char *argv[], TestMainFunction function)
+int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *screen)
 {
     if (qEnvironmentVariableIsSet(xvfbRunMarker))
         return function(argc, argv);
@@ -78,7 +78,7 @@ int runUnderXvfb(int argc, char *argv[], TestMainFunction function)
     {
         XvfbServer server;
         QString error;
-        if (!server.start(QStringLiteral("1280x1024x24"), &error)) {
+        if (!server.start(QString::fromLatin1(screen), &error)) {
             std::fprintf(stdout, "FAIL!  : %s\n", qPrintable(error));
             return 1;
         }

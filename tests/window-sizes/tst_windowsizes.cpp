@@ -51,6 +51,7 @@
 #include "debugger/gui/processes/creategroupdialog.h"
 #include "debugger/gui/processes/kyrprocessdetails.h"
 #include "debugger/gui/screenshots/messagequeuescenedata.h"
+#include "debugger/gui/screenshots/sweeplisting.h"
 #include "debugger/gui/sessiondialogs/hostsdialog.h"
 #include "debugger/gui/sessiondialogs/templatedialog.h"
 #include "debugger/gui/simpleoutputview.h"
@@ -100,6 +101,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 #include <functional>
@@ -206,6 +208,39 @@ Opened messageQueues(MainGUI *)
     dialog->updateView(MessageQueueSceneData::communicators(), MessageQueueSceneData::communicatorMembers(),
                        MessageQueueSceneData::messages());
     return own(dialog);
+}
+
+// The attach dialog on its list of all processes, as a scan that found no
+// job leaves it.
+Opened attachProcesses(MainGUI *gui)
+{
+    AttachDialog *dialog = static_cast<KyrMainGUI *>(gui)->attachDialog();
+    shown(dialog);
+    if (auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("mTabWidget")))
+        tabs->setCurrentIndex(1);
+    return keep(dialog);
+}
+
+// The disassembly of a function of 208 instructions, received once the
+// window is open.
+Opened disassemblyListing(MainGUI *)
+{
+    auto *window = shown(new DisassemblyWindow(new DisassemblyActor(mainWindow()), mainWindow()));
+    window->symbolChanged(QStringLiteral("sweep1d"));
+    window->disassembly(SweepListing::instructions());
+    return own(window);
+}
+
+// One configured connection through a gateway: its host names are long,
+// its entry shows the name and the installation folder.
+Opened remoteConnectionsWithEntry(MainGUI *)
+{
+    RemoteLaunchSettings entry;
+    entry.connectionName = QStringLiteral("login via gateway");
+    entry.hostName = QStringLiteral("gateway.example.com:2022 login.cluster.example.com");
+    entry.installDirectory = QStringLiteral("/opt/tavik/corveth");
+    KyrConfig::instance()->setRemoteLaunchSettings({entry});
+    return own(new RemoteConnectionsDialog(mainWindow()));
 }
 
 // The key the message-queue window opens beside itself.
@@ -369,6 +404,7 @@ const Row rows[] = {
     {"debugger: options at its minimum size", Tool::Debugger, optionsAtMinimum},
     {"debugger: attach", Tool::Debugger,
      [](MainGUI *gui) { return keep(static_cast<KyrMainGUI *>(gui)->attachDialog()); }},
+    {"debugger: attach, list of all processes", Tool::Debugger, attachProcesses},
     {"debugger: core files", Tool::Debugger,
      [](MainGUI *gui) { return keep(static_cast<KyrMainGUI *>(gui)->coreDialog()); }},
     {"debugger: run to line", Tool::Debugger,
@@ -432,6 +468,7 @@ const Row rows[] = {
     {"debugger: signal dispositions", Tool::Debugger, signalDispositions},
     {"debugger: disassembly", Tool::Debugger,
      [](MainGUI *) { return own(new DisassemblyWindow(new DisassemblyActor(mainWindow()), mainWindow())); }},
+    {"debugger: disassembly of a function", Tool::Debugger, disassemblyListing},
     {"debugger: output", Tool::Debugger, [](MainGUI *) { return own(new SimpleOutputView(mainWindow())); }},
     // Memory debugging and message queues.
     {"debugger: memory debugging options", Tool::Debugger,
@@ -486,6 +523,7 @@ const Row rows[] = {
     // Remote hosts and files.
     {"debugger: remote connections", Tool::Debugger,
      [](MainGUI *) { return own(new RemoteConnectionsDialog(mainWindow())); }},
+    {"debugger: remote connections, one through a gateway", Tool::Debugger, remoteConnectionsWithEntry},
     {"debugger: remote launch settings", Tool::Debugger,
      [](MainGUI *) { return own(new RemoteLaunchOptions(mainWindow(), RemoteLaunchSettings())); }},
     {"debugger: remote launch test", Tool::Debugger,

@@ -24,11 +24,13 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QToolBar>
@@ -373,10 +375,16 @@ void MDArrayViewer::setDataComplete(bool complete)
 }
 
 // The window grows, as far as the screen lets it, until the table shows
-// the slice it received.
+// the slice it received: by what the table's scroll bars hide (they count
+// pixels), no more. The window's own size hint would hold its tallest
+// page, the statistics, and leave a band of empty cells under a small
+// slice.
 void MDArrayViewer::growToTable()
 {
-    growTowards(this, sizeHint(), screenRoom(this));
+    if (QLayout *own = layout())
+        own->activate();
+    const QSize hidden(m_dataTable->horizontalScrollBar()->maximum(), m_dataTable->verticalScrollBar()->maximum());
+    growTowards(this, size() + hidden, screenRoom(this));
 }
 
 void MDArrayViewer::setStatusVisible(bool visible)

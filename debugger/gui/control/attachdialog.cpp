@@ -394,6 +394,7 @@ void AttachDialog::on_mTabWidget_currentChanged(int index)
         if (mDirtyPages.contains(QStringLiteral("processesPage")))
             refreshProcessesPage();
         updateProcessesPageAttachText();
+        widenToProcessColumns();
     } else {
         qDebug("AttachDialog: no tab index %d known", index);
     }

@@ -146,6 +146,7 @@ private:
     // current, and the rows with children are expanded unless collapsed.
     void keepingViewState(const std::function<void()> &change);
     void expandShownRows();
+    void widenToProcessColumns();
     // The selected rows (by record) in the selection's order, and whether
     // each row is selected.
     std::vector<int> selectedRecords(std::vector<char> *selected) const;

@@ -11,14 +11,17 @@
 #include "debugger/gui/control/attachprocessesmodel.h"
 #include "debugger/gui/sessiondialogs/jobdisplay.h"
 #include "gui/rankswidget.h"
+#include "gui/windowgrowth.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBox>
@@ -168,6 +171,25 @@ void AttachDialog::applyFilter()
     });
     mHaveAttachable = mProcessesModel->topLevelCount() > 0 && anyVisible && !mRunning;
     updateAttachEnabledForProcesses();
+}
+
+// The dialog widens, as far as the screen lets it, until the process
+// list's columns show whole: its first size is narrower than the two
+// 250-pixel columns and the four between them. It never narrows, so a
+// width the user chose holds. The page fills the tab widget's pages, so
+// the list's width is known before the page was first laid out.
+void AttachDialog::widenToProcessColumns()
+{
+    if (QLayout *own = layout())
+        own->activate();
+    const QWidget *pages = mProcessesPage->parentWidget();
+    const QMargins margins = mProcessesPage->layout()->contentsMargins();
+    const int listWidth = (pages ? pages->width() : mProcessesPage->width()) - margins.left() - margins.right();
+    const QScrollBar *bar = mTreeWidget->verticalScrollBar();
+    const int needed = mTreeWidget->header()->length() + 2 * mTreeWidget->frameWidth()
+                       + (bar->isVisible() ? bar->width() : 0);
+    if (needed > listWidth)
+        growTowards(this, size() + QSize(needed - listWidth, 0), screenRoom(this));
 }
 
 void AttachDialog::expandShownRows()

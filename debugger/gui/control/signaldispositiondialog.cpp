@@ -1,6 +1,7 @@
 #include "debugger/gui/control/signaldispositiondialog.h"
 
 #include "debugger/gui/control/signaldispositionmodel.h"
+#include "gui/windowgrowth.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -47,6 +48,10 @@ SignalDispositionDialog::SignalDispositionDialog(QWidget *parent) : QDialog(pare
     for (int column = 0; column < 3; ++column)
         m_treeView->resizeColumnToContents(column);
     m_treeView->sortByColumn(0, Qt::AscendingOrder);
+    // Taller than its first size where the signals need it and the screen
+    // has the room: the list asks for all its rows.
+    m_treeView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    resize(size().expandedTo(QSize(width(), sizeHint().height()).boundedTo(screenRoom(this))));
 }
 
 void SignalDispositionDialog::setDispositions(const QMap<QString, QString> &dispositions)

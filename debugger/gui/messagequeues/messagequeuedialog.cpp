@@ -276,12 +276,17 @@ void MessageQueueDialog::updateView(const QStringList &communicators, const QMap
 // shows its rows; it never shrinks here, so a size the user chose holds.
 // The table, with more columns than most screens are wide, scrolls
 // sideways. The graph and its options keep what they need, the table
-// takes the rest.
+// takes the rest. The growth is what the table lacks, measured on the
+// table itself: the window's own size hint would still hold the table's
+// from before its rows came (its layouts hear of the change only on the
+// event loop's next turn).
 void MessageQueueDialog::fitToContents()
 {
     if (!layout() || !m_splitter)
         return;
-    growTowards(this, QSize(width(), sizeHint().height()), screenRoom(this));
+    layout()->activate();
+    const int lacking = qMax(0, m_table->sizeHint().height() - m_table->height());
+    growTowards(this, QSize(width(), qMax(sizeHint().height(), height() + lacking)), screenRoom(this));
     layout()->activate();
     QWidget *top = m_splitter->widget(0);
     const int total = m_splitter->height() - m_splitter->handleWidth();

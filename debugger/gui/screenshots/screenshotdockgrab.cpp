@@ -36,12 +36,16 @@ void activateLayouts(QWidget *widget)
     }
 }
 
-// The width of the table's columns at their contents: a stretched last
-// column fills the viewport it has, which may be narrower than its header
-// and cells.
-int columnsLength(QTableView *table)
+// How a last column that its header stretches over the viewport counts:
+// as wide as it is shown, or wider where its header and cells need more;
+// or at what they need alone.
+enum class LastColumn { AtLeastShown, AsNeeded };
+
+// The width of the view's columns: a stretched last column fills the
+// viewport it has, which may be narrower than its header and cells (a
+// table's, or a tree's one long column of stack lines), or wider.
+int columnsLength(QAbstractItemView *view, const QHeaderView *top, LastColumn measure)
 {
-    const QHeaderView *top = table->horizontalHeader();
     int length = top->length();
     if (!top->stretchLastSection())
         return length;
@@ -49,10 +53,11 @@ int columnsLength(QTableView *table)
         const int last = top->logicalIndex(visual);
         if (top->isSectionHidden(last))
             continue;
-        // (QTableView hides the public sizeHintForColumn of its base.)
-        const QAbstractItemView *view = table;
-        const int needed = qMax(top->sectionSizeHint(last), view->sizeHintForColumn(last));
-        return length + qMax(0, needed - top->sectionSize(last));
+        // (The views hide the public sizeHintForColumn of their base.)
+        const QAbstractItemView *base = view;
+        const int needed = qMax(top->sectionSizeHint(last), base->sizeHintForColumn(last));
+        const int shown = top->sectionSize(last);
+        return measure == LastColumn::AsNeeded ? length - shown + needed : length + qMax(0, needed - shown);
     }
     return length;
 }
@@ -69,11 +74,7 @@ int rowsHeight(QTreeView *tree)
     return height;
 }
 
-} // namespace
-
-namespace ScreenshotDockGrab {
-
-QSize wholeContent(QAbstractItemView *view)
+QSize content(QAbstractItemView *view, LastColumn measure)
 {
     if (!view)
         return QSize();
@@ -83,7 +84,7 @@ QSize wholeContent(QAbstractItemView *view)
         const QHeaderView *left = table->verticalHeader();
         const int leftWidth = left->isHidden() ? 0 : left->width();
         const int topHeight = top->isHidden() ? 0 : top->height();
-        return QSize(leftWidth + columnsLength(table) + frame, topHeight + left->length() + frame);
+        return QSize(leftWidth + columnsLength(table, top, measure) + frame, topHeight + left->length() + frame);
     }
     auto *tree = qobject_cast<QTreeView *>(view);
     if (!tree || !tree->header())
@@ -94,7 +95,21 @@ QSize wholeContent(QAbstractItemView *view)
     // scroll bar narrows while the rows do not fit yet.
     const QScrollBar *bar = tree->verticalScrollBar();
     const int barWidth = bar->isVisible() ? bar->width() : 0;
-    return QSize(header->length() + barWidth + frame, headerHeight + rowsHeight(tree) + frame);
+    return QSize(columnsLength(tree, header, measure) + barWidth + frame, headerHeight + rowsHeight(tree) + frame);
+}
+
+} // namespace
+
+namespace ScreenshotDockGrab {
+
+QSize wholeContent(QAbstractItemView *view)
+{
+    return content(view, LastColumn::AtLeastShown);
+}
+
+int neededWidth(QAbstractItemView *view)
+{
+    return content(view, LastColumn::AsNeeded).width();
 }
 
 QSize wholeContentIn(QWidget *body, QAbstractItemView *view, int maximumWidth)
@@ -121,8 +136,6 @@ void grab(Screenshots &driver, QDockWidget *dock, const std::function<QSize()> &
 {
     if (!dock)
         return;
-    if (driver.isVerbose())
-        qDebug("  %s", qPrintable(fileName));
     QGuiApplication::sync();
     const QRect oldGeometry = dock->geometry();
     // A hidden dock (the start page hides them all) is grabbed at the size
@@ -141,6 +154,8 @@ void grab(Screenshots &driver, QDockWidget *dock, const std::function<QSize()> &
     activateLayouts(dock);
     activateLayouts(dock);
     Screenshots::settle(dock);
+    if (driver.isVerbose())
+        qDebug("  %s", qPrintable(fileName));
     QPixmap shot = dock->grab();
     if (shot.width() > Screenshots::maximumWidth)
         shot = shot.scaledToWidth(Screenshots::maximumWidth, Qt::SmoothTransformation);

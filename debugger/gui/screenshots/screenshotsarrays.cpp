@@ -71,8 +71,13 @@ void KyrScreenshots::mdaData()
                                      {0, 0}, {mdaSceneTableSize - 1, mdaSceneTableSize - 1}, {0, 1}, false, {},
                                      {}, QString(), QString());
     viewer->editor()->setArrayExpression(definition);
-    setArrayViewerEvaluated(viewer.get());
     fillMultiplicationTable(viewer->table());
     viewer->show();
+    // The evaluation's end, as the viewer hears it once the slice has
+    // arrived: the window grows until the table shows all of it, the cell
+    // of row 11 and column 11 included. The controls then take the states
+    // of the picture.
+    viewer->setDataComplete(true);
+    setArrayViewerEvaluated(viewer.get());
     grabWidget(viewer.get(), QStringLiteral("kyr_mda_data.png"), false);
 }

@@ -87,13 +87,16 @@ void grabBreakpointsTable(KyrScreenshots *shots, const KyrScreenshots::Program &
     const KyrScreenshots::WidgetEnabler viewEnabled(gui->breakpointView(), true);
     const BreakpointsShown shown(gui, points);
     gui->breakpointDock()->raise();
-    // Every column and both rows, with no scroll bar over them.
+    // Every column and both rows, with no scroll bar over them: the table
+    // is wider than the widest image, and the picture is scaled down to it
+    // as the main window's is, rather than cut at "Stop After" with the
+    // full path behind a scroll bar.
     QCoreApplication::processEvents();
     ScreenshotDockGrab::grab(
         *shots, gui->breakpointDock(),
         [gui] {
             return ScreenshotDockGrab::wholeContentIn(gui->breakpointDock()->widget(), gui->breakpointView(),
-                                                      Screenshots::maximumWidth);
+                                                      ScreenshotDockGrab::anyWidth);
         },
         fileName);
 }

@@ -35,6 +35,9 @@ void dockSceneInvoke(QWidget *widget, const char *slot)
         QMetaObject::invokeMethod(widget, slot, Qt::DirectConnection);
 }
 
+// The stack dock's body height in its picture: the ten frames.
+const int dockSceneStackHeight = 210;
+
 QWidget *dockSceneBody(QDockWidget *dock)
 {
     return dock ? dock->widget() : nullptr;
@@ -145,11 +148,24 @@ void KyrScreenshots::stackTab()
         for (int frame = 9; frame >= 0; --frame)
             list->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(dockSceneStackLines[frame])}));
     }
-    if (QWidget *body = dockSceneBody(dock)) {
-        body->setMaximumHeight(210);
-        body->setMinimumWidth(805);
+    // The limits hold for the picture only: the stacks share their dock
+    // area with the variable views, which would otherwise stay 805 pixels
+    // wide beside the code in every later scene.
+    QWidget *body = dockSceneBody(dock);
+    const ScreenshotDockGrab::SizeLimitsKept limits(body);
+    if (body) {
+        body->setMaximumHeight(dockSceneStackHeight);
+        body->setMinimumWidth(Screenshots::maximumWidth);
     }
-    ScreenshotDockGrab::grab(*this, dock, QSize(805, 210), QStringLiteral("kyr_stacks_tab.png"));
+    // As wide as the longest frame's line, which the picture then shows
+    // whole, scaled to the widest image, rather than behind a scroll bar.
+    ScreenshotDockGrab::grab(
+        *this, dock,
+        [body, list] {
+            const int width = ScreenshotDockGrab::wholeContentIn(body, list, ScreenshotDockGrab::anyWidth).width();
+            return QSize(qMax(width, int(Screenshots::maximumWidth)), dockSceneStackHeight);
+        },
+        QStringLiteral("kyr_stacks_tab.png"));
 }
 
 void KyrScreenshots::twoDArrayC()

@@ -63,34 +63,25 @@ class GpuSceneDockShown
     Q_DISABLE_COPY(GpuSceneDockShown)
 
 public:
-    explicit GpuSceneDockShown(QDockWidget *dock) : m_dock(dock)
+    explicit GpuSceneDockShown(QDockWidget *dock)
+        : m_dock(dock), m_bodyLimits(dock ? dock->widget() : nullptr)
     {
         if (!dock)
             return;
         m_wasHidden = dock->isHidden();
-        if (QWidget *body = dock->widget()) {
-            m_minimum = body->minimumSize();
-            m_maximum = body->maximumSize();
-        }
         dock->show();
         dock->raise();
     }
     ~GpuSceneDockShown()
     {
-        if (!m_dock)
-            return;
-        if (QWidget *body = m_dock->widget()) {
-            body->setMinimumSize(m_minimum);
-            body->setMaximumSize(m_maximum);
-        }
-        m_dock->setHidden(m_wasHidden);
+        if (m_dock)
+            m_dock->setHidden(m_wasHidden);
     }
 
 private:
     QPointer<QDockWidget> m_dock;
     bool m_wasHidden = true;
-    QSize m_minimum;
-    QSize m_maximum;
+    ScreenshotDockGrab::SizeLimitsKept m_bodyLimits;
 };
 
 // The selector's boxes, labels and button as they were; written back at

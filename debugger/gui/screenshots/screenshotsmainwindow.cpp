@@ -9,6 +9,7 @@
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/kyrscreenshots.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/screenshots/screenshotdockgrab.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
 #include "debugger/gui/screenshots/screenshotlinecolours.h"
 #include "debugger/gui/screenshots/screenshotprograms.h"
@@ -28,9 +29,12 @@
 #include "portal/portal.h"
 #include "protocol/replies/variablesresponse.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QExplicitlySharedDataPointer>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
@@ -79,6 +83,47 @@ private:
     QPointer<QWidget> m_window;
     QSize m_size;
 };
+
+// What a dock beside the code view asks for: its size hint, or the width at
+// which the view it holds shows its columns whole, where that is more (a
+// variable view asks what any view asks, which cuts its values).
+int mainWindowSideDockWidth(QDockWidget *dock)
+{
+    int width = dock->sizeHint().width();
+    QWidget *body = dock->widget();
+    if (!body)
+        return width;
+    for (QAbstractItemView *view : body->findChildren<QAbstractItemView *>()) {
+        if (!view->isVisibleTo(body) || qobject_cast<QHeaderView *>(view))
+            continue;
+        const int around = dock->width() - view->width();
+        return qMax(width, ScreenshotDockGrab::neededWidth(view) + around);
+    }
+    return width;
+}
+
+// The docks left and right of the code view at the widths they ask for,
+// wider or narrower than earlier scenes and the window's first, smaller
+// size left them: the code view, the picture's main pane, takes the rest
+// of the 1280 pixels. Docks under another dock's tab lie outside the
+// window and have no say.
+void fitMainWindowSideDocks(QMainWindow *window)
+{
+    if (!window)
+        return;
+    QList<QDockWidget *> docks;
+    QList<int> widths;
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const Qt::DockWidgetArea area = window->dockWidgetArea(dock);
+        if (dock->isHidden() || dock->isFloating() || !window->rect().intersects(dock->geometry())
+            || (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea))
+            continue;
+        docks << dock;
+        widths << mainWindowSideDockWidth(dock);
+    }
+    if (!docks.isEmpty())
+        window->resizeDocks(docks, widths, Qt::Horizontal);
+}
 
 } // namespace
 
@@ -165,6 +210,8 @@ void KyrScreenshots::mainWindow()
         QGuiApplication::sync();
         if (gui->localsView())
             gui->localsView()->show();
+        // With the Locals view shown again, which its dock's width follows.
+        fitMainWindowSideDocks(gui->mainWindow());
         // The process controls recompute their state on a timer, as the
         // processes and the code viewer change; outside the pretend
         // session's steps that would turn them off, so whether the picture
@@ -175,6 +222,8 @@ void KyrScreenshots::mainWindow()
             groups->realUpdate();
         }
         settle(target);
+        if (isVerbose())
+            qDebug("  %s", "kyr_main_window.png");
 
         QPixmap shot = annotate(target->grab(), target->windowTitle());
         shot = shot.scaledToWidth(mainWindowShotWidth, Qt::SmoothTransformation);
@@ -185,8 +234,6 @@ void KyrScreenshots::mainWindow()
             for (const QPoint &centre : mainWindowMarkers)
                 drawMarker(&painter, centre, number++);
         }
-        if (isVerbose())
-            qDebug("  %s", "kyr_main_window.png");
         shot.save(QStringLiteral("kyr_main_window.png"));
 
         if (gui->currentLineDock())

@@ -122,8 +122,11 @@ void KyrScreenshots::optionsSubmitCommand()
     if (QLineEdit *submit = optionsShotField(dialog, "submitCommand")) {
         submit->setText(QStringLiteral(
             "mpirun AUTO_MPI_ARGUMENTS_TAG KYR_DEBUGGER_TAG KYR_DEBUGGER_ARGUMENTS PROGRAM_ARGUMENTS_TAG"));
-        // The start of the long command in view.
-        submit->cursorBackward(false, 50);
+        // The start of the long command in view: the field shows the text
+        // round its cursor, and a cursor part-way along (50 characters
+        // back from the end) would show a slice from the middle, "mpirun"
+        // cut.
+        submit->setCursorPosition(0);
     }
     grabWidget(dialog, QStringLiteral("kyr_options_submit_custom_mpi.png"), false, ScreenshotImages::wholeWidget(),
                true);

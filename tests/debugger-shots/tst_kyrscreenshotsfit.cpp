@@ -1,0 +1,102 @@
+// The windows of the debugger's documentation scenes as their images show
+// them, on an X server of the test's own with the screen the build takes
+// the images on (1920 x 1200): at the moment a scene grabs its window, the
+// window shows what it holds, as windowfit.h judges it. Nothing is below
+// its minimum size, no scroll bar hides what the screen has the room for,
+// columns fit their headers and texts, no band of empty space. The windows
+// that grow to what they receive (the array viewer's slice, the message
+// queues' receives, the list of all processes) or open as large as their
+// contents (the signals, a function's instructions) are judged where a
+// large screen lets them: on the offscreen platform's small screen they
+// could not grow far enough to show it.
+
+#include "../gui-main/shellfixture.h"
+#include "../window-sizes/windowfit.h"
+#include "shottesting.h"
+
+#include "config/kyrconfig.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/kyrscreenshots.h"
+#include "portal/portal.h"
+#include "testsupport.h"
+#include "xvfbtesting.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestKyrScreenshotsFit : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<QTemporaryDir> m_work;
+    QString m_oldCurrent;
+    KyrMainGUI *m_gui = nullptr;
+    std::unique_ptr<KyrScreenshots> m_shots;
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1920, 1200));
+        m_home = std::make_unique<TestSupport::TemporaryHome>();
+        ShellFixture::prepare(m_home->path());
+        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                               m_home->path() + QStringLiteral("/user.conf"));
+        Portal::resetToLocalPortal(true);
+        m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
+        QVERIFY(m_gui);
+        m_gui->mainWindow()->resize(1280, 960);
+        m_gui->mainWindow()->show();
+        m_shots = std::make_unique<KyrScreenshots>(m_gui->mainWindow(), m_gui, nullptr);
+        m_work = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_work->isValid());
+        m_oldCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_work->path()));
+    }
+
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(m_oldCurrent);
+        m_shots.reset();
+        ShellFixture::stopTool();
+        m_config.reset();
+    }
+
+    void windowShowsWhatItHolds_data()
+    {
+        QTest::addColumn<QByteArray>("scene");
+        for (const char *scene : {"mdaData", "messageQueues", "signalDispositionsDialog", "disassembly",
+                                  "attachDialog", "remoteConnectionsDialog", "addBreakpoint", "editType",
+                                  "editValue", "viewAsVector", "validPointerDetails", "invalidPointerDetails",
+                                  "memoryDebuggerOptions", "manualLaunch1", "runDialogMultiproc",
+                                  "runDialogSingleProc", "remoteLaunchOptions", "findFilesOrFunctions"})
+            QTest::newRow(scene) << QByteArray(scene);
+    }
+
+    // The window the scene grabs: the driver activates it and then names
+    // the file.
+    void windowShowsWhatItHolds()
+    {
+        QFETCH(QByteArray, scene);
+        QStringList faults{QStringLiteral("nothing grabbed")};
+        {
+            const ShotTesting::GrabsWatched watched([&faults](const QString &) {
+                QWidget *window = QApplication::activeWindow();
+                faults = window ? WindowFit::faultsOf(window) : QStringList{QStringLiteral("no active window")};
+            });
+            QVERIFY(ShotTesting::runSceneInCoroutine(m_shots.get(), scene));
+        }
+        for (const QString &fault : qAsConst(faults))
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+    }
+};
+
+CORVETH_TEST_XVFB_MAIN_ON_SCREEN(TestKyrScreenshotsFit, "1920x1200x24")
+#include "tst_kyrscreenshotsfit.moc"
