@@ -35,6 +35,7 @@
 #include "protocol/replies/threadsresponse.h"
 #include "protocol/replies/variablesresponse.h"
 #include "testmain.h"
+#include "kyrshotsession.h"
 #include "shottesting.h"
 #include "testsupport.h"
 
@@ -98,8 +99,7 @@ class TestKyrScreenshots : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
+    ShotTesting::KyrShotSession m_session;
     std::unique_ptr<QTemporaryDir> m_work;
     QString m_oldCurrent;
     KyrMainGUI *m_gui = nullptr;
@@ -123,19 +123,12 @@ private:
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<TemporaryHome>();
-        ShellFixture::prepare(m_home->path());
         ProductPaths::instance()->setInstallationDirectory(TestSupport::stageDirectory());
         QVERIFY2(QFile::exists(TestSupport::stageDirectory() + QStringLiteral("/examples/hello.c")),
                  "the build stages examples/hello.c");
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
-        Portal::resetToLocalPortal(true);
-        m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
-        QVERIFY(m_gui);
-        m_gui->mainWindow()->resize(1280, 960);
-        m_gui->mainWindow()->show();
-        m_shots = new KyrScreenshots(m_gui->mainWindow(), m_gui, nullptr);
+        QVERIFY(m_session.start());
+        m_gui = m_session.gui();
+        m_shots = m_session.shots();
         m_work = std::make_unique<QTemporaryDir>();
         QVERIFY(m_work->isValid());
         m_oldCurrent = QDir::currentPath();
@@ -144,9 +137,7 @@ private slots:
     void cleanupTestCase()
     {
         QDir::setCurrent(m_oldCurrent);
-        delete m_shots;
-        ShellFixture::stopTool();
-        m_config.reset();
+        m_session.stop();
     }
 
     // The pretend job: hosts four ranks to a host, the strided groups up to

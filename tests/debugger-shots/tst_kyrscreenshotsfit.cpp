@@ -12,6 +12,7 @@
 
 #include "../gui-main/shellfixture.h"
 #include "../window-sizes/windowfit.h"
+#include "kyrshotsession.h"
 #include "shottesting.h"
 
 #include "config/kyrconfig.h"
@@ -33,27 +34,19 @@ class TestKyrScreenshotsFit : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSupport::TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
+    ShotTesting::KyrShotSession m_session;
     std::unique_ptr<QTemporaryDir> m_work;
     QString m_oldCurrent;
     KyrMainGUI *m_gui = nullptr;
-    std::unique_ptr<KyrScreenshots> m_shots;
+    KyrScreenshots *m_shots = nullptr;
 
 private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1920, 1200));
-        m_home = std::make_unique<TestSupport::TemporaryHome>();
-        ShellFixture::prepare(m_home->path());
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
-        Portal::resetToLocalPortal(true);
-        m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
-        QVERIFY(m_gui);
-        m_gui->mainWindow()->resize(1280, 960);
-        m_gui->mainWindow()->show();
-        m_shots = std::make_unique<KyrScreenshots>(m_gui->mainWindow(), m_gui, nullptr);
+        QVERIFY(m_session.start());
+        m_gui = m_session.gui();
+        m_shots = m_session.shots();
         m_work = std::make_unique<QTemporaryDir>();
         QVERIFY(m_work->isValid());
         m_oldCurrent = QDir::currentPath();
@@ -63,9 +56,7 @@ private slots:
     void cleanupTestCase()
     {
         QDir::setCurrent(m_oldCurrent);
-        m_shots.reset();
-        ShellFixture::stopTool();
-        m_config.reset();
+        m_session.stop();
     }
 
     void windowShowsWhatItHolds_data()
@@ -90,7 +81,7 @@ private slots:
                 QWidget *window = QApplication::activeWindow();
                 faults = window ? WindowFit::faultsOf(window) : QStringList{QStringLiteral("no active window")};
             });
-            QVERIFY(ShotTesting::runSceneInCoroutine(m_shots.get(), scene));
+            QVERIFY(ShotTesting::runSceneInCoroutine(m_shots, scene));
         }
         for (const QString &fault : qAsConst(faults))
             qWarning("%s", qPrintable(fault));

@@ -38,6 +38,7 @@
 #include "gui/logtracepoints.h"
 #include "libs/util-gui/mdatable.h"
 #include "portal/portal.h"
+#include "kyrshotsession.h"
 #include "shottesting.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -300,8 +301,7 @@ class TestKyrScreenshotsViews : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestSupport::TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
+    ShotTesting::KyrShotSession m_session;
     std::unique_ptr<QTemporaryDir> m_work;
     QString m_oldCurrent;
     QString m_installation;
@@ -324,24 +324,15 @@ private:
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<TestSupport::TemporaryHome>();
-        ShellFixture::prepare(m_home->path());
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
-        Portal::resetToLocalPortal(true);
-        m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
-        QVERIFY(m_gui);
-        m_gui->mainWindow()->resize(1280, 960);
-        m_gui->mainWindow()->show();
-        m_shots = new KyrScreenshots(m_gui->mainWindow(), m_gui, nullptr);
+        QVERIFY(m_session.start());
+        m_gui = m_session.gui();
+        m_shots = m_session.shots();
         m_oldCurrent = QDir::currentPath();
         m_installation = ProductPaths::instance()->installationDirectory();
     }
     void cleanupTestCase()
     {
-        delete m_shots;
-        ShellFixture::stopTool();
-        m_config.reset();
+        m_session.stop();
         if (!m_installation.isEmpty())
             ProductPaths::instance()->setInstallationDirectory(m_installation);
     }
