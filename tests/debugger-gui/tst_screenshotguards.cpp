@@ -44,8 +44,7 @@ class TestScreenshotGuards : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<ShellFixture::Home> m_home;
 
     KyrMainGUI *startDebugger()
     {
@@ -55,16 +54,12 @@ private:
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<TemporaryHome>();
-        ShellFixture::prepare(m_home->path());
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
-        Portal::resetToLocalPortal(true);
+        m_home = std::make_unique<ShellFixture::Home>();
     }
     void cleanupTestCase()
     {
         ShellFixture::stopTool();
-        m_config.reset();
+        m_home->closeConfiguration();
     }
     void cleanup() { ShellFixture::stopTool(); }
 

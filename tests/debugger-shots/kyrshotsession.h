@@ -6,11 +6,8 @@
 
 #include "../gui-main/shellfixture.h"
 
-#include "config/kyrconfig.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/kyrscreenshots.h"
-#include "portal/portal.h"
-#include "testsupport.h"
 
 #include <QString>
 
@@ -29,11 +26,7 @@ public:
     // False when the tool's window did not start.
     bool start()
     {
-        m_home = std::make_unique<TestSupport::TemporaryHome>();
-        ShellFixture::prepare(m_home->path());
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
-        Portal::resetToLocalPortal(true);
+        m_home = std::make_unique<ShellFixture::Home>();
         m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
         m_toolStarted = true;
         if (!m_gui)
@@ -46,14 +39,14 @@ public:
 
     void stop()
     {
-        if (!m_config)
+        if (!m_home || !m_home->config())
             return;
         m_shots.reset();
         if (m_toolStarted)
             ShellFixture::stopTool();
         m_toolStarted = false;
         m_gui = nullptr;
-        m_config.reset();
+        m_home->closeConfiguration();
     }
 
     QString homePath() const { return m_home->path(); }
@@ -61,8 +54,7 @@ public:
     KyrScreenshots *shots() const { return m_shots.get(); }
 
 private:
-    std::unique_ptr<TestSupport::TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<ShellFixture::Home> m_home;
     KyrMainGUI *m_gui = nullptr;
     bool m_toolStarted = false;
     std::unique_ptr<KyrScreenshots> m_shots;

@@ -74,8 +74,7 @@ class TestKyrScreenshotsDialogs : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<ShellFixture::Home> m_home;
     std::unique_ptr<QTemporaryDir> m_images;
     QString m_previousDirectory;
     KyrMainGUI *m_gui = nullptr;
@@ -118,11 +117,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<TemporaryHome>();
-        ShellFixture::prepare(m_home->path());
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
-        Portal::resetToLocalPortal(true);
+        m_home = std::make_unique<ShellFixture::Home>();
         // As the program registers them: requests name their tool.
         if (!MorvaneTool::allTools().contains(DebuggerTool::instance()))
             MorvaneTool::registerTool(DebuggerTool::instance());
@@ -137,7 +132,7 @@ private slots:
     {
         m_shots.reset();
         ShellFixture::stopTool();
-        m_config.reset();
+        m_home->closeConfiguration();
     }
 
     void init()
@@ -210,9 +205,9 @@ private slots:
         auto *submit = dialog->findChild<QLineEdit *>(QStringLiteral("submitCommand"));
         auto *templateFile = dialog->findChild<QLineEdit *>(QStringLiteral("templateFile"));
         QVERIFY(submit && templateFile);
-        m_config->setQueueSubmitCommand(QStringLiteral("qsub"));
-        const QString configuredSubmit = m_config->queueSubmitCommand();
-        const QString configuredMpi = m_config->mpiName();
+        m_home->config()->setQueueSubmitCommand(QStringLiteral("qsub"));
+        const QString configuredSubmit = m_home->config()->queueSubmitCommand();
+        const QString configuredMpi = m_home->config()->mpiName();
 
         runScene("optionsQueue");
         QCOMPARE(submit->text(), QStringLiteral("llsubmit"));
@@ -231,8 +226,8 @@ private slots:
         const QRect mpiBoxShown(mpiBox->mapTo(dialog, QPoint(0, 0)), mpiBox->size());
         runScene("optionsAppearance");
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(m_config->queueSubmitCommand(), configuredSubmit);
-        QCOMPARE(m_config->mpiName(), configuredMpi);
+        QCOMPARE(m_home->config()->queueSubmitCommand(), configuredSubmit);
+        QCOMPARE(m_home->config()->mpiName(), configuredMpi);
 
         for (const char *image : {"apx_options_queue.png", "kyr_options_submit_template_file.png",
                                   "kyr_options_submit_custom_mpi.png", "OptionsEditor.png", "OptionsAppearance.png"}) {
@@ -280,7 +275,7 @@ private slots:
             faults = dialog ? WindowFit::needlessScrollBars(dialog) : QStringList{QStringLiteral("no window")};
         });
         QCOMPARE(faults, QStringList());
-        const QList<RemoteLaunchSettings> entries = m_config->remoteLaunchSettings();
+        const QList<RemoteLaunchSettings> entries = m_home->config()->remoteLaunchSettings();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().connectionName, QStringLiteral("login via gateway"));
         QCOMPARE(entries.first().installDirectory, QStringLiteral("/opt/tavik/corveth"));
@@ -296,15 +291,15 @@ private slots:
             entry.hostName = QStringLiteral("host%1.example.com").arg(i);
             entries << entry;
         }
-        m_config->setRemoteLaunchSettings(entries);
-        const QString connected = m_config->remoteLaunchDisplayName();
+        m_home->config()->setRemoteLaunchSettings(entries);
+        const QString connected = m_home->config()->remoteLaunchDisplayName();
         const QSet<QWidget *> before = topLevels();
         runScene("remoteLaunchCombo");
         checkedImage(QStringLiteral("corveth_remote_launch_configure.png"), false);
         QCOMPARE(dialogsLeft(before), QList<QWidget *>());
         QVERIFY(!MainWindow::instance()->findChild<KyrWelcomePage *>(QString(), Qt::FindDirectChildrenOnly));
-        QCOMPARE(m_config->remoteLaunchSettings().size(), 5);
-        QCOMPARE(m_config->remoteLaunchDisplayName(), connected);
+        QCOMPARE(m_home->config()->remoteLaunchSettings().size(), 5);
+        QCOMPARE(m_home->config()->remoteLaunchDisplayName(), connected);
     }
 
     // The request's box as the remote-launch logic fills it, for a request
@@ -351,16 +346,16 @@ private slots:
     void runDialogScenesRestoreTheModes()
     {
         QFETCH(bool, manualLaunch);
-        m_config->setManualLaunchModeEnabled(manualLaunch);
+        m_home->config()->setManualLaunchModeEnabled(manualLaunch);
         runScene("manualLaunch1");
-        QCOMPARE(m_config->manualLaunchModeEnabled(), manualLaunch);
-        m_config->setManualLaunchModeEnabled(false);
+        QCOMPARE(m_home->config()->manualLaunchModeEnabled(), manualLaunch);
+        m_home->config()->setManualLaunchModeEnabled(false);
 
         Morphable::setMultiProcess(false);
         runScene("runDialogSingleProc");
         QVERIFY(Morphable::isMultiProcess());
         QVERIFY(!Morphable::isSingleProcessMode());
-        QVERIFY(!m_config->singleProcessMode());
+        QVERIFY(!m_home->config()->singleProcessMode());
     }
 
     void signalDispositionsSceneKeepsTheConfiguration()
@@ -368,9 +363,9 @@ private slots:
         StringMap dispositions;
         dispositions.insert(QStringLiteral("SIGUSR1"), QStringLiteral("ignore"));
         dispositions.insert(QStringLiteral("SIGSEGV"), QStringLiteral("stop"));
-        m_config->setSignalDispositions(dispositions);
+        m_home->config()->setSignalDispositions(dispositions);
         runScene("signalDispositionsDialog");
-        QCOMPARE(m_config->signalDispositions(), dispositions);
+        QCOMPARE(m_home->config()->signalDispositions(), dispositions);
         checkedImage(QStringLiteral("kyr_signal_dispositions_dialog.png"), true);
     }
 

@@ -7,10 +7,12 @@
 #include "app/debuggertool.h"
 #include "common/productpaths.h"
 #include "config/argparser.h"
+#include "config/kyrconfig.h"
 #include "debugger/gui/shellservices.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
 #include "gui/morvanetoolwithlogic.h"
+#include "portal/portal.h"
 #include "profiler/gui/profilertool.h"
 #include "testsupport.h"
 
@@ -29,6 +31,33 @@ inline void prepare(const QString &home)
     MainGUI::setProfilerTool(ProfilerTool::instance());
     ShellServices::install();
 }
+
+// A temporary home prepared as above, the tools' configuration read from
+// it and the local portal, for the tests that start a tool's window. The
+// configuration ends with closeConfiguration() or with the home; the home's
+// folder goes with it.
+class Home
+{
+public:
+    Home()
+    {
+        prepare(m_home.path());
+        m_config = std::make_unique<KyrConfig>(m_home.path() + QStringLiteral("/system.conf"),
+                                               m_home.path() + QStringLiteral("/user.conf"));
+        Portal::resetToLocalPortal(true);
+    }
+    Home(const Home &) = delete;
+    Home &operator=(const Home &) = delete;
+    ~Home() { closeConfiguration(); }
+
+    QString path() const { return m_home.path(); }
+    KyrConfig *config() const { return m_config.get(); }
+    void closeConfiguration() { m_config.reset(); }
+
+private:
+    TestSupport::TemporaryHome m_home;
+    std::unique_ptr<KyrConfig> m_config;
+};
 
 // Makes `tool` current and builds its main GUI in the application window,
 // with a parser for an empty command line.

@@ -561,8 +561,7 @@ class TestWindowSizes : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<ShellFixture::Home> m_home;
     MainGUI *m_gui = nullptr;
     Tool m_tool = Tool::Debugger;
 
@@ -580,8 +579,8 @@ private:
         if (m_gui && m_tool == tool)
             return m_gui;
         stopTool();
-        m_config->setWindowSize(QSize());
-        m_config->setDockWindows(QString());
+        m_home->config()->setWindowSize(QSize());
+        m_home->config()->setDockWindows(QString());
         MorvaneToolWithLogic *descriptor = ProfilerTool::instance();
         if (tool == Tool::Debugger)
             descriptor = DebuggerTool::instance();
@@ -610,18 +609,14 @@ private:
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<TemporaryHome>();
-        ShellFixture::prepare(m_home->path());
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
-        Portal::resetToLocalPortal(true);
+        m_home = std::make_unique<ShellFixture::Home>();
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1280, 960));
     }
 
     void cleanupTestCase()
     {
         stopTool();
-        m_config.reset();
+        m_home->closeConfiguration();
     }
 
     void windowFitsAtItsOpeningSize_data()
