@@ -26,13 +26,6 @@ static void registerEveryResourceSet()
 
 namespace {
 
-// A resource path as the sources name it, and the line that names it.
-struct Mention
-{
-    QString path;
-    int line = 0;
-};
-
 // The resource paths a source names in string literals: ":/..." whole
 // literals (an escaped quote may close one, as inside HTML text), and
 // ":name.png" without the slash, which Qt reads as ":/name.png" (only with a
@@ -41,13 +34,13 @@ struct Mention
 // prefix. Paths built at run time (":/" + name, "%1" placeholders) are out
 // of this scan's reach; none of the program's pictures is named that way
 // today, so there is no table of them to check besides.
-QVector<Mention> resourcePathsIn(const QString &text, bool uiFile)
+QVector<TestSupport::SourceMention> resourcePathsIn(const QString &text, bool uiFile)
 {
     static const QRegularExpression literal(
         QStringLiteral("\"(:/[A-Za-z0-9_][A-Za-z0-9_./+-]*"
                        "|:[A-Za-z0-9_][A-Za-z0-9_./+-]*\\.(?:png|xpm|svg|jpe?g|gif|bmp|ico))\\\\?\""));
     static const QRegularExpression element(QStringLiteral(">(:/[^<\\s]+)<"));
-    QVector<Mention> found;
+    QVector<TestSupport::SourceMention> found;
     auto it = (uiFile ? element : literal).globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
@@ -117,8 +110,8 @@ void ResourcePathsTest::findsPathsInSources()
     QFETCH(bool, uiFile);
     QFETCH(QStringList, paths);
     QStringList found;
-    for (const Mention &mention : resourcePathsIn(text, uiFile))
-        found.append(mention.path);
+    for (const TestSupport::SourceMention &mention : resourcePathsIn(text, uiFile))
+        found.append(mention.name);
     QCOMPARE(found, paths);
 }
 
@@ -129,15 +122,14 @@ void ResourcePathsTest::everyNamedResourceExists()
     QVERIFY2(files.size() > 100, qPrintable(QStringLiteral("no sources found under %1").arg(root)));
 
     // Each path with the places that name it, sorted by path.
-    QMap<QString, QStringList> places;
-    for (const QString &fileName : qAsConst(files)) {
-        QFile file(fileName);
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(fileName));
-        const QString text = QString::fromUtf8(file.readAll());
-        for (const Mention &mention : resourcePathsIn(text, fileName.endsWith(QLatin1String(".ui"))))
-            places[mention.path].append(QDir(root).relativeFilePath(fileName) + QLatin1Char(':')
-                                        + QString::number(mention.line));
-    }
+    QStringList unreadable;
+    const QMap<QString, QStringList> places = TestSupport::mentionsInSources(
+        root, files,
+        [](const QString &text, const QString &fileName) {
+            return resourcePathsIn(text, fileName.endsWith(QLatin1String(".ui")));
+        },
+        &unreadable);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1String(", "))));
     // The scan itself works: it finds paths of both forms.
     const QStringList paths = places.keys();
     QVERIFY(!paths.filter(QRegularExpression(QStringLiteral("^:/"))).isEmpty());

@@ -75,8 +75,7 @@ class TestKyrScreenshotsDialogs : public QObject
 
 private:
     std::unique_ptr<ShellFixture::Home> m_home;
-    std::unique_ptr<QTemporaryDir> m_images;
-    QString m_previousDirectory;
+    std::unique_ptr<TestSupport::TemporaryWorkingDirectory> m_images;
     KyrMainGUI *m_gui = nullptr;
     std::unique_ptr<KyrScreenshots> m_shots;
 
@@ -137,13 +136,11 @@ private slots:
 
     void init()
     {
-        m_images = std::make_unique<QTemporaryDir>();
+        m_images = std::make_unique<TestSupport::TemporaryWorkingDirectory>();
         QVERIFY(m_images->isValid());
-        m_previousDirectory = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_images->path()));
     }
 
-    void cleanup() { QDir::setCurrent(m_previousDirectory); }
+    void cleanup() { m_images.reset(); }
 
     // Every dialog scene: its image, at most 805 wide (the composite and
     // the direct grabs keep their width), and no window left behind.

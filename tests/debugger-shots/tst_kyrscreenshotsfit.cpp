@@ -35,8 +35,7 @@ class TestKyrScreenshotsFit : public QObject
 
 private:
     ShotTesting::KyrShotSession m_session;
-    std::unique_ptr<QTemporaryDir> m_work;
-    QString m_oldCurrent;
+    std::unique_ptr<TestSupport::TemporaryWorkingDirectory> m_work;
     KyrMainGUI *m_gui = nullptr;
     KyrScreenshots *m_shots = nullptr;
 
@@ -47,15 +46,13 @@ private slots:
         QVERIFY(m_session.start());
         m_gui = m_session.gui();
         m_shots = m_session.shots();
-        m_work = std::make_unique<QTemporaryDir>();
+        m_work = std::make_unique<TestSupport::TemporaryWorkingDirectory>();
         QVERIFY(m_work->isValid());
-        m_oldCurrent = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_work->path()));
     }
 
     void cleanupTestCase()
     {
-        QDir::setCurrent(m_oldCurrent);
+        m_work.reset();
         m_session.stop();
     }
 

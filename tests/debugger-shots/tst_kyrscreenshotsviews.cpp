@@ -302,8 +302,7 @@ class TestKyrScreenshotsViews : public QObject
 
 private:
     ShotTesting::KyrShotSession m_session;
-    std::unique_ptr<QTemporaryDir> m_work;
-    QString m_oldCurrent;
+    std::unique_ptr<TestSupport::TemporaryWorkingDirectory> m_work;
     QString m_installation;
     KyrMainGUI *m_gui = nullptr;
     KyrScreenshots *m_shots = nullptr;
@@ -327,7 +326,6 @@ private slots:
         QVERIFY(m_session.start());
         m_gui = m_session.gui();
         m_shots = m_session.shots();
-        m_oldCurrent = QDir::currentPath();
         m_installation = ProductPaths::instance()->installationDirectory();
     }
     void cleanupTestCase()
@@ -340,15 +338,13 @@ private slots:
     // installation holding the examples.
     void init()
     {
-        m_work = std::make_unique<QTemporaryDir>();
+        m_work = std::make_unique<TestSupport::TemporaryWorkingDirectory>();
         QVERIFY(m_work->isValid());
-        QVERIFY(QDir::setCurrent(m_work->path()));
         ProductPaths::instance()->setInstallationDirectory(m_work->path());
         copyExamples();
     }
     void cleanup()
     {
-        QDir::setCurrent(m_oldCurrent);
         m_work.reset();
     }
 

@@ -32,24 +32,17 @@ using namespace TestSupport;
 
 namespace {
 
-// A help link as a source names it, and the line that names it.
-struct Mention
-{
-    QString link;
-    int line = 0;
-};
-
 // The help links a source's text names: string literals that hold a page of
 // the collection, a path of folders to a ".html" file, with an optional
 // "#anchor" (everything after the first "#", which may be another "#"),
 // in the literal or in the next one, which the compiler joins to it. A
 // literal may be closed by an escaped quote, as inside HTML text. Links the
 // code composes at run time are out of reach here (composedLinks below).
-QVector<Mention> helpLinksIn(const QString &text)
+QVector<SourceMention> helpLinksIn(const QString &text)
 {
     static const QRegularExpression literal(
         QStringLiteral("\\\\?\"((?:[a-z0-9_]+/)+[a-z0-9_]+\\.html)(#[^\"\\\\]*)?\\\\?\"(?:\\s*\"(#[^\"\\\\]*)\")?"));
-    QVector<Mention> found;
+    QVector<SourceMention> found;
     auto it = literal.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
@@ -302,8 +295,8 @@ void ShippedHelpTest::linksOfASource()
     QFETCH(QList<int>, lines);
     QStringList foundLinks;
     QList<int> foundLines;
-    for (const Mention &mention : helpLinksIn(text)) {
-        foundLinks << mention.link;
+    for (const SourceMention &mention : helpLinksIn(text)) {
+        foundLinks << mention.name;
         foundLines << mention.line;
     }
     QCOMPARE(foundLinks, links);
@@ -317,15 +310,10 @@ void ShippedHelpTest::everyLinkOfTheSourcesIsInTheCollection()
     QVERIFY2(files.size() > 100, qPrintable(QStringLiteral("no sources found under %1").arg(root)));
 
     // Each link with the places that name it, sorted by link.
-    QMap<QString, QStringList> places;
-    for (const QString &fileName : qAsConst(files)) {
-        QFile file(fileName);
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(fileName));
-        const QString text = QString::fromUtf8(file.readAll());
-        for (const Mention &mention : helpLinksIn(text))
-            places[mention.link].append(QDir(root).relativeFilePath(fileName) + QLatin1Char(':')
-                                        + QString::number(mention.line));
-    }
+    QStringList unreadable;
+    QMap<QString, QStringList> places = mentionsInSources(
+        root, files, [](const QString &text, const QString &) { return helpLinksIn(text); }, &unreadable);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1String(", "))));
     for (const ComposedLink &link : composedLinks) {
         const QString source = QDir(root).filePath(QLatin1String(link.source));
         const QString text = QString::fromUtf8(fileContentsOf(source));

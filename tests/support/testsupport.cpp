@@ -62,6 +62,18 @@ TemporaryHome::~TemporaryHome()
         qunsetenv("HOME");
 }
 
+TemporaryWorkingDirectory::TemporaryWorkingDirectory()
+    : m_previous(QDir::currentPath())
+{
+    m_entered = m_dir.isValid() && QDir::setCurrent(m_dir.path());
+}
+
+TemporaryWorkingDirectory::~TemporaryWorkingDirectory()
+{
+    if (m_entered)
+        QDir::setCurrent(m_previous);
+}
+
 int scaledTimeout(int timeoutMs)
 {
     // Checked builds (sanitizers) run the suite with a factor for every
@@ -173,6 +185,27 @@ QStringList programSourceFiles(const QString &root)
     QStringList files;
     collectProgramSources(root, true, files);
     return files;
+}
+
+QMap<QString, QStringList>
+mentionsInSources(const QString &root, const QStringList &files,
+                  const std::function<QVector<SourceMention>(const QString &text, const QString &fileName)> &scan,
+                  QStringList *unreadable)
+{
+    QMap<QString, QStringList> places;
+    const QDir rootDir(root);
+    for (const QString &fileName : files) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            unreadable->append(fileName);
+            continue;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const SourceMention &mention : scan(text, fileName))
+            places[mention.name].append(rootDir.relativeFilePath(fileName) + QLatin1Char(':')
+                                        + QString::number(mention.line));
+    }
+    return places;
 }
 
 QString findProgram(const QString &name)

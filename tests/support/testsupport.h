@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
+#include <QVector>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -26,6 +28,27 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
     bool m_hadHome = false;
+};
+
+// A temporary directory that is the current directory for the life of the
+// object; the previous one is current again afterwards, before the
+// directory goes.
+class TemporaryWorkingDirectory
+{
+public:
+    TemporaryWorkingDirectory();
+    ~TemporaryWorkingDirectory();
+    TemporaryWorkingDirectory(const TemporaryWorkingDirectory &) = delete;
+    TemporaryWorkingDirectory &operator=(const TemporaryWorkingDirectory &) = delete;
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    // Whether the directory was made and became current.
+    bool isValid() const { return m_entered; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    bool m_entered = false;
 };
 
 // A time limit of the suite times the build's factor (1, or more in the
@@ -100,6 +123,21 @@ private:
 // resources and help pages on purpose), not a build tree's, not hidden
 // folders'.
 QStringList programSourceFiles(const QString &root);
+
+// A name that a source's text holds, and the line (from 1) that holds it.
+struct SourceMention
+{
+    QString name;
+    int line = 0;
+};
+
+// Each name that `scan` finds in `files` (sources under `root`), with the
+// places that name it ("folder/file.cpp:12", relative to `root`), sorted by
+// name. The files that cannot be read are added to `unreadable`.
+QMap<QString, QStringList>
+mentionsInSources(const QString &root, const QStringList &files,
+                  const std::function<QVector<SourceMention>(const QString &text, const QString &fileName)> &scan,
+                  QStringList *unreadable);
 
 // Full path of a program on PATH, or an empty string.
 QString findProgram(const QString &name);
