@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace ShotTesting {
 
@@ -34,10 +35,11 @@ public:
     // Starts the program of the installation `stage` in `work` with the
     // home. `mpirun` is the launcher put first on the search path; with
     // `allowMpiAsRoot` Open MPI's two variables for root are set, else
-    // removed. false (the reason kept for wait()) when the X server did not
-    // start.
+    // removed. `toolArguments` come before the screenshot option (the
+    // debugger's scenes when empty). false (the reason kept for wait())
+    // when the X server did not start.
     bool start(const QString &stage, const QString &work, const QString &home, const QString &names,
-               const QString &mpirun, bool allowMpiAsRoot = true)
+               const QString &mpirun, bool allowMpiAsRoot = true, const QStringList &toolArguments = {})
     {
         if (!m_server.start(QStringLiteral("1920x1200x24"), &m_result.output))
             return false;
@@ -65,7 +67,8 @@ public:
         m_process.setWorkingDirectory(work);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.setStandardInputFile(QProcess::nullDevice());
-        m_process.start(QDir(stage).filePath(QStringLiteral("bin/corveth")), {QStringLiteral("--screenshots"), names});
+        m_process.start(QDir(stage).filePath(QStringLiteral("bin/corveth")),
+                        toolArguments + QStringList{QStringLiteral("--screenshots"), names});
         m_started = true;
         return true;
     }
@@ -81,7 +84,8 @@ public:
             m_process.kill();
             m_process.waitForFinished(5000);
         }
-        m_result.exitCode = m_process.exitCode();
+        // A crash has no exit code of its own.
+        m_result.exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
         m_result.output = QString::fromLocal8Bit(m_process.readAll());
         m_started = false;
         return m_result;

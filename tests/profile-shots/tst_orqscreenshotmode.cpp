@@ -9,6 +9,8 @@
 // on the clock.
 
 #include "orqshotimages.h"
+#include "screenshotruns.h"
+#include "shotmoderun.h"
 #include "shottesting.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -17,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,10 +29,6 @@ class TestOrqScreenshotMode : public QObject
     Q_OBJECT
 
 private:
-    // Runs the mode with its own home and X server, the images going into
-    // `work`; the program's output in `output`.
-    bool runMode(const QString &work, QString *output);
-
     QString m_mpirun;
 
 private slots:
@@ -72,21 +69,33 @@ private slots:
         QVERIFY2(file.isFile() && file.size() > 0, qPrintable(file.filePath()));
     }
 
-    // Two whole runs of some 45 s each: the reason this test takes a
-    // minute and a half.
+    // Two whole runs of some 45 s each, side by side, each with a home and
+    // an X server of its own: the reason this test takes a minute.
     void allScenesSaveTheirImagesTheSameInEveryRun()
     {
-        QTemporaryDir work;
-        QVERIFY(work.isValid());
-        QString output;
-        QVERIFY2(runMode(work.path(), &output), qPrintable(output));
-
+        QTemporaryDir folders[2];
+        ShotTesting::ModeProcess runs[2];
+        QString works[2];
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(folders[i].isValid());
+            works[i] = folders[i].filePath(QStringLiteral("work"));
+            const QString home = folders[i].filePath(QStringLiteral("home"));
+            QVERIFY(QDir().mkpath(works[i]) && QDir().mkpath(home));
+            QVERIFY(runs[i].start(stageDirectory(), works[i], home, QStringLiteral("all"), m_mpirun, true,
+                                  {QStringLiteral("--tool=orq")}));
+        }
+        for (auto &run : runs) {
+            // The scenes wait some 40 s in all (their fixed pauses and loads).
+            const ShotTesting::ModeRun result = run.wait(240000);
+            QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.output));
+            QVERIFY2(!result.output.contains(QLatin1String(" failed: ")), qPrintable(result.output));
+        }
         QStringList expected = OrqShotImages::all();
         expected.sort();
-        QCOMPARE(QDir(work.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), expected);
+        QCOMPARE(QDir(works[0]).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), expected);
         const int titleBar = ShotTesting::titleBarHeight();
         for (const QString &name : expected) {
-            const QImage image(QDir(work.path()).filePath(name));
+            const QImage image(QDir(works[0]).filePath(name));
             QVERIFY2(!image.isNull(), qPrintable(name));
             QVERIFY2(ShotTesting::commonestColourShare(image) <= 0.98, qPrintable(name));
             if (name != QLatin1String("orq_welcome.png"))
@@ -95,66 +104,21 @@ private slots:
         // The welcome page unscaled under its title bar; the main window
         // scaled to 800 from 1282 x (960 + title bar); the thread-mode
         // selector scaled to 805; the running window within 800 x 600.
-        QCOMPARE(QImage(QDir(work.path()).filePath(QStringLiteral("orq_welcome.png"))).size(),
+        QCOMPARE(QImage(QDir(works[0]).filePath(QStringLiteral("orq_welcome.png"))).size(),
                  QSize(1232, 890 + titleBar));
         for (const char *name : {"OrqMainWindow.png", "orq_main_window.png"}) {
-            const QImage window(QDir(work.path()).filePath(QString::fromLatin1(name)));
+            const QImage window(QDir(works[0]).filePath(QString::fromLatin1(name)));
             QCOMPARE(window.width(), 800);
             QVERIFY2(qAbs(window.height() - 800.0 * (960 + titleBar) / 1282) <= 1.0, name);
         }
-        QCOMPARE(QImage(QDir(work.path()).filePath(QStringLiteral("orq_thread_mode_selector.png"))).width(), 805);
-        const QSize running = QImage(QDir(work.path()).filePath(QStringLiteral("orq_running_window.png"))).size();
+        QCOMPARE(QImage(QDir(works[0]).filePath(QStringLiteral("orq_thread_mode_selector.png"))).width(), 805);
+        const QSize running = QImage(QDir(works[0]).filePath(QStringLiteral("orq_running_window.png"))).size();
         QVERIFY(running.width() <= 802 && running.height() <= 600 + titleBar);
 
-        QTemporaryDir again;
-        QVERIFY(again.isValid());
-        QVERIFY2(runMode(again.path(), &output), qPrintable(output));
-        QStringList differing;
-        for (const QString &name : expected) {
-            if (fileContentsOf(QDir(work.path()).filePath(name)) != fileContentsOf(QDir(again.path()).filePath(name)))
-                differing << name;
-        }
-        QVERIFY2(differing.isEmpty(), qPrintable(QStringLiteral("differ between runs: ") + differing.join(QStringLiteral(", "))));
+        const QStringList differences = ScreenshotRuns::differences(works[0], works[1]);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
     }
 };
-
-bool TestOrqScreenshotMode::runMode(const QString &work, QString *output)
-{
-    QTemporaryDir home;
-    XvfbServer server;
-    QString error;
-    if (!home.isValid() || !server.start(QStringLiteral("1920x1200x24"), &error)) {
-        *output = error.isEmpty() ? QStringLiteral("no home for the run") : error;
-        return false;
-    }
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("PATH"), QFileInfo(m_mpirun).path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
-    // Open MPI answers its version probe as root (CI) only when allowed.
-    env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT"), QStringLiteral("1"));
-    env.insert(QStringLiteral("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"), QStringLiteral("1"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env = server.environment(env);
-    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    if (!asan.isEmpty())
-        env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(work);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.setStandardInputFile(QProcess::nullDevice());
-    program.start(QDir(stageDirectory()).filePath(QStringLiteral("bin/corveth")),
-                  {QStringLiteral("--tool=orq"), QStringLiteral("--screenshots"), QStringLiteral("all")});
-    // The scenes wait some 40 s in all (their fixed pauses and loads).
-    const bool finished = program.waitForFinished(scaledTimeout(240000));
-    if (!finished) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
-    *output = QString::fromLocal8Bit(program.readAll());
-    return finished && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0
-           && !output->contains(QLatin1String(" failed: "));
-}
 
 CORVETH_TEST_MAIN(TestOrqScreenshotMode)
 #include "tst_orqscreenshotmode.moc"
