@@ -136,6 +136,42 @@ QByteArray replacedAt(QByteArray text, const QByteArray &what, int n, const QByt
     return at < 0 ? text : text.replace(at, what.size(), with);
 }
 
+// The document in UTF-16LE (two bytes a letter) or UTF-32LE (four), with
+// no byte-order mark, its declaration naming UTF-16 or UTF-32.
+QByteArray wideDocument(const QByteArray &document, int bytesPerLetter)
+{
+    const QString text = QString::fromUtf8(document).replace(QStringLiteral("encoding=\"UTF-8\""),
+                                                             bytesPerLetter == 2 ? QStringLiteral("encoding=\"UTF-16\"")
+                                                                                 : QStringLiteral("encoding=\"UTF-32\""));
+    if (bytesPerLetter == 2)
+        return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray wide;
+    for (const uint letter : text.toUcs4()) {
+        for (int shift = 0; shift < 32; shift += 8)
+            wide += char((letter >> shift) & 0xFF);
+    }
+    return wide;
+}
+
+// A UTF-16LE document whose profile has between its letters a list of one
+// window in 8-bit bytes, which read two at a time are letters of a text;
+// the document's own list holds a window of another attribute.
+QByteArray wideWithNarrowWindow()
+{
+    const auto wide = [](const char *text) {
+        const QString letters = QString::fromLatin1(text);
+        return QByteArray(reinterpret_cast<const char *>(letters.utf16()), letters.size() * 2);
+    };
+    // An odd number of bytes, so that its stand-in keeps the letters after
+    // it whole.
+    QByteArray window = "<sample new=\"7\" num_hosts=\"1\" active_cores=\"1\"></sample>";
+    if (window.size() % 2 == 0)
+        window.insert(window.size() - 10, ' ');
+    return wide("<profile numSamples=\"1\">") + "<allsamples>" + window + "</allsamples>"
+           + wide("<metricdefinitions/><allsamples><sample new=\"1\" num_hosts=\"1\" active_cores=\"1\"/>"
+                  "</allsamples></profile>");
+}
+
 // What a load came to, with the messages it gave.
 struct Loaded
 {
@@ -492,6 +528,39 @@ void TestProfileLoading::windowsReadApartLoadAsInOnePass_data()
         << replacedAt(many, "line=\"40\"", 17, "line=40") << false;
     QTest::newRow("one window more than announced")
         << QByteArray(many).replace("numSamples=\"42\"", "numSamples=\"41\"") << false;
+
+    // The reader's first read decides the encoding from four bytes.
+    const QByteArray root = "<profile><metricdefinitions/></profile>";
+    QTest::newRow("a byte-order mark and the root") << "\xEF\xBB\xBF" + root << true;
+    QTest::newRow("a line feed before the root") << "\n" + root << true;
+    QTest::newRow("three blanks before the root") << "   " + root << true;
+    QTest::newRow("UTF-16LE without a byte-order mark") << wideDocument(many, 2) << true;
+    QTest::newRow("UTF-32LE without a byte-order mark") << wideDocument(many, 4) << true;
+    QTest::newRow("UTF-16LE with 8-bit bytes that read as a window") << wideWithNarrowWindow() << true;
+
+    QTest::newRow("a warning naming a line after the windows")
+        << QByteArray(many).replace("<metric id=\"cpu.cycles\">", "<metric id=\"cpu.cycles\"><oddity/>") << true;
+
+    // Such a window sends the file to the second pass, after the first
+    // list's summary was shown; the second list's is shown there.
+    const QByteArray twoLists = QByteArray(many).replace("</allsamples>", "</allsamples>\n    <allsamples></allsamples>");
+    QTest::newRow("a window not read alone for a prefix, and a second list")
+        << replacedAt(QByteArray(twoLists).replace("<profile ", "<profile xmlns:x=\"urn:x\" "), "<sample ", 20,
+                      "<sample x:oddity=\"1\" ")
+        << true;
+    QTest::newRow("a window not read alone for an entity, and a second list")
+        << replacedAt(twoLists, "function=\"compute\"", 12, "function=\"comp&ext;ute\"") << true;
+
+    // The reader decodes what it reads in pieces: a badly encoded byte
+    // fails the piece it is in before anything in that piece is read.
+    QTest::newRow("a badly encoded byte after the root") << many + "\xFF\n" << false;
+    QTest::newRow("a badly encoded byte before the first window")
+        << QByteArray(many).replace("<allsamples>", "<allsamples>\xFF") << false;
+    QTest::newRow("a syntax error before a badly encoded byte")
+        << QByteArray(many)
+               .replace("has_regions=\"yes\"", "has_regions=yes")
+               .replace("text=\"Open MPI\"", "text=\"Open \xFF MPI\"")
+        << false;
 }
 
 void TestProfileLoading::windowsReadApartLoadAsInOnePass()

@@ -1,16 +1,22 @@
 // Cutting a profile document's windows out for reading apart: a table of
 // documents, each with the text the reader then sees and what stands at
-// each window of the list (read apart, left in place, or failed).
+// each window of the list (read apart, left in place, or failed); windows
+// longer than the input's pieces or the cutter's bound; cutting ahead; a
+// busy pool; and readers that find no memory.
 
+#include "common/tasks/progressobject.h"
+#include "profiler/data/profile/profilerdata.h"
 #include "profiler/data/profile/samplecutter.h"
 #include "profiler/data/sample.h"
 #include "testmain.h"
 
 #include <QBuffer>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -29,6 +35,7 @@ struct Cut
     // One letter a window: R read apart, I in place, F failed.
     QByteArray windows;
     bool hasCut = false;
+    bool outOfMemory = false;
 };
 
 Cut cutThrough(const QByteArray &document, int windows)
@@ -55,8 +62,11 @@ Cut cutThrough(const QByteArray &document, int windows)
         }
     }
     cut.hasCut = cutter.hasCut();
+    cut.outOfMemory = cutter.outOfMemory();
     return cut;
 }
+
+const QByteArray smallWindow = "<sample new=\"1\"><node function=\"f\"/></sample>";
 
 } // namespace
 
@@ -70,6 +80,9 @@ private slots:
     void longWindowsCome();
     void cutsAheadAsWindowsAreTaken();
     void aBusyPoolHoldsNothingUp();
+    void aReaderWithoutMemoryEndsItsWindow_data();
+    void aReaderWithoutMemoryEndsItsWindow();
+    void aLoadWithoutMemoryForAWindowFails();
 };
 
 void TestSampleCutter::cutsTheListsWindows_data()
@@ -81,7 +94,11 @@ void TestSampleCutter::cutsTheListsWindows_data()
     const QByteArray two = "<sample new=\"1\"><node function=\"f\"/></sample>\n<sample new=\"2\"/>";
     QTest::newRow("windows of the list") << inList(two) << inList("<sample/>\n<sample/>") << QByteArray("RR");
     QTest::newRow("end tag with white space")
-        << inList("<sample new=\"1\"></sample\n >") << inList("<sample/>") << QByteArray("R");
+        << inList("<sample new=\"1\"></sample\n >") << inList("<sample\n/>") << QByteArray("R");
+    // The reader counts the lines a carriage return ends too.
+    QTest::newRow("a stand-in of as many lines as its window")
+        << inList("<sample new=\"1\">\r\n<node function=\"f\"/>\r<node function=\"g\"/>\n\n</sample>")
+        << inList("<sample\n\n\n\n/>") << QByteArray("R");
     // Cut at the end tag a comment names, the window does not read, and
     // what the reader meets after it fails the document as a whole.
     QTest::newRow("the end tag named inside a window fails it")
@@ -232,6 +249,63 @@ void TestSampleCutter::aBusyPoolHoldsNothingUp()
     QVERIFY(!rescued);
     QCOMPARE(cut.windows, QByteArray(12, 'R'));
     QVERIFY(cut.hasCut);
+}
+
+void TestSampleCutter::aReaderWithoutMemoryEndsItsWindow_data()
+{
+    QTest::addColumn<int>("where");
+    // The windows' letters in order of the alphabet.
+    QTest::addColumn<QByteArray>("windows");
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::newRow("reading a window") << int(SampleCutter::Allocation::Window) << "F" + QByteArray(11, 'R') << true;
+    // The reader reads without its own copy of the interned names.
+    QTest::newRow("beginning a reader on the pool")
+        << int(SampleCutter::Allocation::ReaderThread) << QByteArray(12, 'R') << false;
+}
+
+void TestSampleCutter::aReaderWithoutMemoryEndsItsWindow()
+{
+    // What a reader throws stays in it (Qt would end the program for what
+    // leaves a task of the pool), and its window reaches its end: the
+    // cutter neither waits for it for ever nor loses the other windows.
+    QFETCH(int, where);
+    QFETCH(QByteArray, windows);
+    QFETCH(bool, outOfMemory);
+    const auto allocation = SampleCutter::Allocation(where);
+    SampleCutter::failNextAllocation(allocation);
+    Cut cut = cutThrough(inList(smallWindow.repeated(12)), 12);
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(!SampleCutter::allocationFailurePending(allocation));
+    std::sort(cut.windows.begin(), cut.windows.end());
+    QCOMPARE(cut.windows, windows);
+    QCOMPARE(cut.outOfMemory, outOfMemory);
+}
+
+void TestSampleCutter::aLoadWithoutMemoryForAWindowFails()
+{
+    // The file is not read again in one pass: the load fails and says
+    // why.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("windows.orq"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<profile numSamples=\"12\"><metricdefinitions/><allsamples>"
+               + smallWindow.repeated(12) + "</allsamples></profile>\n");
+    file.close();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    pool->setMaxThreadCount(4);
+    ProgressObject loaded(QStringLiteral("windows.orq"), QString());
+    const bool loads = ProfilerData::loadFromFile(path, &loaded) != nullptr;
+    SampleCutter::failNextAllocation(SampleCutter::Allocation::Window);
+    ProgressObject failed(QStringLiteral("windows.orq"), QString());
+    const bool failedLoads = ProfilerData::loadFromFile(path, &failed) != nullptr;
+    pool->waitForDone();
+    pool->setMaxThreadCount(before);
+    QVERIFY2(loads, qPrintable(loaded.abortReason));
+    QVERIFY(!failedLoads);
+    QCOMPARE(failed.abortReason, QStringLiteral("There was not enough memory to read the data in: ") + path);
 }
 
 CORVETH_TEST_MAIN(TestSampleCutter)

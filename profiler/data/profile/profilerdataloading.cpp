@@ -211,18 +211,20 @@ struct ReadOutcome
     bool uncompressingFailed = false;
     // Windows were read apart from the document.
     bool cut = false;
-    // The run summary reached the progress object.
-    bool announced = false;
+    // A window read apart found no memory.
+    bool outOfMemory = false;
+    // The run summaries the read came to (one a list of windows).
+    int summaries = 0;
     // What the read told Qt, when its windows were read apart: told when
     // the read stands, dropped when the file is read again.
     HeldMessages messages;
 };
 
 // Parses the document's text into the empty profile, its windows read on
-// up to `threads` threads; false when it does not read. The run summary
-// goes to the progress object when `announce`.
+// up to `threads` threads; false when it does not read. The run summaries
+// after the first `announced` go to the progress object.
 bool parseProfileText(QIODevice &text, ProfilerData &profile, ReadOutcome &outcome, LoadReporter &reporter,
-                      const ProfilerData::CancelTest &cancelled, int threads, bool announce)
+                      const ProfilerData::CancelTest &cancelled, int threads, int announced)
 {
     bool ok = false;
     {
@@ -232,15 +234,17 @@ bool parseProfileText(QIODevice &text, ProfilerData &profile, ReadOutcome &outco
         SampleCutter cutter(&text, threads);
         cutter.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         QXmlStreamReader reader(&cutter);
-        if (reporter.progress() && announce)
+        if (reporter.progress())
             QObject::connect(&profile, &ProfilerData::metadataLoaded, reporter.progress(),
-                             [progress = reporter.progress(), &outcome](const QString &summary) {
-                                 outcome.announced = true;
+                             [progress = reporter.progress(), &outcome, announced](const QString &summary) {
+                                 if (++outcome.summaries <= announced)
+                                     return;
                                  const HeldMessages::Hold notHeld(nullptr);
                                  progress->receiveConsoleText(summary);
                              });
         ok = profile.readDocument(reader, &outcome.error, cancelled, &cutter);
         outcome.cut = cutter.hasCut();
+        outcome.outOfMemory = cutter.outOfMemory();
     }
     // The windows' readers leave what they freed in heaps of their own.
     if (outcome.cut)
@@ -249,9 +253,10 @@ bool parseProfileText(QIODevice &text, ProfilerData &profile, ReadOutcome &outco
 }
 
 // Reads the file from the source's position: inflated as it is parsed when
-// packed, its windows read on up to `threads` threads.
+// packed, its windows read on up to `threads` threads; the run summaries
+// after the first `announced` are shown.
 ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint64 bound,
-                            const ProfilerData::CancelTest &cancelled, int threads, bool announce)
+                            const ProfilerData::CancelTest &cancelled, int threads, int announced)
 {
     const auto isCancelled = [&cancelled] { return cancelled && cancelled(); };
     ReadOutcome outcome;
@@ -284,7 +289,7 @@ ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint6
     }
     device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     auto profile = std::make_unique<ProfilerData>();
-    const bool ok = parseProfileText(device, *profile, outcome, reporter, cancelled, threads, announce);
+    const bool ok = parseProfileText(device, *profile, outcome, reporter, cancelled, threads, announced);
     if (isCancelled()) {
         outcome.cancelled = true;
         return outcome;
@@ -348,19 +353,22 @@ std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName
     }
     const qint64 bound = maxUncompressedBytes >= 0 ? maxUncompressedBytes : defaultUncompressedBound();
     ReadOutcome outcome = readProfileText(source, reporter, bound, cancelled,
-                                          QThreadPool::globalInstance()->maxThreadCount(), true);
+                                          QThreadPool::globalInstance()->maxThreadCount(), 0);
     // A document whose windows read apart but which did not read as a
-    // whole is read again in one pass, which gives its failure exactly.
+    // whole is read again in one pass, which gives its failure exactly;
+    // the summaries shown already are not shown again.
     if (!outcome.profile && outcome.cut && !outcome.cancelled && !outcome.uncompressingFailed
-        && !source.device->isSequential() && source.device->seek(0)) {
-        const bool announced = outcome.announced;
-        outcome = readProfileText(source, reporter, bound, cancelled, 1, !announced);
+        && !outcome.outOfMemory && !source.device->isSequential() && source.device->seek(0)) {
+        const int announced = outcome.summaries;
+        outcome = readProfileText(source, reporter, bound, cancelled, 1, announced);
     }
     outcome.messages.tell();
     if (outcome.cancelled) {
         reporter.cancelled();
         return nullptr;
     }
+    if (outcome.outOfMemory)
+        return reporter.abort(loadingText("There was not enough memory to read the data in: %1").arg(fileName));
     if (outcome.uncompressingFailed)
         return reporter.abort(loadingText("An error occured uncompressing the data in: %1").arg(fileName));
     if (!outcome.profile)

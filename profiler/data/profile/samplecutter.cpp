@@ -13,12 +13,18 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <optional>
 
 namespace {
 
 // What the input is read in.
 constexpr int inputPiece = 1 << 16;
+// What QXmlStreamReader asks of its device at a time.
+constexpr int readerPiece = 8192;
 // A declaration or start tag longer than this is not looked into: the rest
 // passes through.
 constexpr int longestMarkup = 1 << 20;
@@ -29,6 +35,77 @@ constexpr std::size_t wakeBatch = 4;
 constexpr qint64 wakeBytes = 1 << 16;
 // How long a reader of windows waits for the next one.
 constexpr unsigned long idleMilliseconds = 20;
+
+std::atomic<bool> failReaderThread{false};
+std::atomic<bool> failWindow{false};
+
+std::atomic<bool> &allocationFailure(SampleCutter::Allocation where)
+{
+    return where == SampleCutter::Allocation::ReaderThread ? failReaderThread : failWindow;
+}
+
+// Throws as an allocation that finds no memory would, when a test asks.
+void allocationPoint(SampleCutter::Allocation where)
+{
+    std::atomic<bool> &failure = allocationFailure(where);
+    if (failure.load(std::memory_order_relaxed) && failure.exchange(false))
+        throw std::bad_alloc();
+}
+
+bool isAscii(const char *begin, const char *end)
+{
+    quint64 any = 0;
+    const char *p = begin;
+    for (; end - p >= 8; p += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; p < end; ++p)
+        any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+// How many bytes of [begin, end) are `c`, eight at a time (std::count
+// takes five times as long).
+qint64 countOf(const char *begin, const char *end, char c)
+{
+    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7Full;
+    const quint64 pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
+    qint64 total = 0;
+    const char *p = begin;
+    while (end - p >= 8) {
+        // Eight counts of at most 255 a byte, then summed.
+        quint64 counts = 0;
+        for (int words = 0; words < 255 && end - p >= 8; ++words, p += 8) {
+            quint64 word = 0;
+            std::memcpy(&word, p, 8);
+            word ^= pattern;
+            // The high bit of each byte that was `c`, moved to the low bit.
+            counts += ~(((word & low7) + low7) | word | low7) >> 7;
+        }
+        counts = (counts & 0x00FF00FF00FF00FFull) + ((counts >> 8) & 0x00FF00FF00FF00FFull);
+        total += qint64((counts * 0x0001000100010001ull) >> 48);
+    }
+    for (; p < end; ++p)
+        total += *p == c;
+    return total;
+}
+
+// The lines the reader counts in [begin, end): a line feed, a carriage
+// return and a carriage return before a line feed end one each.
+int linesIn(const char *begin, const char *end)
+{
+    int lines = int(countOf(begin, end, '\n'));
+    for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\r', std::size_t(end - p))));) {
+        ++p;
+        if (p == end || *p != '\n')
+            ++lines;
+        if (p == end)
+            break;
+    }
+    return lines;
+}
 
 bool startsWith(const char *begin, const char *end, const char *text)
 {
@@ -97,6 +174,7 @@ struct SampleCutter::Job
     std::unique_ptr<Sample> sample;
     HeldMessages messages;
     State state = State::Waiting;
+    bool outOfMemory = false;
 };
 
 struct SampleCutter::Readers
@@ -117,7 +195,7 @@ SampleCutter::SampleCutter(QIODevice *text, int threads, qint64 aheadBytes)
     : m_text(text), m_threads(threads), m_aheadLimit(aheadBytes), m_readers(std::make_shared<Readers>())
 {
     if (m_threads < 2)
-        m_mode = Mode::Passing;
+        startPassing();
 }
 
 SampleCutter::~SampleCutter()
@@ -137,16 +215,44 @@ qint64 SampleCutter::bytesAvailable() const
     return QIODevice::bytesAvailable() + (m_out.size() - m_outPos);
 }
 
+void SampleCutter::failNextAllocation(Allocation where)
+{
+    allocationFailure(where) = true;
+}
+
+bool SampleCutter::allocationFailurePending(Allocation where)
+{
+    return allocationFailure(where);
+}
+
 qint64 SampleCutter::readData(char *data, qint64 maxSize)
 {
-    while (m_outPos == m_out.size() && produce()) {
+    // The output's position this read begins at, and where it must end:
+    // once passing, where one pass's read there ends; before, where
+    // passing begins.
+    const auto limit = [this] {
+        const qint64 at = m_outBase + m_outPos;
+        if (m_passingOut < 0)
+            return std::numeric_limits<qint64>::max();
+        if (at < m_passingOut)
+            return m_passingOut;
+        return pieceEnd(at + m_passingShift) - m_passingShift;
+    };
+    const auto wantsMore = [this, &limit] {
+        const qint64 held = m_out.size() - m_outPos;
+        const qint64 at = m_outBase + m_outPos;
+        // The reader tells the encoding from its first four bytes.
+        return held == 0 || (at == 0 && held < 4) || (m_passingOut >= 0 && at >= m_passingOut && at + held < limit());
+    };
+    while (wantsMore() && produce()) {
     }
-    const qint64 count = std::min<qint64>(maxSize, m_out.size() - m_outPos);
-    if (count == 0)
+    const qint64 count = std::min({maxSize, qint64(m_out.size() - m_outPos), limit() - (m_outBase + m_outPos)});
+    if (count <= 0)
         return m_lastRead < 0 ? -1 : 0;
     std::memcpy(data, m_out.constData() + m_outPos, std::size_t(count));
     m_outPos += int(count);
     if (m_outPos == m_out.size()) {
+        m_outBase += m_out.size();
         m_out.resize(0);
         m_outPos = 0;
     }
@@ -172,6 +278,7 @@ void SampleCutter::readInput()
 {
     if (m_inPos > 0) {
         m_in.remove(0, m_inPos);
+        m_inBase += m_inPos;
         m_inPos = 0;
     }
     const int held = m_in.size();
@@ -183,8 +290,57 @@ void SampleCutter::readInput()
         m_lastRead = m_text->read(m_in.data() + held, inputPiece);
     }
     m_in.resize(held + int(std::max<qint64>(m_lastRead, 0)));
-    if (m_lastRead <= 0)
+    if (m_lastRead <= 0) {
         m_inEnded = true;
+        return;
+    }
+    // Until passing begins, the reader reads nothing of what the cutter has
+    // passed over as one pass would.
+    if (m_mode != Mode::Passing) {
+        while (!m_reads.empty() && m_reads.front().second <= m_inBase)
+            m_reads.pop_front();
+    }
+    const qint64 start = m_inBase + held;
+    m_reads.emplace_back(start, start + m_lastRead);
+    checkEncoding(m_in.constData() + held, m_in.constData() + m_in.size());
+}
+
+// One pass's reader reads each read of the input in pieces of its own,
+// from the read's start; it decodes a piece as it reads it, and meets a
+// piece with a byte badly encoded (as far as the pieces before tell) as an
+// error before any of the piece's text. Once passing, the reader reads the
+// pieces one pass reads anyway.
+void SampleCutter::checkEncoding(const char *begin, const char *end)
+{
+    if (m_mode == Mode::Passing || m_badPiece >= 0)
+        return;
+    for (const char *piece = begin; piece < end; piece += readerPiece) {
+        const char *pieceEnd = piece + std::min<qint64>(readerPiece, end - piece);
+        if (m_decoding.remainingChars == 0 && isAscii(piece, pieceEnd))
+            continue;
+        m_utf8->toUnicode(piece, int(pieceEnd - piece), &m_decoding);
+        if (m_decoding.invalidChars > 0) {
+            m_badPiece = m_inBase + (piece - m_in.constData());
+            return;
+        }
+    }
+}
+
+qint64 SampleCutter::pieceEnd(qint64 position)
+{
+    while (!m_reads.empty() && m_reads.front().second <= position)
+        m_reads.pop_front();
+    if (m_reads.empty())
+        return position + readerPiece;
+    const auto [start, end] = m_reads.front();
+    return std::min(start + (std::max<qint64>(position - start, 0) / readerPiece + 1) * readerPiece, end);
+}
+
+void SampleCutter::startPassing()
+{
+    m_mode = Mode::Passing;
+    m_passingOut = m_outBase + m_out.size();
+    m_passingShift = m_inBase + m_inPos - m_passingOut;
 }
 
 void SampleCutter::pass(const char *begin, const char *end)
@@ -200,6 +356,26 @@ bool SampleCutter::step()
 {
     const char *begin = m_in.constData() + m_inPos;
     const char *end = m_in.constData() + m_in.size();
+    if (m_badPiece >= 0 && m_mode != Mode::Passing) {
+        // Nothing from the badly encoded piece on is looked into: the
+        // reader reads it as one pass does. What does not end before it
+        // passes as it stands.
+        const char *bad = m_in.constData() + (m_badPiece - m_inBase);
+        if (begin >= bad) {
+            startPassing();
+            return true;
+        }
+        if (bad < end) {
+            if (!stepIn(begin, bad))
+                pass(begin, bad);
+            return true;
+        }
+    }
+    return stepIn(begin, end);
+}
+
+bool SampleCutter::stepIn(const char *begin, const char *end)
+{
     switch (m_mode) {
     case Mode::Passing:
         pass(begin, end);
@@ -217,28 +393,33 @@ bool SampleCutter::step()
     return stepMarkup(begin, end);
 }
 
-// Before the first markup: a UTF-8 byte-order mark passes on, any other
-// mark or a declared encoding other than UTF-8 ends the cutting.
+// Before the first markup: the reader takes the text for UTF-8 unless its
+// first four bytes say otherwise (a zero byte in them, as UTF-16 or UTF-32
+// without a mark has, or another mark than UTF-8's) or its declaration
+// names another encoding; then the text passes whole.
 bool SampleCutter::stepProlog(const char *begin, const char *end)
 {
-    if (end - begin < 5 && !m_inEnded)
+    const int mark = startsWith(begin, end, "\xEF\xBB\xBF") ? 3 : 0;
+    if (end - begin < mark + 5 && !m_inEnded)
         return false;
-    if (startsWith(begin, end, "\xEF\xBB\xBF")) {
-        pass(begin, begin + 3);
+    const char *text = begin + mark;
+    if (find(begin, std::min(end, begin + 4), '\0') || text == end || (*text != '<' && !isSpace(*text))) {
+        startPassing();
         return true;
     }
-    if (*begin != '<' && !isSpace(*begin)) {
-        m_mode = Mode::Passing;
-        return true;
-    }
-    if (!startsWith(begin, end, "<?xml")) {
+    if (!startsWith(text, end, "<?xml")) {
         m_mode = Mode::Cutting;
+        pass(begin, text);
         return true;
     }
-    const char *close = find(begin, end, "?>");
+    const char *close = find(text, end, "?>");
     if (!close)
         return awaitEnd(begin, end);
-    m_mode = declaresUtf8(begin, close) ? Mode::Cutting : Mode::Passing;
+    if (!declaresUtf8(text, close)) {
+        startPassing();
+        return true;
+    }
+    m_mode = Mode::Cutting;
     pass(begin, close + 2);
     return true;
 }
@@ -247,7 +428,7 @@ bool SampleCutter::awaitEnd(const char *begin, const char *end)
 {
     if (end - begin <= longestMarkup)
         return false;
-    m_mode = Mode::Passing;
+    startPassing();
     return true;
 }
 
@@ -270,12 +451,12 @@ bool SampleCutter::stepMarkup(const char *begin, const char *end)
         if (!close)
             return awaitEnd(begin, end);
         if (find(begin, close, '['))
-            m_mode = Mode::Passing;
+            startPassing();
         pass(begin, close);
         return true;
     }
     if (startsWith(begin, end, "<!")) {
-        m_mode = Mode::Passing;
+        startPassing();
         return true;
     }
     if (startsWith(begin, end, "</")) {
@@ -323,7 +504,8 @@ bool SampleCutter::passUntil(const char *begin, const char *end, const char *ter
 }
 
 // A window of the list whose start tag is [begin, close): cut out with its
-// end tag when that is held, read in place when it is prefixed or too long.
+// end tag when that is held, read in place when it is prefixed or too long,
+// or does not end before a badly encoded piece.
 bool SampleCutter::cutWindow(const char *begin, const char *close, const char *end, bool empty, bool prefixed)
 {
     const auto inPlace = [this, begin, close, empty] {
@@ -332,6 +514,13 @@ bool SampleCutter::cutWindow(const char *begin, const char *close, const char *e
             ++m_depth;
         m_entries.push_back(Entry{});
         return true;
+    };
+    // The window's end is not held: `end` stops before the badly encoded
+    // piece when there is one.
+    const auto awaitWindowEnd = [this, begin, end, &inPlace] {
+        if (end - begin > maxCutBytes || m_badPiece >= 0)
+            return inPlace();
+        return false;
     };
     if (prefixed)
         return inPlace();
@@ -344,9 +533,7 @@ bool SampleCutter::cutWindow(const char *begin, const char *close, const char *e
         const char *endTag = find(from, end, "</sample");
         if (!endTag || end - endTag < 9) {
             m_resumeAt = int((endTag ? endTag : std::max(close, end - 8)) - begin);
-            if (end - begin > maxCutBytes)
-                return inPlace();
-            return false;
+            return awaitWindowEnd();
         }
         const char after = endTag[8];
         const char *windowEnd = nullptr;
@@ -356,7 +543,7 @@ bool SampleCutter::cutWindow(const char *begin, const char *close, const char *e
             const char *endClose = find(endTag + 8, end, '>');
             if (!endClose) {
                 m_resumeAt = int(endTag - begin);
-                return false;
+                return awaitWindowEnd();
             }
             windowEnd = endClose + 1;
         } else {
@@ -381,7 +568,15 @@ void SampleCutter::cut(const char *begin, const char *end)
     m_entries.push_back(Entry{job});
     m_inPos += int(end - begin);
     m_resumeAt = 0;
-    m_out.append(standIn);
+    // As many lines as the window, for the reader's line numbers.
+    const int lines = linesIn(begin, end);
+    if (lines == 0) {
+        m_out.append(standIn);
+    } else {
+        m_out.append(standIn.constData(), standIn.size() - 2);
+        m_out.append(QByteArray(lines, '\n'));
+        m_out.append("/>", 2);
+    }
     if (!m_holding)
         m_holding = std::make_unique<HeldMessages::Holding>();
     QMutexLocker lock(&m_readers->mutex);
@@ -443,6 +638,8 @@ SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
     lock.unlock();
     --m_cutAhead;
     m_aheadBytes -= job->size;
+    if (job->outOfMemory)
+        m_outOfMemory = true;
     job->messages.passOn();
     fillAhead();
     *sample = std::move(job->sample);
@@ -451,14 +648,27 @@ SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
 
 void SampleCutter::startReader()
 {
-    QThreadPool::globalInstance()->start([readers = m_readers] { readJobs(*readers); });
+    try {
+        QThreadPool::globalInstance()->start([readers = m_readers] { readJobs(*readers); });
+    } catch (const std::bad_alloc &) {
+        // The windows are read where they are taken.
+        QMutexLocker lock(&m_readers->mutex);
+        --m_readers->started;
+    }
 }
 
+// Nothing leaves a reader on the pool (Qt would end the program): each
+// window it takes reaches its end, read or failed.
 void SampleCutter::readJobs(Readers &readers)
 {
     // The frames' names are looked up without the lock of the intern
-    // cache that all threads share.
-    const InternStringCache::ThreadFront front;
+    // cache that all threads share, unless that finds no memory.
+    std::optional<InternStringCache::ThreadFront> front;
+    try {
+        allocationPoint(Allocation::ReaderThread);
+        front.emplace();
+    } catch (const std::bad_alloc &) {
+    }
     QMutexLocker lock(&readers.mutex);
     for (;;) {
         // A reader that waits in vain for a while gives its thread back to
@@ -489,28 +699,25 @@ void SampleCutter::readJobs(Readers &readers)
 
 // Reads the window's text, a document of its one "sample" element; the
 // sample stays null when that fails in any way.
-void SampleCutter::readWindow(Job &job)
+void SampleCutter::readWindow(Job &job) noexcept
 {
-    // Read in pieces as from a file, so that the reader's own copy of the
-    // text stays small.
-    QBuffer text(&job.text);
-    text.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&text);
-    auto sample = std::make_unique<Sample>();
-    QString error;
-    bool ok = false;
     try {
-        ok = xmlNextChildElement(reader) && reader.name() == QLatin1String("sample")
-            && sample->readXml(reader, &error) && reader.readNext() == QXmlStreamReader::EndDocument
-            && !reader.hasError();
+        allocationPoint(Allocation::Window);
+        // Read in pieces as from a file, so that the reader's own copy of
+        // the text stays small.
+        QBuffer text(&job.text);
+        text.open(QIODevice::ReadOnly);
+        QXmlStreamReader reader(&text);
+        auto sample = std::make_unique<Sample>();
+        QString error;
+        if (xmlNextChildElement(reader) && reader.name() == QLatin1String("sample") && sample->readXml(reader, &error)
+            && reader.readNext() == QXmlStreamReader::EndDocument && !reader.hasError())
+            job.sample = std::move(sample);
+    } catch (const std::bad_alloc &) {
+        job.outOfMemory = true;
     } catch (Exception *exception) {
         delete exception;
-        ok = false;
     } catch (...) {
-        ok = false;
     }
-    text.close();
     job.text = QByteArray();
-    if (ok)
-        job.sample = std::move(sample);
 }

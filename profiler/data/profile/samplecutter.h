@@ -11,11 +11,20 @@
 //
 // Only what reads the same way on its own is cut. A document whose type
 // declaration has definitions of its own (which may declare entities), or
-// in another encoding than UTF-8, passes through whole; a window of more
-// than `maxCutBytes` is left for the reader to read in place. A window whose text does not read on
-// its own as one "sample" element fails (`Failed`): the caller then reads the
+// that its first bytes or its declaration do not show to be UTF-8 (or
+// ASCII), passes through whole; a window of more than `maxCutBytes` is left
+// for the reader to read in place. A window whose text does not read on its
+// own as one "sample" element fails (`Failed`): the caller then reads the
 // file again in one pass, so that a damaged file fails with that pass's
-// message.
+// message. A window whose reader finds no memory fails too, and says so
+// (`outOfMemory`).
+//
+// The reader sees what one pass gives it wherever that matters: at least
+// four bytes in its first read (it tells the encoding from them), stand-ins
+// of as many lines as their windows, and the text from the first piece that
+// one pass would find badly encoded (QXmlStreamReader decodes what it reads
+// a piece at a time, and fails a piece before reading any of it) in the
+// pieces one pass reads, no window after it cut.
 //
 // What the reading of a window tells Qt (qWarning, ...) is held and handed on
 // when its window is taken, in the order one pass would tell it, to the
@@ -29,6 +38,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QTextCodec>
 
 #include <deque>
 #include <memory>
@@ -66,6 +76,15 @@ public:
     // place when the element is the window itself; else read, into
     // `sample`, or failed.
     Window takeNext(std::unique_ptr<Sample> *sample);
+    // Whether a window taken failed because its reader found no memory.
+    bool outOfMemory() const { return m_outOfMemory; }
+
+    // A seam for tests: the next reader of windows to begin on the pool
+    // (ReaderThread), or to read a window (Window), finds no memory there.
+    enum class Allocation { ReaderThread, Window };
+    static void failNextAllocation(Allocation where);
+    // Whether that failure is still to come.
+    static bool allocationFailurePending(Allocation where);
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
@@ -89,6 +108,8 @@ private:
     // One piece from the input held; false when it holds too little to
     // tell.
     bool step();
+    // The same within [begin, end).
+    bool stepIn(const char *begin, const char *end);
     bool stepProlog(const char *begin, const char *end);
     bool stepMarkup(const char *begin, const char *end);
     bool stepStartTag(const char *begin, const char *end);
@@ -98,6 +119,14 @@ private:
     bool awaitEnd(const char *begin, const char *end);
     bool cutWindow(const char *begin, const char *tagEnd, const char *end, bool empty, bool prefixed);
     void readInput();
+    // Looks for the first piece that one pass would find badly encoded in
+    // the input just read, [begin, end).
+    void checkEncoding(const char *begin, const char *end);
+    // Where the piece of one pass's reading that holds input position
+    // `position` ends.
+    qint64 pieceEnd(qint64 position);
+    // The rest of the input passes through as it stands.
+    void startPassing();
     void pass(const char *begin, const char *end);
     // Passes markup that ends with `terminator`; false when its end is not
     // held yet.
@@ -108,15 +137,33 @@ private:
     bool mayCutAhead() const;
     void startReader();
     static void readJobs(Readers &readers);
-    static void readWindow(Job &job);
+    static void readWindow(Job &job) noexcept;
 
     QIODevice *m_text = nullptr;
     QByteArray m_in;
     int m_inPos = 0;
+    // The input's position of m_in's first byte.
+    qint64 m_inBase = 0;
     bool m_inEnded = false;
     qint64 m_lastRead = 0;
     QByteArray m_out;
     int m_outPos = 0;
+    // The output's position of m_out's first byte.
+    qint64 m_outBase = 0;
+
+    // The input's reads not yet handed on, as [start, end) positions:
+    // one pass hands each on in pieces of the reader's reads.
+    std::deque<std::pair<qint64, qint64>> m_reads;
+    // The UTF-8 decoding of the input as one pass's reader decodes it,
+    // where its pieces are not ASCII, and the input's position of the first
+    // piece it finds badly encoded (-1: none yet).
+    QTextCodec *m_utf8 = QTextCodec::codecForMib(106);
+    QTextCodec::ConverterState m_decoding;
+    qint64 m_badPiece = -1;
+    // Where passing began, in the output, and the input's position less
+    // the output's from there on.
+    qint64 m_passingOut = -1;
+    qint64 m_passingShift = 0;
 
     Mode m_mode = Mode::Prolog;
     int m_depth = 0;
@@ -128,6 +175,7 @@ private:
     int m_threads = 0;
     qint64 m_aheadLimit = maxAheadBytes;
     qint64 m_cuts = 0;
+    bool m_outOfMemory = false;
 
     // The elements the reader will meet as windows of the list, in order
     // (the reader's thread only).
