@@ -14,6 +14,7 @@
 #include "portal/portalservices.h"
 #include "profiler/data/sample.h"
 #include "profilefiletesting.h"
+#include "profileloadruns.h"
 #include "portal/messagepipe.h"
 #include "protocol/stream/processxmlstream.h"
 #include "remote/remoteconnector.h"
@@ -135,46 +136,6 @@ QByteArray replacedAt(QByteArray text, const QByteArray &what, int n, const QByt
     for (int i = 0; i <= n; ++i)
         at = text.indexOf(what, at + 1);
     return at < 0 ? text : text.replace(at, what.size(), with);
-}
-
-// What a load came to, with the messages it gave.
-struct Loaded
-{
-    bool ok = false;
-    QString reason;
-    QByteArray document;
-    QStringList messages;
-    QStringList console;
-};
-
-QStringList *capturedMessages = nullptr;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    if (capturedMessages)
-        capturedMessages->append(text);
-}
-
-// Loads the file with the global pool at `threads` threads.
-Loaded loadWithThreads(const QString &path, int threads)
-{
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int before = pool->maxThreadCount();
-    pool->setMaxThreadCount(threads);
-    Loaded loaded;
-    ProgressObject progress(QStringLiteral("windows.orq"), QString());
-    QObject::connect(&progress, &ProgressObject::newConsoleText, [&loaded](const QString &text) { loaded.console << text; });
-    capturedMessages = &loaded.messages;
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    const auto profile = ProfilerData::loadFromFile(path, &progress);
-    qInstallMessageHandler(previous);
-    capturedMessages = nullptr;
-    pool->setMaxThreadCount(before);
-    loaded.ok = profile != nullptr;
-    loaded.reason = progress.abortReason;
-    if (profile)
-        loaded.document = withoutBuildInfo(ProfileFileWriter::document(*profile));
-    return loaded;
 }
 } // namespace
 
@@ -582,14 +543,10 @@ void TestProfileLoading::windowsReadApartLoadAsInOnePass()
     QFETCH(QByteArray, document);
     QFETCH(bool, loads);
     const QString path = write(QStringLiteral("windows.orq"), gzip::gzip(document));
-    const Loaded onePass = loadWithThreads(path, 1);
-    const Loaded apart = loadWithThreads(path, 4);
+    const ProfileLoadRuns::Loaded onePass = ProfileLoadRuns::loadWithThreads(path, 1);
+    const ProfileLoadRuns::Loaded apart = ProfileLoadRuns::loadWithThreads(path, 4);
     QCOMPARE(onePass.ok, loads);
-    QCOMPARE(apart.ok, onePass.ok);
-    QCOMPARE(apart.reason, onePass.reason);
-    QCOMPARE(apart.messages, onePass.messages);
-    QCOMPARE(apart.console, onePass.console);
-    QVERIFY(apart.document == onePass.document);
+    QCOMPARE(ProfileLoadRuns::differences(onePass, apart), QStringList());
 }
 
 CORVETH_TEST_SERVICES(TestProfileLoading, registerPortalServices();)
