@@ -546,7 +546,8 @@ void TestProfileLoading::windowsReadApartLoadAsInOnePass()
     const ProfileLoadRuns::Loaded onePass = ProfileLoadRuns::loadWithThreads(path, 1);
     const ProfileLoadRuns::Loaded apart = ProfileLoadRuns::loadWithThreads(path, 4);
     QCOMPARE(onePass.ok, loads);
-    QCOMPARE(ProfileLoadRuns::differences(onePass, apart), QStringList());
+    const QStringList differences = ProfileLoadRuns::differences(onePass, apart);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 }
 
 CORVETH_TEST_SERVICES(TestProfileLoading, registerPortalServices();)

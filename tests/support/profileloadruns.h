@@ -43,6 +43,12 @@ inline void captureMessage(QtMsgType, const QMessageLogContext &, const QString 
         captured->append(text);
 }
 
+// The texts on one line, their line feeds shown as "\n".
+inline QString oneLine(const QStringList &texts)
+{
+    return texts.join(QLatin1String(" | ")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
 } // namespace Detail
 
 // Loads the file with the global pool at `threads` threads; the pool's
@@ -81,13 +87,11 @@ inline QStringList differences(const Loaded &a, const Loaded &b)
     if (a.ok != b.ok)
         lines << QStringLiteral("loaded: %1 and %2").arg(a.ok).arg(b.ok);
     if (a.reason != b.reason)
-        lines << QStringLiteral("reason: \"%1\" and \"%2\"").arg(a.reason, b.reason);
+        lines << QStringLiteral("reason: \"%1\" and \"%2\"").arg(Detail::oneLine({a.reason}), Detail::oneLine({b.reason}));
     if (a.messages != b.messages)
-        lines << QStringLiteral("messages: [%1] and [%2]")
-                     .arg(a.messages.join(QLatin1String(" | ")), b.messages.join(QLatin1String(" | ")));
+        lines << QStringLiteral("messages: [%1] and [%2]").arg(Detail::oneLine(a.messages), Detail::oneLine(b.messages));
     if (a.console != b.console)
-        lines << QStringLiteral("console: [%1] and [%2]")
-                     .arg(a.console.join(QLatin1String(" | ")), b.console.join(QLatin1String(" | ")));
+        lines << QStringLiteral("console: [%1] and [%2]").arg(Detail::oneLine(a.console), Detail::oneLine(b.console));
     if (a.document != b.document) {
         int at = 0;
         while (at < a.document.size() && at < b.document.size() && a.document.at(at) == b.document.at(at))
@@ -95,7 +99,8 @@ inline QStringList differences(const Loaded &a, const Loaded &b)
         const int from = std::max(0, at - 40);
         lines << QStringLiteral("documents written back differ from byte %1: \"%2\" and \"%3\"")
                      .arg(at)
-                     .arg(QString::fromUtf8(a.document.mid(from, 80)), QString::fromUtf8(b.document.mid(from, 80)));
+                     .arg(Detail::oneLine({QString::fromUtf8(a.document.mid(from, 80))}),
+                          Detail::oneLine({QString::fromUtf8(b.document.mid(from, 80))}));
     }
     return lines;
 }
