@@ -220,3 +220,73 @@ bool GzipInputDevice::readToEnd()
     }
     return m_ended && !m_failed;
 }
+
+namespace {
+
+// The length of the gzip header at the front of `front`, or -1 when it is
+// not a gzip header or does not end within `front`.
+int gzipHeaderLength(const QByteArray &front)
+{
+    enum : unsigned char { HeaderCrc = 0x02, Extra = 0x04, Name = 0x08, Comment = 0x10, Reserved = 0xE0 };
+    const auto byte = [&front](int i) { return static_cast<unsigned char>(front.at(i)); };
+    if (front.size() < 10 || byte(0) != 0x1f || byte(1) != 0x8b || byte(2) != 8)
+        return -1;
+    const unsigned char flags = byte(3);
+    if (flags & Reserved)
+        return -1;
+    int at = 10;
+    if (flags & Extra) {
+        if (front.size() < at + 2)
+            return -1;
+        at += 2 + (byte(at) | byte(at + 1) << 8);
+    }
+    for (const unsigned char field : {Name, Comment}) {
+        if (!(flags & field))
+            continue;
+        const int zero = front.indexOf('\0', at);
+        if (zero < 0)
+            return -1;
+        at = zero + 1;
+    }
+    if (flags & HeaderCrc)
+        at += 2;
+    return at <= front.size() ? at : -1;
+}
+
+} // namespace
+
+qint64 GzipInputDevice::statedContentsSize(QIODevice *file)
+{
+    // The header's file name and comment are looked for this far.
+    constexpr int MaxHeader = 64 * 1024;
+    constexpr int TrailerSize = 8;
+    if (!file || file->isSequential() || !file->isReadable())
+        return -1;
+    const qint64 size = file->size();
+    const int header = gzipHeaderLength(file->peek(MaxHeader));
+    if (header < 0)
+        return -1;
+    // The smallest deflate stream (one empty final block) is two bytes.
+    const qint64 deflated = size - header - TrailerSize;
+    if (deflated < 2)
+        return -1;
+    const qint64 start = file->pos();
+    QByteArray last;
+    if (file->seek(size - 4))
+        last = file->read(4);
+    if (!file->seek(start) || last.size() != 4)
+        return -1;
+    const auto byte = [&last](int i) { return qint64(static_cast<unsigned char>(last.at(i))); };
+    const qint64 stated = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    // What does not pack is stored, in blocks of five bytes of framing; a
+    // compressor's blocks of 320 bytes or more keep the framing within a
+    // sixty-fourth of the stream. Packing does not better 1032 to 1 (a
+    // match of 258 bytes in two bits), so a small file states no more.
+    const qint64 least = deflated - deflated / 64 - 64;
+    const qint64 most = 1032 * (deflated + 1);
+    if (stated < least)
+        return -1;
+    if (most < (qint64(1) << 32) && stated > most)
+        return -1;
+    return stated;
+}

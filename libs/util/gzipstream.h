@@ -84,6 +84,17 @@ public:
     // ended soundly.
     bool readToEnd();
 
+    // The size of the contents that the trailer of `file` (random access,
+    // open for reading, a gzip member from its start) states, modulo 2^32
+    // as gzip keeps it; -1 when the file does not start with a gzip header,
+    // or when what the trailer says cannot be the contents' size given the
+    // file's size (a file cut short or damaged at its end, followed by
+    // other bytes, or more than 4 GiB packed). A size that passes is still
+    // a claim: contents of 4 GiB or more state theirs modulo 2^32, and
+    // bytes after the member may pass for a trailer. Reads the header and
+    // the last four bytes; the file's position is kept.
+    static qint64 statedContentsSize(QIODevice *file);
+
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
     qint64 writeData(const char *data, qint64 size) override;

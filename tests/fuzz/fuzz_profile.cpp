@@ -1,31 +1,20 @@
-// Profile files: the input read as the loader reads a file, unpacked (with
-// a small bound) unless it is plain XML, then parsed by ProfilerData::readXml
-// into an empty profile; a profile that reads is written out again and the
-// document read back. The reader reports every fault of the input as false
-// with a message; a throw or a crash is a fault of the program.
+// Profile files: the input is a file that ProfilerData::loadFromFile loads
+// twice, once with the global pool at one thread (the document read in one
+// pass) and once at four (its windows read apart on the pool): both loads
+// must give the same success, failure message, console texts, messages
+// and profile written back. A profile that loads is written out again and
+// the document read back. The loader reports every fault of the input as
+// a failure with a message; a throw, a crash or a difference between the
+// two loads is a fault of the program.
 
 #include "fuzzsupport.h"
-#include "libs/util/kyrgzip.h"
 #include "portal/portal.h"
 #include "portal/portalservices.h"
+#include "profileloadruns.h"
 #include "profiler/data/profile/profilefilewriter.h"
 #include "profiler/data/profile/profilerdata.h"
 
 #include <QXmlStreamReader>
-
-namespace {
-
-bool readProfile(ProfilerData &profile, const QByteArray &xml)
-{
-    QXmlStreamReader reader(xml);
-    QString error;
-    const bool ok = profile.readXml(reader, &error);
-    if (!ok && error.isEmpty())
-        qFatal("a failed read without a message");
-    return ok;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -38,16 +27,20 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QByteArray xml = FuzzSupport::bytes(data, size);
-    if (!xml.startsWith("<?xml")) {
-        xml = gzip::ungzip(xml, 16 << 20);
-        if (xml.isEmpty())
-            return 0;
-    }
-    ProfilerData profile;
-    if (!readProfile(profile, xml))
+    const QString path = FuzzSupport::writeScratchFile(QStringLiteral("input.orq"), FuzzSupport::bytes(data, size));
+    const ProfileLoadRuns::Loaded onePass = ProfileLoadRuns::loadWithThreads(path, 1);
+    const ProfileLoadRuns::Loaded apart = ProfileLoadRuns::loadWithThreads(path, 4);
+    if (!onePass.ok && onePass.reason.isEmpty())
+        qFatal("a failed load without a message");
+    const QStringList differences = ProfileLoadRuns::differences(onePass, apart);
+    if (!differences.isEmpty())
+        qFatal("one pass and windows read apart differ:\n%s", qPrintable(differences.join(QLatin1Char('\n'))));
+    if (!onePass.ok)
         return 0;
     ProfilerData again;
-    readProfile(again, ProfileFileWriter::document(profile));
+    QXmlStreamReader reader(onePass.document);
+    QString error;
+    if (!again.readXml(reader, &error) && error.isEmpty())
+        qFatal("a failed read without a message");
     return 0;
 }

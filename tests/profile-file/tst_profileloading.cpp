@@ -3,8 +3,9 @@
 // a progress object gets, in order; cancelling on entry and during the read;
 // the portal's failures; plain XML, packed by the system's gzip; a small
 // file that would unpack without end against a lowered bound; a stream
-// damaged after the text the parse needs; a progress
-// object deleted while the load runs; and a stack 10^5 frames deep.
+// damaged after the text the parse needs; the sizes the progress texts
+// count against; a progress object deleted while the load runs; and a
+// stack 10^5 frames deep.
 
 #include "common/productversion.h"
 #include "common/tasks/progressobject.h"
@@ -13,6 +14,7 @@
 #include "portal/portalservices.h"
 #include "profiler/data/sample.h"
 #include "profilefiletesting.h"
+#include "profileloadruns.h"
 #include "portal/messagepipe.h"
 #include "protocol/stream/processxmlstream.h"
 #include "remote/remoteconnector.h"
@@ -172,45 +174,6 @@ QByteArray wideWithNarrowWindow()
                   "</allsamples></profile>");
 }
 
-// What a load came to, with the messages it gave.
-struct Loaded
-{
-    bool ok = false;
-    QString reason;
-    QByteArray document;
-    QStringList messages;
-    QStringList console;
-};
-
-QStringList *capturedMessages = nullptr;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    if (capturedMessages)
-        capturedMessages->append(text);
-}
-
-// Loads the file with the global pool at `threads` threads.
-Loaded loadWithThreads(const QString &path, int threads)
-{
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int before = pool->maxThreadCount();
-    pool->setMaxThreadCount(threads);
-    Loaded loaded;
-    ProgressObject progress(QStringLiteral("windows.orq"), QString());
-    QObject::connect(&progress, &ProgressObject::newConsoleText, [&loaded](const QString &text) { loaded.console << text; });
-    capturedMessages = &loaded.messages;
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    const auto profile = ProfilerData::loadFromFile(path, &progress);
-    qInstallMessageHandler(previous);
-    capturedMessages = nullptr;
-    pool->setMaxThreadCount(before);
-    loaded.ok = profile != nullptr;
-    loaded.reason = progress.abortReason;
-    if (profile)
-        loaded.document = withoutBuildInfo(ProfileFileWriter::document(*profile));
-    return loaded;
-}
 } // namespace
 
 class TestProfileLoading : public QObject
@@ -232,6 +195,8 @@ private slots:
     void damagedStreamFailsAsUncompressing_data();
     void damagedStreamFailsAsUncompressing();
     void progressDeletedDuringTheLoad();
+    void progressCountsTheDocument_data();
+    void progressCountsTheDocument();
     void deepStackLoadsAndIsFreed();
     void windowsReadApartLoadAsInOnePass_data();
     void windowsReadApartLoadAsInOnePass();
@@ -484,6 +449,86 @@ void TestProfileLoading::progressDeletedDuringTheLoad()
     QCOMPARE(profile->numSampleWindows(), 3);
 }
 
+void TestProfileLoading::progressCountsTheDocument_data()
+{
+    // The "read / total kB" texts count the document where its size is
+    // known: a plain file's, the one a packed file's trailer states when
+    // the file's size allows it; otherwise the file's bytes.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("loads");
+    // The totals the texts name, in order, in bytes.
+    QTest::addColumn<QList<qint64>>("totals");
+    // Large enough for the plain file to be read in several pieces.
+    const QByteArray document = withWindows(fixtureXml(), 40);
+    const QByteArray packed = gzip::gzip(document);
+    const qint64 size = document.size();
+    QVERIFY(packed.size() * 5 < size);
+    const auto statingSize = [&packed](quint32 stated) {
+        QByteArray bytes = packed;
+        for (int i = 0; i < 4; ++i)
+            bytes[bytes.size() - 4 + i] = char(stated >> (8 * i));
+        return bytes;
+    };
+    // The optional fields of the header (as the system's gzip writes a
+    // file's name), the header's own checksum last.
+    QByteArray named = packed;
+    named[3] = char(0x02 | 0x04 | 0x08 | 0x10);
+    QByteArray header = named.left(10) + QByteArray("\x04\x00xy\x00\x00", 6) + "windows.orq" + '\0' + "a comment" + '\0';
+    const quint32 headerCrc = quint32(crc32(0, reinterpret_cast<const Bytef *>(header.constData()), uInt(header.size())));
+    header += char(headerCrc & 0xFF);
+    header += char((headerCrc >> 8) & 0xFF);
+    named = header + packed.mid(10);
+    const QByteArray followed = packed + "trailing bytes";
+    QTest::newRow("packed") << packed << true << QList<qint64>{size};
+    QTest::newRow("packed, with every field of the header") << named << true << QList<qint64>{size};
+    QTest::newRow("plain") << document << true << QList<qint64>{size};
+    QTest::newRow("packed, followed by other bytes") << followed << true << QList<qint64>{followed.size()};
+    QTest::newRow("trailer cut off") << packed.left(packed.size() - 8) << false << QList<qint64>{packed.size() - 8};
+    QTest::newRow("stated size below what the file holds") << statingSize(quint32(packed.size() / 2)) << false
+                                                          << QList<qint64>{packed.size()};
+    QTest::newRow("stated size too large for the file") << statingSize(0xFFFFFFF0u) << false
+                                                        << QList<qint64>{packed.size()};
+    // A size that could be true but falls short (a document of 4 GiB and
+    // more states its size modulo 2^32): counted until the document passes
+    // it, then the file's bytes.
+    QTest::newRow("stated size short of the document") << statingSize(quint32(size / 2)) << false
+                                                       << QList<qint64>{size / 2, packed.size()};
+}
+
+void TestProfileLoading::progressCountsTheDocument()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loads);
+    QFETCH(QList<qint64>, totals);
+    const QString path = write(QStringLiteral("counted.orq"), bytes);
+    ProgressObject progress(QStringLiteral("counted.orq"), QString());
+    QStringList texts;
+    QObject::connect(&progress, &ProgressObject::statusTextChanged, [&texts](const QString &text) {
+        if (text.endsWith(QLatin1String(" kB")))
+            texts << text;
+    });
+    QCOMPARE(bool(ProfilerData::loadFromFile(path, &progress)), loads);
+    const QString shown = texts.join(QLatin1String(" | "));
+    QVERIFY(!texts.isEmpty());
+    QList<qint64> named;
+    for (const QString &text : qAsConst(texts)) {
+        const QStringList parts = text.chopped(3).split(QStringLiteral(" / "));
+        QCOMPARE(parts.size(), 2);
+        const qint64 read = parts.at(0).toLongLong();
+        const qint64 total = parts.at(1).toLongLong();
+        QVERIFY2(read <= total, qPrintable(shown));
+        if (named.isEmpty() || named.last() != total)
+            named << total;
+    }
+    QList<qint64> expected;
+    for (const qint64 total : qAsConst(totals))
+        expected << total / 1000;
+    QVERIFY2(named == expected, qPrintable(shown));
+    // A packed file is read to its end, which its last text shows.
+    if (bytes.startsWith("\x1f\x8b"))
+        QCOMPARE(texts.last(), QStringLiteral("%1 / %1 kB").arg(totals.last() / 1000));
+}
+
 void TestProfileLoading::deepStackLoadsAndIsFreed()
 {
     const QString deep = write(QStringLiteral("deep.orq"), gzip::gzip(deepStackDocument(fixtureXml(), 100000)));
@@ -568,14 +613,11 @@ void TestProfileLoading::windowsReadApartLoadAsInOnePass()
     QFETCH(QByteArray, document);
     QFETCH(bool, loads);
     const QString path = write(QStringLiteral("windows.orq"), gzip::gzip(document));
-    const Loaded onePass = loadWithThreads(path, 1);
-    const Loaded apart = loadWithThreads(path, 4);
+    const ProfileLoadRuns::Loaded onePass = ProfileLoadRuns::loadWithThreads(path, 1);
+    const ProfileLoadRuns::Loaded apart = ProfileLoadRuns::loadWithThreads(path, 4);
     QCOMPARE(onePass.ok, loads);
-    QCOMPARE(apart.ok, onePass.ok);
-    QCOMPARE(apart.reason, onePass.reason);
-    QCOMPARE(apart.messages, onePass.messages);
-    QCOMPARE(apart.console, onePass.console);
-    QVERIFY(apart.document == onePass.document);
+    const QStringList differences = ProfileLoadRuns::differences(onePass, apart);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 }
 
 CORVETH_TEST_SERVICES(TestProfileLoading, registerPortalServices();)

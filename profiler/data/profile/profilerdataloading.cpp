@@ -30,18 +30,21 @@
 namespace {
 
 // A read-only device over the document's text (the file itself, or its
-// inflater) that tells how much of the file has been read, each time the
-// whole percentage changes, and lets the application handle pending events
-// then (painting, and the user's Cancel). `position` gives the file's bytes
-// used so far; `total` is the file's size.
+// inflater) that tells how far the load has got, each time the whole
+// percentage changes, and lets the application handle pending events then
+// (painting, and the user's Cancel). It counts the document's bytes handed
+// on against the document's size where that is known (a plain file's size,
+// the size a packed file states); otherwise, and from the moment the
+// document passes the size it was said to have, the file's bytes used so
+// far (`filePosition`) against the file's size.
 class ProgressDevice : public QIODevice
 {
     Q_OBJECT
     Q_DISABLE_COPY(ProgressDevice)
 
 public:
-    ProgressDevice(QIODevice *text, std::function<qint64()> position, qint64 total)
-        : m_text(text), m_position(std::move(position)), m_total(total)
+    ProgressDevice(QIODevice *text, qint64 documentSize, std::function<qint64()> filePosition, qint64 fileSize)
+        : m_text(text), m_documentSize(documentSize), m_filePosition(std::move(filePosition)), m_fileSize(fileSize)
     {
     }
 
@@ -53,15 +56,21 @@ signals:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        const qint64 position = m_position();
+        if (m_documentSize >= 0 && m_handedOn > m_documentSize)
+            m_documentSize = -1;
+        const bool inDocument = m_documentSize >= 0;
+        const qint64 position = inDocument ? m_handedOn : m_filePosition();
+        const qint64 total = inDocument ? m_documentSize : m_fileSize;
         const qint64 result = m_text->read(data, maxSize);
-        const int progress = m_total > 0 ? int(position * 100 / m_total) : 0;
+        if (result > 0)
+            m_handedOn += result;
+        const int progress = total > 0 ? int(position * 100 / total) : 0;
         if (progress == m_lastProgress)
             return result;
         m_lastProgress = progress;
         const QString text = QStringLiteral("%1 / %2%3")
                                  .arg(position / 1000)
-                                 .arg(m_total / 1000)
+                                 .arg(total / 1000)
                                  .arg(QCoreApplication::translate("ProgressBuffer", " kB"));
         emit progressChanged(progress, text);
         QCoreApplication::processEvents();
@@ -71,8 +80,11 @@ protected:
 
 private:
     QIODevice *m_text = nullptr;
-    std::function<qint64()> m_position;
-    qint64 m_total = 0;
+    // -1 when not known.
+    qint64 m_documentSize = -1;
+    std::function<qint64()> m_filePosition;
+    qint64 m_fileSize = 0;
+    qint64 m_handedOn = 0;
     int m_lastProgress = 0;
 };
 
@@ -262,23 +274,26 @@ ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint6
     ReadOutcome outcome;
     std::unique_ptr<GzipInputDevice> inflater;
     QIODevice *text = source.device;
-    std::function<qint64()> position = [device = source.device] { return device->pos(); };
+    const qint64 fileSize = source.device->size();
+    qint64 documentSize = fileSize;
+    std::function<qint64()> filePosition = [device = source.device] { return device->pos(); };
     if (!source.device->peek(5).startsWith("<?xml")) {
         reporter.status(loadingText("Decompressing"));
+        documentSize = GzipInputDevice::statedContentsSize(source.device);
         inflater = std::make_unique<GzipInputDevice>(source.device, bound);
         if (!startInflating(*inflater)) {
             outcome.uncompressingFailed = true;
             return outcome;
         }
         text = inflater.get();
-        position = [device = inflater.get()] { return device->consumedInput(); };
+        filePosition = [device = inflater.get()] { return device->consumedInput(); };
     }
     if (isCancelled()) {
         outcome.cancelled = true;
         return outcome;
     }
 
-    ProgressDevice device(text, position, source.device->size());
+    ProgressDevice device(text, documentSize, filePosition, fileSize);
     if (reporter.progress()) {
         QObject::connect(&device, &ProgressDevice::progressChanged, reporter.progress(),
                          [progress = QPointer<ProgressObject>(reporter.progress())](int percent, const QString &text) {
