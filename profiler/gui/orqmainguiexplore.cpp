@@ -69,12 +69,17 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
         mProjectFilesIndex->setEntryPointFiles(entryPointFiles);
         mProjectFilesIndex->addReportedFiles(data->sourceFiles() + data->files());
     }
+    // The wait runs the events: the explore phase may end in it (File >
+    // Close, another profile), and the workflow then drops the profile.
+    const QPointer<ProfilerData> held = data;
     if (!waitForProjectFilesIndex()) {
         // The workflow ends the explore phase and takes the profile away.
         mExploring = false;
         updateWindowTitle(QString());
         return false;
     }
+    if (!held || !mExploring)
+        return false;
     askForApplicationDirectories();
     connect(this, &OrqMainGUI::saveProfileFile, data, &ProfilerData::writeToFile, Qt::UniqueConnection);
 

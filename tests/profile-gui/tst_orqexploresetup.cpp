@@ -132,6 +132,7 @@ private slots:
 
     void exploringWaitsOnTheLoadingPageForTheIndex();
     void cancelOnTheLoadingPageEndsTheExplorePhaseAfterTheWait();
+    void anExplorePhaseEndedDuringTheWaitIsNotExplored();
     void withoutTheLoadingPageTheIndexShowsItsWait();
     void theApplicationsDirectoriesAreAskedForWhenNoneIsKnown();
     void anExportDoesNotAsk();
@@ -247,6 +248,36 @@ void TestOrqExploreSetup::cancelOnTheLoadingPageEndsTheExplorePhaseAfterTheWait(
     m_service->holding = false;
     QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
     QVERIFY(waitForSignals(exploring));
+}
+
+void TestOrqExploreSetup::anExplorePhaseEndedDuringTheWaitIsNotExplored()
+{
+    // The explore phase ends from elsewhere (File > Close) while the window
+    // waits for the index: the workflow has dropped the profile, and once
+    // the search ends the window explores nothing of it.
+    OrqMainGUI *gui = start(m_profiles[TestProfiles::CpuOnly]);
+    QVERIFY(gui);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QSignalSpy finished(gui, &OrqMainGUI::explorePhaseFinished);
+    bool ended = false;
+    onceWhen(
+        gui, [this, gui] { return m_service->held && gui->isExploring() && gui->loadOrqFilePage(); },
+        [&] {
+            gui->endExplorePhase(true);
+            ended = !gui->workflow()->profilerData();
+            m_service->release();
+        });
+    QVERIFY(waitUntil([gui, &ended] { return ended && !gui->loadOrqFilePage() && !gui->projectFilesIndex()->isBusy(); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(exploring.count(), 0);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!gui->isExploring());
+    QVERIFY(!gui->selection()->profilerData());
+    // The window can explore again.
+    m_service->holding = false;
+    QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
+    QVERIFY(waitForSignals(exploring));
+    QVERIFY(gui->selection()->profilerData());
 }
 
 void TestOrqExploreSetup::withoutTheLoadingPageTheIndexShowsItsWait()

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QMap>
+#include <QThreadPool>
 
 #include <csignal>
 #include <cstdio>
@@ -123,6 +124,13 @@ int main(int argc, char *argv[])
     std::vector<char *> arguments{argv[0]};
     arguments.insert(arguments.end(), argv + 2, argv + argc);
     arguments.push_back(nullptr);
+    // CORVETH_TEST_POOL_THREADS=N runs the test with a global thread pool of
+    // N threads (as a machine of N cores would), for the thread checker's
+    // runs; a test that sizes the pool itself still does.
+    bool poolSizeGiven = false;
+    const int poolThreads = qEnvironmentVariableIntValue("CORVETH_TEST_POOL_THREADS", &poolSizeGiven);
+    if (poolSizeGiven && poolThreads > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
     const char *const devices[] = {"/dev/full", "/dev/null"};
     bool wereDevices[2] = {isCharacterDevice(devices[0]), isCharacterDevice(devices[1])};
     int status = function(int(arguments.size()) - 1, arguments.data());

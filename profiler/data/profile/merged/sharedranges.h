@@ -2,24 +2,37 @@
 
 // Work on the merged trees' nodes shared out over the global thread pool:
 // items 0..n-1 cut into ranges of about the same weight, each range worked
-// through in order by one thread (the calling thread takes ranges too).
-// Work that is too small to share, or a pool of one thread, runs here in
-// order. Each item must touch only what is its own.
+// through in order by one thread. The calling thread takes ranges too, and
+// only pool threads that are free at once help it: nothing is queued behind
+// other work, so a call never waits for the pool, from the GUI thread or
+// from a pool task, however busy the pool is. Work that is too small to
+// share, or a pool of one thread, runs here in order. Each item must touch
+// only what is its own.
 
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace SharedRanges {
 
+using Range = std::pair<std::size_t, std::size_t>;
+
+// Runs work(from, to) once for each of `ranges`, on this thread and on at
+// most helpers pool threads that tryStart finds free. Once a range throws,
+// no range is started any more; the ranges started before it end, and the
+// exception of the first range in order that threw is rethrown here (what
+// the others threw is dropped).
+void workThrough(const std::vector<Range> &ranges, int helpers,
+                 const std::function<void(std::size_t from, std::size_t to)> &work);
+
 // weight(i) is item i's share of totalWeight; nothing is shared below
-// sharedFrom. A range that throws stops there; the first range's exception
-// (in item order) reaches the caller, as it would have from the loop.
+// sharedFrom. A range that throws stops there and no further range starts;
+// the exception of the first item in order that threw reaches the caller,
+// as it would have from the loop.
 template<typename Weight, typename Work>
 void forEach(std::size_t n, std::size_t totalWeight, std::size_t sharedFrom, Weight weight, Work work)
 {
@@ -30,7 +43,7 @@ void forEach(std::size_t n, std::size_t totalWeight, std::size_t sharedFrom, Wei
         return;
     }
     const std::size_t perRange = std::max<std::size_t>(totalWeight / (std::size_t(threads) * 4), 1);
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    std::vector<Range> ranges;
     std::size_t from = 0;
     std::size_t held = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -43,19 +56,10 @@ void forEach(std::size_t n, std::size_t totalWeight, std::size_t sharedFrom, Wei
     }
     if (from < n)
         ranges.emplace_back(from, n);
-    std::vector<std::exception_ptr> failures(ranges.size());
-    QtConcurrent::blockingMap(ranges, [&](const std::pair<std::size_t, std::size_t> &range) {
-        try {
-            for (std::size_t i = range.first; i < range.second; ++i)
-                work(i);
-        } catch (...) {
-            failures[std::size_t(&range - ranges.data())] = std::current_exception();
-        }
+    workThrough(ranges, threads - 1, [&work](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i)
+            work(i);
     });
-    for (const std::exception_ptr &failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
 }
 
 } // namespace SharedRanges

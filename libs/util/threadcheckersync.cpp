@@ -1,0 +1,373 @@
+// Under the thread checker (clang's -fsanitize=thread), Qt's own library is
+// not instrumented: a QMutex, a QWaitCondition, a QSemaphore, a task handed
+// to the thread pool or a future's end order our threads inside code the
+// checker never sees, and every access they guard would be reported. This
+// file stands in for the Qt functions that the project's code calls and
+// forwards each to Qt, telling the checker what it orders: a lock or a
+// successful acquire takes what the last unlock or release of the same
+// object gave; a task handed to the pool starts with what its starter had
+// done; waiting for a future, or seeing it finished, takes what its task had
+// done. Calls inside Qt's library are bound within it and stay as they are.
+//
+// It is compiled only into the thread checker's build (scripts/dev tsan).
+// This library comes before Qt's in the program's and the test programs'
+// search order, so its definitions are the ones their calls find; each
+// finds Qt's own as the next definition.
+
+#if defined(__SANITIZE_THREAD__)
+#define CORVETH_THREAD_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORVETH_THREAD_CHECKER 1
+#endif
+#endif
+
+#ifdef CORVETH_THREAD_CHECKER
+
+#include <QDeadlineTimer>
+#include <QFutureInterfaceBase>
+#include <QMutex>
+#include <QReadWriteLock>
+#include <QRunnable>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+#include <sanitizer/tsan_interface.h>
+
+#include <dlfcn.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+// Qt's own definition of the function of mangled name `name`.
+template<typename Function>
+Function qtFunction(const char *name)
+{
+    void *found = dlsym(RTLD_NEXT, name);
+    if (!found) {
+        std::fprintf(stderr, "The thread checker's build finds no %s in Qt\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<Function>(found);
+}
+
+#define CORVETH_QT(type, name) static const auto real = qtFunction<type>(name)
+
+void acquired(const void *object) { __tsan_acquire(const_cast<void *>(object)); }
+void released(const void *object) { __tsan_release(const_cast<void *>(object)); }
+
+// A task of the pool's that deletes itself, run through a stand-in that
+// starts with what its starter had done.
+class HandedOver : public QRunnable
+{
+public:
+    explicit HandedOver(QRunnable *task) : m_task(task) { setAutoDelete(true); }
+    ~HandedOver() override
+    {
+        if (m_owned)
+            delete m_task;
+    }
+    void run() override
+    {
+        acquired(this);
+        m_task->run();
+    }
+    void disown() { m_owned = false; }
+
+private:
+    QRunnable *m_task;
+    bool m_owned = true;
+};
+
+// A function for the pool, made into a task here rather than inside Qt, so
+// that everything the worker reads of it was written before the hand-over.
+class FunctionTask : public QRunnable
+{
+public:
+    explicit FunctionTask(std::function<void()> function) : m_function(std::move(function)) { setAutoDelete(true); }
+    void run() override
+    {
+        acquired(this);
+        m_function();
+    }
+
+private:
+    std::function<void()> m_function;
+};
+
+using StartTask = void (*)(QThreadPool *, QRunnable *, int);
+using TryStartTask = bool (*)(QThreadPool *, QRunnable *);
+
+StartTask qtStart()
+{
+    static const auto real = qtFunction<StartTask>("_ZN11QThreadPool5startEP9QRunnablei");
+    return real;
+}
+
+TryStartTask qtTryStart()
+{
+    static const auto real = qtFunction<TryStartTask>("_ZN11QThreadPool8tryStartEP9QRunnable");
+    return real;
+}
+
+} // namespace
+
+void QMutex::lock() noexcept
+{
+    CORVETH_QT(void (*)(QMutex *), "_ZN6QMutex4lockEv");
+    real(this);
+    acquired(this);
+}
+
+bool QMutex::tryLock(int timeout) noexcept
+{
+    CORVETH_QT(bool (*)(QMutex *, int), "_ZN6QMutex7tryLockEi");
+    const bool locked = real(this, timeout);
+    if (locked)
+        acquired(this);
+    return locked;
+}
+
+void QMutex::unlock() noexcept
+{
+    CORVETH_QT(void (*)(QMutex *), "_ZN6QMutex6unlockEv");
+    released(this);
+    real(this);
+}
+
+// QBasicMutex::lock() and unlock() are inline: their uncontended path is an
+// atomic operation the checker sees, the contended one calls these.
+void QBasicMutex::lockInternal() noexcept
+{
+    CORVETH_QT(void (*)(QBasicMutex *), "_ZN11QBasicMutex12lockInternalEv");
+    real(this);
+    acquired(this);
+}
+
+bool QBasicMutex::lockInternal(int timeout) noexcept
+{
+    CORVETH_QT(bool (*)(QBasicMutex *, int), "_ZN11QBasicMutex12lockInternalEi");
+    const bool locked = real(this, timeout);
+    if (locked)
+        acquired(this);
+    return locked;
+}
+
+void QBasicMutex::unlockInternal() noexcept
+{
+    CORVETH_QT(void (*)(QBasicMutex *), "_ZN11QBasicMutex14unlockInternalEv");
+    released(this);
+    real(this);
+}
+
+void QReadWriteLock::lockForRead()
+{
+    CORVETH_QT(void (*)(QReadWriteLock *), "_ZN14QReadWriteLock11lockForReadEv");
+    real(this);
+    acquired(this);
+}
+
+void QReadWriteLock::lockForWrite()
+{
+    CORVETH_QT(void (*)(QReadWriteLock *), "_ZN14QReadWriteLock12lockForWriteEv");
+    real(this);
+    acquired(this);
+}
+
+bool QReadWriteLock::tryLockForRead()
+{
+    CORVETH_QT(bool (*)(QReadWriteLock *), "_ZN14QReadWriteLock14tryLockForReadEv");
+    const bool locked = real(this);
+    if (locked)
+        acquired(this);
+    return locked;
+}
+
+bool QReadWriteLock::tryLockForRead(int timeout)
+{
+    CORVETH_QT(bool (*)(QReadWriteLock *, int), "_ZN14QReadWriteLock14tryLockForReadEi");
+    const bool locked = real(this, timeout);
+    if (locked)
+        acquired(this);
+    return locked;
+}
+
+bool QReadWriteLock::tryLockForWrite()
+{
+    CORVETH_QT(bool (*)(QReadWriteLock *), "_ZN14QReadWriteLock15tryLockForWriteEv");
+    const bool locked = real(this);
+    if (locked)
+        acquired(this);
+    return locked;
+}
+
+bool QReadWriteLock::tryLockForWrite(int timeout)
+{
+    CORVETH_QT(bool (*)(QReadWriteLock *, int), "_ZN14QReadWriteLock15tryLockForWriteEi");
+    const bool locked = real(this, timeout);
+    if (locked)
+        acquired(this);
+    return locked;
+}
+
+// Readers release too: a writer that follows takes what every reader did.
+void QReadWriteLock::unlock()
+{
+    CORVETH_QT(void (*)(QReadWriteLock *), "_ZN14QReadWriteLock6unlockEv");
+    released(this);
+    real(this);
+}
+
+// A wait lets the mutex go and takes it again inside Qt.
+bool QWaitCondition::wait(QMutex *lockedMutex, QDeadlineTimer deadline)
+{
+    CORVETH_QT(bool (*)(QWaitCondition *, QMutex *, QDeadlineTimer), "_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
+    released(lockedMutex);
+    const bool woken = real(this, lockedMutex, deadline);
+    acquired(lockedMutex);
+    return woken;
+}
+
+bool QWaitCondition::wait(QMutex *lockedMutex, unsigned long time)
+{
+    CORVETH_QT(bool (*)(QWaitCondition *, QMutex *, unsigned long), "_ZN14QWaitCondition4waitEP6QMutexm");
+    released(lockedMutex);
+    const bool woken = real(this, lockedMutex, time);
+    acquired(lockedMutex);
+    return woken;
+}
+
+bool QWaitCondition::wait(QReadWriteLock *lockedReadWriteLock, QDeadlineTimer deadline)
+{
+    CORVETH_QT(bool (*)(QWaitCondition *, QReadWriteLock *, QDeadlineTimer),
+               "_ZN14QWaitCondition4waitEP14QReadWriteLock14QDeadlineTimer");
+    released(lockedReadWriteLock);
+    const bool woken = real(this, lockedReadWriteLock, deadline);
+    acquired(lockedReadWriteLock);
+    return woken;
+}
+
+bool QWaitCondition::wait(QReadWriteLock *lockedReadWriteLock, unsigned long time)
+{
+    CORVETH_QT(bool (*)(QWaitCondition *, QReadWriteLock *, unsigned long), "_ZN14QWaitCondition4waitEP14QReadWriteLockm");
+    released(lockedReadWriteLock);
+    const bool woken = real(this, lockedReadWriteLock, time);
+    acquired(lockedReadWriteLock);
+    return woken;
+}
+
+void QSemaphore::acquire(int n)
+{
+    CORVETH_QT(void (*)(QSemaphore *, int), "_ZN10QSemaphore7acquireEi");
+    real(this, n);
+    acquired(this);
+}
+
+bool QSemaphore::tryAcquire(int n)
+{
+    CORVETH_QT(bool (*)(QSemaphore *, int), "_ZN10QSemaphore10tryAcquireEi");
+    const bool got = real(this, n);
+    if (got)
+        acquired(this);
+    return got;
+}
+
+bool QSemaphore::tryAcquire(int n, int timeout)
+{
+    CORVETH_QT(bool (*)(QSemaphore *, int, int), "_ZN10QSemaphore10tryAcquireEii");
+    const bool got = real(this, n, timeout);
+    if (got)
+        acquired(this);
+    return got;
+}
+
+void QSemaphore::release(int n)
+{
+    CORVETH_QT(void (*)(QSemaphore *, int), "_ZN10QSemaphore7releaseEi");
+    released(this);
+    real(this, n);
+}
+
+// A task that the pool deletes is run through a stand-in; one its starter
+// keeps is handed over as it is (its run cannot be reached from here).
+void QThreadPool::start(QRunnable *runnable, int priority)
+{
+    if (!runnable || !runnable->autoDelete()) {
+        qtStart()(this, runnable, priority);
+        return;
+    }
+    auto *stand = new HandedOver(runnable);
+    released(stand);
+    qtStart()(this, stand, priority);
+}
+
+bool QThreadPool::tryStart(QRunnable *runnable)
+{
+    if (!runnable || !runnable->autoDelete())
+        return qtTryStart()(this, runnable);
+    auto *stand = new HandedOver(runnable);
+    released(stand);
+    if (qtTryStart()(this, stand))
+        return true;
+    stand->disown();
+    delete stand;
+    return false;
+}
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    if (!functionToRun)
+        return;
+    auto *task = new FunctionTask(std::move(functionToRun));
+    released(task);
+    qtStart()(this, task, priority);
+}
+
+bool QThreadPool::tryStart(std::function<void()> functionToRun)
+{
+    if (!functionToRun)
+        return false;
+    auto *task = new FunctionTask(std::move(functionToRun));
+    released(task);
+    if (qtTryStart()(this, task))
+        return true;
+    delete task;
+    return false;
+}
+
+// A future's state is shared by its copies; its mutex stands for it.
+void QFutureInterfaceBase::reportFinished()
+{
+    CORVETH_QT(void (*)(QFutureInterfaceBase *), "_ZN20QFutureInterfaceBase14reportFinishedEv");
+    released(mutex());
+    real(this);
+}
+
+void QFutureInterfaceBase::waitForFinished()
+{
+    CORVETH_QT(void (*)(QFutureInterfaceBase *), "_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    real(this);
+    acquired(mutex());
+}
+
+void QFutureInterfaceBase::waitForResult(int resultIndex)
+{
+    CORVETH_QT(void (*)(QFutureInterfaceBase *, int), "_ZN20QFutureInterfaceBase13waitForResultEi");
+    real(this, resultIndex);
+    acquired(mutex());
+}
+
+bool QFutureInterfaceBase::isFinished() const
+{
+    CORVETH_QT(bool (*)(const QFutureInterfaceBase *), "_ZNK20QFutureInterfaceBase10isFinishedEv");
+    const bool finished = real(this);
+    if (finished)
+        acquired(mutex());
+    return finished;
+}
+
+#endif
