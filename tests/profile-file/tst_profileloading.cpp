@@ -606,13 +606,26 @@ void TestProfileLoading::windowsReadApartLoadAsInOnePass_data()
                .replace("has_regions=\"yes\"", "has_regions=yes")
                .replace("text=\"Open MPI\"", "text=\"Open \xFF MPI\"")
         << false;
+
+    // A row given packed is written as it stands: here a file cut short,
+    // its text ending in the second window after an element one pass
+    // warns about, the stream without its trailer, so that the load fails
+    // as uncompressing; what one pass tells on its way is told all the
+    // same.
+    const QByteArray fixture = fixtureXml();
+    const int second = fixture.indexOf("<sample ", fixture.indexOf("<sample ") + 1);
+    const int nodeEnd = fixture.indexOf('>', fixture.indexOf("<node ", second)) + 1;
+    const QByteArray cutShort = gzip::gzip(fixture.left(nodeEnd) + "<oddity/>" + fixture.mid(nodeEnd, 40));
+    QTest::newRow("a packed file cut short in a window, after a warning")
+        << cutShort.left(cutShort.size() - 8) << false;
 }
 
 void TestProfileLoading::windowsReadApartLoadAsInOnePass()
 {
     QFETCH(QByteArray, document);
     QFETCH(bool, loads);
-    const QString path = write(QStringLiteral("windows.orq"), gzip::gzip(document));
+    const bool packed = document.startsWith("\x1f\x8b");
+    const QString path = write(QStringLiteral("windows.orq"), packed ? document : gzip::gzip(document));
     const ProfileLoadRuns::Loaded onePass = ProfileLoadRuns::loadWithThreads(path, 1);
     const ProfileLoadRuns::Loaded apart = ProfileLoadRuns::loadWithThreads(path, 4);
     QCOMPARE(onePass.ok, loads);

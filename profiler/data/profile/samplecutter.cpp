@@ -505,7 +505,8 @@ bool SampleCutter::passUntil(const char *begin, const char *end, const char *ter
 
 // A window of the list whose start tag is [begin, close): cut out with its
 // end tag when that is held, read in place when it is prefixed or too long,
-// or does not end before a badly encoded piece.
+// when the input ends in it, or when it does not end before a badly encoded
+// piece.
 bool SampleCutter::cutWindow(const char *begin, const char *close, const char *end, bool empty, bool prefixed)
 {
     const auto inPlace = [this, begin, close, empty] {
@@ -516,9 +517,10 @@ bool SampleCutter::cutWindow(const char *begin, const char *close, const char *e
         return true;
     };
     // The window's end is not held: `end` stops before the badly encoded
-    // piece when there is one.
+    // piece when there is one. A window that the input ends in never ends:
+    // the reader reads it in place, as one pass does, up to where it fails.
     const auto awaitWindowEnd = [this, begin, end, &inPlace] {
-        if (end - begin > maxCutBytes || m_badPiece >= 0)
+        if (end - begin > maxCutBytes || m_badPiece >= 0 || m_inEnded)
             return inPlace();
         return false;
     };

@@ -12,8 +12,8 @@
 // Only what reads the same way on its own is cut. A document whose type
 // declaration has definitions of its own (which may declare entities), or
 // that its first bytes or its declaration do not show to be UTF-8 (or
-// ASCII), passes through whole; a window of more than `maxCutBytes` is left
-// for the reader to read in place. A window whose text does not read on its
+// ASCII), passes through whole; a window of more than `maxCutBytes`, or one
+// that the input ends in, is left for the reader to read in place. A window whose text does not read on its
 // own as one "sample" element fails (`Failed`): the caller then reads the
 // file again in one pass, so that a damaged file fails with that pass's
 // message. A window whose reader finds no memory fails too, and says so
