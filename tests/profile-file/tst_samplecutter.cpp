@@ -8,7 +8,9 @@
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/data/profile/samplecutter.h"
 #include "profiler/data/sample.h"
+#include "profileloadruns.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QSemaphore>
@@ -288,24 +290,14 @@ void TestSampleCutter::aLoadWithoutMemoryForAWindowFails()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("windows.orq"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\"?>\n<profile numSamples=\"12\"><metricdefinitions/><allsamples>"
-               + smallWindow.repeated(12) + "</allsamples></profile>\n");
-    file.close();
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int before = pool->maxThreadCount();
-    pool->setMaxThreadCount(4);
-    ProgressObject loaded(QStringLiteral("windows.orq"), QString());
-    const bool loads = ProfilerData::loadFromFile(path, &loaded) != nullptr;
+    QVERIFY(TestSupport::writeFile(path, "<?xml version=\"1.0\"?>\n<profile numSamples=\"12\"><metricdefinitions/><allsamples>"
+                                             + smallWindow.repeated(12) + "</allsamples></profile>\n"));
+    const ProfileLoadRuns::Loaded loaded = ProfileLoadRuns::loadWithThreads(path, 4);
     SampleCutter::failNextAllocation(SampleCutter::Allocation::Window);
-    ProgressObject failed(QStringLiteral("windows.orq"), QString());
-    const bool failedLoads = ProfilerData::loadFromFile(path, &failed) != nullptr;
-    pool->waitForDone();
-    pool->setMaxThreadCount(before);
-    QVERIFY2(loads, qPrintable(loaded.abortReason));
-    QVERIFY(!failedLoads);
-    QCOMPARE(failed.abortReason, QStringLiteral("There was not enough memory to read the data in: ") + path);
+    const ProfileLoadRuns::Loaded failed = ProfileLoadRuns::loadWithThreads(path, 4);
+    QVERIFY2(loaded.ok, qPrintable(loaded.reason));
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.reason, QStringLiteral("There was not enough memory to read the data in: ") + path);
 }
 
 CORVETH_TEST_MAIN(TestSampleCutter)
