@@ -185,11 +185,14 @@ ExampleRun::Shape everyNth(int n, int first, int last, int offset)
     return [=](int window) { return window >= first && window < last && (window + offset) % n == 0 ? 1.0 : 0.0; };
 }
 
+// The shares of a kernel line's samples by the reason its warp waited
+// ("none": the warp was selected and issued).
 const QMap<QString, double> kStalls = {
-    {QStringLiteral("mem_throttle"), 0.12},
-    {QStringLiteral("mem_dep"), 0.55},
-    {QStringLiteral("exec_dep"), 0.2},
-    {QStringLiteral("not_selected"), 0.13},
+    {QStringLiteral("none"), 0.1},
+    {QStringLiteral("mem_throttle"), 0.1},
+    {QStringLiteral("mem_dep"), 0.5},
+    {QStringLiteral("exec_dep"), 0.18},
+    {QStringLiteral("not_selected"), 0.12},
 };
 
 // device.cu on one process with one GPU: the host waits while the
@@ -213,12 +216,18 @@ std::unique_ptr<ProfilerData> cudaProfile(bool kernelAnalysis, QString *error)
                  ExampleRun::during(0.8, 0.14, 0.9, kWindows));
     run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:99 > cudaMemcpy@[libcudart.so.12]"), ExampleRun::during(1, 0.9, 0.95, kWindows));
     run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:100 > fieldSum@device.cu:47"), ExampleRun::during(1, 0.95, 1.0, kWindows));
+    // Kernel analysis samples the lines in the kernels and why their warps
+    // stalled; without it the kernels' hits are all there is.
     const QMap<QString, double> stalls = kernelAnalysis ? kStalls : QMap<QString, double>();
-    run.addKernel(QStringLiteral("smooth@device.cu:73"),
+    const auto inKernel = [kernelAnalysis](const char *kernel, const char *line) {
+        return QLatin1String(kernel) + (kernelAnalysis ? QLatin1String(line) : QLatin1String());
+    };
+    run.addKernel(inKernel("smooth@device.cu:66{cuda}", " > smooth@device.cu:73"),
                   [](int window) { return window >= 14 && window < 90 && (window + 2) % 5 && (window + 4) % 9 ? 1.0 : 0.0; },
                   stalls);
-    run.addKernel(QStringLiteral("smooth@device.cu:70"), everyNth(5, 14, 90, 2), stalls);
-    run.addKernel(QStringLiteral("clearBorder@device.cu:57"), everyNth(9, 14, 90, 4), stalls);
+    run.addKernel(inKernel("smooth@device.cu:66{cuda}", " > smooth@device.cu:70"), everyNth(5, 14, 90, 2), stalls);
+    run.addKernel(inKernel("clearBorder@device.cu:54{cuda}", " > clearBorder@device.cu:57"), everyNth(9, 14, 90, 4),
+                  stalls);
     run.addMetric(QStringLiteral("gpu_utilisation"), ExampleRun::during(97, 0.14, 0.9, kWindows), 0);
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(98, 0.01, 9), 0);
     run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.5, 0.2, 11), 0.1);
@@ -282,10 +291,13 @@ std::unique_ptr<ProfilerData> rocmProfile(QString *error)
                  ExampleRun::during(0.15, 0.1, 0.92, kWindows));
     run.addStack(QStringLiteral("main@device_hip.cpp:82{main} > main@device_hip.cpp:100 > hipMemcpy@[libamdhip64.so.5]"),
                  ExampleRun::during(1, 0.92, 1.0, kWindows));
-    run.addKernel(QStringLiteral("smooth@device_hip.cpp:17"),
-                  [](int window) { return window >= 10 && window < 92 && (window + 1) % 4 && (window + 3) % 11 ? 1.0 : 0.0; });
-    run.addKernel(QStringLiteral("smooth@device_hip.cpp:13"), everyNth(4, 10, 92, 1));
-    run.addKernel(QStringLiteral("clearBorder@device_hip.cpp:25"), everyNth(11, 10, 92, 3));
+    run.addKernel(QStringLiteral("smooth@device_hip.cpp:11{cuda} > smooth@device_hip.cpp:17"),
+                  [](int window) { return window >= 10 && window < 92 && (window + 1) % 4 && (window + 3) % 11 ? 1.0 : 0.0; },
+                  kStalls);
+    run.addKernel(QStringLiteral("smooth@device_hip.cpp:11{cuda} > smooth@device_hip.cpp:13"), everyNth(4, 10, 92, 1),
+                  kStalls);
+    run.addKernel(QStringLiteral("clearBorder@device_hip.cpp:20{cuda} > clearBorder@device_hip.cpp:25"),
+                  everyNth(11, 10, 92, 3), kStalls);
     run.addMetric(QStringLiteral("rocm.gpu_busy"), ExampleRun::during(96, 0.1, 0.92, kWindows), 0);
     run.addMetric(QStringLiteral("rocm.gpu_power"), [](int window) {
         return window >= 10 && window < 92 ? 240.0 + 15.0 * ((window * 7) % 5) : 38.0;

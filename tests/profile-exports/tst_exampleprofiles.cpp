@@ -7,11 +7,15 @@
 // mode, each line's time in the line panel and each function's in the
 // Functions view is the stack views' share for it, and no time the stacks
 // show under a marker frame (the program's main, an OpenMP region) is left
-// out of every line.
+// out of every line; the GPU views show the kernels' samples: the warp
+// stall reasons of every window a kernel was sampled in, and in the GPU
+// Kernels table each sampled line with its source and shares.
 
 #include "messagecapture.h"
 #include "profilefiletesting.h"
 #include "portal/portal.h"
+#include "profiler/data/profile/glyphs/gputimeglyphdata.h"
+#include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/orqnomenclature.h"
 #include "profiler/data/profile/profilefilewriter.h"
@@ -24,6 +28,7 @@
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "profiler/gui/source/instructionsperlinedatamodel.h"
 #include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/stacks/orqgpuparallelstackviewmodel.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -197,6 +202,31 @@ QString panelShare(LineInformationWidget &panel, const QString &key)
     return share.match(title).captured(1);
 }
 
+
+// The windows in which a glyph has something to show.
+QSet<int> windowsShown(const TimeGlyphData &glyph)
+{
+    QSet<int> windows;
+    for (const auto &run : glyph.bins.runs()) {
+        for (int i = 0; i < run.size(); ++i) {
+            if (!run.values[std::size_t(i)].empty)
+                windows.insert(run.firstWindow + i);
+        }
+    }
+    return windows;
+}
+
+// Every row below `parent`, depth first.
+QList<QModelIndex> allRows(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex())
+{
+    QList<QModelIndex> rows;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        rows << index << allRows(model, index);
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestExampleProfiles : public QObject
@@ -212,6 +242,8 @@ private slots:
     void exportsEveryValueWithoutWarnings();
     void linesAndFunctionsAgreeWithTheStacks_data();
     void linesAndFunctionsAgreeWithTheStacks();
+    void theGpuViewsShowTheKernelsSamples_data();
+    void theGpuViewsShowTheKernelsSamples();
     void theStagedExamplesFindTheirSourcesBesideThem_data();
     void theStagedExamplesFindTheirSourcesBesideThem();
 
@@ -389,6 +421,82 @@ void TestExampleProfiles::linesAndFunctionsAgreeWithTheStacks()
     panel.setProfile(nullptr);
     selection.setProfilerData(nullptr);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestExampleProfiles::theGpuViewsShowTheKernelsSamples_data()
+{
+    QTest::addColumn<QString>("profile");
+    // Kernel analysis samples the lines in the kernels and their stalls.
+    QTest::addColumn<bool>("analysed");
+    QTest::newRow("CUDA") << "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq" << true;
+    QTest::newRow("CUDA without kernel analysis") << "kyrdocs/userguide/screenshot-src/gpu/noanalysis.orq" << false;
+    QTest::newRow("ROCm") << "orq/frontend/screenshots/rocm.orq" << true;
+}
+
+void TestExampleProfiles::theGpuViewsShowTheKernelsSamples()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, analysed);
+    const auto entry = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                    [&profile](const ExampleProfiles::Entry &e) { return e.path == profile; });
+    QVERIFY(entry != m_entries.cend());
+    QString error;
+    const std::unique_ptr<ProfilerData> gathered = entry->gather(&error);
+    QVERIFY2(gathered, qPrintable(error));
+    const ReadResult read = readDocument(ProfileFileWriter::document(*gathered));
+    QVERIFY2(read.ok, qPrintable(read.error));
+    OrqNomenclature nomenclature;
+    ProfilerDataSelection selection(nullptr, nullptr, &nomenclature);
+    selection.setProfilerData(read.profile.get());
+    MultiSampleGpuPSVModelRootItem *kernels = selection.gpuPsvRootItem();
+    QVERIFY(kernels);
+
+    // "Warp stall reasons" shows the windows in which any kernel line has
+    // stall samples.
+    QSet<int> sampled;
+    std::vector<const MultiSampleGpuPSVModelItem *> pending{kernels};
+    while (!pending.empty()) {
+        const MultiSampleGpuPSVModelItem *node = pending.back();
+        pending.pop_back();
+        sampled.unite(windowsShown(node->gpuTimeGlyphData()));
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.push_back(static_cast<const MultiSampleGpuPSVModelItem *>(node->child(i)));
+    }
+    QCOMPARE(sampled.isEmpty(), !analysed);
+    QCOMPARE(windowsShown(selection.gpuTimeGlyphData()), sampled);
+
+    // The GPU Kernels table: a row for each kernel, with its lines below it
+    // when they were sampled, each line with its source and shares.
+    OrqGpuParallelStackViewModel table(&selection, nullptr);
+    table.setRootItem(kernels, true, QFontMetrics(QFont()));
+    const auto cell = [&table](const QModelIndex &row, int column) {
+        return table.cellText(row.siblingAtColumn(column));
+    };
+    int kernelRows = 0;
+    int lineRows = 0;
+    for (const QModelIndex &row : allRows(table)) {
+        const auto *node = dynamic_cast<const MultiSampleGpuPSVModelItem *>(ParallelStackViewModel::itemOf(row));
+        QVERIFY(node);
+        const QString name = table.cellText(row);
+        if (node->isProgram()) {
+            QVERIFY2(!cell(row, OrqGpuParallelStackViewModel::SourceColumn).isEmpty(), qPrintable(name));
+            continue;
+        }
+        if (node->isCuda()) {
+            ++kernelRows;
+            QCOMPARE(node->childCount() > 0, analysed);
+        } else {
+            ++lineRows;
+            QVERIFY2(!cell(row, OrqGpuParallelStackViewModel::SourceColumn).isEmpty(), qPrintable(name));
+        }
+        for (int column : {int(OrqGpuParallelStackViewModel::BreakdownColumn), int(OrqGpuParallelStackViewModel::SelectedColumn),
+                           int(OrqGpuParallelStackViewModel::BlockedColumn)})
+            QVERIFY2(cell(row, column).isEmpty() != analysed,
+                     qPrintable(QStringLiteral("%1, column %2: \"%3\"").arg(name).arg(column).arg(cell(row, column))));
+    }
+    QCOMPARE(kernelRows, 2);
+    QCOMPARE(lineRows > 0, analysed);
+    selection.setProfilerData(nullptr);
 }
 
 void TestExampleProfiles::theStagedExamplesFindTheirSourcesBesideThem_data()
