@@ -294,6 +294,12 @@ void TestProfileLoading::loadsOverTheRemotePortal()
     ProgressObject missing(QStringLiteral("missing"), QString());
     QVERIFY(!ProfilerData::loadFromFile(m_dir.filePath(QStringLiteral("nowhere.orq")), &missing));
     QVERIFY(missing.abortReason.startsWith(QLatin1String("File does not exist: ")));
+    // The far side's folder says why it does not open, as this machine's.
+    const QString folder = m_dir.filePath(QStringLiteral("far-folder.orq"));
+    QVERIFY(QDir().mkpath(folder));
+    ProgressObject unopened(QStringLiteral("folder"), QString());
+    QVERIFY(!ProfilerData::loadFromFile(folder, &unopened));
+    QCOMPARE(unopened.abortReason, QStringLiteral("File could not be opened for reading: %1 (is a folder)").arg(folder));
 
     // The profile saved on the far side reads back.
     ProfileFileWriter::setWarningPresenter([](const QString &text) { QFAIL(qPrintable(text)); });

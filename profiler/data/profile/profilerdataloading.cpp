@@ -165,8 +165,10 @@ QString openFailureReason(const QString &fileName, const QString &error, bool lo
 {
     if ((local && QFileInfo(fileName).isDir()) || error == QLatin1String("file to open is a directory"))
         return loadingText("is a folder");
+    if (error.isEmpty() && local && !QFileInfo(fileName).isReadable())
+        return loadingText("permission denied");
     if (error.isEmpty())
-        return local && !QFileInfo(fileName).isReadable() ? loadingText("permission denied") : loadingText("unknown error");
+        return loadingText("unknown error");
     // The system's texts begin in capitals ("Permission denied").
     return error.left(1).toLower() + error.mid(1);
 }
