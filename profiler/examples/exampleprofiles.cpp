@@ -9,6 +9,11 @@ namespace {
 
 using Thread = ExampleRun::Thread;
 
+// As a sampler records them, a program's main frame ("{main}", at the
+// function's first line) and an OpenMP region's frame ("{omp}", at the
+// region's line) only mark where a thread or region starts: each stands
+// above a frame of its function at the line being run, which is what the
+// code viewer, the line panel and the Functions view count.
 const QString kExamples = QStringLiteral("/home/user/tavik/tools/examples");
 constexpr int kWindows = 100;
 
@@ -22,7 +27,7 @@ ExampleRun slowRun(const QString &programDirectory, const QString &sourceDirecto
     const auto during = [](double cores, double from, double to) {
         return ExampleRun::during(cores, from, to, kWindows);
     };
-    const QString main = QStringLiteral("slow@slow.f90:12{main} > run_experiment@slow.f90:");
+    const QString main = QStringLiteral("slow@slow.f90:9{main} > slow@slow.f90:12 > run_experiment@slow.f90:");
     run.addStack(main + QStringLiteral("85 > fill@slow.f90:22"), during(4, 0, 0.04));
     run.addStack(main + QStringLiteral("86 > fill@slow.f90:22"), during(4, 0.04, 0.08));
     run.addStack(main + QStringLiteral("87 > slow_multiply@slow.f90:41"), during(3.6, 0.08, 0.64));
@@ -100,7 +105,7 @@ std::unique_ptr<ProfilerData> slowRegionsProfile(QString *error)
     for (const auto &phase : phases) {
         run.addFootprint(QLatin1String(phase.hash),
                          {QStringLiteral("experiment"), QLatin1String(phase.label)});
-        run.addStack(QStringLiteral("slow@slow.f90:12{main} > run_experiment@slow.f90:") + QLatin1String(phase.stack),
+        run.addStack(QStringLiteral("slow@slow.f90:9{main} > slow@slow.f90:12 > run_experiment@slow.f90:") + QLatin1String(phase.stack),
                      ExampleRun::during(4, phase.from, phase.to, kWindows), Thread::Main, QLatin1String(phase.hash));
     }
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(97, 0.02, 9));
@@ -120,12 +125,12 @@ std::unique_ptr<ProfilerData> waveOpenMpProfile(const QString &directory, QStrin
     run.setCoresPerNode(32, 16);
     run.setOmpThreadsPerProcess(4);
     run.setCommandLine(QStringLiteral("OMP_NUM_THREADS=4 mpirun -n 4 ./wave_openmp"));
-    const QString loop = QStringLiteral("main@wave_openmp.c:253{main} > run@wave_openmp.c:");
+    const QString loop = QStringLiteral("main@wave_openmp.c:233{main} > main@wave_openmp.c:253 > run@wave_openmp.c:");
     const QString update = loop + QStringLiteral("210 > run._omp_fn.1@wave_openmp.c:210{omp} > run._omp_fn.1@wave_openmp.c:");
     run.addStack(update + QStringLiteral("216"), ExampleRun::wave(3.1, 0.05, 13));
     run.addStack(update + QStringLiteral("213"), ExampleRun::level(0.5));
-    run.addStack(QStringLiteral("gomp_thread_start@[libgomp.so.1] > run._omp_fn.1@wave_openmp.c:216{omp}"), ExampleRun::wave(9.0, 0.05, 11), Thread::Worker);
-    run.addStack(QStringLiteral("gomp_thread_start@[libgomp.so.1] > run._omp_fn.1@wave_openmp.c:213{omp}"), ExampleRun::level(1.5), Thread::Worker);
+    run.addStack(QStringLiteral("gomp_thread_start@[libgomp.so.1] > run._omp_fn.1@wave_openmp.c:210{omp} > run._omp_fn.1@wave_openmp.c:216"), ExampleRun::wave(9.0, 0.05, 11), Thread::Worker);
+    run.addStack(QStringLiteral("gomp_thread_start@[libgomp.so.1] > run._omp_fn.1@wave_openmp.c:210{omp} > run._omp_fn.1@wave_openmp.c:213"), ExampleRun::level(1.5), Thread::Worker);
     run.addStack(QStringLiteral("gomp_thread_start@[libgomp.so.1] > gomp_team_barrier_wait_end@[libgomp.so.1]"), ExampleRun::level(0.9), Thread::Worker);
     const QString energy = loop + QStringLiteral("222 > energy@wave_openmp.c:");
     run.addStack(energy + QStringLiteral("124 > energy._omp_fn.0@wave_openmp.c:124{omp} > energy._omp_fn.0@wave_openmp.c:127"),
@@ -180,11 +185,14 @@ ExampleRun::Shape everyNth(int n, int first, int last, int offset)
     return [=](int window) { return window >= first && window < last && (window + offset) % n == 0 ? 1.0 : 0.0; };
 }
 
+// The shares of a kernel line's samples by the reason its warp waited
+// ("none": the warp was selected and issued).
 const QMap<QString, double> kStalls = {
-    {QStringLiteral("mem_throttle"), 0.12},
-    {QStringLiteral("mem_dep"), 0.55},
-    {QStringLiteral("exec_dep"), 0.2},
-    {QStringLiteral("not_selected"), 0.13},
+    {QStringLiteral("none"), 0.1},
+    {QStringLiteral("mem_throttle"), 0.1},
+    {QStringLiteral("mem_dep"), 0.5},
+    {QStringLiteral("exec_dep"), 0.18},
+    {QStringLiteral("not_selected"), 0.12},
 };
 
 // device.cu on one process with one GPU: the host waits while the
@@ -200,20 +208,26 @@ std::unique_ptr<ProfilerData> cudaProfile(bool kernelAnalysis, QString *error)
     header.cudaUsed = true;
     header.pcSampling = kernelAnalysis;
     run.setCommandLine(QStringLiteral("./device 4096 200"));
-    run.addStack(QStringLiteral("main@device.cu:83{main} > fillField@device.cu:39"), ExampleRun::during(1, 0, 0.1, kWindows));
-    run.addStack(QStringLiteral("main@device.cu:89{main} > cudaMemcpy@[libcudart.so.12]"), ExampleRun::during(1, 0.1, 0.14, kWindows));
-    run.addStack(QStringLiteral("main@device.cu:94{main} > smooth@device.cu:94 > cudaLaunchKernel@[libcudart.so.12]"),
+    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:83 > fillField@device.cu:39"), ExampleRun::during(1, 0, 0.1, kWindows));
+    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:89 > cudaMemcpy@[libcudart.so.12]"), ExampleRun::during(1, 0.1, 0.14, kWindows));
+    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:94 > smooth@device.cu:94 > cudaLaunchKernel@[libcudart.so.12]"),
                  ExampleRun::during(0.2, 0.14, 0.9, kWindows));
-    run.addStack(QStringLiteral("main@device.cu:98{main} > cudaDeviceSynchronize@[libcudart.so.12]"),
+    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:98 > cudaDeviceSynchronize@[libcudart.so.12]"),
                  ExampleRun::during(0.8, 0.14, 0.9, kWindows));
-    run.addStack(QStringLiteral("main@device.cu:99{main} > cudaMemcpy@[libcudart.so.12]"), ExampleRun::during(1, 0.9, 0.95, kWindows));
-    run.addStack(QStringLiteral("main@device.cu:100{main} > fieldSum@device.cu:47"), ExampleRun::during(1, 0.95, 1.0, kWindows));
+    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:99 > cudaMemcpy@[libcudart.so.12]"), ExampleRun::during(1, 0.9, 0.95, kWindows));
+    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:100 > fieldSum@device.cu:47"), ExampleRun::during(1, 0.95, 1.0, kWindows));
+    // Kernel analysis samples the lines in the kernels and why their warps
+    // stalled; without it the kernels' hits are all there is.
     const QMap<QString, double> stalls = kernelAnalysis ? kStalls : QMap<QString, double>();
-    run.addKernel(QStringLiteral("smooth@device.cu:73"),
+    const auto inKernel = [kernelAnalysis](const char *kernel, const char *line) {
+        return QLatin1String(kernel) + (kernelAnalysis ? QLatin1String(line) : QLatin1String());
+    };
+    run.addKernel(inKernel("smooth@device.cu:66{cuda}", " > smooth@device.cu:73"),
                   [](int window) { return window >= 14 && window < 90 && (window + 2) % 5 && (window + 4) % 9 ? 1.0 : 0.0; },
                   stalls);
-    run.addKernel(QStringLiteral("smooth@device.cu:70"), everyNth(5, 14, 90, 2), stalls);
-    run.addKernel(QStringLiteral("clearBorder@device.cu:57"), everyNth(9, 14, 90, 4), stalls);
+    run.addKernel(inKernel("smooth@device.cu:66{cuda}", " > smooth@device.cu:70"), everyNth(5, 14, 90, 2), stalls);
+    run.addKernel(inKernel("clearBorder@device.cu:54{cuda}", " > clearBorder@device.cu:57"), everyNth(9, 14, 90, 4),
+                  stalls);
     run.addMetric(QStringLiteral("gpu_utilisation"), ExampleRun::during(97, 0.14, 0.9, kWindows), 0);
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(98, 0.01, 9), 0);
     run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.5, 0.2, 11), 0.1);
@@ -235,11 +249,11 @@ std::unique_ptr<ProfilerData> transfersProfile(bool withStacks, QString *error)
     header.cudaUsed = true;
     header.memcpyAnalysis = true;
     if (withStacks) {
-        run.addStack(QStringLiteral("main@device.cu:89{main} > cudaMemcpy@[libcudart.so.12]"), ExampleRun::wave(0.5, 0.2, 10));
-        run.addStack(QStringLiteral("main@device.cu:98{main} > cudaDeviceSynchronize@[libcudart.so.12]"), ExampleRun::wave(0.3, 0.2, 10));
-        run.addStack(QStringLiteral("main@device.cu:99{main} > cudaMemcpy@[libcudart.so.12]"), ExampleRun::wave(0.2, 0.2, 10));
+        run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:89 > cudaMemcpy@[libcudart.so.12]"), ExampleRun::wave(0.5, 0.2, 10));
+        run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:98 > cudaDeviceSynchronize@[libcudart.so.12]"), ExampleRun::wave(0.3, 0.2, 10));
+        run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:99 > cudaMemcpy@[libcudart.so.12]"), ExampleRun::wave(0.2, 0.2, 10));
     } else {
-        run.addStack(QStringLiteral("main@device.cu:94{main} > smooth@device.cu:94 > cudaLaunchKernel@[libcudart.so.12]"),
+        run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:94 > smooth@device.cu:94 > cudaLaunchKernel@[libcudart.so.12]"),
                      ExampleRun::level(1));
     }
     // The bytes each window moves at the rates the transfer metrics show.
@@ -269,18 +283,21 @@ std::unique_ptr<ProfilerData> rocmProfile(QString *error)
     header.gpuProfilingEnabled = true;
     header.rocmUsed = true;
     run.setCommandLine(QStringLiteral("./device_hip 4096 200"));
-    run.addStack(QStringLiteral("main@device_hip.cpp:87{main} > fillField@device_hip.cpp:51"),
+    run.addStack(QStringLiteral("main@device_hip.cpp:82{main} > main@device_hip.cpp:87 > fillField@device_hip.cpp:51"),
                  ExampleRun::during(1, 0, 0.1, kWindows));
-    run.addStack(QStringLiteral("main@device_hip.cpp:99{main} > hipDeviceSynchronize@[libamdhip64.so.5]"),
+    run.addStack(QStringLiteral("main@device_hip.cpp:82{main} > main@device_hip.cpp:99 > hipDeviceSynchronize@[libamdhip64.so.5]"),
                  ExampleRun::during(0.85, 0.1, 0.92, kWindows));
-    run.addStack(QStringLiteral("main@device_hip.cpp:95{main} > hipLaunchKernel@[libamdhip64.so.5]"),
+    run.addStack(QStringLiteral("main@device_hip.cpp:82{main} > main@device_hip.cpp:95 > hipLaunchKernel@[libamdhip64.so.5]"),
                  ExampleRun::during(0.15, 0.1, 0.92, kWindows));
-    run.addStack(QStringLiteral("main@device_hip.cpp:100{main} > hipMemcpy@[libamdhip64.so.5]"),
+    run.addStack(QStringLiteral("main@device_hip.cpp:82{main} > main@device_hip.cpp:100 > hipMemcpy@[libamdhip64.so.5]"),
                  ExampleRun::during(1, 0.92, 1.0, kWindows));
-    run.addKernel(QStringLiteral("smooth@device_hip.cpp:17"),
-                  [](int window) { return window >= 10 && window < 92 && (window + 1) % 4 && (window + 3) % 11 ? 1.0 : 0.0; });
-    run.addKernel(QStringLiteral("smooth@device_hip.cpp:13"), everyNth(4, 10, 92, 1));
-    run.addKernel(QStringLiteral("clearBorder@device_hip.cpp:25"), everyNth(11, 10, 92, 3));
+    run.addKernel(QStringLiteral("smooth@device_hip.cpp:11{cuda} > smooth@device_hip.cpp:17"),
+                  [](int window) { return window >= 10 && window < 92 && (window + 1) % 4 && (window + 3) % 11 ? 1.0 : 0.0; },
+                  kStalls);
+    run.addKernel(QStringLiteral("smooth@device_hip.cpp:11{cuda} > smooth@device_hip.cpp:13"), everyNth(4, 10, 92, 1),
+                  kStalls);
+    run.addKernel(QStringLiteral("clearBorder@device_hip.cpp:20{cuda} > clearBorder@device_hip.cpp:25"),
+                  everyNth(11, 10, 92, 3), kStalls);
     run.addMetric(QStringLiteral("rocm.gpu_busy"), ExampleRun::during(96, 0.1, 0.92, kWindows), 0);
     run.addMetric(QStringLiteral("rocm.gpu_power"), [](int window) {
         return window >= 10 && window < 92 ? 240.0 + 15.0 * ((window * 7) % 5) : 38.0;
@@ -304,9 +321,9 @@ std::unique_ptr<ProfilerData> helloProfile(QString *error)
         output.addText(QStringLiteral("Greetings from process %1 of 4!\n").arg(rank), 1);
     output.addText(QStringLiteral("hello: all greetings received\n"), 1);
     output.addText(QStringLiteral("hello: warning: 2 processes ran on the same node\n"), 2);
-    run.addStack(QStringLiteral("main@hello.c:131{main} > MPI_Init@[libmpi.so.40]"), ExampleRun::during(4, 0, 0.6, 20));
-    run.addStack(QStringLiteral("main@hello.c:146{main} > MPI_Recv@[libmpi.so.40]"), ExampleRun::during(1, 0.6, 1, 20));
-    run.addStack(QStringLiteral("main@hello.c:155{main} > MPI_Finalize@[libmpi.so.40]"), ExampleRun::during(3, 0.6, 1, 20));
+    run.addStack(QStringLiteral("main@hello.c:99{main} > main@hello.c:131 > MPI_Init@[libmpi.so.40]"), ExampleRun::during(4, 0, 0.6, 20));
+    run.addStack(QStringLiteral("main@hello.c:99{main} > main@hello.c:146 > MPI_Recv@[libmpi.so.40]"), ExampleRun::during(1, 0.6, 1, 20));
+    run.addStack(QStringLiteral("main@hello.c:99{main} > main@hello.c:155 > MPI_Finalize@[libmpi.so.40]"), ExampleRun::during(3, 0.6, 1, 20));
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(60, 0.2, 5));
     run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.2, 0.2, 11), 0.1);
     run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::level(38), 0.1);

@@ -155,30 +155,63 @@ struct TreeNode
     }
 };
 
-// One node of a sample's GPU kernel tree.
+// One node of a sample's GPU kernel tree: the hits through it and their
+// stall weights, summed over its children as the sampler sums them.
 struct KernelNode
 {
     QString function;
     QString file;
     int line = 0;
+    QString special;
     quint64 hits = 0;
     QMap<QString, double> stalls;
     std::vector<std::unique_ptr<KernelNode>> children;
 
-    void write(QXmlStreamWriter &writer, const QString &special) const
+    KernelNode *child(const QString &f, const QString &fl, int l, const QString &s)
+    {
+        for (const auto &node : children) {
+            if (node->function == f && node->file == fl && node->line == l && node->special == s)
+                return node.get();
+        }
+        children.push_back(std::make_unique<KernelNode>());
+        KernelNode *node = children.back().get();
+        node->function = f;
+        node->file = fl;
+        node->line = l;
+        node->special = s;
+        return node;
+    }
+
+    void add(quint64 more, const QMap<QString, double> &shares)
+    {
+        hits += more;
+        for (auto it = shares.cbegin(); it != shares.cend(); ++it)
+            stalls[it.key()] += it.value() * double(more);
+    }
+
+    // The attributes a GPU tree's node carries (its root's too).
+    void writeCounts(QXmlStreamWriter &writer) const
+    {
+        writer.writeAttribute(QStringLiteral("process-hits"), QString::number(hits));
+        writer.writeAttribute(QStringLiteral("kernel-hits"), QString::number(hits));
+        if (!special.isEmpty())
+            writer.writeAttribute(QStringLiteral("special"), special);
+        for (auto it = stalls.cbegin(); it != stalls.cend(); ++it)
+            writer.writeAttribute(it.key(), QString::number(it.value(), 'g', 6));
+    }
+
+    void write(QXmlStreamWriter &writer) const
     {
         writer.writeStartElement(QStringLiteral("node"));
         writer.writeAttribute(QStringLiteral("function"), function);
-        writer.writeAttribute(QStringLiteral("file"), file);
-        writer.writeAttribute(QStringLiteral("line"), QString::number(line));
-        writer.writeAttribute(QStringLiteral("process-hits"), QString::number(hits));
-        writer.writeAttribute(QStringLiteral("kernel-hits"), QString::number(hits));
-        writer.writeAttribute(QStringLiteral("special"), special);
-        for (auto it = stalls.cbegin(); it != stalls.cend(); ++it)
-            writer.writeAttribute(it.key(), QString::number(it.value() * double(hits), 'g', 6));
+        if (!file.isEmpty()) {
+            writer.writeAttribute(QStringLiteral("file"), file);
+            writer.writeAttribute(QStringLiteral("line"), QString::number(line));
+        }
+        writeCounts(writer);
         for (const auto &node : children) {
             if (node->hits)
-                node->write(writer, special);
+                node->write(writer);
         }
         writer.writeEndElement();
     }
@@ -460,38 +493,28 @@ void ExampleRun::writeSample(QXmlStreamWriter &writer, int window) const
     }
 
     if (!m_kernels.isEmpty()) {
+        // The program, its kernels and the lines in them, as the sampler
+        // gathers a kernel's samples.
         KernelNode kernels;
+        KernelNode *program = kernels.child(QFileInfo(m_run.target).fileName(), QString(), 0, QStringLiteral("program"));
         for (const Kernel &kernel : m_kernels) {
             const quint64 hits = quint64(count(kernel.hits(window)));
             if (!hits)
                 continue;
-            kernels.hits += hits;
-            KernelNode *node = &kernels;
+            kernels.add(hits, kernel.stalls);
+            program->add(hits, kernel.stalls);
+            KernelNode *node = program;
             for (const Frame &frame : kernel.frames) {
-                auto found = std::find_if(node->children.begin(), node->children.end(), [&](const auto &child) {
-                    return child->function == frame.function && child->line == frame.line;
-                });
-                if (found == node->children.end()) {
-                    node->children.push_back(std::make_unique<KernelNode>());
-                    node->children.back()->function = frame.function;
-                    node->children.back()->file = frame.file;
-                    node->children.back()->line = frame.line;
-                    found = node->children.end() - 1;
-                }
-                node = found->get();
-                node->hits += hits;
+                node = node->child(frame.function, frame.file, frame.line, frame.special);
+                node->add(hits, kernel.stalls);
             }
-            for (auto it = kernel.stalls.cbegin(); it != kernel.stalls.cend(); ++it)
-                node->stalls[it.key()] += it.value();
         }
-        writer.writeStartElement(QStringLiteral("gpu-profile"));
-        writer.writeAttribute(QStringLiteral("process-hits"), QString::number(kernels.hits));
-        writer.writeAttribute(QStringLiteral("kernel-hits"), QString::number(kernels.hits));
-        for (const auto &node : kernels.children) {
-            if (node->hits)
-                node->write(writer, QStringLiteral("cuda"));
+        if (kernels.hits) {
+            writer.writeStartElement(QStringLiteral("gpu-profile"));
+            kernels.writeCounts(writer);
+            program->write(writer);
+            writer.writeEndElement();
         }
-        writer.writeEndElement();
     }
 
     if (!m_transfers.isEmpty()) {

@@ -56,7 +56,9 @@ public:
     // A per-window metric over the ranks: each rank's value is the shape's
     // value spread by up to `spread` (a share) from rank to rank.
     void addMetric(const QString &name, const Shape &value, double spread = 0.1);
-    // A GPU kernel stack (the last frame the kernel) and its hits.
+    // A GPU kernel's stack below the program, "kernel@file:line{cuda} >
+    // kernel@file:line" (the kernel, then the line sampled in it), its hits
+    // and the shares of their stall reasons.
     void addKernel(const QString &frames, const Shape &hits, const QMap<QString, double> &stallWeights = {});
     // A memory-transfer call site and the bytes it moves in each window, in
     // `callsPerWindow` equal calls at `bytesPerSecond`; the samples that

@@ -3,11 +3,20 @@
 // built), each exports to JSON with every value and no warning, and saved
 // unchanged it writes the document it was read from, whatever order the
 // program's hashes iterate in; the staged ones name sources that are where
-// the build put them and carry the node data a run records.
+// the build put them and carry the node data a run records. In every view
+// mode, each line's time in the line panel and each function's in the
+// Functions view is the stack views' share for it, and no time the stacks
+// show under a marker frame (the program's main, an OpenMP region) is left
+// out of every line; the GPU views show the kernels' samples: the warp
+// stall reasons of every window a kernel was sampled in, and in the GPU
+// Kernels table each sampled line with its source and shares.
 
 #include "messagecapture.h"
 #include "profilefiletesting.h"
 #include "portal/portal.h"
+#include "profiler/data/profile/glyphs/gputimeglyphdata.h"
+#include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/orqnomenclature.h"
 #include "profiler/data/profile/profilefilewriter.h"
 #include "profiler/data/profile/profilejsonexporter.h"
@@ -16,6 +25,10 @@
 #include "profiler/examples/generatorsession.h"
 #include "profiler/gui/orqviewmode.h"
 #include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/fileprofilemodel.h"
+#include "profiler/gui/source/instructionsperlinedatamodel.h"
+#include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/stacks/orqgpuparallelstackviewmodel.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -24,6 +37,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,6 +78,155 @@ QString firstDifference(const QByteArray &a, const QByteArray &b)
     return QString();
 }
 
+
+using Item = MultiSamplePSVModelItem;
+
+bool hasSource(const Item *node)
+{
+    return !node->position().file.filePath().isEmpty() && node->position().line >= 1;
+}
+
+// A frame that runs a line of its file, as the code viewer counts frames; a
+// marker frame (the program's main, an OpenMP region) stands above such
+// frames.
+bool runsLine(const Item *node)
+{
+    const quint32 kind = node->specialKind();
+    return hasSource(node) && (kind == OrqSpecialNone || kind == OrqSpecialPythonNode);
+}
+
+// A function's frames as the stacks show them, marker frames included.
+bool isFunctionFrame(const Item *node)
+{
+    switch (node->specialKind()) {
+    case OrqSpecialNone:
+    case OrqSpecialMain:
+    case OrqSpecialOmpThread:
+    case OrqSpecialOmp:
+    case OrqSpecialPythonNode:
+        return !node->isRootItem() && !node->position().function.isEmpty();
+    default:
+        return false;
+    }
+}
+
+QString lineKey(const Item *node)
+{
+    return node->position().file.filePath() + QLatin1Char(':') + QString::number(node->position().line);
+}
+
+QString functionKey(const Item *node)
+{
+    return node->position().file.filePath() + QLatin1Char(':') + node->position().function;
+}
+
+QString percent(double time, double denominator)
+{
+    return QString::number(time * 100 / denominator, 'f', 1);
+}
+
+// What one stack tree shows: each line's time and each function's (a
+// sample counted once on its path), each function's self time, and the
+// marker frames whose time reaches no frame that runs a line.
+struct StackShares
+{
+    QMap<QString, double> lines;
+    QMap<QString, double> functions;
+    QMap<QString, double> functionsSelf;
+    QStringList unplaced;
+
+    StackShares(const Item *root, int scope, double denominator) : m_scope(scope), m_denominator(denominator)
+    {
+        walk(root);
+    }
+
+private:
+    // The time below `node` that reaches a frame running a line.
+    double placedBelow(const Item *node) const
+    {
+        double placed = 0;
+        for (int i = 0; i < node->childCount(); ++i) {
+            const auto *child = static_cast<const Item *>(node->child(i));
+            placed += runsLine(child) ? child->totalTime(m_scope) : placedBelow(child);
+        }
+        return placed;
+    }
+
+    void walk(const Item *node)
+    {
+        const double total = node->totalTime(m_scope);
+        const QString line = lineKey(node);
+        const QString function = functionKey(node);
+        const bool countsLine = runsLine(node) && !m_linesOnPath.contains(line);
+        const bool countsFunction = isFunctionFrame(node) && !m_functionsOnPath.contains(function);
+        if (countsLine) {
+            m_linesOnPath.insert(line);
+            lines[line] += total;
+        }
+        if (isFunctionFrame(node))
+            functionsSelf[function] += node->selfTime(m_scope);
+        if (countsFunction) {
+            m_functionsOnPath.insert(function);
+            functions[function] += total;
+        }
+        if (hasSource(node) && !runsLine(node) && !node->isRootItem()) {
+            const QString lost = percent(total - placedBelow(node), m_denominator);
+            if (lost != percent(0, 1))
+                unplaced << QStringLiteral("%1 at %2: %3% on no line").arg(node->position().function, line, lost);
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(static_cast<const Item *>(node->child(i)));
+        if (countsLine)
+            m_linesOnPath.remove(line);
+        if (countsFunction)
+            m_functionsOnPath.remove(function);
+    }
+
+    int m_scope = 0;
+    double m_denominator = 1;
+    QSet<QString> m_linesOnPath;
+    QSet<QString> m_functionsOnPath;
+};
+
+// The share of the CPU time the line panel gives one line: its breakdown's
+// title, 0.0 without one (no time on the line, or only the GPU's).
+QString panelShare(LineInformationWidget &panel, const QString &key)
+{
+    const int colon = key.lastIndexOf(QLatin1Char(':'));
+    const int line = key.mid(colon + 1).toInt();
+    panel.setLines(key.left(colon), line, line);
+    const QString title = panel.breakdownModel()->title();
+    if (title.isEmpty())
+        return percent(0, 1);
+    static const QRegularExpression share(QStringLiteral("([0-9]+\\.[0-9])%"));
+    return share.match(title).captured(1);
+}
+
+
+// The windows in which a glyph has something to show.
+QSet<int> windowsShown(const TimeGlyphData &glyph)
+{
+    QSet<int> windows;
+    for (const auto &run : glyph.bins.runs()) {
+        for (int i = 0; i < run.size(); ++i) {
+            if (!run.values[std::size_t(i)].empty)
+                windows.insert(run.firstWindow + i);
+        }
+    }
+    return windows;
+}
+
+// Every row below `parent`, depth first.
+QList<QModelIndex> allRows(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex())
+{
+    QList<QModelIndex> rows;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        rows << index << allRows(model, index);
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestExampleProfiles : public QObject
@@ -77,6 +240,10 @@ private slots:
     void exploredAndSavedUnchangedWritesTheDocumentItRead();
     void exportsEveryValueWithoutWarnings_data() { exampleRows(); }
     void exportsEveryValueWithoutWarnings();
+    void linesAndFunctionsAgreeWithTheStacks_data();
+    void linesAndFunctionsAgreeWithTheStacks();
+    void theGpuViewsShowTheKernelsSamples_data();
+    void theGpuViewsShowTheKernelsSamples();
     void theStagedExamplesFindTheirSourcesBesideThem_data();
     void theStagedExamplesFindTheirSourcesBesideThem();
 
@@ -160,6 +327,176 @@ void TestExampleProfiles::exportsEveryValueWithoutWarnings()
     // The node data every run records.
     const QJsonObject info = document.value(QStringLiteral("info")).toObject();
     QVERIFY(info.value(QStringLiteral("metrics")).toObject().value(QStringLiteral("num_cores_per_node")).isObject());
+}
+
+void TestExampleProfiles::linesAndFunctionsAgreeWithTheStacks_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("viewMode");
+    const struct
+    {
+        const char *name;
+        OrqViewMode::Enum mode;
+    } modes[] = {{"main thread", OrqViewMode::MainThreadOnlyView},
+                 {"threads", OrqViewMode::ThreadView},
+                 {"OpenMP", OrqViewMode::OpenMPView}};
+    for (int i = 0; i < m_entries.size(); ++i) {
+        for (const auto &mode : modes)
+            QTest::addRow("%s, %s", qPrintable(m_entries.at(i).path), mode.name) << i << int(mode.mode);
+    }
+}
+
+void TestExampleProfiles::linesAndFunctionsAgreeWithTheStacks()
+{
+    QFETCH(int, entry);
+    QFETCH(int, viewMode);
+    QString error;
+    const std::unique_ptr<ProfilerData> gathered = m_entries.at(entry).gather(&error);
+    QVERIFY2(gathered, qPrintable(error));
+    const ReadResult read = readDocument(ProfileFileWriter::document(*gathered));
+    QVERIFY2(read.ok, qPrintable(read.error));
+    OrqNomenclature nomenclature;
+    ProfilerDataSelection selection(nullptr, nullptr, &nomenclature);
+    selection.setViewMode(viewMode);
+    selection.setProfilerData(read.profile.get());
+    const int scope = int(selection.dataScope());
+    const Item *stacks = selection.psvRootItem();
+    QVERIFY(stacks);
+    const double denominator = double(qMax<qint64>(1, stacks->expectedSamples(scope)));
+    // Docked in a window that is not shown, as before the user opens it.
+    QWidget window;
+    LineInformationWidget panel(&window);
+    panel.setProfile(&selection);
+
+    QStringList faults;
+    QList<const Item *> trees{stacks};
+    if (selection.ompRegionPsvRootItem())
+        trees << selection.ompRegionPsvRootItem();
+    const StackShares shown(stacks, scope, denominator);
+    for (const Item *tree : qAsConst(trees)) {
+        const StackShares shares(tree, scope, denominator);
+        faults << shares.unplaced;
+        for (auto line = shares.lines.cbegin(); line != shares.lines.cend(); ++line) {
+            const QString stackShare = percent(line.value(), denominator);
+            const QString lineShare = panelShare(panel, line.key());
+            // The OpenMP stacks show the lines run in regions, the other
+            // stacks every line.
+            if (lineShare != stackShare && (tree == stacks || line.value() != 0))
+                faults << QStringLiteral("%1: the stacks show %2%, the line panel %3%")
+                              .arg(line.key(), stackShare, lineShare);
+        }
+    }
+    // No line has time in the line panel that the stacks do not show.
+    for (const QString &file : read.profile->sourceFiles()) {
+        const FileProfileModel *model = selection.fileProfileModel(file);
+        for (int line = 1; model && line < model->rowCount(QModelIndex()); ++line) {
+            const QString key = file + QLatin1Char(':') + QString::number(line);
+            if (!shown.lines.contains(key) && panelShare(panel, key) != percent(0, 1))
+                faults << QStringLiteral("%1: the line panel shows %2% that the stacks do not")
+                              .arg(key, panelShare(panel, key));
+        }
+    }
+
+    const Item *functions = selection.functionProfileRootItem();
+    QVERIFY(functions);
+    QMap<QString, double> functionTotals;
+    QMap<QString, double> functionSelf;
+    for (int i = 0; i < functions->childCount(); ++i) {
+        const auto *row = static_cast<const Item *>(functions->child(i));
+        functionTotals[functionKey(row)] += row->totalTime(scope);
+        functionSelf[functionKey(row)] += row->selfTime(scope);
+    }
+    for (auto function = shown.functions.cbegin(); function != shown.functions.cend(); ++function) {
+        const QString stackTotal = percent(function.value(), denominator);
+        const QString stackSelf = percent(shown.functionsSelf.value(function.key()), denominator);
+        if (!functionTotals.contains(function.key()))
+            faults << QStringLiteral("%1: %2% in the stacks, no row in the Functions view").arg(function.key(), stackTotal);
+        else if (percent(functionTotals.value(function.key()), denominator) != stackTotal
+                 || percent(functionSelf.value(function.key()), denominator) != stackSelf)
+            faults << QStringLiteral("%1: the stacks show %2% (self %3%), the Functions view %4% (self %5%)")
+                          .arg(function.key(), stackTotal, stackSelf,
+                               percent(functionTotals.value(function.key()), denominator),
+                               percent(functionSelf.value(function.key()), denominator));
+    }
+    panel.setProfile(nullptr);
+    selection.setProfilerData(nullptr);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestExampleProfiles::theGpuViewsShowTheKernelsSamples_data()
+{
+    QTest::addColumn<QString>("profile");
+    // Kernel analysis samples the lines in the kernels and their stalls.
+    QTest::addColumn<bool>("analysed");
+    QTest::newRow("CUDA") << "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq" << true;
+    QTest::newRow("CUDA without kernel analysis") << "kyrdocs/userguide/screenshot-src/gpu/noanalysis.orq" << false;
+    QTest::newRow("ROCm") << "orq/frontend/screenshots/rocm.orq" << true;
+}
+
+void TestExampleProfiles::theGpuViewsShowTheKernelsSamples()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, analysed);
+    const auto entry = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                    [&profile](const ExampleProfiles::Entry &e) { return e.path == profile; });
+    QVERIFY(entry != m_entries.cend());
+    QString error;
+    const std::unique_ptr<ProfilerData> gathered = entry->gather(&error);
+    QVERIFY2(gathered, qPrintable(error));
+    const ReadResult read = readDocument(ProfileFileWriter::document(*gathered));
+    QVERIFY2(read.ok, qPrintable(read.error));
+    OrqNomenclature nomenclature;
+    ProfilerDataSelection selection(nullptr, nullptr, &nomenclature);
+    selection.setProfilerData(read.profile.get());
+    MultiSampleGpuPSVModelRootItem *kernels = selection.gpuPsvRootItem();
+    QVERIFY(kernels);
+
+    // "Warp stall reasons" shows the windows in which any kernel line has
+    // stall samples.
+    QSet<int> sampled;
+    std::vector<const MultiSampleGpuPSVModelItem *> pending{kernels};
+    while (!pending.empty()) {
+        const MultiSampleGpuPSVModelItem *node = pending.back();
+        pending.pop_back();
+        sampled.unite(windowsShown(node->gpuTimeGlyphData()));
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.push_back(static_cast<const MultiSampleGpuPSVModelItem *>(node->child(i)));
+    }
+    QCOMPARE(sampled.isEmpty(), !analysed);
+    QCOMPARE(windowsShown(selection.gpuTimeGlyphData()), sampled);
+
+    // The GPU Kernels table: a row for each kernel, with its lines below it
+    // when they were sampled, each line with its source and shares.
+    OrqGpuParallelStackViewModel table(&selection, nullptr);
+    table.setRootItem(kernels, true, QFontMetrics(QFont()));
+    const auto cell = [&table](const QModelIndex &row, int column) {
+        return table.cellText(row.siblingAtColumn(column));
+    };
+    int kernelRows = 0;
+    int lineRows = 0;
+    for (const QModelIndex &row : allRows(table)) {
+        const auto *node = dynamic_cast<const MultiSampleGpuPSVModelItem *>(ParallelStackViewModel::itemOf(row));
+        QVERIFY(node);
+        const QString name = table.cellText(row);
+        if (node->isProgram()) {
+            QVERIFY2(!cell(row, OrqGpuParallelStackViewModel::SourceColumn).isEmpty(), qPrintable(name));
+            continue;
+        }
+        if (node->isCuda()) {
+            ++kernelRows;
+            QCOMPARE(node->childCount() > 0, analysed);
+        } else {
+            ++lineRows;
+            QVERIFY2(!cell(row, OrqGpuParallelStackViewModel::SourceColumn).isEmpty(), qPrintable(name));
+        }
+        for (int column : {int(OrqGpuParallelStackViewModel::BreakdownColumn), int(OrqGpuParallelStackViewModel::SelectedColumn),
+                           int(OrqGpuParallelStackViewModel::BlockedColumn)})
+            QVERIFY2(cell(row, column).isEmpty() != analysed,
+                     qPrintable(QStringLiteral("%1, column %2: \"%3\"").arg(name).arg(column).arg(cell(row, column))));
+    }
+    QCOMPARE(kernelRows, 2);
+    QCOMPARE(lineRows > 0, analysed);
+    selection.setProfilerData(nullptr);
 }
 
 void TestExampleProfiles::theStagedExamplesFindTheirSourcesBesideThem_data()

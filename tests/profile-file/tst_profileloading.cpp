@@ -24,6 +24,7 @@
 #include "testmain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -190,6 +191,7 @@ private slots:
     void cancelDuringTheReadDropsTheProfile();
     void portalFailures_data();
     void portalFailures();
+    void aPlainProfileWithAByteOrderMarkLoads();
     void plainXmlAndSystemGzipLoad();
     void gzipBombStopsAtTheBound();
     void damagedStreamFailsAsUncompressing_data();
@@ -292,6 +294,12 @@ void TestProfileLoading::loadsOverTheRemotePortal()
     ProgressObject missing(QStringLiteral("missing"), QString());
     QVERIFY(!ProfilerData::loadFromFile(m_dir.filePath(QStringLiteral("nowhere.orq")), &missing));
     QVERIFY(missing.abortReason.startsWith(QLatin1String("File does not exist: ")));
+    // The far side's folder says why it does not open, as this machine's.
+    const QString folder = m_dir.filePath(QStringLiteral("far-folder.orq"));
+    QVERIFY(QDir().mkpath(folder));
+    ProgressObject unopened(QStringLiteral("folder"), QString());
+    QVERIFY(!ProfilerData::loadFromFile(folder, &unopened));
+    QCOMPARE(unopened.abortReason, QStringLiteral("File could not be opened for reading: %1 (is a folder)").arg(folder));
 
     // The profile saved on the far side reads back.
     ProfileFileWriter::setWarningPresenter([](const QString &text) { QFAIL(qPrintable(text)); });
@@ -329,33 +337,50 @@ void TestProfileLoading::cancelDuringTheReadDropsTheProfile()
 
 void TestProfileLoading::portalFailures_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reasonStart");
-    QTest::newRow("1: no such file") << 1 << QStringLiteral("File does not exist: %1.\nDid you mean to use the -o option?");
-    QTest::newRow("2: cannot be opened") << 2 << QStringLiteral("File could not be opened for reading: %1");
-    QTest::newRow("another: no answer") << 16 << QStringLiteral("Error reading file (The other side gave no answer to the call.): %1");
-    QTest::newRow("empty file") << 0 << QStringLiteral("An error occured uncompressing the data in: %1");
-    QTest::newRow("byte-order mark before the declaration")
-        << 3 << QStringLiteral("An error occured uncompressing the data in: %1");
+    QTest::newRow("1: no such file") << "absent" << QStringLiteral("File does not exist: %1.\nDid you mean to use the -o option?");
+    QTest::newRow("2: a folder") << "folder" << QStringLiteral("File could not be opened for reading: %1 (is a folder)");
+    QTest::newRow("2: not readable")
+        << "unreadable" << QStringLiteral("File could not be opened for reading: %1 (permission denied)");
+    QTest::newRow("another: no answer") << "unanswered" << QStringLiteral("Error reading file (The other side gave no answer to the call.): %1");
+    QTest::newRow("empty file") << "empty" << QStringLiteral("File is empty: %1");
+    QTest::newRow("random bytes") << "random" << QStringLiteral("File is not a profile: %1");
+    QTest::newRow("text that is no XML") << "text" << QStringLiteral("File is not a profile: %1");
 }
 
 void TestProfileLoading::portalFailures()
 {
-    QFETCH(int, kind);
+    QFETCH(QString, kind);
     QFETCH(QString, reasonStart);
     QString path = m_dir.filePath(QStringLiteral("absent.orq"));
     std::unique_ptr<UnconnectedPortal> unconnected;
-    if (kind == 2) {
+    if (kind == QLatin1String("folder")) {
         path = m_dir.filePath(QStringLiteral("a-folder.orq"));
         QDir().mkpath(path);
-    } else if (kind == 16) {
+    } else if (kind == QLatin1String("unreadable")) {
+        // A file of mode 000 is unreadable unless the user reads every
+        // file (root does); the kernel's settings of mode 0200 refuse a
+        // read to every user.
+        path = write(QStringLiteral("unreadable.orq"), fixtureXml());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        if (QFile(path).open(QIODevice::ReadOnly))
+            path = QStringLiteral("/proc/sys/vm/drop_caches");
+        if (!QFileInfo(path).exists() || QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("This user reads a file of mode 000, and the system has no file that no user may read");
+    } else if (kind == QLatin1String("unanswered")) {
         unconnected = std::make_unique<UnconnectedPortal>();
         Portal::setRemotePortal(unconnected.get(), false);
         Portal::setUseLocalPortal(false);
-    } else if (kind == 0) {
+    } else if (kind == QLatin1String("empty")) {
         path = write(QStringLiteral("empty.orq"), QByteArray());
-    } else if (kind == 3) {
-        path = write(QStringLiteral("bom.orq"), "\xEF\xBB\xBF" + fixtureXml());
+    } else if (kind == QLatin1String("random")) {
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes.append(char((i * 7919 + 13) % 251));
+        path = write(QStringLiteral("random.orq"), bytes);
+    } else if (kind == QLatin1String("text")) {
+        path = write(QStringLiteral("text.orq"), "This is no profile.\n");
     }
     ProgressObject progress(QStringLiteral("failing"), QString());
     ReportLog log(&progress);
@@ -367,6 +392,29 @@ void TestProfileLoading::portalFailures()
     QVERIFY(log.lines.last().startsWith(QLatin1String("aborted ")));
     // Without a progress object the failure is the null result alone.
     QVERIFY(!ProfilerData::loadFromFile(path));
+    // Read apart on the pool or in one pass, the file fails alike.
+    if (!unconnected) {
+        const ProfileLoadRuns::Loaded onePass = ProfileLoadRuns::loadWithThreads(path, 1);
+        const QStringList differences = ProfileLoadRuns::differences(onePass, ProfileLoadRuns::loadWithThreads(path, 4));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(onePass.reason, reasonStart.arg(path));
+    }
+}
+
+void TestProfileLoading::aPlainProfileWithAByteOrderMarkLoads()
+{
+    // A byte-order mark may begin XML text; the profile reads as without it,
+    // in one pass and with its windows read apart.
+    const QString plain = write(QStringLiteral("plain.orq"), fixtureXml());
+    const QString marked = write(QStringLiteral("marked.orq"), "\xEF\xBB\xBF" + fixtureXml());
+    const ProfileLoadRuns::Loaded expected = ProfileLoadRuns::loadWithThreads(plain, 1);
+    QVERIFY2(expected.ok, qPrintable(expected.reason));
+    for (int threads : {1, 4}) {
+        const ProfileLoadRuns::Loaded loaded = ProfileLoadRuns::loadWithThreads(marked, threads);
+        QVERIFY2(loaded.ok, qPrintable(loaded.reason));
+        QCOMPARE(loaded.document, expected.document);
+        QCOMPARE(loaded.messages, expected.messages);
+    }
 }
 
 void TestProfileLoading::plainXmlAndSystemGzipLoad()
@@ -395,7 +443,7 @@ void TestProfileLoading::gzipBombStopsAtTheBound()
     QVERIFY(QFileInfo(bomb).size() < (1 << 20));
     ProgressObject progress(QStringLiteral("bomb.orq"), QString());
     QVERIFY(!ProfilerData::loadFromFile(bomb, &progress, {}, qint64(8) << 20));
-    QCOMPARE(progress.abortReason, QStringLiteral("An error occured uncompressing the data in: %1").arg(bomb));
+    QCOMPARE(progress.abortReason, QStringLiteral("An error occurred uncompressing the data in: %1").arg(bomb));
     // The fixture fits a bound of its own size, not one byte less.
     const qint64 size = fixtureXml().size();
     QVERIFY(ProfilerData::loadFromFile(fixturePath(), nullptr, {}, size));
@@ -427,7 +475,7 @@ void TestProfileLoading::damagedStreamFailsAsUncompressing()
     ProgressObject progress(QStringLiteral("damaged.orq"), QString());
     ReportLog log(&progress);
     QVERIFY(!ProfilerData::loadFromFile(path, &progress));
-    QCOMPARE(progress.abortReason, QStringLiteral("An error occured uncompressing the data in: %1").arg(path));
+    QCOMPARE(progress.abortReason, QStringLiteral("An error occurred uncompressing the data in: %1").arg(path));
     QVERIFY(log.lines.last().startsWith(QLatin1String("aborted ")));
     // A packed file followed by other bytes reads as before: only the
     // first member counts.

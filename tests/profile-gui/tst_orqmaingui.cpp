@@ -377,9 +377,8 @@ void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()
     QVERIFY(good.open(QIODevice::ReadOnly));
     const QByteArray bytes = good.readAll();
     QTest::newRow("truncated") << bytes.left(bytes.size() / 2)
-                               << QStringLiteral("An error occured uncompressing the data in: %1");
-    QTest::newRow("not compressed") << QByteArray("This is no profile.\n")
-                                    << QStringLiteral("An error occured uncompressing the data in: %1");
+                               << QStringLiteral("An error occurred uncompressing the data in: %1");
+    QTest::newRow("not a profile") << QByteArray("This is no profile.\n") << QStringLiteral("File is not a profile: %1");
     QTest::newRow("missing") << QByteArray()
                              << QStringLiteral("File does not exist: %1.\nDid you mean to use the -o option?");
 }

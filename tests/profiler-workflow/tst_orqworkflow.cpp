@@ -735,10 +735,10 @@ void TestOrqWorkflow::loadsProfileFiles_data()
     QTest::addColumn<bool>("unattended");
     QTest::addColumn<QString>("reason");
 
-    const QString unpacking = QStringLiteral("An error occured uncompressing the data in: %1");
+    const QString unpacking = QStringLiteral("An error occurred uncompressing the data in: %1");
     QTest::newRow("good") << "good" << false << QString();
     QTest::newRow("truncated") << "truncated" << false << unpacking;
-    QTest::newRow("not gzip") << "text" << false << unpacking;
+    QTest::newRow("not a profile") << "text" << false << QStringLiteral("File is not a profile: %1");
     QTest::newRow("missing") << "missing" << false
                              << QStringLiteral("File does not exist: %1.\nDid you mean to use the -o option?");
     QTest::newRow("good, unattended") << "good" << true << QString();

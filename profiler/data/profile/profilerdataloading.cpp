@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
 #include <QXmlStreamReader>
@@ -158,6 +159,20 @@ struct ProfileSource
     QIODevice *device = nullptr;
 };
 
+// Why a file that exists could not be opened, from the error the portal
+// gave: the far side's file system speaks through its error text alone.
+QString openFailureReason(const QString &fileName, const QString &error, bool local)
+{
+    if ((local && QFileInfo(fileName).isDir()) || error == QLatin1String("file to open is a directory"))
+        return loadingText("is a folder");
+    if (error.isEmpty() && local && !QFileInfo(fileName).isReadable())
+        return loadingText("permission denied");
+    if (error.isEmpty())
+        return loadingText("unknown error");
+    // The system's texts begin in capitals ("Permission denied").
+    return error.left(1).toLower() + error.mid(1);
+}
+
 // Opens the file; false with the abort already reported when it cannot be
 // read.
 bool openProfileSource(const QString &fileName, ProfileSource &source, LoadReporter &reporter)
@@ -183,7 +198,8 @@ bool openProfileSource(const QString &fileName, ProfileSource &source, LoadRepor
         reporter.abort(loadingText("File does not exist: %1.\nDid you mean to use the -o option?").arg(fileName));
         return false;
     case 2:
-        reporter.abort(loadingText("File could not be opened for reading: %1").arg(fileName));
+        reporter.abort(loadingText("File could not be opened for reading: %1 (%2)")
+                           .arg(fileName, openFailureReason(fileName, error, source.device == &source.file)));
         return false;
     default:
         if (error.isEmpty())
@@ -191,6 +207,26 @@ bool openProfileSource(const QString &fileName, ProfileSource &source, LoadRepor
         reporter.abort(loadingText("Error reading file (%1): %2").arg(error, fileName));
         return false;
     }
+}
+
+// What the first bytes of a file say it holds: nothing, a gzip stream (by
+// its magic bytes), or XML text (markup after an optional byte-order mark
+// and white space; a UTF-16 or UTF-32 text is left to the XML reader).
+enum class ProfileBytes { Empty, Packed, Text, Other };
+
+ProfileBytes profileBytesOf(const QByteArray &head)
+{
+    if (head.isEmpty())
+        return ProfileBytes::Empty;
+    if (head.startsWith("\x1f\x8b"))
+        return ProfileBytes::Packed;
+    if (head.startsWith("\xFE\xFF") || head.startsWith("\xFF\xFE"))
+        return ProfileBytes::Text;
+    int at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < head.size() && (head.at(at) == '\0' || head.at(at) == ' ' || head.at(at) == '\t'
+                                || head.at(at) == '\n' || head.at(at) == '\r'))
+        ++at;
+    return at == head.size() || head.at(at) == '<' ? ProfileBytes::Text : ProfileBytes::Other;
 }
 
 // Starts inflating the file; false when its first piece does not inflate
@@ -221,6 +257,9 @@ struct ReadOutcome
     QString error;
     bool cancelled = false;
     bool uncompressingFailed = false;
+    // The file holds nothing, or neither a packed nor a plain profile.
+    bool empty = false;
+    bool notAProfile = false;
     // Windows were read apart from the document.
     bool cut = false;
     // A window read apart found no memory.
@@ -277,7 +316,13 @@ ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint6
     const qint64 fileSize = source.device->size();
     qint64 documentSize = fileSize;
     std::function<qint64()> filePosition = [device = source.device] { return device->pos(); };
-    if (!source.device->peek(5).startsWith("<?xml")) {
+    const ProfileBytes kind = profileBytesOf(source.device->peek(256));
+    if (kind == ProfileBytes::Empty || kind == ProfileBytes::Other) {
+        outcome.empty = kind == ProfileBytes::Empty;
+        outcome.notAProfile = kind == ProfileBytes::Other;
+        return outcome;
+    }
+    if (kind == ProfileBytes::Packed) {
         reporter.status(loadingText("Decompressing"));
         documentSize = GzipInputDevice::statedContentsSize(source.device);
         inflater = std::make_unique<GzipInputDevice>(source.device, bound);
@@ -384,8 +429,12 @@ std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName
     }
     if (outcome.outOfMemory)
         return reporter.abort(loadingText("There was not enough memory to read the data in: %1").arg(fileName));
+    if (outcome.empty)
+        return reporter.abort(loadingText("File is empty: %1").arg(fileName));
+    if (outcome.notAProfile)
+        return reporter.abort(loadingText("File is not a profile: %1").arg(fileName));
     if (outcome.uncompressingFailed)
-        return reporter.abort(loadingText("An error occured uncompressing the data in: %1").arg(fileName));
+        return reporter.abort(loadingText("An error occurred uncompressing the data in: %1").arg(fileName));
     if (!outcome.profile)
         return reporter.abort(loadingText("%1: %2").arg(fileName, outcome.error));
     reporter.finished();
