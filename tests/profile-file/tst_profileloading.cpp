@@ -666,6 +666,34 @@ void TestProfileLoading::windowsReadApartLoadAsInOnePass_data()
     const QByteArray cutShort = gzip::gzip(fixture.left(nodeEnd) + "<oddity/>" + fixture.mid(nodeEnd, 40));
     QTest::newRow("a packed file cut short in a window, after a warning")
         << cutShort.left(cutShort.size() - 8) << false;
+
+    // A packed file that fails after its windows, where a window could not
+    // be read on its own: what one pass tells before the failure is told.
+    const QByteArray prefixed = "<profile xmlns:q=\"u\"><allsamples><sample q:a=\"\"/><sample><x/></sample>"
+                                "</allsamples></profile>";
+    const QByteArray prefixedPacked = gzip::gzip(prefixed);
+    QTest::newRow("packed, a window not read alone for a prefix, the trailer missing")
+        << prefixedPacked.left(prefixedPacked.size() - 8) << false;
+    QByteArray badCrc = prefixedPacked;
+    badCrc[badCrc.size() - 8] = char(badCrc.at(badCrc.size() - 8) ^ 0x55);
+    QTest::newRow("packed, a window not read alone for a prefix, a bad checksum") << badCrc << false;
+    const QByteArray commented =
+        gzip::gzip(replacedAt(twoLists, "<footprint ", 20, "<!-- </sample> --><footprint "));
+    QTest::newRow("packed, an end tag in a window's comment, a second list, cut short")
+        << commented.left(commented.size() - 8) << false;
+
+    // Something that stops the cutting behind fewer than four bytes: the
+    // reader's first read still tells the encoding from four.
+    const QByteArray declared = "<!DOCTYPE profile [<!ENTITY a \"b\">]><profile><metricdefinitions/></profile>";
+    QTest::newRow("a line feed before types declared in the document") << "\n" + declared << true;
+    QTest::newRow("three blanks before types declared in the document") << "   " + declared << true;
+    QTest::newRow("a byte-order mark before types declared in the document") << "\xEF\xBB\xBF" + declared << true;
+    const QByteArray redefined = "<!DOCTYPE profile [<!ENTITY a \"b\">]><profile n=\"1\" n=\"2\"/>";
+    QTest::newRow("a line feed before types declared, then an attribute twice") << "\n" + redefined << false;
+    const QByteArray longTag = "<profile oddity=\"" + QByteArray(1100 * 1024, 'a') + "\"><metricdefinitions/></profile>";
+    QTest::newRow("a line feed before a start tag over a mebibyte") << "\n" + longTag << true;
+    QTest::newRow("a blank before a doctype over a mebibyte")
+        << " <!DOCTYPE profile SYSTEM \"" + QByteArray(1100 * 1024, 'p') + "\">" + root << true;
 }
 
 void TestProfileLoading::windowsReadApartLoadAsInOnePass()

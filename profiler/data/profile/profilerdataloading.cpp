@@ -262,6 +262,8 @@ struct ReadOutcome
     bool notAProfile = false;
     // Windows were read apart from the document.
     bool cut = false;
+    // A window read apart failed: the read told less than one pass tells.
+    bool windowFailed = false;
     // A window read apart found no memory.
     bool outOfMemory = false;
     // The run summaries the read came to (one a list of windows).
@@ -296,6 +298,7 @@ bool parseProfileText(QIODevice &text, ProfilerData &profile, ReadOutcome &outco
         ok = profile.readDocument(reader, &outcome.error, cancelled, &cutter);
         outcome.cut = cutter.hasCut();
         outcome.outOfMemory = cutter.outOfMemory();
+        outcome.windowFailed = cutter.windowFailed();
     }
     // The windows' readers leave what they freed in heaps of their own.
     if (outcome.cut)
@@ -415,10 +418,12 @@ std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName
     ReadOutcome outcome = readProfileText(source, reporter, bound, cancelled,
                                           QThreadPool::globalInstance()->maxThreadCount(), 0);
     // A document whose windows read apart but which did not read as a
-    // whole is read again in one pass, which gives its failure exactly;
-    // the summaries shown already are not shown again.
-    if (!outcome.profile && outcome.cut && !outcome.cancelled && !outcome.uncompressingFailed
-        && !outcome.outOfMemory && !source.device->isSequential() && source.device->seek(0)) {
+    // whole is read again in one pass, which gives its failure exactly,
+    // and so is one whose packed stream fails after a window that could not
+    // be read alone (the read told less than one pass tells before the
+    // stream's failure); the summaries shown already are not shown again.
+    if (!outcome.profile && outcome.cut && !outcome.cancelled && !outcome.outOfMemory
+        && (!outcome.uncompressingFailed || outcome.windowFailed) && !source.device->isSequential() && source.device->seek(0)) {
         const int announced = outcome.summaries;
         outcome = readProfileText(source, reporter, bound, cancelled, 1, announced);
     }

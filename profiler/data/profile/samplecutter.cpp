@@ -341,6 +341,12 @@ void SampleCutter::startPassing()
     m_mode = Mode::Passing;
     m_passingOut = m_outBase + m_out.size();
     m_passingShift = m_inBase + m_inPos - m_passingOut;
+    // Before the reader's first read, with nothing cut, the text it gets is
+    // the input as it stands: it reads it from the start as one pass does,
+    // rather than a first read cut short where passing begins (below the
+    // four bytes it tells the encoding from).
+    if (m_outBase == 0 && m_outPos == 0 && m_passingShift == 0)
+        m_passingOut = 0;
 }
 
 void SampleCutter::pass(const char *begin, const char *end)
@@ -616,8 +622,12 @@ SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
 {
     // Past all the cutter saw as windows the reader meets the text as it
     // stands only when nothing was cut.
-    if (m_entries.empty())
-        return m_cuts == 0 ? Window::InPlace : Window::Failed;
+    if (m_entries.empty()) {
+        if (m_cuts == 0)
+            return Window::InPlace;
+        m_windowFailed = true;
+        return Window::Failed;
+    }
     const std::shared_ptr<Job> job = std::move(m_entries.front().job);
     m_entries.pop_front();
     if (!job)
@@ -645,6 +655,8 @@ SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
     job->messages.passOn();
     fillAhead();
     *sample = std::move(job->sample);
+    if (!*sample)
+        m_windowFailed = true;
     return *sample ? Window::Read : Window::Failed;
 }
 

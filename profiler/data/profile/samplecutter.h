@@ -78,6 +78,8 @@ public:
     Window takeNext(std::unique_ptr<Sample> *sample);
     // Whether a window taken failed because its reader found no memory.
     bool outOfMemory() const { return m_outOfMemory; }
+    // Whether a window taken failed (the reader read less than one pass).
+    bool windowFailed() const { return m_windowFailed; }
 
     // A seam for tests: the next reader of windows to begin on the pool
     // (ReaderThread), or to read a window (Window), finds no memory there.
@@ -176,6 +178,7 @@ private:
     qint64 m_aheadLimit = maxAheadBytes;
     qint64 m_cuts = 0;
     bool m_outOfMemory = false;
+    bool m_windowFailed = false;
 
     // The elements the reader will meet as windows of the list, in order
     // (the reader's thread only).
