@@ -384,6 +384,20 @@ void ProjectFilesIndex::setExpandedSourceDirs(const QStringList &dirs)
     scheduleSearchForFilesTask(false);
 }
 
+// The source directories changed under a loaded session: a recursive
+// search lists them again, a flat one searches them as they are. The
+// search itself is the loader's to schedule.
+void ProjectFilesIndex::relistSourceDirs()
+{
+    if (recursiveSourceDirs && !sourceDirs.isEmpty()) {
+        scheduleListSourceDirsTask();
+        return;
+    }
+    listSourceDirsWanted = false;
+    cancelAndReleaseTask(ListSourceDirs);
+    expandedSourceDirs = sourceDirs;
+}
+
 void ProjectFilesIndex::applySourceDirs()
 {
     if (recursiveSourceDirs && !sourceDirs.isEmpty()) {

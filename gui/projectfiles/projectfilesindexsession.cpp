@@ -91,18 +91,15 @@ void ProjectFilesIndex::readSessionCache(const QDomElement &cache, QMap<QString,
 
 bool ProjectFilesIndex::load(const QDomElement &element, bool autoSession)
 {
-    // Source directories given on the command line are this run's: a
-    // session's directories (an automatic session's are an earlier run's)
-    // neither replace nor join them, nor does their cached expansion.
-    const bool commandLineDirs = !defaultSourceDirs.isEmpty();
+    const QStringList previousExpansion = expandedSourceDirs;
     if (autoSession) {
-        if (!commandLineDirs)
-            expandedSourceDirs.clear();
+        expandedSourceDirs.clear();
         cachedMissingPaths.clear();
         taggedFiles.clear();
     }
     bool filesChanged = false;
     bool internalChanged = false;
+    const bool previousRecursive = recursiveSourceDirs;
     if (element.hasAttribute(QStringLiteral("recursive"))) {
         const bool recursive = sessionIsYes(element.attribute(QStringLiteral("recursive")));
         if (recursive != recursiveSourceDirs) {
@@ -132,14 +129,31 @@ bool ProjectFilesIndex::load(const QDomElement &element, bool autoSession)
     if (autoSession)
         cachedLocalPathByDebugPath = pairs;
 
-    if (!commandLineDirs) {
-        if (autoSession)
-            expandedSourceDirs = sessionWithoutDuplicates(expanded);
-        dirs = sessionWithoutDuplicates(dirs);
-        if (dirs != sourceDirs) {
-            sourceDirs = dirs;
-            filesChanged = true;
+    // The session's directories join the command line's, which are always
+    // there.
+    const QStringList sessionDirs = sessionWithoutDuplicates(dirs);
+    const QStringList previousDirs = sourceDirs;
+    dirs = sessionWithoutDuplicates(dirs + defaultSourceDirs);
+    if (dirs != sourceDirs) {
+        sourceDirs = dirs;
+        filesChanged = true;
+    }
+    // An expansion stands for a listing of the directories it was made
+    // from. The automatic session's cache was made from that session's
+    // directories; the expansion in place, from the directories before this
+    // load. When the directories now differ from those, list them again:
+    // until then both expansions are searched.
+    bool listAgain = false;
+    if (autoSession) {
+        expanded = sessionWithoutDuplicates(expanded);
+        if (sourceDirs == sessionDirs) {
+            expandedSourceDirs = expanded;
+        } else {
+            expandedSourceDirs = sessionWithoutDuplicates(previousExpansion + expanded);
+            listAgain = true;
         }
+    } else if (sourceDirs != previousDirs || recursiveSourceDirs != previousRecursive) {
+        listAgain = true;
     }
     if (QSet<QString>(manual.cbegin(), manual.cend()) != QSet<QString>(manualFiles.cbegin(), manualFiles.cend())) {
         manualFiles.clear();
@@ -161,6 +175,8 @@ bool ProjectFilesIndex::load(const QDomElement &element, bool autoSession)
         internalDirs = internal;
         internalChanged = true;
     }
+    if (listAgain)
+        relistSourceDirs();
     if (!autoSession) {
         if (filesChanged)
             scheduleSearchForFilesTask(true);

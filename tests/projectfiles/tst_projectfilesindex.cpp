@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -778,52 +779,66 @@ private slots:
         QSignalSpy internal(&index, &ProjectFilesIndex::internalDirsChanged);
         QVERIFY(index.loadFromString(text));
         QVERIFY(!index.recursiveSourceDirectories());
-        // The command line's directories stay this run's.
-        QCOMPARE(index.sourceDirectories(), QStringList{path("def")});
+        // The session's directories join the command line's.
+        QCOMPARE(index.sourceDirectories(), (QStringList{path("src"), path("def")}));
         QCOMPARE(index.manualFilePaths(), QStringList{path("m.c")});
         QCOMPARE(index.findLocalPath(path("m.c"), false, false), path("m.c"));
         QCOMPARE(index.internalDirectories(), QSet<QString>{"/i"});
         QCOMPARE(internal.count(), 1);
-        QVERIFY(index.expandedSourceDirectories().isEmpty());
+        // Without subdirectories they are searched as they stand: the
+        // listing a new index asks for would replace them with their
+        // subdirectories.
+        QCOMPARE(index.expandedSourceDirectories(), (QStringList{path("src"), path("def")}));
         runPass();
-        // A new index also lists its source directories once.
-        QCOMPARE(service.classes(), (QStringList{"ListSourceDirsTask", "SearchForFilesTask"}));
+        QCOMPARE(service.classes(), QStringList{"SearchForFilesTask"});
         QCOMPARE(service.started.last().properties.value("clearStaticCache").toBool(), true);
     }
 
-    // A session's source directories apply unless the command line named
-    // some: those stay the run's, and so does their expansion, whether the
-    // session is the user's or the automatic one of an earlier run.
-    void commandLineSourceDirectoriesOutlastASession_data()
+    // A session's source directories join the command line's, which are
+    // always there. An expansion stands for a listing of the directories it
+    // was made from (the automatic session's cache, of that session's
+    // directories): when the directories differ from those they are listed
+    // again, and until then both expansions are searched.
+    void sessionDirectoriesJoinTheCommandLines_data()
     {
         QTest::addColumn<QStringList>("commandLine");
         QTest::addColumn<bool>("automatic");
         QTest::addColumn<QStringList>("directories");
         QTest::addColumn<QStringList>("expanded");
-        QTest::newRow("no command line, user session") << QStringList() << false << QStringList{"/old"} << QStringList();
+        QTest::addColumn<bool>("listedAgain");
+        const QStringList listed{"/new", "/new/sub"};
+        const QStringList cached{"/old", "/old/sub"};
+        QTest::newRow("no command line, user session")
+            << QStringList() << false << QStringList{"/old"} << QStringList() << true;
         QTest::newRow("no command line, automatic session")
-            << QStringList() << true << QStringList{"/old"} << QStringList{"/old", "/old/sub"};
-        QTest::newRow("command line, user session") << QStringList{"/new"} << false << QStringList{"/new"}
-                                                    << QStringList{"/new", "/new/sub"};
-        QTest::newRow("command line, automatic session") << QStringList{"/new"} << true << QStringList{"/new"}
-                                                         << QStringList{"/new", "/new/sub"};
+            << QStringList() << true << QStringList{"/old"} << cached << false;
+        QTest::newRow("command line, user session")
+            << QStringList{"/new"} << false << QStringList{"/old", "/new"} << listed << true;
+        QTest::newRow("command line, automatic session")
+            << QStringList{"/new"} << true << QStringList{"/old", "/new"} << (listed + cached) << true;
+        QTest::newRow("command line the automatic session holds")
+            << QStringList{"/old"} << true << QStringList{"/old"} << cached << false;
     }
 
-    void commandLineSourceDirectoriesOutlastASession()
+    void sessionDirectoriesJoinTheCommandLines()
     {
         QFETCH(QStringList, commandLine);
         QFETCH(bool, automatic);
         QFETCH(QStringList, directories);
         QFETCH(QStringList, expanded);
+        QFETCH(bool, listedAgain);
         ProjectFilesIndex index(nullptr, commandLine);
         index.scheduleListSourceDirsTask();
         runPass();
         if (!commandLine.isEmpty()) {
             QCOMPARE(service.classes(), QStringList{"ListSourceDirsTask"});
             finish(service.started.at(0).progress);
-            deliver(&index, "receiveListSourceDirsFinished", QStringList{"/new", "/new/sub"}, true);
-            QCOMPARE(index.expandedSourceDirectories(), (QStringList{"/new", "/new/sub"}));
+            const QStringList listing = commandLine == QStringList{"/old"} ? QStringList{"/old", "/old/sub"}
+                                                                            : QStringList{"/new", "/new/sub"};
+            deliver(&index, "receiveListSourceDirsFinished", listing, true);
+            QCOMPARE(index.expandedSourceDirectories(), listing);
         }
+        service.started.clear();
         QDomDocument document;
         QVERIFY(document.setContent(QStringLiteral("<sources><directory>/old</directory><directory>/old</directory>"
                                                    "<cache><directory>/old</directory><directory>/old/sub</directory>"
@@ -831,6 +846,59 @@ private slots:
         QVERIFY(index.load(document.documentElement(), automatic));
         QCOMPARE(index.sourceDirectories(), directories);
         QCOMPARE(index.expandedSourceDirectories(), expanded);
+        runPass();
+        const bool listing = service.classes().contains(QStringLiteral("ListSourceDirsTask"));
+        QCOMPARE(listing, listedAgain);
+        if (listing) {
+            const auto started = std::find_if(service.started.cbegin(), service.started.cend(), [](const auto &task) {
+                return task.taskClass == QLatin1String("ListSourceDirsTask");
+            });
+            QCOMPARE(started->properties.value("baseDirs").toStringList(), directories);
+        }
+    }
+
+    // A session saved with two directories reopens with both in an index
+    // started with one of them, the automatic session as the user's; and
+    // the automatic session written back keeps them, so that a later run
+    // without directories on the command line still has them.
+    void aSessionsDirectoriesOutlastTheCommandLine_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("user session") << false;
+        QTest::newRow("automatic session") << true;
+    }
+
+    void aSessionsDirectoriesOutlastTheCommandLine()
+    {
+        QFETCH(bool, automatic);
+        const auto written = [automatic](ProjectFilesIndex &index) {
+            QString text;
+            QXmlStreamWriter writer(&text);
+            writer.writeStartElement("sources");
+            index.save(writer, automatic);
+            writer.writeEndElement();
+            return text;
+        };
+        const auto read = [automatic](ProjectFilesIndex &index, const QString &text) {
+            QDomDocument document;
+            return document.setContent(text) && index.load(document.documentElement(), automatic);
+        };
+        QString text;
+        {
+            ProjectFilesIndex first(nullptr, {});
+            first.setSourceDirectories({path("src"), path("extra")}, true);
+            text = written(first);
+        }
+        QString again;
+        {
+            ProjectFilesIndex second(nullptr, {path("src")});
+            QVERIFY(read(second, text));
+            QCOMPARE(second.sourceDirectories(), (QStringList{path("src"), path("extra")}));
+            again = written(second);
+        }
+        ProjectFilesIndex third(nullptr, {});
+        QVERIFY(read(third, again));
+        QCOMPARE(third.sourceDirectories(), (QStringList{path("src"), path("extra")}));
     }
 
     void automaticSessionCacheElements()
