@@ -33,6 +33,7 @@
 #include "launch/values/launchparams.h"
 #include "portal/mpiversioninfo.h"
 #include "portal/systeminfo.h"
+#include "protocol/replies/targetsignal.h"
 
 #include <QHash>
 #include <QMap>
@@ -46,6 +47,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+#include <QVector>
 
 #include <limits>
 #include <memory>
@@ -360,6 +362,8 @@ public:
     // A box with the backend's version warning (as plain text), when the
     // answer carries one; not waited for.
     void showVersionWarning(Response *versionResponse);
+    // The target's signals as the backend last reported them.
+    QVector<Signal> signalList() const { return m_signalList; }
 
     // The shutdown hook of the program's shutdown group.
     void shutdown(bool autoDelete) override;
@@ -438,6 +442,8 @@ signals:
     void updateIdleStatus();
     // "output" without processes (the reply lives only during the emission).
     void outputReceived(Response *output);
+    // The target's signals, from the first process's "signals" reply.
+    void signalListUpdated(const QVector<Signal> &signalList);
     void threadsResponseReceived(ThreadsResponse *threads);
     void tracepointsMessageReceived(QString message);
     void stopResponse(ProcessSet processes, StopResponse *stop);
@@ -488,6 +494,13 @@ private slots:
     void shutdown3();
     void shutdownTimedOut();
     void internalLaunchException(const ExceptionBase &exception);
+    // The answer to the signal list asked at the first process.
+    void signalListResponse(Command *command, Response *response);
+    // Output the launch side relays (the MPI launcher's, a queued job's,
+    // the remote debugger processes'): logged, then handed on as an
+    // "output" reply that lives only while outputReceived is emitted.
+    void receiveAndForwardOutput(const QString &source, const QString &channel, const QByteArray &data,
+                                 const QString &decodedData);
     void forwardStderr(const QString &text);
     void receiveRawXmlException(const QString &message);
     void treeServerFinished(const QString &message);
@@ -572,6 +585,7 @@ private:
     int m_expectedConnections = 0;
     bool m_debuggersStartingReported = false;
     bool m_processesCreated = false;
+    QVector<Signal> m_signalList;
     int m_connectedProcesses = 0;
     QStringList m_explicitDispositionSignals;
     int m_threadFilter = 0;
