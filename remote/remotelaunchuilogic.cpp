@@ -41,6 +41,11 @@ RemoteLaunchUiLogic::RemoteLaunchUiLogic(QObject *parent)
         config->connectChanged(ConfigKeys::remoteLaunchSettings, this, SLOT(update()));
         config->connectChanged(ConfigKeys::remoteLaunchEnabled, this, SLOT(update()));
     }
+    // A request accepted for the other tool switched to this one: its
+    // forward runs once the switch is done.
+    RemoteLaunchManager *manager = RemoteLaunchManager::instance();
+    if (manager->hasPendingForward())
+        manager->doPendingForward(true);
 }
 
 RemoteLaunchUiLogic::~RemoteLaunchUiLogic() = default;
