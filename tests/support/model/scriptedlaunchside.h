@@ -147,6 +147,7 @@ public slots:
     // The start-up's questions; each answers from `answers` (false, 0 or
     // empty when none is set).
     bool isBulkLaunch();
+    bool isQuickRestartSupported();
     // False unless an answer is set.
     bool isProcTableNeeded();
     bool isStartupLaunchHandler();
