@@ -1,6 +1,6 @@
 #include "debugger/model/vsystem2.h"
 
-#include "common/tasks/progressobject.h"
+#include "common/tasks/taskprogress.h"
 #include "config/kyrconfig.h"
 #include "config/launchcontext.h"
 #include "debugger/model/action.h"
@@ -122,7 +122,7 @@ void VSystem2::construct(const QString &debuggerName)
     selectDebugger(debuggerName);
     m_expectedConnections = m_params.processCount + (usesDebuggerStarter() ? 1 : 0);
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(ConfigKeys::signalDispositions, this, SLOT(signalDispositionsChanged()));
+        config->connectChanged(ConfigKeys::signalDispositions, this, &VSystem2::signalDispositionsChanged);
     if (sessionCookiesSwitchedOff()) {
         // Once now and again for the start-up dialog, which is connected
         // after construction.

@@ -60,6 +60,7 @@ class InitSucceededResponse;
 class LaunchContext;
 class LSystem2;
 class ProgressObject;
+class TaskProgress;
 class SessionExceptionHandler;
 class Response;
 class ResponseListener;
@@ -136,7 +137,7 @@ public:
     bool isStartupCancelled() const { return m_startupCancelled; }
     StartupHandler *startupHandler() const { return m_startupHandler.get(); }
     // The backend archive's progress while it is built; null otherwise.
-    ProgressObject *tarballProgress() const { return m_tarballProgress.get(); }
+    TaskProgress *tarballProgress() const { return m_tarballProgress.get(); }
 
     // --- Debugger initialisation and attach lists ---------------------------
 
@@ -635,7 +636,7 @@ private:
     QString m_sessionFileName;
     bool m_debugMode = false;
     bool m_forwardStdin = false;
-    std::unique_ptr<ProgressObject> m_tarballProgress;
+    std::unique_ptr<TaskProgress> m_tarballProgress;
     std::unique_ptr<StartupHandler> m_startupHandler;
     int m_masterInitCount = 0;
     bool m_launched = false;

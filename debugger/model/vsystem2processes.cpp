@@ -181,9 +181,9 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
     if (KyrConfig *config = KyrConfig::instance())
         config->setNumNodes(hosts.seen().size());
     if (!m_representatives.isEmpty()) {
-        QMetaObject::invokeMethod(this, "getModules", Qt::QueuedConnection);
-        QMetaObject::invokeMethod(this, "getEntryPoint", Qt::QueuedConnection);
-        QMetaObject::invokeMethod(this, "getFiles", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &VSystem2::getModules, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &VSystem2::getEntryPoint, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &VSystem2::getFiles, Qt::QueuedConnection);
     }
     timing(false, "makeVProcesses");
     return ranks;
