@@ -60,7 +60,6 @@ private slots:
         ModelSession::settle();
     }
 
-    void launcherOutputReachesTheInputOutputView_data();
     void launcherOutputReachesTheInputOutputView();
     void criticalErrorEndsItsProcesses();
     void signalHandlingShowsTheTargetsSignals();
@@ -99,46 +98,40 @@ private:
     KyrMainGUI *m_gui = nullptr;
 };
 
-void TestVSystem2Links::launcherOutputReachesTheInputOutputView_data()
-{
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("channel");
-    QTest::newRow("MPI launcher's output") << "mpirun" << "output";
-    QTest::newRow("MPI launcher's errors") << "mpirun" << "error";
-    QTest::newRow("queued job's output") << "queue" << "output";
-    QTest::newRow("remote debugger's errors") << "target" << "error";
-}
-
 // The launch side relays the output of the programs around the job; it
-// shows in the Input/Output view and is kept in the session log.
+// shows in the Input/Output view and is kept in the session log. (One
+// session for all the sources: each session's start and end takes most of
+// a second.)
 void TestVSystem2Links::launcherOutputReachesTheInputOutputView()
 {
-    QFETCH(QString, source);
-    QFETCH(QString, channel);
     ScriptedLaunchContextImpl *context = ScriptedLaunchContextImpl::last();
     ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
     QVERIFY(context && far);
     auto *view = qobject_cast<KyrOutputView *>(m_gui->programOutputView());
     QVERIFY(view);
-    const QString text = QStringLiteral("relayed by %1 on %2\n").arg(source, channel);
+    const struct
+    {
+        const char *source;
+        const char *channel;
+    } relayed[] = {{"mpirun", "output"}, {"mpirun", "error"}, {"queue", "output"}, {"target", "error"}};
     QSignalSpy received(m_gui->system(), &VSystem2::outputReceived);
-    context->emitOutput(source, channel, text.toLocal8Bit(), text);
-    QVERIFY(waitUntil([view, &text] { return view->outputText().contains(text.trimmed()); }, 10000));
-    QCOMPARE(received.size(), 1);
-    QVERIFY(waitUntil(
-        [far, &text] {
+    for (const auto &output : relayed) {
+        const QString source = QString::fromLatin1(output.source);
+        const QString channel = QString::fromLatin1(output.channel);
+        const QString text = QStringLiteral("relayed by %1 on %2").arg(source, channel);
+        context->emitOutput(source, channel, (text + QLatin1Char('\n')).toLocal8Bit(), text + QLatin1Char('\n'));
+        QVERIFY2(waitUntil([view, &text] { return view->outputText().contains(text); }, 10000), qPrintable(text));
+        const auto logged = [far, &text, &source, &channel] {
             for (const auto &entry : far->log)
-                if (entry.first.isEmpty() && entry.second.contains(text.trimmed()))
+                if (entry.first.isEmpty() && entry.second.contains(text)
+                    && entry.second.contains(QStringLiteral("source=\"%1\"").arg(source))
+                    && entry.second.contains(QStringLiteral("channel=\"%1\"").arg(channel)))
                     return true;
             return false;
-        },
-        10000));
-    bool sourceLogged = false;
-    for (const auto &entry : far->log)
-        if (entry.second.contains(text.trimmed()))
-            sourceLogged = entry.second.contains(QStringLiteral("source=\"%1\"").arg(source))
-                && entry.second.contains(QStringLiteral("channel=\"%1\"").arg(channel));
-    QVERIFY(sourceLogged);
+        };
+        QVERIFY2(waitUntil(logged, 10000), qPrintable(text));
+    }
+    QCOMPARE(received.size(), 4);
 }
 
 // A critical error the exception handler reports (here a debugger lost
