@@ -583,16 +583,17 @@ void openFirstWindow(StartupRun &run, bool userConfigFound)
 
     OfflineWatchdog *watchdog = OfflineWatchdog::create();
     if (!parser->isInteractive() && mainGUI) {
-        QObject::connect(watchdog, SIGNAL(requestKillSession()), mainGUI, SLOT(killSession()));
+        QObject::connect(watchdog, &OfflineWatchdog::requestKillSession, mainGUI, [mainGUI] { mainGUI->killSession(); });
         watchdog->start();
-        QObject::connect(OfflineSupport::instance(), SIGNAL(requestKillSession()), mainGUI, SLOT(killSession()));
+        QObject::connect(OfflineSupport::instance(), &OfflineSupport::requestKillSession, mainGUI,
+                         [mainGUI] { mainGUI->killSession(); });
     }
 
-    QMetaObject::invokeMethod(window, "show", Qt::DirectConnection);
+    window->show();
     if (mainGUI) {
         mainGUI->setupStartupActions();
         if (welcomePage)
-            QMetaObject::invokeMethod(mainGUI, "showWelcomePage", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(mainGUI, [mainGUI] { mainGUI->showWelcomePage(); }, Qt::QueuedConnection);
         mainGUI->connectToRemoteSystemFromCmdLine();
     }
 

@@ -11,7 +11,7 @@ void ConfigChanged::requestNotify()
     if (m_pending)
         return;
     m_pending = true;
-    QMetaObject::invokeMethod(this, "notify", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ConfigChanged::notify, Qt::QueuedConnection);
 }
 
 void ConfigChanged::notify()

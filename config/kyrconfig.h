@@ -34,9 +34,11 @@
 #include <QVector>
 
 #include <functional>
+#include <type_traits>
 
 #include "common/processset.h"
 #include "common/proctableentry.h"
+#include "config/configchanged.h"
 #include "config/configfiledescriptor.h"
 #include "config/saveable.h"
 #include "launch/values/launchconfig.h"
@@ -46,7 +48,6 @@
 #include "remote/values/remotelaunchsettings.h"
 
 class ArgParser;
-class ConfigChanged;
 class EditorConfig;
 class LaunchContext;
 class OrqConfig;
@@ -115,15 +116,28 @@ public:
     // the receiver's slot, given as a slot signature ("configChanged(QString)"
     // or SLOT(configChanged(QString))), with automatic connection.
     void connectChanged(QString key, QObject *receiver, const char *slot);
+    // The same for a member function of the receiver or a functor run in
+    // its thread, checked when compiled; it takes the key or nothing.
+    template <typename Receiver, typename Slot,
+              std::enable_if_t<!std::is_convertible<Slot, const char *>::value, int> = 0>
+    QMetaObject::Connection connectChanged(const QString &key, const Receiver *receiver, Slot slot)
+    {
+        return QObject::connect(notifierFor(key), &ConfigChanged::changed, receiver, slot);
+    }
     // The counterpart: disconnects the receiver's slot from the key's
     // notifier; a key without a notifier is ignored (none is created).
     void disconnectChanged(QString key, QObject *receiver, const char *slot);
     // The notifier of a key, or null when nobody connected to it.
     ConfigChanged *changeNotifier(const QString &key) const;
+    // The notifier of a key, created on first use.
+    ConfigChanged *notifierFor(const QString &key);
     // Announces every key at once: the coalesced changed() signal and every
     // existing per-key notifier that is not pending already (after a file
     // or a session has been applied).
     void notifyOfEverything();
+    // Schedules the coalesced changed() signal alone (a dialog that put
+    // back the values it had shown).
+    void announceChanged() { notifyOfChange(); }
 
     // --- Sub-configurations and lists -----------------------------------------
 

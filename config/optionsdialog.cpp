@@ -1058,7 +1058,7 @@ void OptionsDialog::cancelClicked()
 {
     setCurrentValues();
     if (KyrConfig *config = KyrConfig::instance())
-        QMetaObject::invokeMethod(config, "notifyOfChange");
+        config->announceChanged();
     reject();
 }
 

@@ -96,6 +96,9 @@ void MainGUI::connectSystemSignals()
         if (MainGUIServices *shared = services())
             shared->connectExceptionHandler(mExceptionHandler, system);
     }
+    // Processes the model itself ends for a critical error raise the
+    // Input/Output view as the handler's critical errors do.
+    connect(system, &VSystem2::criticalErrorReported, this, &MainGUI::maybeRaiseIOTab);
     connect(system, &VSystem2::reportException, this, &MainGUI::reportException);
     connect(system, &VSystem2::ranksChanged, this, &MainGUI::ranksChanged);
     connect(system, &VSystem2::launchAssistant, this, &MainGUI::launchAssistantAutoParent);

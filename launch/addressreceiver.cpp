@@ -49,7 +49,7 @@ void AddressReceiver::lookup(const QString &name, bool literalOnly)
     ++m_requested;
     const QHostAddress literal(name);
     if (literal.isNull() && !literalOnly) {
-        const int id = QHostInfo::lookupHost(name, this, SLOT(lookedUp(QHostInfo)));
+        const int id = QHostInfo::lookupHost(name, this, &AddressReceiver::lookedUp);
         m_pendingNames.insert(id, name);
         return;
     }

@@ -132,8 +132,7 @@ public slots:
     void emitShutdownDialogDestroyed();
     void emitTerminateAndKill();
     QString getTarballFileName();
-
-private slots:
+    // The launch side's killer has nothing left to end.
     void emitShutdown3();
 
 private:

@@ -116,7 +116,7 @@ void LSystem2Impl::runKiller()
         shutdownDebug("LSystem2Impl::shutdown(): All processes already shutdown");
         delete killer;
         if (context())
-            QMetaObject::invokeMethod(context(), "emitShutdown3", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(context(), &LaunchContextImpl::emitShutdown3, Qt::QueuedConnection);
     }
 }
 

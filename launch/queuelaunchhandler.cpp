@@ -283,7 +283,7 @@ bool DryRunLaunchHandler::startExecution(const LaunchParams &params, const QStri
     const std::unique_ptr<TemplateFiller> filler(
         newQueueFiller(context(), config(), program, programArgs, job, launcherArgs, backendArgs));
     m_scriptText = filler->launchLine();
-    QMetaObject::invokeMethod(this, "finished", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, qOverload<>(&DryRunLaunchHandler::finished), Qt::QueuedConnection);
     return true;
 }
 

@@ -59,7 +59,7 @@ void FindToolImpl::next()
     m_linesSearched += lines;
     ++m_filesSearched;
     emit progress(m_filesSearched, m_files.size());
-    QMetaObject::invokeMethod(this, "next", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &FindToolImpl::next, Qt::QueuedConnection);
 }
 
 #include "moc_findtoolimpl.cpp"

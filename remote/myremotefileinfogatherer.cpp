@@ -156,7 +156,7 @@ MyRemoteFileInfoGatherer::~MyRemoteFileInfoGatherer()
 void MyRemoteFileInfoGatherer::clear()
 {
     if (!isGuiThread()) {
-        QMetaObject::invokeMethod(this, "clear", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { clear(); }, Qt::QueuedConnection);
         return;
     }
     if (m_remoteWatcher)
@@ -171,7 +171,7 @@ void MyRemoteFileInfoGatherer::removePath(const QString &path)
         return;
     }
     if (!isGuiThread()) {
-        QMetaObject::invokeMethod(this, "removePath", Qt::QueuedConnection, Q_ARG(QString, path));
+        QMetaObject::invokeMethod(this, [this, path] { removePath(path); }, Qt::QueuedConnection);
         return;
     }
     if (m_remoteWatcher)
@@ -185,7 +185,7 @@ void MyRemoteFileInfoGatherer::addPath(const QString &path)
         return;
     }
     if (!isGuiThread()) {
-        QMetaObject::invokeMethod(this, "addPath", Qt::QueuedConnection, Q_ARG(QString, path));
+        QMetaObject::invokeMethod(this, [this, path] { addPath(path); }, Qt::QueuedConnection);
         return;
     }
     if (m_remoteWatcher)

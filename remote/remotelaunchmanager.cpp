@@ -119,7 +119,7 @@ bool RemoteLaunchManager::isRemote(RemoteLaunchManager *manager)
 
 void RemoteLaunchManager::requestConnect()
 {
-    QMetaObject::invokeMethod(instance(), "doConnect", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(instance(), &RemoteLaunchManager::doConnect, Qt::QueuedConnection);
 }
 
 bool RemoteLaunchManager::settingsDifferFromConnection()
@@ -398,7 +398,7 @@ void RemoteLaunchManager::okButtonPressed()
 
 void RemoteLaunchManager::onConnectionLost()
 {
-    QMetaObject::invokeMethod(this, "onConnectionLost0", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &RemoteLaunchManager::onConnectionLost0, Qt::QueuedConnection);
 }
 
 void RemoteLaunchManager::onConnectionLost0()
@@ -414,7 +414,7 @@ void RemoteLaunchManager::onConnectionLost0()
 void RemoteLaunchManager::goBack(bool queued)
 {
     if (queued) {
-        QMetaObject::invokeMethod(this, "goBack", Qt::QueuedConnection, Q_ARG(bool, false));
+        QMetaObject::invokeMethod(this, [this] { goBack(false); }, Qt::QueuedConnection);
         return;
     }
     setConnectionState(RemoteConnectionState::AboutToChange);
@@ -480,7 +480,7 @@ bool RemoteLaunchManager::doPendingForward(bool queued)
     if (!m_pendingForward.connection().isUsable())
         return false;
     if (queued) {
-        QMetaObject::invokeMethod(this, "doPendingForward", Qt::QueuedConnection, Q_ARG(bool, false));
+        QMetaObject::invokeMethod(this, [this] { doPendingForward(false); }, Qt::QueuedConnection);
         return true;
     }
     if (isProcessingEventsFor()) {

@@ -38,9 +38,14 @@ RemoteLaunchUiLogic::RemoteLaunchUiLogic(QObject *parent)
     : QObject(parent)
 {
     if (KyrConfig *config = KyrConfig::instance()) {
-        config->connectChanged(ConfigKeys::remoteLaunchSettings, this, SLOT(update()));
-        config->connectChanged(ConfigKeys::remoteLaunchEnabled, this, SLOT(update()));
+        config->connectChanged(ConfigKeys::remoteLaunchSettings, this, &RemoteLaunchUiLogic::update);
+        config->connectChanged(ConfigKeys::remoteLaunchEnabled, this, &RemoteLaunchUiLogic::update);
     }
+    // A request accepted for the other tool switched to this one: its
+    // forward runs once the switch is done.
+    RemoteLaunchManager *manager = RemoteLaunchManager::instance();
+    if (manager->hasPendingForward())
+        manager->doPendingForward(true);
 }
 
 RemoteLaunchUiLogic::~RemoteLaunchUiLogic() = default;

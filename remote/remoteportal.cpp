@@ -151,8 +151,7 @@ bool RemotePortal::startConnection()
         emit connectionFailed(QString());
         return false;
     }
-    connect(m_connector, SIGNAL(handshake(ClientMessage)), this, SLOT(initDaemon(ClientMessage)),
-            Qt::UniqueConnection);
+    connect(m_connector, &RemoteConnector::handshake, this, &RemotePortal::receiveHandshake, Qt::UniqueConnection);
     if (auto *ssh = qobject_cast<SshConnector *>(m_connector))
         ssh->setProxyThroughLogin(m_proxyThroughLogin);
     return m_connector->start(false);
@@ -176,7 +175,7 @@ QPair<RemotePortal::StartStatus, QString> RemotePortal::initDaemon(const ClientM
                                                                    bool synchronousStartup)
 {
     if (!synchronousStartup && m_connector)
-        disconnect(m_connector, SIGNAL(handshake(ClientMessage)), this, SLOT(initDaemon(ClientMessage)));
+        disconnect(m_connector, &RemoteConnector::handshake, this, &RemotePortal::receiveHandshake);
 
     const QString versionKey = QStringLiteral("kyr-remoted version");
     if (!handshake.contains(versionKey)) {
@@ -494,7 +493,7 @@ void RemotePortal::queueConnectionFailedError(const QString &text, int priority)
     if (priority <= m_pendingPriority)
         return;
     if (m_pendingFailure.isNull())
-        QMetaObject::invokeMethod(this, "reportQueuedConnectionFailedError", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &RemotePortal::reportQueuedConnectionFailedError, Qt::QueuedConnection);
     m_pendingPriority = priority;
     m_pendingFailure = text.isNull() ? QString(QLatin1String("")) : text;
 }

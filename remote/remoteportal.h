@@ -232,6 +232,8 @@ public slots:
     void emitMessage(const ClientMessage &msg);
     // Handles the daemon's "hand shake": version check, "init", announce.
     QPair<StartStatus, QString> initDaemon(const ClientMessage &handshake, bool synchronousStartup = false);
+    // The connector's handshake of an asynchronous start.
+    void receiveHandshake(const ClientMessage &handshake) { initDaemon(handshake); }
     void onDisconnected();
     void askPassFinished();
     void sendKeepAlivePacket();

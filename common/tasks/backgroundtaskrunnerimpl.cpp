@@ -1,5 +1,7 @@
 #include "common/tasks/backgroundtaskrunnerimpl.h"
 
+#include "common/tasks/backgroundtaskthread.h"
+
 #include "protocol/indexentry.h"
 #include "protocol/processes/procinfo.h"
 
@@ -41,12 +43,12 @@ BackgroundTaskRunnerImpl::~BackgroundTaskRunnerImpl()
         }
         delete process;
     }
-    const QList<QObject *> threads = mIdToThread.values();
+    const QList<BackgroundTaskThread *> threads = mIdToThread.values();
     mIdToThread.clear();
-    for (QObject *thread : threads) {
+    for (BackgroundTaskThread *thread : threads) {
         disconnect(thread, nullptr, this, nullptr);
-        QMetaObject::invokeMethod(thread, "cancel", Qt::DirectConnection);
-        QMetaObject::invokeMethod(thread, "release", Qt::DirectConnection);
+        thread->cancel();
+        thread->release();
     }
 }
 
@@ -93,10 +95,8 @@ bool BackgroundTaskRunnerImpl::doThreadTask(int id, const QString &bgTaskName,
     if (mIdToThread.contains(id) || bgTaskName.isEmpty() || mShuttingDown)
         return false;
 
-    QObject *thread = s_threadTaskFactory ? s_threadTaskFactory(id, bgTaskName, properties)
-                                          : nullptr;
-    QRunnable *runnable = dynamic_cast<QRunnable *>(thread);
-    if (!runnable) {
+    BackgroundTaskThread *thread = s_threadTaskFactory ? s_threadTaskFactory(id, bgTaskName, properties) : nullptr;
+    if (!thread) {
         qWarning() << Q_FUNC_INFO << "No thread tasks can be run in this program; task"
                    << bgTaskName << "fails";
         delete thread;
@@ -110,18 +110,14 @@ bool BackgroundTaskRunnerImpl::doThreadTask(int id, const QString &bgTaskName,
     }
 
     mIdToThread.insert(id, thread);
-    connect(thread, SIGNAL(taskFinished(int, bool, QVariant)), this,
-            SLOT(receiveThreadFinished(int, bool, QVariant)));
-    connect(thread, SIGNAL(taskAborted(int, QString, QString)), this,
-            SLOT(receiveThreadAborted(int, QString, QString)));
-    connect(thread, SIGNAL(taskHitException(int, ExceptionBase)), this,
-            SLOT(receiveThreadException(int, ExceptionBase)));
-    connect(thread, SIGNAL(partialResult(int, QVariant)), this,
-            SIGNAL(partialResult(int, QVariant)));
-    connect(thread, SIGNAL(progressUpdate(int, int, QString, QString)), this,
-            SIGNAL(progressUpdate(int, int, QString, QString)));
+    connect(thread, &BackgroundTaskThread::taskFinished, this, &BackgroundTaskRunnerImpl::receiveThreadFinished);
+    connect(thread, &BackgroundTaskThread::taskAborted, this, &BackgroundTaskRunnerImpl::receiveThreadAborted);
+    connect(thread, &BackgroundTaskThread::taskHitException, this,
+            &BackgroundTaskRunnerImpl::receiveThreadException);
+    connect(thread, &BackgroundTaskThread::partialResult, this, &BackgroundTaskRunnerImpl::partialResult);
+    connect(thread, &BackgroundTaskThread::progressUpdate, this, &BackgroundTaskRunnerImpl::progressUpdate);
 
-    QThreadPool::globalInstance()->start(runnable, 0);
+    QThreadPool::globalInstance()->start(thread, 0);
     return true;
 }
 
@@ -129,8 +125,8 @@ void BackgroundTaskRunnerImpl::cancelTask(int id)
 {
     if (QProcess *process = processForId(id))
         process->kill();
-    if (QObject *thread = mIdToThread.value(id, nullptr))
-        QMetaObject::invokeMethod(thread, "cancel", Qt::DirectConnection);
+    if (BackgroundTaskThread *thread = mIdToThread.value(id, nullptr))
+        thread->cancel();
 }
 
 void BackgroundTaskRunnerImpl::shutdown()
@@ -138,8 +134,8 @@ void BackgroundTaskRunnerImpl::shutdown()
     mShuttingDown = true;
     for (QProcess *process : mProcessToId.keys())
         process->kill();
-    for (QObject *thread : mIdToThread.values())
-        QMetaObject::invokeMethod(thread, "cancel", Qt::DirectConnection);
+    for (BackgroundTaskThread *thread : mIdToThread.values())
+        thread->cancel();
 }
 
 QProcess *BackgroundTaskRunnerImpl::processForId(int id)
@@ -201,11 +197,11 @@ void BackgroundTaskRunnerImpl::receiveThreadFinished(int taskId, bool success,
 {
     if (mShuttingDown)
         return;
-    if (QObject *thread = mIdToThread.value(taskId, nullptr)) {
+    if (BackgroundTaskThread *thread = mIdToThread.value(taskId, nullptr)) {
         emit threadTaskFinished(taskId, output, success);
         mIdToThread.remove(taskId);
         disconnect(thread, nullptr, this, nullptr);
-        QMetaObject::invokeMethod(thread, "release", Qt::DirectConnection);
+        thread->release();
     } else {
         emit errorReport(-1, QString::fromLatin1(Q_FUNC_INFO),
                          tr("BackgroundTask not found in mIdToThread"));

@@ -20,17 +20,16 @@
 #include "protocol/exceptionbase.h"
 #include "protocol/objectlooker.h"
 
+class BackgroundTaskThread;
+
 class BackgroundTaskRunnerImpl : public ObjectLooker
 {
     Q_OBJECT
 
 public:
-    // Makes the object that runs one thread task: a QObject that is also a
-    // QRunnable, with the thread task's signals (taskFinished, taskAborted,
-    // taskHitException, partialResult, progressUpdate, each with the task id
-    // first) and invokable cancel() and release().
-    using ThreadTaskFactory = QObject *(*)(int taskId, const QString &className,
-                                           const QVariantMap &properties);
+    // Makes the object that runs one thread task.
+    using ThreadTaskFactory = BackgroundTaskThread *(*)(int taskId, const QString &className,
+                                                        const QVariantMap &properties);
     static void setThreadTaskFactory(ThreadTaskFactory factory);
 
     explicit BackgroundTaskRunnerImpl(QObject *parent = nullptr);
@@ -63,7 +62,7 @@ private slots:
 
 private:
     QMap<QProcess *, int> mProcessToId;
-    QMap<int, QObject *> mIdToThread;
+    QMap<int, BackgroundTaskThread *> mIdToThread;
     bool mShuttingDown = false;
 };
 

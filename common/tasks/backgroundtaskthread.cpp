@@ -9,7 +9,7 @@
 
 namespace {
 
-QObject *createThreadTask(int taskId, const QString &className, const QVariantMap &properties)
+BackgroundTaskThread *createThreadTask(int taskId, const QString &className, const QVariantMap &properties)
 {
     return new BackgroundTaskThread(taskId, className, properties);
 }

@@ -23,7 +23,7 @@ void ListProcessesTask::cancel()
 {
     BackgroundTask::cancel();
     // The loop runs on the task's own thread: the quit is queued there.
-    QMetaObject::invokeMethod(&mEventLoop, "quit", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&mEventLoop, &QEventLoop::quit, Qt::QueuedConnection);
 }
 
 QVariant ListProcessesTask::doTask()
@@ -57,7 +57,7 @@ void ListProcessesTask::startNextNode()
     // Names from the attach hosts file reach the SSH command line: only
     // host-name characters, and no option.
     if (!SshProcess::isUsableHostName(host)) {
-        QMetaObject::invokeMethod(this, "refusedNode", Qt::QueuedConnection, Q_ARG(QString, host));
+        QMetaObject::invokeMethod(this, [this, host] { refusedNode(host); }, Qt::QueuedConnection);
         return;
     }
 

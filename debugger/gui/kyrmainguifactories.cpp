@@ -99,6 +99,7 @@ void KyrMainGUI::connectSystemSignals()
     connect(mSystem, &VSystem2::remappingRanks, this, &KyrMainGUI::mapRanks);
     connectDockSystemSignals();
     connect(mSystem, &VSystem2::entryPointFound, this, &KyrMainGUI::onEntryPointFound);
+    connect(mSystem, &VSystem2::signalListUpdated, this, &KyrMainGUI::signalListUpdated);
 }
 
 void KyrMainGUI::connectToolSignals()

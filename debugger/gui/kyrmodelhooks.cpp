@@ -95,7 +95,7 @@ std::shared_ptr<SessionExceptionHandler> KyrModelHooks::stringExceptionHandler(Q
     return StringExceptionHandlerAccess::forHandler(handler);
 }
 
-ProgressObject *KyrModelHooks::startBackgroundTask(int kind, const QString &taskName, const QVariantMap &properties,
+TaskProgress *KyrModelHooks::startBackgroundTask(int kind, const QString &taskName, const QVariantMap &properties,
                                                    const QString &title, const QString &pleaseWaitText,
                                                    QObject *receiver, const char *finishedSlot)
 {

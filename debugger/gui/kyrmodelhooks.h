@@ -32,7 +32,7 @@ public:
     QWidget *mainWindow() const override;
     void debuggerFeatureMissing(const QString &feature) override;
     std::shared_ptr<SessionExceptionHandler> stringExceptionHandler(QObject *handler) override;
-    ProgressObject *startBackgroundTask(int kind, const QString &taskName, const QVariantMap &properties,
+    TaskProgress *startBackgroundTask(int kind, const QString &taskName, const QVariantMap &properties,
                                         const QString &title, const QString &pleaseWaitText, QObject *receiver,
                                         const char *finishedSlot) override;
 

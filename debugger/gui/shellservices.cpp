@@ -134,7 +134,8 @@ void ShellServices::connectExceptionHandler(QObject *handler, VSystem2 *system)
     auto *reporter = qobject_cast<ExceptionHandler *>(handler);
     if (!reporter || !system)
         return;
-    QObject::connect(system, &VSystem2::criticalErrorReported, reporter, &ExceptionHandler::criticalError);
+    // An error the handler judges critical ends its processes.
+    QObject::connect(reporter, &ExceptionHandler::criticalError, system, &VSystem2::criticalError);
     if (auto *shown = qobject_cast<GuiExceptionHandler *>(reporter))
         QObject::connect(shown, &GuiExceptionHandler::active, system, &VSystem2::setExceptionBeingShown);
 }

@@ -24,7 +24,7 @@ void IdleWatcher::updateLater()
     if (m_updateInProgress)
         return;
     m_updateInProgress = true;
-    QMetaObject::invokeMethod(this, "updateNow", Qt::AutoConnection);
+    QMetaObject::invokeMethod(this, &IdleWatcher::updateNow, Qt::AutoConnection);
 }
 
 void IdleWatcher::becomeActive()

@@ -95,7 +95,7 @@ std::shared_ptr<SessionExceptionHandler> ModelHooks::stringExceptionHandler(QObj
     return nullptr;
 }
 
-ProgressObject *ModelHooks::startBackgroundTask(int, const QString &, const QVariantMap &, const QString &,
+TaskProgress *ModelHooks::startBackgroundTask(int, const QString &, const QVariantMap &, const QString &,
                                                 const QString &, QObject *, const char *)
 {
     return nullptr;

@@ -20,7 +20,7 @@ class Action;
 class Breakpoint;
 class Command;
 class Exception;
-class ProgressObject;
+class TaskProgress;
 class SimpleBreakpoint;
 class QMessageBox;
 class QObject;
@@ -93,7 +93,7 @@ public:
     // progress object, which the caller then owns; `finishedSlot` of
     // `receiver` is called with (QVariant result, bool success) when it
     // ends. Null when no task manager is available.
-    virtual ProgressObject *startBackgroundTask(int kind, const QString &taskName, const QVariantMap &properties,
+    virtual TaskProgress *startBackgroundTask(int kind, const QString &taskName, const QVariantMap &properties,
                                                 const QString &title, const QString &pleaseWaitText,
                                                 QObject *receiver, const char *finishedSlot);
     // The session's extended configuration information, to which the

@@ -1,6 +1,6 @@
 #include "debugger/model/vsystem2.h"
 
-#include "common/tasks/progressobject.h"
+#include "common/tasks/taskprogress.h"
 #include "config/kyrconfig.h"
 #include "config/launchcontext.h"
 #include "debugger/model/action.h"
@@ -27,6 +27,8 @@
 #include "protocol/replies/exception.h"
 #include "protocol/replies/initstartedresponse.h"
 #include "protocol/replies/initsucceededresponse.h"
+#include "protocol/replies/outputresponse.h"
+#include "protocol/replies/signalsresponse.h"
 #include "protocol/replies/responsefactory.h"
 #include "protocol/replies/simplecommand.h"
 #include "protocol/replies/simpleresponse.h"
@@ -120,7 +122,7 @@ void VSystem2::construct(const QString &debuggerName)
     selectDebugger(debuggerName);
     m_expectedConnections = m_params.processCount + (usesDebuggerStarter() ? 1 : 0);
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(ConfigKeys::signalDispositions, this, SLOT(signalDispositionsChanged()));
+        config->connectChanged(ConfigKeys::signalDispositions, this, &VSystem2::signalDispositionsChanged);
     if (sessionCookiesSwitchedOff()) {
         // Once now and again for the start-up dialog, which is connected
         // after construction.
@@ -142,6 +144,7 @@ void VSystem2::connectLaunchContext()
     connect(context, &LaunchContext::beginDebuggerStarter, this, [this](const AttachList &list) {
         runGuarded("VSystem2::beginDebuggerStarter", [&] { beginDebuggerStarter(list); });
     });
+    connect(context, &LaunchContext::receiveOutput, this, &VSystem2::receiveAndForwardOutput);
     connect(context, &LaunchContext::shutdown3, this, &VSystem2::shutdown3);
     connect(context, &LaunchContext::queueJobSubmitted, this, &VSystem2::showJobSubmittedDialog);
     connect(context, &LaunchContext::queueSetJobId, this, &VSystem2::setQueueJobId);
@@ -824,6 +827,15 @@ void VSystem2::checkDebuggerVersion(VMaster *master)
     master->checkVersion(new VersionAction(this));
 }
 
+void VSystem2::signalListResponse(Command *, Response *response)
+{
+    auto *list = dynamic_cast<SignalsResponse *>(response);
+    if (!list)
+        return;
+    m_signalList = list->signalList().toVector();
+    emit signalListUpdated(m_signalList);
+}
+
 void VSystem2::showVersionWarning(Response *versionResponse)
 {
     auto *version = dynamic_cast<VersionResponse *>(versionResponse);
@@ -891,6 +903,15 @@ void VSystem2::internalLaunchException(const ExceptionBase &exception)
 
 // The tree server's standard error, on ours; a session cookie in it is
 // hidden like everywhere else the session's texts are written.
+void VSystem2::receiveAndForwardOutput(const QString &source, const QString &channel, const QByteArray &data,
+                                       const QString &decodedData)
+{
+    OutputResponse output;
+    output.setOutput(source, channel, data, decodedData);
+    writeToLog(QString(), output.toString());
+    emit outputReceived(&output);
+}
+
 void VSystem2::forwardStderr(const QString &text)
 {
     const QByteArray bytes = hideSessionCookies(text).toLocal8Bit();

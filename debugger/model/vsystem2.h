@@ -33,6 +33,7 @@
 #include "launch/values/launchparams.h"
 #include "portal/mpiversioninfo.h"
 #include "portal/systeminfo.h"
+#include "protocol/replies/targetsignal.h"
 
 #include <QHash>
 #include <QMap>
@@ -46,6 +47,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+#include <QVector>
 
 #include <limits>
 #include <memory>
@@ -58,6 +60,7 @@ class InitSucceededResponse;
 class LaunchContext;
 class LSystem2;
 class ProgressObject;
+class TaskProgress;
 class SessionExceptionHandler;
 class Response;
 class ResponseListener;
@@ -134,7 +137,7 @@ public:
     bool isStartupCancelled() const { return m_startupCancelled; }
     StartupHandler *startupHandler() const { return m_startupHandler.get(); }
     // The backend archive's progress while it is built; null otherwise.
-    ProgressObject *tarballProgress() const { return m_tarballProgress.get(); }
+    TaskProgress *tarballProgress() const { return m_tarballProgress.get(); }
 
     // --- Debugger initialisation and attach lists ---------------------------
 
@@ -360,6 +363,8 @@ public:
     // A box with the backend's version warning (as plain text), when the
     // answer carries one; not waited for.
     void showVersionWarning(Response *versionResponse);
+    // The target's signals as the backend last reported them.
+    QVector<Signal> signalList() const { return m_signalList; }
 
     // The shutdown hook of the program's shutdown group.
     void shutdown(bool autoDelete) override;
@@ -438,6 +443,8 @@ signals:
     void updateIdleStatus();
     // "output" without processes (the reply lives only during the emission).
     void outputReceived(Response *output);
+    // The target's signals, from the first process's "signals" reply.
+    void signalListUpdated(const QVector<Signal> &signalList);
     void threadsResponseReceived(ThreadsResponse *threads);
     void tracepointsMessageReceived(QString message);
     void stopResponse(ProcessSet processes, StopResponse *stop);
@@ -488,6 +495,13 @@ private slots:
     void shutdown3();
     void shutdownTimedOut();
     void internalLaunchException(const ExceptionBase &exception);
+    // The answer to the signal list asked at the first process.
+    void signalListResponse(Command *command, Response *response);
+    // Output the launch side relays (the MPI launcher's, a queued job's,
+    // the remote debugger processes'): logged, then handed on as an
+    // "output" reply that lives only while outputReceived is emitted.
+    void receiveAndForwardOutput(const QString &source, const QString &channel, const QByteArray &data,
+                                 const QString &decodedData);
     void forwardStderr(const QString &text);
     void receiveRawXmlException(const QString &message);
     void treeServerFinished(const QString &message);
@@ -572,6 +586,7 @@ private:
     int m_expectedConnections = 0;
     bool m_debuggersStartingReported = false;
     bool m_processesCreated = false;
+    QVector<Signal> m_signalList;
     int m_connectedProcesses = 0;
     QStringList m_explicitDispositionSignals;
     int m_threadFilter = 0;
@@ -621,7 +636,7 @@ private:
     QString m_sessionFileName;
     bool m_debugMode = false;
     bool m_forwardStdin = false;
-    std::unique_ptr<ProgressObject> m_tarballProgress;
+    std::unique_ptr<TaskProgress> m_tarballProgress;
     std::unique_ptr<StartupHandler> m_startupHandler;
     int m_masterInitCount = 0;
     bool m_launched = false;

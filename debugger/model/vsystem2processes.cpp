@@ -5,6 +5,7 @@
 #include "common/envswitches.h"
 #include "common/timinglog.h"
 #include "config/kyrconfig.h"
+#include "debugger/model/action.h"
 #include "debugger/model/vmaster.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
@@ -157,8 +158,12 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
     if (!created) {
         m_processesCreated = true;
         if (VProcess *firstProcess = vprocessAt(0)) {
-            if (firstProcess->master())
-                checkDebuggerVersion(firstProcess->master());
+            if (VMaster *first = firstProcess->master()) {
+                checkDebuggerVersion(first);
+                auto *signalsAsked = new Action(this);
+                connect(signalsAsked, &Action::newResponse, this, &VSystem2::signalListResponse);
+                first->getSignalList(signalsAsked);
+            }
         }
     }
     SeenTexts executables;
@@ -176,9 +181,9 @@ ProcessRankSet VSystem2::makeVProcesses(const QList<VMaster *> &masters, bool no
     if (KyrConfig *config = KyrConfig::instance())
         config->setNumNodes(hosts.seen().size());
     if (!m_representatives.isEmpty()) {
-        QMetaObject::invokeMethod(this, "getModules", Qt::QueuedConnection);
-        QMetaObject::invokeMethod(this, "getEntryPoint", Qt::QueuedConnection);
-        QMetaObject::invokeMethod(this, "getFiles", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &VSystem2::getModules, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &VSystem2::getEntryPoint, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &VSystem2::getFiles, Qt::QueuedConnection);
     }
     timing(false, "makeVProcesses");
     return ranks;

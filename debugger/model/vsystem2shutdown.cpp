@@ -3,7 +3,7 @@
 #include "debugger/model/vsystem2.h"
 
 #include "common/envswitches.h"
-#include "common/tasks/progressobject.h"
+#include "common/tasks/taskprogress.h"
 #include "config/kyrconfig.h"
 #include "config/launchcontext.h"
 #include "debugger/model/action.h"
@@ -70,7 +70,7 @@ void VSystem2::shutdown0()
     launch->shutdown(step(0));
     if (m_tarballProgress) {
         // The archive will not be needed any more.
-        QMetaObject::invokeMethod(m_tarballProgress.get(), "cancel");
+        m_tarballProgress->cancel();
         m_tarballProgress.reset();
     }
     launch->shutdown2(step(1), step(2));

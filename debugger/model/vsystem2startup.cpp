@@ -9,7 +9,7 @@
 #include "common/envswitches.h"
 #include "common/productinfo.h"
 #include "common/productversion.h"
-#include "common/tasks/progressobject.h"
+#include "common/tasks/taskprogress.h"
 #include "common/textexpansion.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
@@ -412,7 +412,7 @@ void VSystem2::startBackendArchive()
         return;
     }
     if (m_tarballProgress)
-        QMetaObject::invokeMethod(m_tarballProgress.get(), "showPleaseWait");
+        m_tarballProgress->showPleaseWait();
     if (!m_tarballCancelled)
         maybeLaunch();
 }
@@ -424,7 +424,7 @@ void VSystem2::tarballFinished(QVariant, bool)
         emit startupMessage(QString());
         if (shuttingDown() || !m_tarballProgress)
             return;
-        const std::unique_ptr<ProgressObject> progress = std::move(m_tarballProgress);
+        const std::unique_ptr<TaskProgress> progress = std::move(m_tarballProgress);
         if (progress->isCancelled) {
             cancelStartup();
             m_tarballCancelled = true;
@@ -478,7 +478,7 @@ void VSystem2::connectStartupHandler()
     connect(this, &VSystem2::initStarted, handler, &StartupHandler::initStarted);
     connect(this, &VSystem2::initCompleted, handler, &StartupHandler::initCompleted);
     connect(this, &VSystem2::allDone, handler, &StartupHandler::allDone);
-    connect(handler, SIGNAL(exception(Exception*)), this, SLOT(internalException(Exception*)));
+    connect(handler, &StartupHandler::exception, this, [this](Exception *e) { internalException(e); });
 }
 
 void VSystem2::cancelStartup()

@@ -334,8 +334,8 @@ QString getSourceCodeSaveFileName(QWidget *parent, const QString &caption, const
 LocalExecutableFileProxyModel::LocalExecutableFileProxyModel(QObject *parent) : QSortFilterProxyModel(parent)
 {
     setSortCaseSensitivity(Qt::CaseInsensitive);
-    if (parent && qobject_cast<QFileDialog *>(parent))
-        connect(parent, SIGNAL(filterSelected(QString)), this, SLOT(filterSelected(QString)));
+    if (auto *dialog = qobject_cast<QFileDialog *>(parent))
+        connect(dialog, &QFileDialog::filterSelected, this, &LocalExecutableFileProxyModel::filterSelected);
 }
 
 void LocalExecutableFileProxyModel::filterSelected(const QString &filter)
@@ -367,8 +367,8 @@ bool LocalExecutableFileProxyModel::lessThan(const QModelIndex &left, const QMod
 
 RemoteExecutableFileProxyModel::RemoteExecutableFileProxyModel(QObject *parent) : RemoteProxyModel(parent)
 {
-    if (parent && qobject_cast<RemoteFileDialogBase *>(parent))
-        connect(parent, SIGNAL(filterSelected(QString)), this, SLOT(filterSelected(QString)));
+    if (auto *dialog = qobject_cast<RemoteFileDialogBase *>(parent))
+        connect(dialog, &RemoteFileDialogBase::filterSelected, this, &RemoteExecutableFileProxyModel::filterSelected);
 }
 
 void RemoteExecutableFileProxyModel::filterSelected(const QString &filter)

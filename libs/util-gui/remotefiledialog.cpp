@@ -143,7 +143,8 @@ void RemoteFileDialog::init()
         connect(m_lookInCombo, QOverload<int>::of(&QComboBox::activated), this,
                 &RemoteFileDialog::delayedCheckDirectory);
         connect(m_lookInCombo, &QComboBox::editTextChanged, this, &RemoteFileDialog::delayedCheckDirectory);
-        connect(m_lookInCombo, SIGNAL(currentIndexChanged(QString)), this, SLOT(delayedCheckDirectory()));
+        connect(m_lookInCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &RemoteFileDialog::delayedCheckDirectory);
     }
     setIconProvider(sharedTypeIconProvider());
     if (Hook dialogHook = hook())
@@ -236,7 +237,7 @@ bool RemoteFileDialog::isLocalPath(const QString &path)
 
 void RemoteFileDialog::delayedCheckDirectory()
 {
-    QMetaObject::invokeMethod(this, "checkDirectory", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, qOverload<>(&RemoteFileDialog::checkDirectory), Qt::QueuedConnection);
 }
 
 void RemoteFileDialog::checkDirectory()

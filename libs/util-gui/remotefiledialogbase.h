@@ -165,27 +165,4 @@ private:
     friend class RemoteFSCompleter;
     std::unique_ptr<RemoteFileDialogBasePrivate> d;
 
-    Q_PRIVATE_SLOT(d, void _q_pathChanged(const QString &))
-    Q_PRIVATE_SLOT(d, void _q_navigateBackward())
-    Q_PRIVATE_SLOT(d, void _q_navigateForward())
-    Q_PRIVATE_SLOT(d, void _q_navigateToParent())
-    Q_PRIVATE_SLOT(d, void _q_createDirectory())
-    Q_PRIVATE_SLOT(d, void _q_showListView())
-    Q_PRIVATE_SLOT(d, void _q_showDetailsView())
-    Q_PRIVATE_SLOT(d, void _q_showContextMenu(const QPoint &))
-    Q_PRIVATE_SLOT(d, void _q_renameCurrent())
-    Q_PRIVATE_SLOT(d, void _q_deleteCurrent())
-    Q_PRIVATE_SLOT(d, void _q_showHidden())
-    Q_PRIVATE_SLOT(d, void _q_updateOkButton())
-    Q_PRIVATE_SLOT(d, void _q_currentChanged(const QModelIndex &))
-    Q_PRIVATE_SLOT(d, void _q_enterDirectory(const QModelIndex &))
-    Q_PRIVATE_SLOT(d, void _q_goToDirectory(const QString &))
-    Q_PRIVATE_SLOT(d, void _q_useNameFilter(int))
-    Q_PRIVATE_SLOT(d, void _q_selectionChanged())
-    Q_PRIVATE_SLOT(d, void _q_goToUrl(const QUrl &))
-    Q_PRIVATE_SLOT(d, void _q_goHome())
-    Q_PRIVATE_SLOT(d, void _q_showHeader(QAction *))
-    Q_PRIVATE_SLOT(d, void _q_autoCompleteFileName(const QString &))
-    Q_PRIVATE_SLOT(d, void _q_rowsInserted(const QModelIndex &))
-    Q_PRIVATE_SLOT(d, void _q_fileRenamed(const QString &, const QString &, const QString &))
 };

@@ -6,11 +6,14 @@
 #include "libs/util-gui/remotefiledialogbase.h"
 
 #include <QCompleter>
+#include <QMetaObject>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QTreeView>
+
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -161,6 +164,21 @@ public:
     QByteArray memberToDisconnectOnClose;
     QByteArray signalToDisconnectOnClose;
     QFileDialog::Options opts;
+    // The model's (or proxy's) rowsInserted, followed by _q_rowsInserted.
+    QMetaObject::Connection rowsInsertedConnection;
+
+    // One of the slots below as a functor for the dialog's connections: it
+    // runs while this part of the dialog lives, and not while the dialog's
+    // widgets go after it.
+    template <typename... Args>
+    std::function<void(Args...)> slot(void (RemoteFileDialogBasePrivate::*method)(Args...))
+    {
+        RemoteFileDialogBase *dialog = q;
+        return [dialog, method](Args... args) {
+            if (RemoteFileDialogBasePrivate *part = dialog->d.get())
+                (part->*method)(args...);
+        };
+    }
 
     // Construction, modes and acceptance.
     void init(const QString &directory, const QString &nameFilter, const QString &caption);

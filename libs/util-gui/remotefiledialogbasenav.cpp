@@ -43,32 +43,32 @@ void RemoteFileDialogBasePrivate::createMenuActions()
 {
     auto *goHomeAction = new QAction(q);
     goHomeAction->setShortcut(Qt::CTRL + Qt::SHIFT + Qt::Key_H);
-    QObject::connect(goHomeAction, SIGNAL(triggered()), q, SLOT(_q_goHome()));
+    QObject::connect(goHomeAction, &QAction::triggered, q, slot(&RemoteFileDialogBasePrivate::_q_goHome));
     q->addAction(goHomeAction);
 
     auto *goToParent = new QAction(q);
     goToParent->setObjectName(QStringLiteral("qt_goto_parent_action"));
-    QObject::connect(goToParent, SIGNAL(triggered()), q, SLOT(_q_navigateToParent()));
+    QObject::connect(goToParent, &QAction::triggered, q, slot(&RemoteFileDialogBasePrivate::_q_navigateToParent));
     q->addAction(goToParent);
 
     renameAction = new QAction(q);
     renameAction->setEnabled(false);
     renameAction->setObjectName(QStringLiteral("qt_rename_action"));
-    QObject::connect(renameAction, SIGNAL(triggered()), q, SLOT(_q_renameCurrent()));
+    QObject::connect(renameAction, &QAction::triggered, q, slot(&RemoteFileDialogBasePrivate::_q_renameCurrent));
 
     deleteAction = new QAction(q);
     deleteAction->setEnabled(false);
     deleteAction->setObjectName(QStringLiteral("qt_delete_action"));
-    QObject::connect(deleteAction, SIGNAL(triggered()), q, SLOT(_q_deleteCurrent()));
+    QObject::connect(deleteAction, &QAction::triggered, q, slot(&RemoteFileDialogBasePrivate::_q_deleteCurrent));
 
     showHiddenAction = new QAction(q);
     showHiddenAction->setObjectName(QStringLiteral("qt_show_hidden_action"));
     showHiddenAction->setCheckable(true);
-    QObject::connect(showHiddenAction, SIGNAL(triggered()), q, SLOT(_q_showHidden()));
+    QObject::connect(showHiddenAction, &QAction::triggered, q, slot(&RemoteFileDialogBasePrivate::_q_showHidden));
 
     newFolderAction = new QAction(q);
     newFolderAction->setObjectName(QStringLiteral("qt_new_folder_action"));
-    QObject::connect(newFolderAction, SIGNAL(triggered()), q, SLOT(_q_createDirectory()));
+    QObject::connect(newFolderAction, &QAction::triggered, q, slot(&RemoteFileDialogBasePrivate::_q_createDirectory));
 }
 
 void RemoteFileDialogBasePrivate::retranslateStrings()

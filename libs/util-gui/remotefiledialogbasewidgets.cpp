@@ -180,34 +180,37 @@ void RemoteFileDialogBasePrivate::createWidgets()
     model->setObjectName(QStringLiteral("qt_filesystem_model"));
     model->setNameFilterDisables(false);
     model->privateState()->setSortRecursive(false);
-    QObject::connect(model, SIGNAL(fileRenamed(QString, QString, QString)), q,
-                     SLOT(_q_fileRenamed(QString, QString, QString)));
-    QObject::connect(model, SIGNAL(rootPathChanged(QString)), q, SLOT(_q_pathChanged(QString)));
-    QObject::connect(model, SIGNAL(rowsInserted(QModelIndex, int, int)), q, SLOT(_q_rowsInserted(QModelIndex)));
+    QObject::connect(model, &RemoteFileSystemModel::fileRenamed, q, slot(&RemoteFileDialogBasePrivate::_q_fileRenamed));
+    QObject::connect(model, &RemoteFileSystemModel::rootPathChanged, q,
+                     slot(&RemoteFileDialogBasePrivate::_q_pathChanged));
+    rowsInsertedConnection = QObject::connect(model, &QAbstractItemModel::rowsInserted, q,
+                                              slot(&RemoteFileDialogBasePrivate::_q_rowsInserted));
     model->setReadOnly(false);
 
     ui.setupUi(q);
     ui.sidebar->initPlaces(model, {QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath())});
-    QObject::connect(ui.sidebar, SIGNAL(goToUrl(QUrl)), q, SLOT(_q_goToUrl(QUrl)));
+    QObject::connect(ui.sidebar, &RemoteSidebar::goToUrl, q, slot(&RemoteFileDialogBasePrivate::_q_goToUrl));
     QObject::connect(ui.buttonBox, &QDialogButtonBox::accepted, q, &RemoteFileDialogBase::accept);
     QObject::connect(ui.buttonBox, &QDialogButtonBox::rejected, q, &RemoteFileDialogBase::reject);
 
     ui.lookInCombo->init(this);
-    QObject::connect(ui.lookInCombo, SIGNAL(textActivated(QString)), q, SLOT(_q_goToDirectory(QString)));
+    QObject::connect(ui.lookInCombo, &QComboBox::textActivated, q, slot(&RemoteFileDialogBasePrivate::_q_goToDirectory));
     ui.lookInCombo->setInsertPolicy(QComboBox::NoInsert);
     ui.lookInCombo->setDuplicatesEnabled(false);
 
     ui.fileNameEdit->init(this);
     completer = new RemoteFSCompleter(model, q);
     ui.fileNameEdit->setCompleter(completer);
-    QObject::connect(ui.fileNameEdit, SIGNAL(textChanged(QString)), q, SLOT(_q_autoCompleteFileName(QString)));
-    QObject::connect(ui.fileNameEdit, SIGNAL(textChanged(QString)), q, SLOT(_q_updateOkButton()));
+    QObject::connect(ui.fileNameEdit, &QLineEdit::textChanged, q,
+                     slot(&RemoteFileDialogBasePrivate::_q_autoCompleteFileName));
+    QObject::connect(ui.fileNameEdit, &QLineEdit::textChanged, q, slot(&RemoteFileDialogBasePrivate::_q_updateOkButton));
     QObject::connect(ui.fileNameEdit, &QLineEdit::returnPressed, q, &RemoteFileDialogBase::accept);
 
     ui.fileTypeCombo->setDuplicatesEnabled(false);
     ui.fileTypeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ui.fileTypeCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    QObject::connect(ui.fileTypeCombo, SIGNAL(activated(int)), q, SLOT(_q_useNameFilter(int)));
+    QObject::connect(ui.fileTypeCombo, QOverload<int>::of(&QComboBox::activated), q,
+                     slot(&RemoteFileDialogBasePrivate::_q_useNameFilter));
     QObject::connect(ui.fileTypeCombo, &QComboBox::textActivated, q,
                      &RemoteFileDialogBase::filterSelected);
 
@@ -220,11 +223,12 @@ void RemoteFileDialogBasePrivate::setUpViews()
 {
     ui.listView->init(this);
     ui.listView->setModel(model);
-    QObject::connect(ui.listView, SIGNAL(activated(QModelIndex)), q, SLOT(_q_enterDirectory(QModelIndex)));
-    QObject::connect(ui.listView, SIGNAL(customContextMenuRequested(QPoint)), q,
-                     SLOT(_q_showContextMenu(QPoint)));
+    QObject::connect(ui.listView, &QAbstractItemView::activated, q,
+                     slot(&RemoteFileDialogBasePrivate::_q_enterDirectory));
+    QObject::connect(ui.listView, &QWidget::customContextMenuRequested, q,
+                     slot(&RemoteFileDialogBasePrivate::_q_showContextMenu));
     auto *listDelete = new QShortcut(QKeySequence(QKeySequence::Delete), ui.listView);
-    QObject::connect(listDelete, SIGNAL(activated()), q, SLOT(_q_deleteCurrent()));
+    QObject::connect(listDelete, &QShortcut::activated, q, slot(&RemoteFileDialogBasePrivate::_q_deleteCurrent));
 
     ui.treeView->init(this);
     ui.treeView->setModel(model);
@@ -236,7 +240,7 @@ void RemoteFileDialogBasePrivate::setUpViews()
     header->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *showActionGroup = new QActionGroup(q);
     showActionGroup->setExclusive(false);
-    QObject::connect(showActionGroup, SIGNAL(triggered(QAction *)), q, SLOT(_q_showHeader(QAction *)));
+    QObject::connect(showActionGroup, &QActionGroup::triggered, q, slot(&RemoteFileDialogBasePrivate::_q_showHeader));
     QAbstractItemModel *abstractModel = proxyModel ? static_cast<QAbstractItemModel *>(proxyModel) : model;
     for (int i = 1; i < abstractModel->columnCount(QModelIndex()); ++i) {
         auto *showHeader = new QAction(showActionGroup);
@@ -245,11 +249,12 @@ void RemoteFileDialogBasePrivate::setUpViews()
         header->addAction(showHeader);
     }
     shareSelectionModel();
-    QObject::connect(ui.treeView, SIGNAL(activated(QModelIndex)), q, SLOT(_q_enterDirectory(QModelIndex)));
-    QObject::connect(ui.treeView, SIGNAL(customContextMenuRequested(QPoint)), q,
-                     SLOT(_q_showContextMenu(QPoint)));
+    QObject::connect(ui.treeView, &QAbstractItemView::activated, q,
+                     slot(&RemoteFileDialogBasePrivate::_q_enterDirectory));
+    QObject::connect(ui.treeView, &QWidget::customContextMenuRequested, q,
+                     slot(&RemoteFileDialogBasePrivate::_q_showContextMenu));
     auto *treeDelete = new QShortcut(QKeySequence(QKeySequence::Delete), ui.treeView);
-    QObject::connect(treeDelete, SIGNAL(activated()), q, SLOT(_q_deleteCurrent()));
+    QObject::connect(treeDelete, &QShortcut::activated, q, slot(&RemoteFileDialogBasePrivate::_q_deleteCurrent));
     connectSelectionModel();
 }
 
@@ -265,10 +270,10 @@ void RemoteFileDialogBasePrivate::shareSelectionModel()
 void RemoteFileDialogBasePrivate::connectSelectionModel()
 {
     QItemSelectionModel *selections = ui.listView->selectionModel();
-    QObject::connect(selections, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), q,
-                     SLOT(_q_selectionChanged()));
-    QObject::connect(selections, SIGNAL(currentChanged(QModelIndex, QModelIndex)), q,
-                     SLOT(_q_currentChanged(QModelIndex)));
+    QObject::connect(selections, &QItemSelectionModel::selectionChanged, q,
+                     slot(&RemoteFileDialogBasePrivate::_q_selectionChanged));
+    QObject::connect(selections, &QItemSelectionModel::currentChanged, q,
+                     slot(&RemoteFileDialogBasePrivate::_q_currentChanged));
 }
 
 void RemoteFileDialogBasePrivate::createToolButtons()
@@ -278,15 +283,15 @@ void RemoteFileDialogBasePrivate::createToolButtons()
         QToolButton *button;
         QStyle::StandardPixmap icon;
         bool enabled;
-        const char *slot;
+        void (RemoteFileDialogBasePrivate::*slot)();
     };
     const ButtonSpec specs[] = {
-        {ui.backButton, QStyle::SP_ArrowBack, false, SLOT(_q_navigateBackward())},
-        {ui.forwardButton, QStyle::SP_ArrowForward, false, SLOT(_q_navigateForward())},
-        {ui.toParentButton, QStyle::SP_FileDialogToParent, false, SLOT(_q_navigateToParent())},
-        {ui.listModeButton, QStyle::SP_FileDialogListView, true, SLOT(_q_showListView())},
-        {ui.detailModeButton, QStyle::SP_FileDialogDetailedView, true, SLOT(_q_showDetailsView())},
-        {ui.newFolderButton, QStyle::SP_FileDialogNewFolder, false, SLOT(_q_createDirectory())},
+        {ui.backButton, QStyle::SP_ArrowBack, false, &RemoteFileDialogBasePrivate::_q_navigateBackward},
+        {ui.forwardButton, QStyle::SP_ArrowForward, false, &RemoteFileDialogBasePrivate::_q_navigateForward},
+        {ui.toParentButton, QStyle::SP_FileDialogToParent, false, &RemoteFileDialogBasePrivate::_q_navigateToParent},
+        {ui.listModeButton, QStyle::SP_FileDialogListView, true, &RemoteFileDialogBasePrivate::_q_showListView},
+        {ui.detailModeButton, QStyle::SP_FileDialogDetailedView, true, &RemoteFileDialogBasePrivate::_q_showDetailsView},
+        {ui.newFolderButton, QStyle::SP_FileDialogNewFolder, false, &RemoteFileDialogBasePrivate::_q_createDirectory},
     };
     const int side = ui.fileNameEdit->sizeHint().height();
     for (const ButtonSpec &spec : specs) {
@@ -294,7 +299,7 @@ void RemoteFileDialogBasePrivate::createToolButtons()
         spec.button->setEnabled(spec.enabled);
         spec.button->setAutoRaise(true);
         spec.button->setFixedSize(side, side);
-        QObject::connect(spec.button, SIGNAL(clicked()), q, spec.slot);
+        QObject::connect(spec.button, &QAbstractButton::clicked, q, slot(spec.slot));
     }
     ui.listModeButton->setDown(true);
 }
@@ -306,11 +311,7 @@ void RemoteFileDialogBase::setProxyModel(QAbstractProxyModel *proxy)
     if (proxy == d->proxyModel)
         return;
     const QModelIndex root = d->mapToSource(d->ui.listView->rootIndex());
-    if (d->proxyModel)
-        disconnect(d->proxyModel, SIGNAL(rowsInserted(QModelIndex, int, int)), this,
-                   SLOT(_q_rowsInserted(QModelIndex)));
-    else
-        disconnect(d->model, SIGNAL(rowsInserted(QModelIndex, int, int)), this, SLOT(_q_rowsInserted(QModelIndex)));
+    disconnect(d->rowsInsertedConnection);
 
     if (proxy) {
         proxy->setParent(this);
@@ -328,8 +329,9 @@ void RemoteFileDialogBase::setProxyModel(QAbstractProxyModel *proxy)
         d->completer->sourceModel = d->model;
         d->completer->proxyModel = nullptr;
     }
-    connect(proxy ? static_cast<QAbstractItemModel *>(proxy) : d->model, SIGNAL(rowsInserted(QModelIndex, int, int)),
-            this, SLOT(_q_rowsInserted(QModelIndex)));
+    d->rowsInsertedConnection = connect(proxy ? static_cast<QAbstractItemModel *>(proxy) : d->model,
+                                        &QAbstractItemModel::rowsInserted, this,
+                                        d->slot(&RemoteFileDialogBasePrivate::_q_rowsInserted));
     d->shareSelectionModel();
     d->setRootIndex(root);
     d->connectSelectionModel();

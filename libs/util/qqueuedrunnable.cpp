@@ -13,9 +13,9 @@ QQueuedRunnable::~QQueuedRunnable() = default;
 void QQueuedRunnable::enqueue(int msec)
 {
     if (msec != 0)
-        QTimer::singleShot(msec, this, SLOT(runAndDelete()));
+        QTimer::singleShot(msec, this, &QQueuedRunnable::runAndDelete);
     else
-        QMetaObject::invokeMethod(this, "runAndDelete", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &QQueuedRunnable::runAndDelete, Qt::QueuedConnection);
 }
 
 void QQueuedRunnable::runAndDelete()

@@ -18,7 +18,7 @@ class QShutdownDeleter : public QObject
 public:
     explicit QShutdownDeleter(QShutdown *target) : m_target(target)
     {
-        QMetaObject::invokeMethod(this, "deleteIt", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &QShutdownDeleter::deleteIt, Qt::QueuedConnection);
     }
 
 private slots:
@@ -62,7 +62,7 @@ void deliverPendingSignals()
             ::raise(signal);
             continue;
         }
-        QMetaObject::invokeMethod(target, "signalShutdown", Qt::AutoConnection, Q_ARG(int, signal));
+        QMetaObject::invokeMethod(target, [target, signal] { target->signalShutdown(signal); }, Qt::AutoConnection);
     }
 }
 
@@ -270,7 +270,7 @@ void QShutdownGroup::participantFinished(QShutdown *participant)
         return;
     emit shutdownFinished();
     if (m_autoDelete)
-        QMetaObject::invokeMethod(this, "deleteAll", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &QShutdownGroup::deleteAll, Qt::QueuedConnection);
     if (m_quitOnShutdown)
         QCoreApplication::exit(m_exitCode);
 }

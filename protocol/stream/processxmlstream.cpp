@@ -102,8 +102,7 @@ void QProcessXmlStream::watchOutput()
     m_outputEnded = false;
     m_exitGrace.stop();
     if (QSocketNotifier *notifier = outputNotifier(m_process))
-        connect(notifier, SIGNAL(activated(QSocketDescriptor, QSocketNotifier::Type)), this, SLOT(checkOutput()),
-                Qt::UniqueConnection);
+        connect(notifier, &QSocketNotifier::activated, this, &QProcessXmlStream::checkOutput, Qt::UniqueConnection);
     checkOutput();
 }
 

@@ -87,7 +87,11 @@ private slots:
         ModelSession session;
         session.far->answers.insert(QStringLiteral("getHostName"), QStringLiteral("node1"));
         QCOMPARE(session.system->hostName(), QStringLiteral("node1"));
-        // Slots the far object lacks fail like an unreachable object.
+        // Slots the far object lacks fail like an unreachable object, and
+        // warn as calls by name that find nothing.
+        for (const char *missing : {"getTargetArchitecture()", "isQuickRestartAvailable()", "hasMpiRunProcess()"})
+            TestSupport::expectConnectionWarning(
+                QByteArray("QMetaObject::invokeMethod: No such method ScriptedLSystem2Impl::").append(missing).constData());
         QCOMPARE(session.system->targetArchitecture(), SystemInfo::NoArchitecture);
         QCOMPARE(session.system->userConnectionDetails(), QString());
         QVERIFY(!session.system->isQuickRestartAvailable());

@@ -4,7 +4,7 @@
 
 #include "modelsession.h"
 
-#include "common/tasks/progressobject.h"
+#include "common/tasks/taskprogress.h"
 #include "config/kyrconfig.h"
 #include "debugger/model/modelhooks.h"
 #include "protocol/replies/exception.h"
@@ -30,12 +30,12 @@ MPIVersionInfo mpiDescription(const QString &family, bool directLaunch, bool sup
 
 // A background task's progress that can be cancelled, as the task
 // manager's is.
-class CancellableProgress : public ProgressObject
+class CancellableProgress : public TaskProgress
 {
     Q_OBJECT
 
 public:
-    using ProgressObject::ProgressObject;
+    using TaskProgress::TaskProgress;
     static bool &cancelCalled()
     {
         static bool called = false;
@@ -43,8 +43,8 @@ public:
     }
 
 public slots:
-    void cancel() { cancelCalled() = true; }
-    void showPleaseWait() { pleaseWaitShown = true; }
+    void cancel() override { cancelCalled() = true; }
+    void showPleaseWait() override { pleaseWaitShown = true; }
 
 public:
     bool pleaseWaitShown = false;
@@ -55,7 +55,7 @@ public:
 class ArchiveHooks : public ModelHooks
 {
 public:
-    ProgressObject *startBackgroundTask(int kind, const QString &taskName, const QVariantMap &properties,
+    TaskProgress *startBackgroundTask(int kind, const QString &taskName, const QVariantMap &properties,
                                         const QString &, const QString &, QObject *, const char *slot) override
     {
         started << QStringLiteral("%1 %2 %3").arg(kind).arg(taskName, QLatin1String(slot));

@@ -47,13 +47,15 @@ private slots:
         QCOMPARE(session.system->representativeProcesses().size(), 1);
 
         // The reply named no processes: the numbering goes to the backend,
-        // then the first process is asked for its debugger's version, and
-        // then (queued) for the entry point and the source files of the one
-        // executable.
+        // then the first process is asked for its debugger's version and
+        // the target's signals, and then (queued) for the entry point and
+        // the source files of the one executable.
         const QStringList names = session.sentNames();
         QCOMPARE(names, (QStringList{QStringLiteral("set node ids"), QStringLiteral("check version"),
-                                     QStringLiteral("get main position"), QStringLiteral("get files")}));
+                                     QStringLiteral("get signal list"), QStringLiteral("get main position"),
+                                     QStringLiteral("get files")}));
         QCOMPARE(session.far->sent.at(1).nodes, QStringLiteral("0"));
+        QCOMPARE(session.far->sent.at(2).nodes, QStringLiteral("0"));
         session.system->cancelOutstandingCommands(VProcess::allProcesses());
     }
 

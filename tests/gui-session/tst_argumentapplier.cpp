@@ -14,6 +14,8 @@
 #include "launch/values/expresslaunchdetectionresult.h"
 #include "portal/remotefileinfo.h"
 #include "portal/sessionlaunch.h"
+#include "launch/values/launchconfig.h"
+#include "portal/mpiversioninfo.h"
 #include "protocol/objectlooker.h"
 
 #include <QMainWindow>
@@ -27,6 +29,8 @@ class ApplierLaunchImpl : public ObjectLooker
 {
     Q_OBJECT
 public slots:
+    // No MPI described: the configuration's own default.
+    MPIVersionInfo getMPIVersionInfo(QString, LaunchConfig) { return MPIVersionInfo(); }
     ExpressLaunchDetectionResult detectExpressLaunch(const QString &, const QString &mpirunCommand, bool,
                                                      const QString &, const QString &, const QStringList &)
     {

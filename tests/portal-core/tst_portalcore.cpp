@@ -174,7 +174,7 @@ void TestPortalCore::callsNamedSlotsWithTypedArguments()
     QVERIFY(list.value().isEmpty());
 
     // A slot the far object lacks: the call is not carried out.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No such method"));
+    TestSupport::expectConnectionWarning(QRegularExpression("No such method"));
     const Maybe<QString> missing = counter.missing();
     QVERIFY(!missing.isValid());
     QCOMPARE(missing.valueOr(QStringLiteral("fallback")), QStringLiteral("fallback"));
@@ -376,7 +376,7 @@ void TestPortalCore::standingProxyCalls()
     QCOMPARE(pair.value(), BoolQStringQPair(false, QStringLiteral("cannot read nodes.txt")));
 
     // A slot the far side does not offer gives an invalid answer.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No such method"));
+    TestSupport::expectConnectionWarning(QRegularExpression("No such method"));
     QVERIFY(!launch->isCrayWorkloadManagerSlurm().isValid());
 
     PortalUtils *utils = portal->portalUtils();
@@ -706,7 +706,7 @@ void TestPortalCore::fileHelpers()
     QCOMPARE(portal->renameFile(QStringLiteral("/a"), QStringLiteral("/c"), true), 0);
     QCOMPARE(FakeUtilsImpl::renames, (QStringList{QStringLiteral("/a>/b:no"), QStringLiteral("/a>/c:yes")}));
     // A slot the far side lacks counts as unreached.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No such method"));
+    TestSupport::expectConnectionWarning(QRegularExpression("No such method"));
     QCOMPARE(portal->copyFile(QStringLiteral("/a"), QStringLiteral("/b")), int(FileSystemError::NoResult));
 
     QString tmp = QStringLiteral("old");

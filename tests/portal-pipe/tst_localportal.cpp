@@ -207,8 +207,13 @@ void TestLocalPortal::invokeFailures()
     int wrong = 77;
     QVERIFY(!portal.invoke(id, QStringLiteral("getTestString"), Q_RETURN_ARG(int, wrong)));
     QCOMPARE(wrong, 77);
+    // A slot the far object lacks, by name or by arguments, warns as a
+    // call by name that finds nothing does.
+    TestSupport::expectConnectionWarning("QMetaObject::invokeMethod: No such method TestObjectImpl::noSuchSlot()");
     QVERIFY(!portal.invoke(id, QStringLiteral("noSuchSlot"), false));
     const QString s = QStringLiteral("x");
+    TestSupport::expectConnectionWarning(
+        QRegularExpression(QStringLiteral("^QMetaObject::invokeMethod: No such method TestObjectImpl::getTestString\\(QString\\)")));
     QVERIFY(!portal.invoke(id, QStringLiteral("getTestString"), false, Q_ARG(QString, s)));
     portal.destroyObject(id);
     QString text = QStringLiteral("kept");

@@ -19,6 +19,8 @@
 #include "portal/portalservices.h"
 #include "portal/serviceregistry.h"
 #include "portal/sessionlaunch.h"
+#include "launch/values/launchconfig.h"
+#include "portal/mpiversioninfo.h"
 #include "protocol/objectlooker.h"
 #include "remote/frontendlocalportal.h"
 #include "remote/remoteservices.h"
@@ -40,6 +42,8 @@ class AttachLaunchImpl : public ObjectLooker
 {
     Q_OBJECT
 public slots:
+    // No MPI described: the configuration's own default.
+    MPIVersionInfo getMPIVersionInfo(QString, LaunchConfig) { return MPIVersionInfo(); }
     ExpressLaunchDetectionResult detectExpressLaunch(const QString &, const QString &, bool, const QString &,
                                                      const QString &, const QStringList &)
     {

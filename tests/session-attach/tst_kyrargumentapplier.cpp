@@ -17,6 +17,8 @@
 #include "launch/values/expresslaunchdetectionresult.h"
 #include "portal/remotefileinfo.h"
 #include "portal/sessionlaunch.h"
+#include "launch/values/launchconfig.h"
+#include "portal/mpiversioninfo.h"
 #include "protocol/objectlooker.h"
 
 #include <QDir>
@@ -28,6 +30,8 @@ class ApplierLaunchImpl : public ObjectLooker
 {
     Q_OBJECT
 public slots:
+    // No MPI described: the configuration's own default.
+    MPIVersionInfo getMPIVersionInfo(QString, LaunchConfig) { return MPIVersionInfo(); }
     ExpressLaunchDetectionResult detectExpressLaunch(const QString &, const QString &, bool, const QString &,
                                                      const QString &, const QStringList &)
     {

@@ -72,7 +72,7 @@ void MissingProgramChild::needsAbsentProgram()
 CORVETH_TEST_REGISTER(TestMissingProgram, QCoreApplication app(argc, argv);
                       if (!qEnvironmentVariableIsEmpty("MISSING_PROGRAM_CHILD")) {
                           MissingProgramChild child;
-                          return QTest::qExec(&child, argc, argv);
+                          return TestSupport::execTest(&child, argc, argv);
                       } TestMissingProgram tc;
-                      QTEST_SET_MAIN_SOURCE_PATH return QTest::qExec(&tc, argc, argv);)
+                      QTEST_SET_MAIN_SOURCE_PATH return TestSupport::execTest(&tc, argc, argv);)
 #include "tst_missingprogram.moc"

@@ -3,10 +3,14 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QMap>
 #include <QThreadPool>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
@@ -45,6 +49,50 @@ bool isCharacterDevice(const char *path)
     return stat(path, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
+// --- Connections and calls by name that found nothing ---------------------------------
+
+// Qt Test's own handler while the tests run, which this one passes every
+// message on to.
+QtMessageHandler s_testLogHandler = nullptr;
+QMutex s_expectedMutex;
+QList<QRegularExpression> s_expectedWarnings;
+// Such warnings given outside the main thread, where no test function can
+// be failed; they fail the run.
+std::atomic<int> s_otherThreadWarnings{0};
+
+bool isConnectionWarning(QtMsgType type, const QString &text)
+{
+    return type == QtWarningMsg
+        && (text.startsWith(QLatin1String("QObject::connect:"))
+            || text.startsWith(QLatin1String("QMetaObject::invokeMethod: No such method")));
+}
+
+bool takeExpected(const QString &text)
+{
+    QMutexLocker lock(&s_expectedMutex);
+    for (int i = 0; i < s_expectedWarnings.size(); ++i) {
+        if (s_expectedWarnings.at(i).match(text).hasMatch()) {
+            s_expectedWarnings.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void failOnConnectionWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    const bool unexpected = isConnectionWarning(type, text) && !takeExpected(text);
+    if (s_testLogHandler)
+        s_testLogHandler(type, context, text);
+    if (!unexpected)
+        return;
+    const QByteArray failure = "A connection or call by name found nothing: " + text.toLocal8Bit();
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        QTest::qFail(failure.constData(), context.file ? context.file : "unknown file", context.line);
+    else
+        ++s_otherThreadWarnings;
+}
+
 int listTests(const char *program, FILE *stream)
 {
     std::fprintf(stream, "Usage: %s TEST [Qt Test arguments]\nTests:\n", program);
@@ -54,6 +102,43 @@ int listTests(const char *program, FILE *stream)
 }
 
 } // namespace
+
+int execTest(QObject *testObject, int argc, char *argv[])
+{
+    // Qt Test installs its handler when it starts logging (in qInit), and
+    // puts back the one before it when it stops (in qCleanup).
+    QTest::qInit(testObject, argc, argv);
+    s_testLogHandler = qInstallMessageHandler(&failOnConnectionWarnings);
+    int status = QTest::qRun();
+    qInstallMessageHandler(s_testLogHandler);
+    s_testLogHandler = nullptr;
+    QTest::qCleanup();
+    if (const int others = s_otherThreadWarnings.exchange(0)) {
+        std::fprintf(stderr, "FAIL: %d connection(s) or call(s) by name outside the main thread found nothing\n",
+                     others);
+        status = status ? status : 1;
+    }
+    {
+        QMutexLocker lock(&s_expectedMutex);
+        s_expectedWarnings.clear();
+    }
+    return status;
+}
+
+void expectConnectionWarning(const QRegularExpression &pattern)
+{
+    {
+        QMutexLocker lock(&s_expectedMutex);
+        s_expectedWarnings.append(pattern);
+    }
+    QTest::ignoreMessage(QtWarningMsg, pattern);
+}
+
+void expectConnectionWarning(const char *message)
+{
+    expectConnectionWarning(
+        QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(QString::fromUtf8(message)) + QLatin1Char('$')));
+}
 
 TestRegistration::TestRegistration(const char *sourceFile, TestMainFunction function)
 {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 
@@ -49,6 +50,19 @@ struct ChildRun
 // in the environment variable `variable`; waits up to a minute (scaled).
 ChildRun runChildPart(const char *variable, const QString &value);
 
+// Runs the tests of `testObject` as QTest::qExec does, with Qt Test's
+// message handler wrapped so that a connection or a call by name that
+// found nothing fails the test: a "QObject::connect:" warning or a
+// "QMetaObject::invokeMethod: No such method" warning fails the test
+// function that was running (or, from another thread, the whole run).
+int execTest(QObject *testObject, int argc, char *argv[]);
+
+// The next warning of that kind matching `pattern` is expected (a test of
+// a call by name that must find nothing): it is ignored as
+// QTest::ignoreMessage ignores it, and fails no test.
+void expectConnectionWarning(const QRegularExpression &pattern);
+void expectConnectionWarning(const char *message);
+
 } // namespace TestSupport
 
 #define CORVETH_TEST_REGISTER(TestObject, ...)                                                     \
@@ -58,20 +72,30 @@ ChildRun runChildPart(const char *variable, const QString &value);
         __FILE__, corvethTestMain_##TestObject);                                                   \
     }
 
-// The application objects of QTEST_MAIN (a QApplication, since every test
-// executable links Qt Widgets), QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN.
-#define CORVETH_TEST_MAIN(TestObject) CORVETH_TEST_REGISTER(TestObject, QTEST_MAIN_IMPL(TestObject))
+// What QTEST_MAIN_IMPL does (a QApplication, since every test executable
+// links Qt Widgets), the tests run by TestSupport::execTest.
+#define CORVETH_TEST_MAIN_IMPL(TestObject)                                                         \
+    QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                             \
+    QApplication app(argc, argv);                                                                  \
+    app.setAttribute(Qt::AA_Use96Dpi, true);                                                       \
+    TestObject tc;                                                                                 \
+    QTEST_SET_MAIN_SOURCE_PATH                                                                     \
+    return TestSupport::execTest(&tc, argc, argv);
+
+// The application objects of QTEST_MAIN, QTEST_GUILESS_MAIN and
+// QTEST_APPLESS_MAIN.
+#define CORVETH_TEST_MAIN(TestObject) CORVETH_TEST_REGISTER(TestObject, CORVETH_TEST_MAIN_IMPL(TestObject))
 
 #define CORVETH_TEST_GUILESS_MAIN(TestObject)                                                      \
     CORVETH_TEST_REGISTER(TestObject,                                                              \
                           QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();       \
                           QCoreApplication app(argc, argv); app.setAttribute(Qt::AA_Use96Dpi, true); \
                           TestObject tc; QTEST_SET_MAIN_SOURCE_PATH                                \
-                          return QTest::qExec(&tc, argc, argv);)
+                          return TestSupport::execTest(&tc, argc, argv);)
 
 #define CORVETH_TEST_APPLESS_MAIN(TestObject)                                                      \
     CORVETH_TEST_REGISTER(TestObject, TestObject tc; QTEST_SET_MAIN_SOURCE_PATH                    \
-                          return QTest::qExec(&tc, argc, argv);)
+                          return TestSupport::execTest(&tc, argc, argv);)
 
 // A test file one of whose tests runs a part of the file again in a child
 // process (to see that part end the process): with `variable` set in the
@@ -82,7 +106,7 @@ ChildRun runChildPart(const char *variable, const QString &value);
     CORVETH_TEST_REGISTER(TestObject, if (!qEnvironmentVariableIsEmpty(variable)) {                \
         QApplication app(argc, argv);                                                              \
         return child();                                                                            \
-    } QTEST_MAIN_IMPL(TestObject))
+    } CORVETH_TEST_MAIN_IMPL(TestObject))
 
 // The services that the tests of a file create by name, registered before
 // any test runs as the program's start-up registers them:

@@ -27,7 +27,7 @@ int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *
 
 #define CORVETH_TEST_XVFB_MAIN_ON_SCREEN(TestObject, Screen)                                       \
     namespace {                                                                                    \
-    int corvethXvfbTestMain_##TestObject(int argc, char *argv[]) { QTEST_MAIN_IMPL(TestObject) }   \
+    int corvethXvfbTestMain_##TestObject(int argc, char *argv[]) { CORVETH_TEST_MAIN_IMPL(TestObject) }   \
     int corvethXvfbRun_##TestObject(int argc, char *argv[])                                        \
     {                                                                                              \
         return TestSupport::runUnderXvfb(argc, argv, corvethXvfbTestMain_##TestObject, Screen);    \

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,21 @@
 #include <QTreeView>
 
 namespace {
+
+namespace {
+
+// The Delete key of the list view, as its shortcut takes it.
+void pressDelete(QWidget &dialog)
+{
+    QShortcut *shortcut = nullptr;
+    for (QShortcut *candidate : dialog.findChildren<QShortcut *>())
+        if (candidate->key() == QKeySequence(QKeySequence::Delete) && qobject_cast<QListView *>(candidate->parent()))
+            shortcut = candidate;
+    QVERIFY(shortcut);
+    emit shortcut->activated();
+}
+
+} // namespace
 
 class BaseDialog : public RemoteFileDialogBase
 {
@@ -391,14 +407,14 @@ private slots:
         QVERIFY(dialog.selectName(QStringLiteral("a.txt")));
         {
             DialogTesting::MessageBoxAnswers boxes({QMessageBox::Yes});
-            QMetaObject::invokeMethod(&dialog, "_q_deleteCurrent");
+            pressDelete(dialog);
             QCOMPARE(boxes.texts.size(), 1);
         }
         QVERIFY(!QFileInfo::exists(path("a.txt")));
         QVERIFY(dialog.selectName(QStringLiteral("C")));
         {
             DialogTesting::MessageBoxAnswers boxes({QMessageBox::Yes});
-            QMetaObject::invokeMethod(&dialog, "_q_deleteCurrent");
+            pressDelete(dialog);
         }
         QVERIFY(!QFileInfo::exists(path("C")));
     }
@@ -411,7 +427,7 @@ private slots:
         QVERIFY(dialog.waitForListing(1));
         QVERIFY(dialog.selectName(QStringLiteral("kept.txt")));
         DialogTesting::MessageBoxAnswers boxes({QMessageBox::No});
-        QMetaObject::invokeMethod(&dialog, "_q_deleteCurrent");
+        pressDelete(dialog);
         QFile::setPermissions(path("sub"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(boxes.texts, QStringList("'kept.txt' is write protected.\nDo you want to delete it anyway?"));
         QVERIFY(QFileInfo::exists(path("sub/kept.txt")));

@@ -402,7 +402,7 @@ int shutdownTestMain(int argc, char **argv)
         return childMain(argc, argv, argv[2]);
     QCoreApplication app(argc, argv);
     TestShutdown test;
-    return QTest::qExec(&test, argc, argv);
+    return TestSupport::execTest(&test, argc, argv);
 }
 
 } // namespace

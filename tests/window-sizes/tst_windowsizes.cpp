@@ -652,5 +652,5 @@ CORVETH_TEST_SERVICES(TestWindowSizes, registerProgramServices();)
 // the environment holds, for a look at another screen).
 CORVETH_TEST_REGISTER(TestWindowSizes,
                       if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "0.625");
-                      QTEST_MAIN_IMPL(TestWindowSizes))
+                      CORVETH_TEST_MAIN_IMPL(TestWindowSizes))
 #include "tst_windowsizes.moc"

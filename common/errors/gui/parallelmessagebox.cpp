@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 ParallelMessageBox::ParallelMessageBox(QWidget *parent, const QString &name) : QMessageBox(parent)
 {
@@ -81,14 +82,15 @@ void ParallelMessageBox::clear()
     if (standardButtons() != QMessageBox::Ok)
         setStandardButtons(QMessageBox::Ok);
     setText(QString());
-    disconnect(this, SIGNAL(extraButtonClicked(QString)), nullptr, nullptr);
+    disconnect(this, qOverload<QString>(&ParallelMessageBox::extraButtonClicked), nullptr, nullptr);
 }
 
 void ParallelMessageBox::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
         // Unattended runs never wait for a user.
-        OfflineSupport::singleShotIfOffline(this, SLOT(nonInteractiveAnswer()), 500);
+        if (OfflineSupport::isOffline())
+            QTimer::singleShot(500, this, &ParallelMessageBox::nonInteractiveAnswer);
     } else if (!visible && isVisible()) {
         LogMessage message(this);
         message.setRanks(m_processes);
@@ -151,7 +153,7 @@ void ParallelMessageBox::addExtraButton(const QString &text)
 {
     setStandardButtons(QMessageBox::Cancel);
     QPushButton *button = addButton(text, QMessageBox::ApplyRole);
-    connect(button, SIGNAL(clicked()), this, SLOT(extraButtonClicked()));
+    connect(button, &QPushButton::clicked, this, qOverload<>(&ParallelMessageBox::extraButtonClicked));
 }
 
 void ParallelMessageBox::setHelpLink(const QString &link)

@@ -71,23 +71,17 @@ BackgroundTaskManager::BackgroundTaskManager() : QObject(nullptr)
             &BackgroundTaskManager::onPortalConnectionChanged);
 }
 
-void BackgroundTaskManager::connectRunner(QObject *runner)
+template <typename Runner>
+void BackgroundTaskManager::connectRunner(Runner *runner)
 {
-    // The same seven reports on both runners; connected by signature so that
-    // the proxy and the in-process service serve alike.
-    connect(runner, SIGNAL(processTaskFinished(int, QStringList, int, bool)), this,
-            SLOT(receiveProcessFinished(int, QStringList, int, bool)));
-    connect(runner, SIGNAL(progressUpdate(int, int, QString, QString)), this,
-            SLOT(receiveTaskProgressUpdate(int, int, QString, QString)));
-    connect(runner, SIGNAL(abortReport(int, QString, QString)), this,
-            SLOT(receiveTaskAborted(int, QString, QString)));
-    connect(runner, SIGNAL(threadTaskFinished(int, QVariant, bool)), this,
-            SLOT(receiveTaskFinished(int, QVariant, bool)));
-    connect(runner, SIGNAL(partialResult(int, QVariant)), this, SLOT(receiveTaskPartialResult(int, QVariant)));
-    connect(runner, SIGNAL(errorReport(int, QString, QString)), this,
-            SLOT(receiveErrorReport(int, QString, QString)));
-    connect(runner, SIGNAL(exceptionReport(int, ExceptionBase)), this,
-            SLOT(receiveExceptionReport(int, ExceptionBase)));
+    // The same seven reports on both runners.
+    connect(runner, &Runner::processTaskFinished, this, &BackgroundTaskManager::receiveProcessFinished);
+    connect(runner, &Runner::progressUpdate, this, &BackgroundTaskManager::receiveTaskProgressUpdate);
+    connect(runner, &Runner::abortReport, this, &BackgroundTaskManager::receiveTaskAborted);
+    connect(runner, &Runner::threadTaskFinished, this, &BackgroundTaskManager::receiveTaskFinished);
+    connect(runner, &Runner::partialResult, this, &BackgroundTaskManager::receiveTaskPartialResult);
+    connect(runner, &Runner::errorReport, this, &BackgroundTaskManager::receiveErrorReport);
+    connect(runner, &Runner::exceptionReport, this, &BackgroundTaskManager::receiveExceptionReport);
 }
 
 void BackgroundTaskManager::createPortalRunner()

@@ -145,7 +145,9 @@ private:
     void finishFailed(Handle *handle, int exitcode);
     void cancelMatching(const std::function<bool(Handle *, bool queued)> &matches);
     void updateStatusText();
-    void connectRunner(QObject *runner);
+    // The in-process service and the portal's proxy have the same reports.
+    template <typename Runner>
+    void connectRunner(Runner *runner);
     // A new portal runner on the current portal, connected; none when no
     // portal can be had.
     void createPortalRunner();

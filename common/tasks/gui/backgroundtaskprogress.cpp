@@ -8,7 +8,7 @@
 
 BackgroundTaskProgress::BackgroundTaskProgress(int taskId, const QString &name,
                                                const QString &pleaseWaitText, QObject *parent)
-    : ProgressObject(name, pleaseWaitText, parent), taskId(taskId)
+    : TaskProgress(name, pleaseWaitText, parent), taskId(taskId)
 {
     pleaseWaitTimer.setSingleShot(true);
     connect(&pleaseWaitTimer, &QTimer::timeout, this, &BackgroundTaskProgress::showPleaseWait);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/tasks/progressobject.h"
+#include "common/tasks/taskprogress.h"
 
 #include <QTimer>
 
@@ -8,7 +8,7 @@
 // asked for progress: it knows the task's number, can cancel the task and can
 // open the modal progress dialog, at once or after a delay. Once finished it
 // neither cancels nor opens a dialog.
-class BackgroundTaskProgress : public ProgressObject
+class BackgroundTaskProgress : public TaskProgress
 {
     Q_OBJECT
 
@@ -21,9 +21,7 @@ public:
     QTimer pleaseWaitTimer;  // single-shot
 
 public slots:
-    void cancel();
-    // Runs the dialog modally and returns when it closes (the task's end
-    // closes it).
-    void showPleaseWait();
+    void cancel() override;
+    void showPleaseWait() override;
     void showPleaseWaitAfter(int msec);
 };

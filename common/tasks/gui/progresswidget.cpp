@@ -240,16 +240,23 @@ void ProgressWidget::setProgressObject(ProgressObject *progress)
         disconnect(m_progress.data(), nullptr, this, nullptr);
     m_progress = progress;
     if (progress) {
-        connect(progress, SIGNAL(aborted()), this, SLOT(updateAborted()));
-        connect(progress, SIGNAL(cancelled()), this, SLOT(updateRunningStatus()));
-        connect(progress, SIGNAL(finished()), this, SLOT(updateRunningStatus()));
-        connect(progress, SIGNAL(running()), this, SLOT(updateRunningStatus()));
-        connect(progress, SIGNAL(progressChanged(int)), this, SLOT(updateProgressBar(int)));
-        connect(progress, SIGNAL(statusTextChanged(QString)), this, SLOT(updateStatusText(QString)));
+        connect(progress, &ProgressObject::aborted, this, [this] { updateAborted(); });
+        connect(progress, &ProgressObject::cancelled, this, [this] { updateRunningStatus(); });
+        connect(progress, &ProgressObject::finished, this, [this] { updateRunningStatus(); });
+        connect(progress, &ProgressObject::running, this, [this] { updateRunningStatus(); });
+        connect(progress, &ProgressObject::progressChanged, this, [this](int value) { updateProgressBar(value); });
+        connect(progress, &ProgressObject::statusTextChanged, this,
+                [this](const QString &text) { updateStatusText(text); });
         if (!m_fixedPleaseWaitText)
-            connect(progress, SIGNAL(pleaseWaitTextChanged(QString)), this, SLOT(updatePleaseWaitText(QString)));
+            followPleaseWaitText();
     }
     updateProgress();
+}
+
+void ProgressWidget::followPleaseWaitText()
+{
+    m_pleaseWaitConnection = connect(m_progress.data(), &ProgressObject::pleaseWaitTextChanged, this,
+                                     [this](const QString &text) { updatePleaseWaitText(text); });
 }
 
 void ProgressWidget::setFixedPleaseWaitText(const QString &text)
@@ -258,16 +265,14 @@ void ProgressWidget::setFixedPleaseWaitText(const QString &text)
         m_fixedPleaseWaitText = false;
         if (m_progress) {
             // Connected once only, however often the fixed mode is ended.
-            connect(m_progress.data(), SIGNAL(pleaseWaitTextChanged(QString)), this,
-                    SLOT(updatePleaseWaitText(QString)), Qt::UniqueConnection);
+            if (!m_pleaseWaitConnection)
+                followPleaseWaitText();
             updateProgress();
         }
         return;
     }
     m_fixedPleaseWaitText = true;
-    if (m_progress)
-        disconnect(m_progress.data(), SIGNAL(pleaseWaitTextChanged(QString)), this,
-                   SLOT(updatePleaseWaitText(QString)));
+    disconnect(m_pleaseWaitConnection);
     m_form->labelPleaseWait->setText(htmlBold(text));
 }
 

@@ -75,6 +75,8 @@ private:
         }
     };
     void setupForm();
+    // Shows the object's please-wait texts as they change.
+    void followPleaseWaitText();
     Hints bodyHints() const;
     void rowLaidOut();
 
@@ -82,6 +84,7 @@ private:
     QPointer<ProgressObject> m_progress;
     bool m_processingEvents = false;
     bool m_fixedPleaseWaitText = false;
+    QMetaObject::Connection m_pleaseWaitConnection;
     // The hints as last read (by the layout around the row) and as they
     // were when the row was last laid out: the layout around is asked again
     // when the row's hints differ from either.

@@ -330,6 +330,7 @@ bool scriptedFlag(ScriptedLSystem2Impl *far, const char *slot)
 } // namespace
 
 bool ScriptedLSystem2Impl::isBulkLaunch() { return scriptedFlag(this, "isBulkLaunch"); }
+bool ScriptedLSystem2Impl::isQuickRestartSupported() { return scriptedFlag(this, "isQuickRestartSupported"); }
 bool ScriptedLSystem2Impl::isProcTableNeeded() { return scriptedFlag(this, "isProcTableNeeded"); }
 bool ScriptedLSystem2Impl::isStartupLaunchHandler() { return scriptedFlag(this, "isStartupLaunchHandler"); }
 bool ScriptedLSystem2Impl::debugStarterProcess() { return scriptedFlag(this, "debugStarterProcess"); }

@@ -147,6 +147,7 @@ public slots:
     // The start-up's questions; each answers from `answers` (false, 0 or
     // empty when none is set).
     bool isBulkLaunch();
+    bool isQuickRestartSupported();
     // False unless an answer is set.
     bool isProcTableNeeded();
     bool isStartupLaunchHandler();
@@ -212,6 +213,12 @@ public:
     void emitBeginDebuggerStarter(const AttachList &list) { emit beginDebuggerStarter(list); }
     void emitQueueJobSubmitted() { emit queueJobSubmitted(); }
     void emitQueueSetJobId(const QString &id) { emit queueSetJobId(id); }
+    // Output the launch side relays: source "mpirun", "queue" or "target",
+    // channel "output" or "error", the bytes and their decoded text.
+    void emitOutput(const QString &source, const QString &channel, const QByteArray &data, const QString &decoded)
+    {
+        emit receiveOutput(source, channel, data, decoded);
+    }
     // The launch side's requests to the front end's shutdown dialog.
     void emitShutdownDialogShow() { emit shutdownDialogShow(); }
     void emitShutdownDialogEnableTerminate(bool enabled) { emit shutdownDialogEnableTerminate(enabled); }

@@ -1,0 +1,3 @@
+#include "common/tasks/taskprogress.h"
+
+TaskProgress::~TaskProgress() = default;

@@ -1,0 +1,190 @@
+// The debugger's window in a session over the scripted launch side: what
+// the launch side and the exception handler tell the system model reaches
+// the window and the processes.
+
+#include "../gui-main/shellfixture.h"
+#include "modelsession.h"
+#include "modalanswers.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include "config/kyrconfig.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/control/signaldispositiondialog.h"
+#include "debugger/gui/control/signaldispositionmodel.h"
+#include "debugger/gui/kyroutputview.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vsystem2.h"
+#include "protocol/replies/exception.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace TestSupport;
+
+class TestVSystem2Links : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<TemporaryHome>();
+        installScriptedLaunchSide();
+        ShellFixture::prepare(m_home->path());
+        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
+                                               m_home->path() + QStringLiteral("/user.conf"));
+        m_config->setSharedDirectory(m_home->path());
+        m_config->setApplicationPath(QStringLiteral("/bin/true"));
+        m_config->setMPIEnabled(false);
+        m_config->setSingleProcessMode(true);
+    }
+    void init()
+    {
+        m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
+        QVERIFY(m_gui);
+        QVERIFY(goLive(m_gui));
+    }
+    void cleanup()
+    {
+        if (m_gui && m_gui->system()) {
+            m_gui->killSession(false);
+            QVERIFY(endSession(m_gui));
+        }
+        ShellFixture::stopTool();
+        m_gui = nullptr;
+        ModelSession::settle();
+    }
+
+    void launcherOutputReachesTheInputOutputView();
+    void criticalErrorEndsItsProcesses();
+    void signalHandlingShowsTheTargetsSignals();
+
+private:
+    // Starts a session of two processes and lets the backend report them;
+    // true once the start-up is complete.
+    static bool goLive(MainGUI *gui)
+    {
+        gui->startSession(2, false);
+        if (!waitUntil([gui] { return gui->system() != nullptr; }, 10000))
+            return false;
+        ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+        if (!far)
+            return false;
+        far->answer(QStringLiteral("get main position"), QStringLiteral("main-position.xml"));
+        far->answer(QStringLiteral("get signal list"), QStringLiteral("signals-target.xml"));
+        QSignalSpy complete(gui, &MainGUI::sessionStartupComplete);
+        far->playText(QStringLiteral("<response name=\"connection established\"><host path=\"0.1\" "
+                                     "names=\"node1\"/><host path=\"0.2\" names=\"node2\"/></response>"));
+        far->play(QStringLiteral("init-succeeded-two.xml"), -1, QString());
+        return waitForSignals(complete, 1, 10000);
+    }
+    static bool endSession(MainGUI *gui)
+    {
+        const QPointer<ScriptedLSystem2Impl> far = ScriptedLSystem2Impl::last();
+        if (!waitUntil([far] { return far && far->calls.contains(QStringLiteral("shutdown 10")); }, 10000))
+            return false;
+        if (ScriptedLaunchContextImpl *context = ScriptedLaunchContextImpl::last())
+            context->finishShutdown();
+        return waitUntil([gui] { return !gui->system(); }, 10000);
+    }
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    KyrMainGUI *m_gui = nullptr;
+};
+
+// The launch side relays the output of the programs around the job; it
+// shows in the Input/Output view and is kept in the session log. (One
+// session for all the sources: each session's start and end takes most of
+// a second.)
+void TestVSystem2Links::launcherOutputReachesTheInputOutputView()
+{
+    ScriptedLaunchContextImpl *context = ScriptedLaunchContextImpl::last();
+    ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+    QVERIFY(context && far);
+    auto *view = qobject_cast<KyrOutputView *>(m_gui->programOutputView());
+    QVERIFY(view);
+    const struct
+    {
+        const char *source;
+        const char *channel;
+    } relayed[] = {{"mpirun", "output"}, {"mpirun", "error"}, {"queue", "output"}, {"target", "error"}};
+    QSignalSpy received(m_gui->system(), &VSystem2::outputReceived);
+    for (const auto &output : relayed) {
+        const QString source = QString::fromLatin1(output.source);
+        const QString channel = QString::fromLatin1(output.channel);
+        const QString text = QStringLiteral("relayed by %1 on %2").arg(source, channel);
+        context->emitOutput(source, channel, (text + QLatin1Char('\n')).toLocal8Bit(), text + QLatin1Char('\n'));
+        QVERIFY2(waitUntil([view, &text] { return view->outputText().contains(text); }, 10000), qPrintable(text));
+        const auto logged = [far, &text, &source, &channel] {
+            for (const auto &entry : far->log)
+                if (entry.first.isEmpty() && entry.second.contains(text)
+                    && entry.second.contains(QStringLiteral("source=\"%1\"").arg(source))
+                    && entry.second.contains(QStringLiteral("channel=\"%1\"").arg(channel)))
+                    return true;
+            return false;
+        };
+        QVERIFY2(waitUntil(logged, 10000), qPrintable(text));
+    }
+    QCOMPARE(received.size(), 4);
+}
+
+// A critical error the exception handler reports (here a debugger lost
+// for rank 1) ends the processes it names, and only those.
+void TestVSystem2Links::criticalErrorEndsItsProcesses()
+{
+    ScopedEnv noRestart("KYR_NO_RESTART_ON_CRITICAL_ERROR", "1");
+    ShellFixture::MessageBoxCatcher boxes;
+    VSystem2 *system = m_gui->system();
+    QVERIFY(system);
+    QCOMPARE(VProcess::finishedProcesses(), ProcessSet());
+    QSignalSpy finished(system, &VSystem2::finishedDueToCriticalError);
+    QSignalSpy encountered(system, &VSystem2::processCriticalExceptionEncountered);
+    // 1054 is on the critical list whatever its catalogue shows.
+    Exception error(QStringLiteral("1054, 9011"), QStringList{QStringLiteral("the debugger was lost")});
+    error.setProcesses(ProcessSet(1));
+    emit m_gui->reportException(&error);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).value<ProcessRankSet>(), ProcessSet(1));
+    QCOMPARE(encountered.size(), 1);
+    QCOMPARE(VProcess::finishedProcesses(), ProcessSet(1));
+    QVERIFY(system->criticalErrorRaised());
+}
+
+// The first process's debugger is asked for the target's signals; the
+// Signal Handling dialog then offers those, not the host's own list.
+void TestVSystem2Links::signalHandlingShowsTheTargetsSignals()
+{
+    ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+    QVERIFY(far);
+    int asked = 0;
+    for (const SentText &sent : far->sent)
+        if (sent.name == QLatin1String("get signal list")) {
+            ++asked;
+            QCOMPARE(sent.nodes, QStringLiteral("0"));
+        }
+    QCOMPARE(asked, 1);
+    const QStringList expected{QStringLiteral("SIGHUP"), QStringLiteral("SIGUSR2"), QStringLiteral("SIGRTMIN+3")};
+    QVERIFY(waitUntil([this] { return m_gui->system()->signalList().size() == 3; }, 10000));
+    QStringList offered;
+    whenModal<SignalDispositionDialog>([&offered](SignalDispositionDialog *dialog) {
+        SignalDispositionModel *model = dialog->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            offered << model->data(model->index(row, 0)).toString();
+        dialog->reject();
+    });
+    m_gui->showSignalDispositionDialog();
+    // In the dialog's own order.
+    std::sort(offered.begin(), offered.end());
+    QStringList sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(offered, sorted);
+}
+
+CORVETH_TEST_MAIN(TestVSystem2Links)
+#include "tst_vsystem2links.moc"
