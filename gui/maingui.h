@@ -688,7 +688,6 @@ protected:
     bool mBuilt = false;
     bool m_started = false;
     QString mJumpToValue;
-    QString mLastFindText;
 
     // -------------------------------------------------------------------
     // Fields: session life (session start, process events, ending)
