@@ -108,7 +108,8 @@ QString KyrMainGUI::gpuThreadsText(const GpuThreadMap &threads) const
     return text;
 }
 
-QMenu *KyrMainGUI::createIdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &fileName)
+IdentifierMenu *KyrMainGUI::createIdentifierSubmenu(QMenu *parent, const QString &identifier,
+                                                    const QString &fileName)
 {
     auto *submenu = new IdentifierSubmenu(parent, identifier, fileName);
     submenu->setProjectFilesIndex(projectFilesIndex());

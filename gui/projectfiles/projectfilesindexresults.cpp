@@ -35,7 +35,7 @@ class TreeChangeGuard
 {
 public:
     explicit TreeChangeGuard(ProjectFilesIndex *index) : mIndex(index) {}
-    ~TreeChangeGuard() { QMetaObject::invokeMethod(mIndex, "endChangingTreeModel", Qt::DirectConnection); }
+    ~TreeChangeGuard() { emit mIndex->endChangingTreeModel(); }
 
 private:
     ProjectFilesIndex *mIndex;
