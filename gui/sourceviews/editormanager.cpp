@@ -114,7 +114,8 @@ void EditorManager::createViewActions()
 {
     mFoldAllAction = makeAction(tr("&Fold all"), &EditorManager::doFoldAllInActiveEditor);
     mUnfoldAllAction = makeAction(tr("&Unfold all"), &EditorManager::doUnfoldAllInActiveEditor);
-    mAutoFoldAction = makeAction(tr("Auto-fold to show annotated code"), &EditorManager::doFoldUnannotatedInActiveEditor);
+    mAutoFoldAction =
+        makeAction(tr("Auto-fold to show annotated code"), &EditorManager::doFoldUnannotatedInActiveEditor);
     mAutoFoldAction->setVisible(false);
 
     mSplitOffAction = makeAction(tr("&No split"), &EditorManager::splitCodeViewOff);
@@ -142,7 +143,8 @@ void EditorManager::createViewActions()
         connect(mShowWhitespaceAction, &QAction::toggled, config, &EditorConfig::setShowWhitespace);
     }
 
-    mBackAction = makeAction(tr("Navigate backwards in source code history"), &EditorManager::goBackInNavigationHistory);
+    mBackAction =
+        makeAction(tr("Navigate backwards in source code history"), &EditorManager::goBackInNavigationHistory);
     mBackAction->setShortcut(nativeKeys(tr("Alt+Left")));
     mBackAction->setIcon(QIcon(QStringLiteral(":back.png")));
     mForwardAction =

@@ -246,7 +246,8 @@ void KyrCodeEditor::addExistingBreakpointEntries(int line, QMenu *menu)
         } entries[] = {
             {tr("Delete ") + entry, &KyrCodeEditor::deleteBreakpointActioned},
             {tr("Edit ") + entry, &KyrCodeEditor::editBreakpointActioned},
-            {(breakpoint->isEnabled() ? tr("Disable ") : tr("Enable ")) + entry, &KyrCodeEditor::toggleBreakpointActioned},
+            {(breakpoint->isEnabled() ? tr("Disable ") : tr("Enable ")) + entry,
+             &KyrCodeEditor::toggleBreakpointActioned},
         };
         for (const auto &e : entries) {
             QAction *action = menu->addAction(icon, e.text);

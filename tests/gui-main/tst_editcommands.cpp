@@ -255,16 +255,16 @@ void TestEditCommands::switchHeaderSourceOpensThePairedFile()
     QVERIFY(!switchFile->isEnabled());
     m_gui->jumpTo(source, 1);
     QTRY_COMPARE(codeViewPlace(), QStringLiteral("grid.c:1"));
-    QVERIFY(switchFile->isEnabled());
+    QTRY_VERIFY(switchFile->isEnabled());
     switchFile->trigger();
     QTRY_COMPARE(codeView()->getLocalPath(), header);
-    QVERIFY(switchFile->isEnabled());
+    QTRY_VERIFY(switchFile->isEnabled());
     switchFile->trigger();
     QTRY_COMPARE(codeView()->getLocalPath(), source);
 
     m_gui->jumpTo(m_solver, 13);
     QTRY_COMPARE(codeViewPlace(), QStringLiteral("solver.c:13"));
-    QVERIFY(!switchFile->isEnabled());
+    QTRY_VERIFY(!switchFile->isEnabled());
 }
 
 void TestEditCommands::findInFilesStartsFromTheWordUnderTheCursor()
