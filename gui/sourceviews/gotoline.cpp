@@ -46,7 +46,6 @@ void Ui::GotoLine::setupUi(QDialog *dialog)
     textLabel1->setBuddy(lineEdit);
     retranslateUi(dialog);
     QObject::connect(pushButton51, &QPushButton::clicked, dialog, &QDialog::reject);
-    QMetaObject::connectSlotsByName(dialog);
 }
 
 void Ui::GotoLine::retranslateUi(QDialog *dialog)
