@@ -37,7 +37,7 @@ void AttachFailedError::buttonClicked(QAbstractButton *button)
     case QMessageBox::HelpRole: {
         MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current();
         if (MainGUI *gui = tool ? tool->mainGUI() : nullptr)
-            QMetaObject::invokeMethod(gui, "assistantUserGuide", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(gui, &MainGUI::assistantUserGuide, Qt::QueuedConnection);
         break;
     }
     default:

@@ -11,6 +11,7 @@
 #include "gui/featuredockwidget.h"
 #include "gui/frontendapplicationproperties.h"
 #include "gui/mainguiservices.h"
+#include "gui/rundialog.h"
 #include "gui/mainwindow.h"
 #include "gui/welcomepage.h"
 #include "gui/toolobjects.h"
@@ -252,8 +253,7 @@ void MainGUI::createEditorManager()
     mEditorManager->createViews(mWelcomeStack);
     // The start page stays in front until a session or a file shows code.
     mWelcomeStack->setCurrentIndex(0);
-    // String form: the editor class is the editor layer's.
-    connect(mEditorManager, SIGNAL(docsChanged(CodeEditor*)), this, SIGNAL(docsChanged(CodeEditor*)));
+    connect(mEditorManager, &EditorManager::docsChanged, this, &MainGUI::docsChanged);
     connect(mEditorManager, &EditorManager::fileSaved, this, &MainGUI::onFileSaved);
     if (mProjectFilesIndex)
         connect(mProjectFilesIndex, &ProjectFilesIndex::filesChanged, mEditorManager,
@@ -306,12 +306,6 @@ void MainGUI::createStoppedProcsManager()
     if (!shared)
         return;
     mStoppedProcsManager = shared->createStoppedProcsManager(this);
-    if (!mStoppedProcsManager)
-        return;
-    connect(this, SIGNAL(processChanged()), mStoppedProcsManager, SLOT(procChanged()));
-    connect(this, SIGNAL(processesJustPlayed(ProcessRankSet)), mStoppedProcsManager,
-            SLOT(reportStopped(ProcessRankSet)));
-    connect(this, SIGNAL(sessionTerminating()), mStoppedProcsManager, SLOT(clear()));
 }
 
 void MainGUI::createBuildManager()

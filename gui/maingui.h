@@ -22,6 +22,7 @@
 #include "debugger/model/vprocesslistener.h"
 #include "gui/iosummary.h"
 #include "gui/morphable.h"
+#include "gui/rundialog.h"
 #include "launch/values/launchparams.h"
 #include "libs/util/qshutdown.h"
 #include "remote/remotelaunchmanager.h"
@@ -76,7 +77,6 @@ class QAction;
 class QActionGroup;
 class QComboBox;
 class QDialog;
-class RunDialog;
 class QProcess;
 class QDockWidget;
 class QMenu;
@@ -144,7 +144,7 @@ public:
     ProjectFiles *projectFilesPane() const { return mProjectFiles; }
     RemoteLaunchUiLogic *remoteLaunchUiLogic() const { return mRemoteLaunchUiLogic; }
     // The tool's run dialog (the debugger's KyrRun, the profiler's own).
-    QDialog *runDialog() const { return mRunDialog; }
+    RunDialog *runDialog() const { return mRunDialog; }
     version_control::Manager *versionControlManager() const { return mVersionControlManager; }
     // The program output view (KyrOutputView) inside the input/output dock.
     QWidget *programOutputView() const { return mProgramOutputView; }
@@ -616,7 +616,7 @@ protected:
     FindInFilesDialog *mFindInFilesDialog = nullptr;
     GotoLine *mGotoLine = nullptr;
     IdleWatcher *mIdleWatcher = nullptr;
-    QDialog *mRunDialog = nullptr;
+    RunDialog *mRunDialog = nullptr;
     FeatureDockWidget *mIODock = nullptr;
     FeatureDockWidget *mProjectFilesDock = nullptr;
     FeatureDockWidget *mParallelStackViewDock = nullptr;
@@ -688,7 +688,6 @@ protected:
     bool mBuilt = false;
     bool m_started = false;
     QString mJumpToValue;
-    QString mLastFindText;
 
     // -------------------------------------------------------------------
     // Fields: session life (session start, process events, ending)

@@ -24,7 +24,6 @@
 #include "gui/startupprogressdialog.h"
 #include "debugger/model/shutdownprogress.h"
 #include "gui/offlinesupport.h"
-#include "gui/rundialogcalls.h"
 #include "protocol/replies/filesresponse.h"
 #include "protocol/replies/outputresponse.h"
 #include "protocol/replies/positionresponse.h"
@@ -191,8 +190,8 @@ void MainGUI::receiveStop(StopResponse *stop)
             emit currentProcessStoppedUpdatePsv();
             emit currentProcessStopped();
         }
-        if (mStoppedProcsManager)
-            invokeIfPresent(mStoppedProcsManager, "procChanged");
+        if (MainGUIServices *shared = mStoppedProcsManager ? services() : nullptr)
+            shared->stoppedProcessesChanged(mStoppedProcsManager);
     }
     const StatusResponse *status = stop->status();
     if (!status)
@@ -485,8 +484,6 @@ void MainGUI::setStdinPanelEnabled(bool enabled)
     QWidget *panel = mStdinPanel;
     if (!panel)
         return;
-    if (!enabled)
-        invokeIfPresent(panel, "clear");
     panel->setEnabled(enabled);
 }
 

@@ -14,6 +14,7 @@
 #include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/sourcefileclassification.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/findinfilesdialog.h"
 #include "gui/sourceviews/gotoline.h"
@@ -110,7 +111,7 @@ void MainGUI::createEditMenu()
     mFindInFilesAction = mEditMenu->addAction(tr("Find &In Files..."), this, &MainGUI::menuFindInFiles);
     mFindInFilesAction->setShortcut(QKeySequence(tr("Ctrl+Shift+F", "Search|Find in Files")));
 
-    connect(this, SIGNAL(docsChanged(CodeEditor*)), this, SLOT(updateSearchActionsAndMenu()));
+    connect(this, &MainGUI::docsChanged, this, &MainGUI::updateSearchActionsAndMenu);
     updateSearchActionsAndMenu();
 }
 
@@ -131,7 +132,7 @@ void MainGUI::createViewMenu(KyrConfig *config)
     if (mVersionControlManager)
         mViewMenu->addActions(mVersionControlManager->viewMenuActions());
     actionsWhenDocsChanged();
-    connect(this, SIGNAL(docsChanged(CodeEditor*)), this, SLOT(actionsWhenDocsChanged()));
+    connect(this, &MainGUI::docsChanged, this, &MainGUI::actionsWhenDocsChanged);
     connect(mViewMenu, &QMenu::aboutToShow, this, &MainGUI::viewMenuAboutToShow);
 }
 
@@ -238,14 +239,15 @@ void MainGUI::updateSearchActionsAndMenu()
 
 QString MainGUI::activePairedFilePath() const
 {
-    // The active editor's paired file comes with the editor layer.
-    return QString();
+    CodeEditor *editor = mEditorManager ? mEditorManager->activeEditor() : nullptr;
+    return editor ? editor->getPairedFile() : QString();
 }
 
 void MainGUI::createFindInFilesDialog()
 {
     mFindInFilesDialog = new FindInFilesDialog(mProjectFilesIndex, mainWindow());
-    connect(mFindInFilesDialog, SIGNAL(jumpTo(QString, int)), this, SLOT(jumpTo(QString, int)));
+    connect(mFindInFilesDialog, &FindInFilesDialog::jumpTo, this,
+            [this](const QString &file, int line) { jumpTo(file, line); });
     connect(mFindInFilesDialog, &FindInFilesDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
     connect(this, &MainGUI::sessionTerminating, mFindInFilesDialog, &QWidget::close);
 }
@@ -259,19 +261,53 @@ void MainGUI::createGotoLineDialog()
 
 void MainGUI::menuFind()
 {
-    // The find tool bar comes with the editor layer's find system.
-    QString text;
+    Scrivel::FindSystem *find = Scrivel::FindSystem::instance();
     QWidget *focus = QApplication::focusWidget();
-    for (QWidget *widget = focus; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+    QWidget *bar = find->findToolBarWidget();
+    if (focus && bar && (focus == bar || bar->isAncestorOf(focus))) {
+        // Asked again from the find bar itself: the bar keeps its text.
+        find->openFindToolBar(true);
+        return;
+    }
+    // The widgets from the focused one outwards may offer a search text
+    // (a variable view its current expression); a code editor among them
+    // is where the search runs.
+    QString text;
+    CodeEditor *editor = nullptr;
+    for (QWidget *widget = focus && focus->parentWidget() ? focus : nullptr; widget && !widget->isWindow();
+         widget = widget->parentWidget()) {
+        if ((editor = qobject_cast<CodeEditor *>(widget)))
+            break;
         const QString selected = selectedExpression(widget);
         if (!selected.isEmpty())
             text = selected;
     }
-    mLastFindText = text;
+    if (!editor && mEditorManager)
+        editor = mEditorManager->activeEditor();
+    if (editor) {
+        editor->grabFocus();
+        // The find bar follows the editor's focus, which a window that is
+        // not active does not pass on.
+        editor->makeFindCurrent();
+        // Without a text of its own the search takes the word under the
+        // editor's cursor, or its selection.
+        if (text.isEmpty())
+            text = editor->currentWord();
+    }
+    if (!text.isEmpty())
+        find->setFindText(text);
+    find->openFindToolBar(true);
 }
 
-void MainGUI::menuFindNext() {}
-void MainGUI::menuFindPrevious() {}
+void MainGUI::menuFindNext()
+{
+    Scrivel::FindSystem::instance()->find(false);
+}
+
+void MainGUI::menuFindPrevious()
+{
+    Scrivel::FindSystem::instance()->find(true);
+}
 
 void MainGUI::menuFindInFiles()
 {
@@ -279,9 +315,14 @@ void MainGUI::menuFindInFiles()
         return;
     if (mFindInFilesDialog->isHidden())
         mFindInFilesDialog->reset();
+    QComboBox *search = mFindInFilesDialog->searchComboBox();
+    if (CodeEditor *editor = mEditorManager ? mEditorManager->activeEditor() : nullptr) {
+        const QString word = editor->currentWord();
+        if (!word.isEmpty())
+            search->setEditText(word);
+    }
     mFindInFilesDialog->show();
     mFindInFilesDialog->raise();
-    QComboBox *search = mFindInFilesDialog->searchComboBox();
     search->setFocus(Qt::OtherFocusReason);
     if (QLineEdit *edit = search->lineEdit())
         edit->selectAll();
@@ -305,8 +346,17 @@ void MainGUI::menuGoto()
         mGotoLine->showAndRaise(0);
 }
 
-void MainGUI::jumpToIdentifierUnderCursor() {}
-void MainGUI::openPairedFile() {}
+void MainGUI::jumpToIdentifierUnderCursor()
+{
+    if (CodeEditor *editor = mEditorManager ? mEditorManager->activeEditor() : nullptr)
+        editor->jumpToIdentifierUnderCursor();
+}
+
+void MainGUI::openPairedFile()
+{
+    if (CodeEditor *editor = mEditorManager ? mEditorManager->activeEditor() : nullptr)
+        editor->openPairedFile();
+}
 
 void MainGUI::createViCommandLabel()
 {

@@ -16,6 +16,7 @@
 #include "gui/argumentapplier.h"
 #include "gui/frontendapplicationproperties.h"
 #include "gui/offlinesupport.h"
+#include "gui/mainguiservices.h"
 #include "gui/rundialogcalls.h"
 #include "gui/reverseconnectoptions.h"
 #include "gui/shareddirectorydialog.h"
@@ -327,7 +328,7 @@ void MainGUI::connectToRemoteSystemFromCmdLine()
         settings.configFilename = systemConfig;
     config->setCurrentRemoteLaunchSettings(settings);
     config->setRemoteLaunchEnabled(true);
-    QMetaObject::invokeMethod(RemoteLaunchManager::instance(), "doConnect", Qt::QueuedConnection);
+    RemoteLaunchManager::requestConnect();
 }
 
 void MainGUI::updateRemoteFileDialogDefaults()
@@ -364,8 +365,8 @@ void MainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum state)
         mPendingSessionText.clear();
         if (mVersionControlManager)
             mVersionControlManager->onPortalAboutToChange();
-        if (mBuildManager)
-            QMetaObject::invokeMethod(mBuildManager, "onPortalAboutToChange", Qt::DirectConnection);
+        if (MainGUIServices *shared = mBuildManager ? services() : nullptr)
+            shared->buildManagerPortalAboutToChange(mBuildManager);
         if (mRemoteLaunchUiLogic)
             mRemoteLaunchUiLogic->setPortal(nullptr);
         break;
@@ -375,15 +376,14 @@ void MainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum state)
         updateRemoteFileDialogDefaults();
         if (mVersionControlManager)
             mVersionControlManager->onPortalChanged(Portal::activePortal());
-        if (mBuildManager)
-            QMetaObject::invokeMethod(mBuildManager, "connectToPortal", Qt::DirectConnection,
-                                      Q_ARG(Portal *, Portal::activePortal()));
+        if (MainGUIServices *shared = mBuildManager ? services() : nullptr)
+            shared->buildManagerPortalChanged(mBuildManager, Portal::activePortal());
         RunDialogCalls::readConfig(mRunDialog);
         if (mRemoteLaunchUiLogic)
             mRemoteLaunchUiLogic->setPortal(Portal::instance());
         break;
     case RemoteConnectionState::Failed:
-        disconnect(this, SIGNAL(toolStartupOnce()), nullptr, nullptr);
+        disconnect(this, &MainGUI::toolStartupOnce, nullptr, nullptr);
         break;
     }
 }

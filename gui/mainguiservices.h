@@ -11,6 +11,7 @@
 
 class MainGUI;
 class OutputResponse;
+class Portal;
 class QDockWidget;
 class QMainWindow;
 class QObject;
@@ -25,6 +26,8 @@ public:
     // The exception handler of the window (a child of the controller),
     // connected to the controller's reportException signal and slots.
     virtual QObject *createExceptionHandler(MainGUI *gui) = 0;
+    // Forgets the errors the handler has reported (a new session starts).
+    virtual void clearExceptionHandler(QObject *handler) = 0;
     // Connects the background-task manager's exception and status signals
     // and the session words' change notice to the controller.
     virtual void connectSharedServices(MainGUI *gui) = 0;
@@ -43,8 +46,16 @@ public:
     virtual void appendProgramOutput(QWidget *view, const QString &text, int channel) = 0;
     // An output reply of the program, as the backend sent it.
     virtual void appendProgramOutput(QWidget *view, OutputResponse *output) = 0;
+    virtual void clearProgramOutput(QWidget *view) = 0;
+    // The stopped-processes manager, following the controller's
+    // processChanged, processesJustPlayed and sessionTerminating.
     virtual QObject *createStoppedProcsManager(MainGUI *gui) = 0;
+    // Stopped processes were reported to the controller.
+    virtual void stoppedProcessesChanged(QObject *manager) = 0;
     virtual QObject *createBuildManager(MainGUI *gui) = 0;
+    // The build manager before and after the portal changes.
+    virtual void buildManagerPortalAboutToChange(QObject *manager) = 0;
+    virtual void buildManagerPortalChanged(QObject *manager, Portal *portal) = 0;
     virtual QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) = 0;
     // The exit monitor, following the controller's process count and
     // reporting forks to it.

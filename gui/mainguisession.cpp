@@ -170,8 +170,8 @@ void MainGUI::startSession(int numProcesses, bool checkTarget)
     try {
         if (mainWindow())
             mainWindow()->show();
-        if (mExceptionHandler)
-            invokeIfPresent(mExceptionHandler, "clear");
+        if (MainGUIServices *shared = mExceptionHandler ? services() : nullptr)
+            shared->clearExceptionHandler(mExceptionHandler);
         mIOSummary.clear();
         if (!checkSharedDirectory(false, false)) {
             abortStartSession();
@@ -230,8 +230,8 @@ void MainGUI::beginSession(int numProcesses)
     prepareSessionInput();
 
     createToolComponents();
-    if (mProgramOutputView)
-        invokeIfPresent(mProgramOutputView, "clear");
+    if (MainGUIServices *shared = mProgramOutputView ? services() : nullptr)
+        shared->clearProgramOutput(mProgramOutputView);
     if (mIODock)
         mIODock->setEnabled(true);
     KyrConfig &config = sessionConfig();
@@ -448,7 +448,7 @@ void MainGUI::applySessionStartState()
 void MainGUI::finishStartup()
 {
     if (VProcess::processCount() == 0) {
-        QMetaObject::invokeMethod(this, "killSession", Qt::QueuedConnection, Q_ARG(bool, false));
+        QMetaObject::invokeMethod(this, [this] { killSession(false); }, Qt::QueuedConnection);
         return;
     }
     try {
@@ -499,7 +499,7 @@ void MainGUI::showJobSubmittedDialog(JobSubmittedProgress *progress)
     connect(dialog, &JobSubmittedDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
     connect(dialog, &JobSubmittedDialog::cancelled, progress, &JobSubmittedProgress::requestCancel);
     connect(dialog, &JobSubmittedDialog::exception, this, &MainGUI::reportException);
-    connect(progress, SIGNAL(done()), dialog, SLOT(done()));
+    connect(progress, &JobSubmittedProgress::done, dialog, qOverload<>(&JobSubmittedDialog::done));
     connect(progress, &JobSubmittedProgress::jobIdSet, dialog, &JobSubmittedDialog::setJobId);
     dialog->displayQueue(progress->context());
     dialog->setModal(false);
@@ -553,9 +553,8 @@ bool MainGUI::loadSessionFile(const QString &path)
 
 QStringList MainGUI::collectLaunchEnvironment()
 {
-    QStringList environment = sessionConfig().mpiEnvironment();
-    environment << RunDialogCalls::additionalEnvironment(mRunDialog);
-    return environment;
+    // The run dialog's environment section writes this list.
+    return sessionConfig().mpiEnvironment();
 }
 
 void MainGUI::configureLaunch()

@@ -353,7 +353,7 @@ void MainGUI::showShutdownProgressDialog(ShutdownProgress *progress)
     connect(progress, &ShutdownProgress::shutdownDialogEnableTerminate, dialog,
             &ShutdownProgressDialog::setTerminateEnabled);
     connect(progress, &ShutdownProgress::stepsCompleted, dialog, &ShutdownProgressDialog::showStepsCompleted);
-    connect(progress, SIGNAL(done()), dialog, SLOT(done()));
+    connect(progress, &ShutdownProgress::done, dialog, qOverload<>(&ShutdownProgressDialog::done));
     // The launch side learns that the dialog has gone, and is asked to end
     // the launcher when the user presses Terminate.
     const QPointer<LaunchContext> context = progress->context();

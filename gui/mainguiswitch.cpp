@@ -5,6 +5,7 @@
 
 #include "config/kyrconfig.h"
 #include "gui/mainguiservices.h"
+#include "gui/rundialog.h"
 #include "gui/morvanetoolwithlogic.h"
 #include "gui/toolobjects.h"
 
@@ -71,14 +72,14 @@ void MainGUI::switchToOpenMPICompat()
     } else {
         mRestartTimer->stop();
         if (mRunDialog)
-            QMetaObject::invokeMethod(mRunDialog, "runClicked", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(mRunDialog, &RunDialog::runClicked, Qt::QueuedConnection);
     }
 }
 
 void MainGUI::setRunDialogAutoRestart(bool on)
 {
     if (mRunDialog)
-        QMetaObject::invokeMethod(mRunDialog, "setAutoRestart", Qt::DirectConnection, Q_ARG(bool, on));
+        mRunDialog->setAutoRestart(on);
 }
 
 void MainGUI::resetQuickRestart()

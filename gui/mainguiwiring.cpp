@@ -107,7 +107,7 @@ void MainGUI::loadTagsIndexFinished()
         FindFileOrFunction *find = mProjectFiles->findFileOrFunctionDialog();
         find->setSearchText(value.function);
         find->show();
-        QMetaObject::invokeMethod(find, "search", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(find, &FindFileOrFunction::search, Qt::QueuedConnection);
     }
     disconnect(mProjectFilesIndex, &ProjectFilesIndex::loadTagsIndexFinished, this, &MainGUI::loadTagsIndexFinished);
 }
@@ -145,10 +145,11 @@ void MainGUI::createProjectFilesDock()
     dock->setWidget(mProjectFiles);
     addDock(Qt::LeftDockWidgetArea, dock);
 
-    connect(mProjectFiles, SIGNAL(requestJumpTo(QString, int)), this, SLOT(jumpTo(QString, int)));
+    connect(mProjectFiles, &ProjectFiles::requestJumpTo, this,
+            [this](const QString &file, int line) { jumpTo(file, line); });
     connect(mProjectFiles, &ProjectFiles::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
     if (mEditorManager)
-        connect(mEditorManager, SIGNAL(editorChanged(CodeEditor*)), this, SLOT(selectFileForCodeDoc(CodeEditor*)));
+        connect(mEditorManager, &EditorManager::editorChanged, this, &MainGUI::selectFileForCodeDoc);
     mProjectFilesSearchShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+K")), mainWindow());
     mProjectFilesSearchShortcut->setContext(Qt::WindowShortcut);
     connect(mProjectFilesSearchShortcut, &QShortcut::activated, mProjectFiles, &ProjectFiles::focusOnSearchBox);
@@ -231,7 +232,7 @@ void MainGUI::createRunDialogAndConnect()
     mRunDialog = dialog;
     if (!dialog)
         return;
-    QMetaObject::invokeMethod(dialog, "readConfig", Qt::DirectConnection);
+    dialog->readConfig();
     connect(this, &MainGUI::sessionTerminated, dialog, &RunDialog::setRunningFalse);
     connect(this, &MainGUI::sessionInitiating, dialog, &RunDialog::disable);
     connect(this, &MainGUI::sessionInitiating, dialog, &QDialog::accept);

@@ -72,7 +72,8 @@ void MissingFileWidget::buildForm()
     second->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     vertical->addLayout(second);
     vertical->addItem(new QSpacerItem(20, 102, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    QMetaObject::connectSlotsByName(this);
+    connect(m_browsePushButton, &QPushButton::clicked, this, &MissingFileWidget::on_browsePushButton_clicked);
+    connect(m_helpPushButton, &QPushButton::clicked, this, &MissingFileWidget::on_helpPushButton_clicked);
 }
 
 void MissingFileWidget::mousePressEvent(QMouseEvent *event)

@@ -302,7 +302,8 @@ void Morphable::scheduleMorph()
     s.morphPending = true;
     if (!s.proxy)
         s.proxy = std::make_unique<MorphableProxy>(&Morphable::morphAll);
-    QMetaObject::invokeMethod(s.proxy.get(), "changed", Qt::QueuedConnection);
+    MorphableProxy *proxy = s.proxy.get();
+    QMetaObject::invokeMethod(proxy, [proxy] { proxy->changed(); }, Qt::QueuedConnection);
 }
 
 void Morphable::morphAll()

@@ -1,77 +1,40 @@
 #include "gui/rundialogcalls.h"
 
-#include <QMetaObject>
-#include <QObject>
-
-namespace {
-
-template <typename T>
-T askRunDialog(QObject *dialog, const char *name, T fallback)
-{
-    T answer = fallback;
-    if (!dialog || dialog->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
-                       QByteArray(name).append("()").constData())) < 0)
-        return fallback;
-    if (!QMetaObject::invokeMethod(dialog, name, Qt::DirectConnection, QReturnArgument<T>(QMetaType::typeName(qMetaTypeId<T>()), answer)))
-        return fallback;
-    return answer;
-}
-
-void tellRunDialog(QObject *dialog, const char *name, bool on)
-{
-    if (dialog)
-        QMetaObject::invokeMethod(dialog, name, Qt::DirectConnection, Q_ARG(bool, on));
-}
-
-} // namespace
-
-bool invokeIfPresent(QObject *object, const char *name)
-{
-    if (!object || object->metaObject()->indexOfMethod(QByteArray(name).append("()").constData()) < 0)
-        return false;
-    return QMetaObject::invokeMethod(object, name, Qt::DirectConnection);
-}
+#include "gui/rundialog.h"
 
 namespace RunDialogCalls {
 
-int numProcesses(QObject *dialog, int fallback)
+int numProcesses(RunDialog *dialog, int fallback)
 {
-    return askRunDialog<int>(dialog, "numProcesses", fallback);
+    return dialog ? dialog->numProcesses() : fallback;
 }
 
-bool autoRestart(QObject *dialog)
+bool autoRestart(RunDialog *dialog)
 {
-    return askRunDialog<bool>(dialog, "autoRestart", false);
+    return dialog && dialog->autoRestart();
 }
 
-void setAutoRestart(QObject *dialog, bool on)
+void setAutoRestart(RunDialog *dialog, bool on)
 {
-    tellRunDialog(dialog, "setAutoRestart", on);
+    if (dialog)
+        dialog->setAutoRestart(on);
 }
 
-void setRunning(QObject *dialog, bool running)
+void setRunning(RunDialog *dialog, bool running)
 {
-    tellRunDialog(dialog, "setRunning", running);
+    if (dialog)
+        dialog->setRunning(running);
 }
 
-void readConfig(QObject *dialog)
+void readConfig(RunDialog *dialog)
 {
-    invokeIfPresent(dialog, "readConfig");
+    if (dialog)
+        dialog->readConfig();
 }
 
-bool offersProgramInput(QObject *dialog)
+bool offersProgramInput(RunDialog *dialog)
 {
-    return askRunDialog<bool>(dialog, "offersProgramInput", true);
-}
-
-bool isProbedApplication(QObject *dialog)
-{
-    return askRunDialog<bool>(dialog, "isProbedApplication", false);
-}
-
-QStringList additionalEnvironment(QObject *dialog)
-{
-    return askRunDialog<QStringList>(dialog, "additionalEnvironment", QStringList());
+    return !dialog || dialog->isInputAllowed();
 }
 
 } // namespace RunDialogCalls

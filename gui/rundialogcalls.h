@@ -1,29 +1,19 @@
 #pragma once
 
-// The main GUI reaches the tool's run dialog (which lives with the session
-// dialogs, above the shell) by the names of its invokable operations. Each
-// call answers the fallback when the dialog is missing or lacks the
-// operation.
+// The main GUI's calls of the tool's run dialog, each safe while the
+// window has none: the answer is then the fallback, and a command does
+// nothing.
 
-#include <QStringList>
-
-class QObject;
-
-// Invokes an operation without arguments by name, directly, when the object
-// has it; false otherwise (no warning).
-bool invokeIfPresent(QObject *object, const char *name);
+class RunDialog;
 
 namespace RunDialogCalls {
 
-int numProcesses(QObject *dialog, int fallback);
-bool autoRestart(QObject *dialog);
-void setAutoRestart(QObject *dialog, bool on);
-void setRunning(QObject *dialog, bool running);
-void readConfig(QObject *dialog);
-// Whether the dialog offers typing input to the program (true by default).
-bool offersProgramInput(QObject *dialog);
-bool isProbedApplication(QObject *dialog);
-// NAME=value entries the dialog adds to the launch environment.
-QStringList additionalEnvironment(QObject *dialog);
+int numProcesses(RunDialog *dialog, int fallback);
+bool autoRestart(RunDialog *dialog);
+void setAutoRestart(RunDialog *dialog, bool on);
+void setRunning(RunDialog *dialog, bool running);
+void readConfig(RunDialog *dialog);
+// Whether the dialog lets the program take typed input (true without one).
+bool offersProgramInput(RunDialog *dialog);
 
 } // namespace RunDialogCalls

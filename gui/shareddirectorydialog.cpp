@@ -73,7 +73,7 @@ void SharedDirectoryDialog::buildForm()
     connect(pushButton5, &QPushButton::clicked, this, &SharedDirectoryDialog::pushButton5_clicked);
     connect(lineEdit1, &QLineEdit::textChanged, this, &SharedDirectoryDialog::lineEdit1_textChanged);
     connect(pushButton4, &QPushButton::clicked, this, &SharedDirectoryDialog::pushButton4_clicked);
-    QMetaObject::connectSlotsByName(this);
+    connect(pushButton, &QPushButton::clicked, this, &SharedDirectoryDialog::on_pushButton_clicked);
 }
 
 void SharedDirectoryDialog::retranslate()

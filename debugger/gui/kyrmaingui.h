@@ -192,7 +192,8 @@ public:
     QString ranksTerm(bool capitalised, bool plural) const override;
     QString threadsTerm(bool capitalised, bool plural) const override;
     QString gpuThreadsText(const GpuThreadMap &threads) const override;
-    QMenu *createIdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &fileName) override;
+    IdentifierMenu *createIdentifierSubmenu(QMenu *parent, const QString &identifier,
+                                            const QString &fileName) override;
 
 protected:
     // ---------------------------------------------------------------------

@@ -177,9 +177,8 @@ void KyrMainGUI::closeMessageQueueDialog()
 {
     if (!mMessageQueueDialog || !mMessageQueueDialog->isVisible())
         return;
-    // The window's own toggle hides it, where there is one.
-    if (!::invokeIfPresent(this, "toggleMessageQueueDialog"))
-        mMessageQueueDialog->hide();
+    // The window's own toggle hides it.
+    toggleMessageQueueDialog();
 }
 
 // --- What the views answer the system model --------------------------------------------------

@@ -9,6 +9,7 @@
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/variables/identifiersubmenu.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
@@ -24,7 +25,8 @@ CodeEditor *KyrMainGUI::createCodeEditor(const QString &debugPath, const QString
     if (!variables)
         variables = new VariablesPerLine;
     // Every road that opens an editor here shows a program source file.
-    auto *editor = new KyrCodeEditor(this, mBreakpointModel, debugPath, localPath, true, QString(),
+    const QString paired = mProjectFilesIndex ? mProjectFilesIndex->findCorrespondingFile(debugPath) : QString();
+    auto *editor = new KyrCodeEditor(this, mBreakpointModel, debugPath, localPath, true, paired,
                                      mEditorManager->codeViewContainer(),
                                      mEditorManager->savedFilesContain(localPath),
                                      qobject_cast<KyrVersionControlManager *>(mVersionControlManager), variables,
@@ -59,6 +61,7 @@ void KyrMainGUI::connectEditor(CodeEditor *editor)
     // The view redraws from the main window's and the breakpoint model's
     // notifications.
     connect(this, &MainGUI::refreshDocs, view, &KyrCodeEditor::refresh);
+    connect(view, &CodeEditor::selectedLineChanged, this, &MainGUI::setVariablesOnLine);
     if (mBreakpointModel) {
         connect(mBreakpointModel, &BreakpointModel::breakpointAdded, view, &KyrCodeEditor::breakpointChanged);
         connect(mBreakpointModel, &BreakpointModel::breakpointRemoved, view, &KyrCodeEditor::breakpointChanged);
@@ -105,7 +108,8 @@ QString KyrMainGUI::gpuThreadsText(const GpuThreadMap &threads) const
     return text;
 }
 
-QMenu *KyrMainGUI::createIdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &fileName)
+IdentifierMenu *KyrMainGUI::createIdentifierSubmenu(QMenu *parent, const QString &identifier,
+                                                    const QString &fileName)
 {
     auto *submenu = new IdentifierSubmenu(parent, identifier, fileName);
     submenu->setProjectFilesIndex(projectFilesIndex());

@@ -58,6 +58,12 @@ QObject *ShellServices::createExceptionHandler(MainGUI *gui)
     return handler;
 }
 
+void ShellServices::clearExceptionHandler(QObject *handler)
+{
+    if (auto *shown = qobject_cast<GuiExceptionHandler *>(handler))
+        shown->clear();
+}
+
 void ShellServices::connectSharedServices(MainGUI *gui)
 {
     Nomenclature *words = Nomenclature::instance();
@@ -108,12 +114,40 @@ void ShellServices::appendProgramOutput(QWidget *view, OutputResponse *output)
 
 QObject *ShellServices::createStoppedProcsManager(MainGUI *gui)
 {
-    return new StoppedProcsManager(gui);
+    auto *manager = new StoppedProcsManager(gui);
+    QObject::connect(gui, &MainGUI::processChanged, manager, &StoppedProcsManager::procChanged);
+    QObject::connect(gui, &MainGUI::processesJustPlayed, manager, &StoppedProcsManager::reportStopped);
+    QObject::connect(gui, &MainGUI::sessionTerminating, manager, &StoppedProcsManager::clear);
+    return manager;
+}
+
+void ShellServices::stoppedProcessesChanged(QObject *manager)
+{
+    if (auto *stopped = qobject_cast<StoppedProcsManager *>(manager))
+        stopped->procChanged();
 }
 
 QObject *ShellServices::createBuildManager(MainGUI *gui)
 {
     return new BuildManager(gui);
+}
+
+void ShellServices::buildManagerPortalAboutToChange(QObject *manager)
+{
+    if (auto *build = qobject_cast<BuildManager *>(manager))
+        build->onPortalAboutToChange();
+}
+
+void ShellServices::buildManagerPortalChanged(QObject *manager, Portal *portal)
+{
+    if (auto *build = qobject_cast<BuildManager *>(manager))
+        build->connectToPortal(portal);
+}
+
+void ShellServices::clearProgramOutput(QWidget *view)
+{
+    if (auto *output = qobject_cast<KyrOutputView *>(view))
+        output->clear();
 }
 
 QDockWidget *ShellServices::createBuildOutputDock(QMainWindow *window, QObject *context)

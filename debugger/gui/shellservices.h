@@ -15,14 +15,19 @@ public:
     static void install();
 
     QObject *createExceptionHandler(MainGUI *gui) override;
+    void clearExceptionHandler(QObject *handler) override;
     void connectSharedServices(MainGUI *gui) override;
     QString backgroundStatusText() override;
     QString processesTerm(bool plural) override;
     QWidget *createProgramOutputView(MainGUI *gui, QDockWidget *dock, QWidget **stdinPanel) override;
     void appendProgramOutput(QWidget *view, const QString &text, int channel) override;
     void appendProgramOutput(QWidget *view, OutputResponse *output) override;
+    void clearProgramOutput(QWidget *view) override;
     QObject *createStoppedProcsManager(MainGUI *gui) override;
+    void stoppedProcessesChanged(QObject *manager) override;
     QObject *createBuildManager(MainGUI *gui) override;
+    void buildManagerPortalAboutToChange(QObject *manager) override;
+    void buildManagerPortalChanged(QObject *manager, Portal *portal) override;
     QDockWidget *createBuildOutputDock(QMainWindow *window, QObject *context) override;
     QObject *createExitMonitor(MainGUI *gui) override;
     void connectExceptionHandler(QObject *handler, VSystem2 *system) override;

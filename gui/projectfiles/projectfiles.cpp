@@ -325,7 +325,7 @@ void ProjectFiles::showFindFilesOrFunctionsDialog()
     mFindDialog->setIndexingInProgressWarning(mIndex && mIndex->isBusy());
     mFindDialog->show();
     // Queued, so that the dialog is on screen before it works.
-    QMetaObject::invokeMethod(mFindDialog, "search", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(mFindDialog, &FindFileOrFunction::search, Qt::QueuedConnection);
 }
 
 void ProjectFiles::receiveFilesOrFunctionsCompleterActivated(const QString &text)

@@ -171,7 +171,7 @@ void ProjectFilesIndex::updateAfterNewFiles()
     updateInternalCodeDirs(false);
     rebuildTreeModel();
     scheduleRebuildIndexTask(false);
-    QMetaObject::invokeMethod(this, "filesChanged", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ProjectFilesIndex::filesChanged, Qt::QueuedConnection);
 }
 
 void ProjectFilesIndex::addReportedFiles(const QSet<QString> &files)

@@ -7,6 +7,7 @@
 
 #include "common/tasks/progressobject.h"
 #include "gui/projectfiles/projectfilestaskservice.h"
+#include "gui/projectfiles/taskprogressdialog.h"
 #include "config/kyrconfig.h"
 #include "gui/maingui.h"
 #include "gui/projectfiles/projectfilesnode.h"
@@ -35,7 +36,7 @@ class TreeChangeGuard
 {
 public:
     explicit TreeChangeGuard(ProjectFilesIndex *index) : mIndex(index) {}
-    ~TreeChangeGuard() { QMetaObject::invokeMethod(mIndex, "endChangingTreeModel", Qt::DirectConnection); }
+    ~TreeChangeGuard() { emit mIndex->endChangingTreeModel(); }
 
 private:
     ProjectFilesIndex *mIndex;
@@ -497,29 +498,26 @@ void ProjectFilesIndex::waitForTask(ProjectFilesTask task)
     ProjectFilesTaskService *service = ProjectFilesTaskService::installed();
     if (!service)
         return;
-    QPointer<QDialog> dialog = service->createProgressDialog(gui ? gui->mainWindow() : nullptr);
+    QPointer<TaskProgressDialog> dialog = service->createProgressDialog(gui ? gui->mainWindow() : nullptr);
     if (!dialog)
         return;
-    const auto setText = [&dialog](const char *slot, const QString &text) {
-        QMetaObject::invokeMethod(dialog, slot, Q_ARG(QString, text));
-    };
-    setText("setName", tr("Searching and Indexing Files"));
+    dialog->setName(tr("Searching and Indexing Files"));
     if (shown) {
-        setText("setPleaseWaitText", shown->pleaseWaitText);
-        setText("setDetailText", shown->statusText);
+        dialog->setPleaseWaitText(shown->pleaseWaitText);
+        dialog->setDetailText(shown->statusText);
     } else {
         const QString word = listSourceDirsWanted  ? tr("identify source directories")
                              : searchForFilesWanted ? tr("search for source files")
                              : rebuildIndexWanted   ? tr("index source files")
                              : loadTagsWanted       ? tr("load source file index")
                                                     : tr("setup file index");
-        setText("setPleaseWaitText", tr("Preparing to %0, please wait...").replace(QLatin1String("%0"), word));
-        setText("setDetailText", QString(""));
+        dialog->setPleaseWaitText(tr("Preparing to %0, please wait...").replace(QLatin1String("%0"), word));
+        dialog->setDetailText(QString(""));
     }
-    connect(this, SIGNAL(busyProgress(int)), dialog, SLOT(setProgress(int)));
-    connect(this, SIGNAL(busyPleaseWaitText(QString)), dialog, SLOT(setPleaseWaitText(QString)));
-    connect(this, SIGNAL(busyStatusText(QString)), dialog, SLOT(setDetailText(QString)));
-    connect(dialog, SIGNAL(cancel()), this, SLOT(cancelBackgroundTasks()));
+    connect(this, &ProjectFilesIndex::busyProgress, dialog, &TaskProgressDialog::setProgress);
+    connect(this, &ProjectFilesIndex::busyPleaseWaitText, dialog, &TaskProgressDialog::setPleaseWaitText);
+    connect(this, &ProjectFilesIndex::busyStatusText, dialog, &TaskProgressDialog::setDetailText);
+    connect(dialog, &TaskProgressDialog::cancel, this, &ProjectFilesIndex::cancelBackgroundTasks);
     connect(this, &ProjectFilesIndex::busy, dialog, &QDialog::accept);
     switch (task) {
     case ListSourceDirs: connect(this, &ProjectFilesIndex::listSourceDirsFinished, dialog, &QDialog::accept); break;

@@ -130,7 +130,7 @@ void ProjectFilesIndex::postTaskPass()
     if (taskPassRunning)
         taskPassAskedWhileRunning = true;
     else if (!taskPassPending)
-        QMetaObject::invokeMethod(this, "doBackgroundTask", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ProjectFilesIndex::doBackgroundTask, Qt::QueuedConnection);
     taskPassPending = true;
 }
 

@@ -10,7 +10,7 @@
 #include <QVariantMap>
 
 class ProgressObject;
-class QDialog;
+class TaskProgressDialog;
 class QObject;
 class QWidget;
 
@@ -29,10 +29,8 @@ public:
                                       const char *finishedSlot, const char *partialSlot) = 0;
     // Asks the task of a progress object to stop; nothing once finished.
     virtual void cancelTask(ProgressObject *progress) = 0;
-    // The modal progress dialog, with the signal cancel() and the slots
-    // setProgress(int), setPleaseWaitText(QString), setDetailText(QString)
-    // and setName(QString).
-    virtual QDialog *createProgressDialog(QWidget *parent) = 0;
+    // The modal progress dialog of the wait.
+    virtual TaskProgressDialog *createProgressDialog(QWidget *parent) = 0;
 
     static void install(ProjectFilesTaskService *service);
     static ProjectFilesTaskService *installed();

@@ -153,7 +153,7 @@ void SourceDirectorySelector::dirNameChanged()
 void SourceDirectorySelector::dirListSelectionChanged()
 {
     // The current row settles after the selection change.
-    QMetaObject::invokeMethod(this, "deleteButtonStatusNeedsToBeChanged", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &SourceDirectorySelector::deleteButtonStatusNeedsToBeChanged, Qt::QueuedConnection);
     updateClearButton();
 }
 

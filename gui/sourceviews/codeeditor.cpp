@@ -146,10 +146,7 @@ void CodeEditor::connectTextWidget()
     connect(w, &Scrivel::BaseScrivelWidget::requestFontZoom, this, &CodeEditor::receiveRequestFontZoom);
     connect(w, &Scrivel::BaseScrivelWidget::requestZoomReset, this, &CodeEditor::receiveRequestFontZoomReset);
     connect(w, &CodeEditorBaseWidget::editorGainedFocus, this, &CodeEditor::editorGainedFocus);
-    connect(w, &CodeEditorBaseWidget::editorGainedFocus, this, [w] {
-        if (auto *aggregate = Scrivel::Aggregate::parentAggregate(w))
-            Scrivel::FindSystem::instance()->setCurrentFind(aggregate->component<Scrivel::BaseTextFind>());
-    });
+    connect(w, &CodeEditorBaseWidget::editorGainedFocus, this, &CodeEditor::makeFindCurrent);
     connect(w, &Scrivel::BaseScrivelWidget::escapeKeyPressed, Scrivel::FindSystem::instance(),
             &Scrivel::FindSystem::closeFindToolBar);
     connect(w, &Scrivel::BaseScrivelWidget::goBackInNavigationHistory, this, &CodeEditor::goBackInNavigationHistory);

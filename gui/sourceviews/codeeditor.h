@@ -112,6 +112,8 @@ public:
     QString currentWord() const;
     QString identifierAt(int pos) const;
     QString selectedText() const;
+    // Makes this editor's text the one the find bar searches.
+    void makeFindCurrent();
     Q_INVOKABLE QColor getLineHighlight(int line) const;
 
     // --- Banner and line notes ---

@@ -1,6 +1,9 @@
 // The code editor's cursor, selected lines and identifiers.
 
+#include "editor/find.h"
 #include "gui/codeeditorbasewidget.h"
+#include "gui/maingui.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
 
 #include <QApplication>
@@ -183,6 +186,12 @@ QString CodeEditor::selectedText() const
     return mTextWidget->textCursor().selectedText();
 }
 
+void CodeEditor::makeFindCurrent()
+{
+    if (auto *aggregate = Scrivel::Aggregate::parentAggregate(mTextWidget))
+        Scrivel::FindSystem::instance()->setCurrentFind(aggregate->component<Scrivel::BaseTextFind>());
+}
+
 void CodeEditor::jumpToIdentifierUnderCursor()
 {
     if (!mTextWidget)
@@ -199,9 +208,8 @@ void CodeEditor::clickRequestJumpToIdentifier(int, int pos)
         jumpToIdentifier(identifier);
 }
 
-// The pointing hand shows over an identifier whose definition is known.
-// The project files index that knows definitions comes with the project
-// files views; until the main GUI has one, no identifier counts as known.
+// The pointing hand shows over an identifier whose definition the project
+// files index knows, so that a Ctrl-click there jumps.
 void CodeEditor::updateCursorOnIdentifier(int pos)
 {
     if (!mIsSource)
@@ -210,6 +218,18 @@ void CodeEditor::updateCursorOnIdentifier(int pos)
     if (!mCachedIdentifier.isEmpty() && mCachedIdentifier == identifier)
         return;
     mCachedIdentifier = identifier;
+    MainGUI *gui = mainGUI();
+    ProjectFilesIndex *index = gui ? gui->projectFilesIndex() : nullptr;
+    if (!identifier.isEmpty() && index) {
+        const Position definition = index->findFunctionDefinition(identifier);
+        if (!definition.file.isEmpty()) {
+            if (QApplication::overrideCursor())
+                QApplication::changeOverrideCursor(QCursor(Qt::PointingHandCursor));
+            else
+                QApplication::setOverrideCursor(QCursor(Qt::PointingHandCursor));
+            return;
+        }
+    }
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }

@@ -233,9 +233,9 @@ bool CodeEditor::writeFromFakeVim(bool all)
     // Every open document is the editor manager's to write; without one
     // this document is the only one there is.
     MainGUI *gui = mainGUI();
-    QObject *manager = gui ? gui->editorManager() : nullptr;
-    if (all && manager && manager->metaObject()->indexOfSlot("saveAllFiles()") >= 0) {
-        QMetaObject::invokeMethod(manager, "saveAllFiles");
+    EditorManager *manager = gui ? gui->editorManager() : nullptr;
+    if (all && manager) {
+        manager->saveAllFiles();
         return !isModified();
     }
     if (!save())

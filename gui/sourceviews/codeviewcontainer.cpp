@@ -25,7 +25,7 @@ CodeViewContainer::CodeViewContainer(QWidget *parent) : QTabWidget(parent)
     setTabsClosable(true);
     setMovable(true);
     setDocumentMode(true);
-    connect(tabBar(), SIGNAL(tabCloseRequested(int)), this, SLOT(closeWindow(int)));
+    connect(tabBar(), &QTabBar::tabCloseRequested, this, qOverload<int>(&CodeViewContainer::closeWindow));
     tabBar()->setUsesScrollButtons(true);
     setFocusPolicy(Qt::StrongFocus);
     show();
@@ -39,7 +39,7 @@ void CodeViewContainer::addEditor(CodeEditor *editor)
         return;
     QString title = editor->fileName();
     const bool disassembly = title == CodeEditor::disassemblyDocument();
-    connect(editor, SIGNAL(pleaseCloseMe(bool)), this, SLOT(closeWindow(bool)));
+    connect(editor, &CodeEditor::pleaseCloseMe, this, qOverload<bool>(&CodeViewContainer::closeWindow));
     connect(editor, &CodeEditor::localPathChanged, this, &CodeViewContainer::localPathChanged);
     connect(editor, &CodeEditor::debugPathChanged, this, &CodeViewContainer::debugPathChanged);
     connect(editor, &CodeEditor::modificationChanged, this, &CodeViewContainer::editorModificationChanged);

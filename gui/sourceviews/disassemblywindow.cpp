@@ -173,7 +173,7 @@ void DisassemblyWindow::disassembly(const QList<DisassemblyResponse::Instruction
     for (int column = 0; column < 4; ++column)
         mInstructionsTreeWidget->resizeColumnToContents(column);
     widenToColumns();
-    QMetaObject::invokeMethod(this, "updateSelectedLine", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &DisassemblyWindow::updateSelectedLine, Qt::QueuedConnection);
 }
 
 // The window widens, as far as the screen lets it, until the instructions'

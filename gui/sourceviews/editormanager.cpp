@@ -59,11 +59,11 @@ EditorManager::EditorManager(MainGUI *mainGUI) : QObject(mainGUI), mMainGUI(main
 
 EditorManager::~EditorManager() = default;
 
-QAction *EditorManager::makeAction(const QString &text, const char *slot)
+QAction *EditorManager::makeAction(const QString &text, void (EditorManager::*slot)())
 {
     auto *action = new QAction(text, this);
     if (slot)
-        connect(action, SIGNAL(triggered()), this, slot);
+        connect(action, &QAction::triggered, this, slot);
     return action;
 }
 
@@ -76,50 +76,51 @@ void EditorManager::createActions()
 
 void EditorManager::createFileActions()
 {
-    mOpenAction = makeAction(tr("&Open Source File..."), SLOT(openFile()));
+    mOpenAction = makeAction(tr("&Open Source File..."), &EditorManager::openFile);
     mOpenAction->setShortcut(QKeySequence::Open);
     mOpenAction->setIcon(QIcon(QStringLiteral(":open.png")));
-    mSaveAction = makeAction(tr("&Save Source File"), SLOT(saveFile()));
+    mSaveAction = makeAction(tr("&Save Source File"), &EditorManager::saveFile);
     mSaveAction->setShortcut(QKeySequence::Save);
     mSaveAction->setIcon(QIcon(QStringLiteral(":save.png")));
-    mSaveAsAction = makeAction(tr("Save Source File &As...."), SLOT(saveFileAs()));
+    mSaveAsAction = makeAction(tr("Save Source File &As...."), &EditorManager::saveFileAs);
     mSaveAsAction->setShortcut(QKeySequence::SaveAs);
     mSaveAsAction->setIcon(QIcon(QStringLiteral(":save-as.png")));
-    mSaveAllAction = makeAction(tr("Save All Source Files"), SLOT(saveAllFiles()));
+    mSaveAllAction = makeAction(tr("Save All Source Files"), &EditorManager::saveAllFiles);
     mSaveAllAction->setIcon(QIcon(QStringLiteral(":save-all.png")));
-    mRevertAction = makeAction(tr("Rever&t to Saved Source File"), SLOT(revertFile()));
+    mRevertAction = makeAction(tr("Rever&t to Saved Source File"), &EditorManager::revertFile);
     mRevertAction->setIcon(QIcon(QStringLiteral(":revert.png")));
-    mCloseAction = makeAction(tr("&Close Source File"), SLOT(closeFile()));
+    mCloseAction = makeAction(tr("&Close Source File"), &EditorManager::closeFile);
     mCloseAction->setShortcut(QKeySequence::Close);
-    mCloseAllAction = makeAction(tr("Close All Source Files"), SLOT(closeAll()));
+    mCloseAllAction = makeAction(tr("Close All Source Files"), qOverload<>(&EditorManager::closeAll));
 }
 
 void EditorManager::createEditActions()
 {
-    mUndoAction = makeAction(tr("&Undo"), SLOT(undo()));
+    mUndoAction = makeAction(tr("&Undo"), &EditorManager::undo);
     mUndoAction->setShortcut(QKeySequence::Undo);
-    mRedoAction = makeAction(tr("&Redo"), SLOT(redo()));
+    mRedoAction = makeAction(tr("&Redo"), &EditorManager::redo);
     mRedoAction->setShortcut(QKeySequence::Redo);
-    mCutAction = makeAction(tr("Cu&t"), SLOT(cut()));
+    mCutAction = makeAction(tr("Cu&t"), &EditorManager::cut);
     mCutAction->setShortcut(QKeySequence::Cut);
-    mCopyAction = makeAction(tr("&Copy"), SLOT(copy()));
+    mCopyAction = makeAction(tr("&Copy"), &EditorManager::copy);
     mCopyAction->setShortcut(QKeySequence::Copy);
-    mPasteAction = makeAction(tr("&Paste"), SLOT(paste()));
+    mPasteAction = makeAction(tr("&Paste"), &EditorManager::paste);
     mPasteAction->setShortcut(QKeySequence::Paste);
-    mSelectAllAction = makeAction(tr("Select &All"), SLOT(selectAll()));
+    mSelectAllAction = makeAction(tr("Select &All"), &EditorManager::selectAll);
     mSelectAllAction->setShortcut(QKeySequence::SelectAll);
 }
 
 void EditorManager::createViewActions()
 {
-    mFoldAllAction = makeAction(tr("&Fold all"), SLOT(doFoldAllInActiveEditor()));
-    mUnfoldAllAction = makeAction(tr("&Unfold all"), SLOT(doUnfoldAllInActiveEditor()));
-    mAutoFoldAction = makeAction(tr("Auto-fold to show annotated code"), SLOT(doFoldUnannotatedInActiveEditor()));
+    mFoldAllAction = makeAction(tr("&Fold all"), &EditorManager::doFoldAllInActiveEditor);
+    mUnfoldAllAction = makeAction(tr("&Unfold all"), &EditorManager::doUnfoldAllInActiveEditor);
+    mAutoFoldAction =
+        makeAction(tr("Auto-fold to show annotated code"), &EditorManager::doFoldUnannotatedInActiveEditor);
     mAutoFoldAction->setVisible(false);
 
-    mSplitOffAction = makeAction(tr("&No split"), SLOT(splitCodeViewOff()));
-    mSplitHorizontalAction = makeAction(tr("&Vertical split"), SLOT(splitCodeViewHorizontal()));
-    mSplitVerticalAction = makeAction(tr("&Horizontal split"), SLOT(splitCodeViewVertical()));
+    mSplitOffAction = makeAction(tr("&No split"), &EditorManager::splitCodeViewOff);
+    mSplitHorizontalAction = makeAction(tr("&Vertical split"), &EditorManager::splitCodeViewHorizontal);
+    mSplitVerticalAction = makeAction(tr("&Horizontal split"), &EditorManager::splitCodeViewVertical);
     mSplitActionGroup = new QActionGroup(this);
     mSplitActionGroup->setExclusive(true);
     for (QAction *action : {mSplitOffAction, mSplitHorizontalAction, mSplitVerticalAction}) {
@@ -127,11 +128,11 @@ void EditorManager::createViewActions()
         mSplitActionGroup->addAction(action);
     }
 
-    mZoomInAction = makeAction(tr("&Increase code zoom"), SLOT(increaseEditorZoom()));
+    mZoomInAction = makeAction(tr("&Increase code zoom"), &EditorManager::increaseEditorZoom);
     mZoomInAction->setShortcuts({QKeySequence(QKeySequence::ZoomIn), nativeKeys(tr("Ctrl+="))});
-    mZoomOutAction = makeAction(tr("&Decrease code zoom"), SLOT(decreaseEditorZoom()));
+    mZoomOutAction = makeAction(tr("&Decrease code zoom"), &EditorManager::decreaseEditorZoom);
     mZoomOutAction->setShortcut(QKeySequence::ZoomOut);
-    mZoomResetAction = makeAction(tr("&Reset code zoom"), SLOT(resetEditorZoom()));
+    mZoomResetAction = makeAction(tr("&Reset code zoom"), &EditorManager::resetEditorZoom);
     mZoomResetAction->setShortcut(nativeKeys(tr("Ctrl+0")));
 
     mShowWhitespaceAction = makeAction(tr("Show &whitespace"), nullptr);
@@ -142,11 +143,12 @@ void EditorManager::createViewActions()
         connect(mShowWhitespaceAction, &QAction::toggled, config, &EditorConfig::setShowWhitespace);
     }
 
-    mBackAction = makeAction(tr("Navigate backwards in source code history"), SLOT(goBackInNavigationHistory()));
+    mBackAction =
+        makeAction(tr("Navigate backwards in source code history"), &EditorManager::goBackInNavigationHistory);
     mBackAction->setShortcut(nativeKeys(tr("Alt+Left")));
     mBackAction->setIcon(QIcon(QStringLiteral(":back.png")));
     mForwardAction =
-        makeAction(tr("Navigate forwards in source code history"), SLOT(goForwardsInNavigationHistory()));
+        makeAction(tr("Navigate forwards in source code history"), &EditorManager::goForwardsInNavigationHistory);
     mForwardAction->setShortcut(nativeKeys(tr("Alt+Right")));
     mForwardAction->setIcon(QIcon(QStringLiteral(":forward.png")));
 }
@@ -236,10 +238,13 @@ void EditorManager::connectEditor(CodeEditor *editor)
         connect(editor, &CodeEditor::localPathChanged, mMainGUI, &MainGUI::addMissingFile);
         connect(editor, &CodeEditor::showEditorOptions, mMainGUI, &MainGUI::showEditorOptions);
         connect(editor, &CodeEditor::updateFakeVimCommandBuffer, mMainGUI, &MainGUI::updateFakeVimCommandBuffer);
-        connect(editor, SIGNAL(requestJumpTo(QString)), mMainGUI, SLOT(jumpTo(QString)));
-        connect(editor, SIGNAL(requestJumpTo(QString,int)), mMainGUI, SLOT(jumpTo(QString,int)));
+        MainGUI *gui = mMainGUI;
+        connect(editor, qOverload<const QString &>(&CodeEditor::requestJumpTo), gui,
+                [gui](const QString &file) { gui->jumpTo(file); });
+        connect(editor, qOverload<const QString &, int>(&CodeEditor::requestJumpTo), gui,
+                [gui](const QString &file, int line) { gui->jumpTo(file, line); });
         connect(editor, &CodeEditor::requestFindInFiles, mMainGUI, &MainGUI::findInFiles);
-        connect(editor, SIGNAL(launchAssistant(QString)), mMainGUI, SLOT(launchAssistant(QString)));
+        connect(editor, &CodeEditor::launchAssistant, gui, qOverload<const QString &>(&MainGUI::launchAssistant));
     }
     connect(editor, &CodeEditor::editorGainedFocus, this, &EditorManager::setActiveViewerFromChild);
     connect(editor, &CodeEditor::goBackInNavigationHistory, this, &EditorManager::goBackInNavigationHistory);

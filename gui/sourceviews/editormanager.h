@@ -163,7 +163,7 @@ private:
     void createFileActions();
     void createEditActions();
     void createViewActions();
-    QAction *makeAction(const QString &text, const char *slot);
+    QAction *makeAction(const QString &text, void (EditorManager::*slot)());
     void connectViewer(CodeViewContainerProxy *viewer);
     void goInNavigationHistory(bool back);
     void setEditorZoom(int percent);

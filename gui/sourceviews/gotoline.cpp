@@ -45,9 +45,7 @@ void Ui::GotoLine::setupUi(QDialog *dialog)
     vboxLayout->addLayout(hboxLayout1);
     textLabel1->setBuddy(lineEdit);
     retranslateUi(dialog);
-    QObject::connect(goButton, SIGNAL(clicked()), dialog, SLOT(goClicked()));
     QObject::connect(pushButton51, &QPushButton::clicked, dialog, &QDialog::reject);
-    QMetaObject::connectSlotsByName(dialog);
 }
 
 void Ui::GotoLine::retranslateUi(QDialog *dialog)
@@ -66,6 +64,7 @@ GotoLine::GotoLine(QWidget *parent, const char *name, const QString &title, cons
     setObjectName(QString::fromLatin1(name));
     setModal(true);
     setupUi(this);
+    connect(goButton, &QPushButton::clicked, this, &GotoLine::goClicked);
     setWindowTitle(title);
     goButton->setText(buttonText);
 }

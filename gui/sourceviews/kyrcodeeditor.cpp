@@ -189,7 +189,7 @@ void KyrCodeEditor::checkAndPushBanner(const QString &binaryToRebuild)
 void KyrCodeEditor::refresh()
 {
     mLineHighlightPending = true;
-    QMetaObject::invokeMethod(this, "maybeUpdateLineHighlighting", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &KyrCodeEditor::maybeUpdateLineHighlighting, Qt::QueuedConnection);
 }
 
 void KyrCodeEditor::maybeUpdateLineHighlighting()

@@ -182,7 +182,7 @@ private slots:
     void addStaticCheckWarnings(const QList<StaticCheckWarning> &warnings);
 
 private:
-    void addNewPointAction(int line, QMenu *menu, int kind, const char *slot, const QString &hint);
+    void addNewPointAction(int line, QMenu *menu, int kind, void (KyrCodeEditor::*slot)(), const QString &hint);
     QString focusTargetText(VProcessGroup *group, VProcess *process) const;
     void addExistingBreakpointEntries(int line, QMenu *menu);
     void appendBreakpointParagraphs(QTextStream &stream, BreakpointTextMark *mark, int line);

@@ -11,6 +11,7 @@
 #include "gui/codeeditorbasewidget.h"
 #include "gui/sessionterms.h"
 #include "gui/sourceviews/breakpointtextmark.h"
+#include "gui/sourceviews/identifiermenu.h"
 #include "gui/sourceviews/kyrsourceviewhost.h"
 
 #include <QAction>
@@ -162,7 +163,8 @@ QString KyrCodeEditor::focusTargetText(VProcessGroup *group, VProcess *process) 
     }
 }
 
-void KyrCodeEditor::addNewPointAction(int line, QMenu *menu, int kind, const char *slot, const QString &hint)
+void KyrCodeEditor::addNewPointAction(int line, QMenu *menu, int kind, void (KyrCodeEditor::*slot)(),
+                                      const QString &hint)
 {
     VProcessGroup *group = VProcessGroup::current();
     if (!group)
@@ -193,7 +195,7 @@ void KyrCodeEditor::addNewPointAction(int line, QMenu *menu, int kind, const cha
     text = text.arg(hint.isEmpty() ? QString() : QLatin1Char('(') + shortenedHint(hint) + QLatin1Char(')'));
 
     QAction *action = iconPath.isEmpty() ? menu->addAction(text) : menu->addAction(QIcon(iconPath), text);
-    connect(action, SIGNAL(triggered()), this, slot);
+    connect(action, &QAction::triggered, this, slot);
     action->setShortcut(QKeySequence());
     action->setData(line);
     bool enabled = !mBreakpointModel || mBreakpointModel->breakpointsAt(getDebugPath(), line, kind).isEmpty();
@@ -209,11 +211,11 @@ void KyrCodeEditor::addBreakpointMenuEntries(int line, QMenu *menu)
     if (withControlFlow == plain)
         withControlFlow.clear();
 
-    addNewPointAction(line, menu, SimpleBreakpoint::BreakpointType, SLOT(addBreakpointActioned()), QString());
-    addNewPointAction(line, menu, SimpleBreakpoint::TracepointType, SLOT(addTracepointActioned()), plain);
+    addNewPointAction(line, menu, SimpleBreakpoint::BreakpointType, &KyrCodeEditor::addBreakpointActioned, QString());
+    addNewPointAction(line, menu, SimpleBreakpoint::TracepointType, &KyrCodeEditor::addTracepointActioned, plain);
     if (!withControlFlow.isEmpty())
         addNewPointAction(line, menu, SimpleBreakpoint::TracepointType,
-                          SLOT(addTracepointWithControlFlowActioned()), withControlFlow);
+                          &KyrCodeEditor::addTracepointWithControlFlowActioned, withControlFlow);
     menu->addSeparator();
     addExistingBreakpointEntries(line, menu);
 }
@@ -240,16 +242,17 @@ void KyrCodeEditor::addExistingBreakpointEntries(int line, QMenu *menu)
         const struct
         {
             QString text;
-            const char *slot;
+            void (KyrCodeEditor::*slot)();
         } entries[] = {
-            {tr("Delete ") + entry, SLOT(deleteBreakpointActioned())},
-            {tr("Edit ") + entry, SLOT(editBreakpointActioned())},
-            {(breakpoint->isEnabled() ? tr("Disable ") : tr("Enable ")) + entry, SLOT(toggleBreakpointActioned())},
+            {tr("Delete ") + entry, &KyrCodeEditor::deleteBreakpointActioned},
+            {tr("Edit ") + entry, &KyrCodeEditor::editBreakpointActioned},
+            {(breakpoint->isEnabled() ? tr("Disable ") : tr("Enable ")) + entry,
+             &KyrCodeEditor::toggleBreakpointActioned},
         };
         for (const auto &e : entries) {
             QAction *action = menu->addAction(icon, e.text);
             action->setData(breakpoint->id());
-            connect(action, SIGNAL(triggered()), this, e.slot);
+            connect(action, &QAction::triggered, this, e.slot);
         }
         return;
     }
@@ -257,11 +260,11 @@ void KyrCodeEditor::addExistingBreakpointEntries(int line, QMenu *menu)
     const struct
     {
         QString title;
-        const char *slot;
+        void (KyrCodeEditor::*slot)();
     } submenus[] = {
-        {tr("Delete break/trace-point"), SLOT(deleteBreakpointActioned())},
-        {tr("Edit break/trace-point"), SLOT(editBreakpointActioned())},
-        {tr("Toggle break/trace-point"), SLOT(toggleBreakpointActioned())},
+        {tr("Delete break/trace-point"), &KyrCodeEditor::deleteBreakpointActioned},
+        {tr("Edit break/trace-point"), &KyrCodeEditor::editBreakpointActioned},
+        {tr("Toggle break/trace-point"), &KyrCodeEditor::toggleBreakpointActioned},
     };
     QList<QMenu *> made;
     for (const auto &s : submenus) {
@@ -269,13 +272,13 @@ void KyrCodeEditor::addExistingBreakpointEntries(int line, QMenu *menu)
         for (const Breakpoint *breakpoint : breakpoints) {
             QAction *action = submenu->addAction(breakpointIcon(breakpoint), entryText(breakpoint));
             action->setData(breakpoint->id());
-            connect(action, SIGNAL(triggered()), this, s.slot);
+            connect(action, &QAction::triggered, this, s.slot);
         }
         made.append(submenu);
     }
     QAction *all = made.first()->addAction(allOfTheAboveText());
     all->setData(line);
-    connect(all, SIGNAL(triggered()), this, SLOT(deleteBreakpointActioned()));
+    connect(all, &QAction::triggered, this, &KyrCodeEditor::deleteBreakpointActioned);
     for (QMenu *submenu : qAsConst(made))
         menu->addMenu(submenu);
 }
@@ -368,18 +371,18 @@ void KyrCodeEditor::contextMenuRequested(int line, int pos, QMenu *contextMenu)
             contextMenu->addSeparator();
         const QString identifier = identifierAt(pos);
         KyrSourceViewHost *services = host();
-        if (QMenu *submenu = !identifier.isEmpty() && services
+        if (IdentifierMenu *submenu = !identifier.isEmpty() && services
                 ? services->createIdentifierSubmenu(contextMenu, identifier, fileName())
                 : nullptr) {
-            connect(submenu, SIGNAL(sendToCPC(QString)), this, SIGNAL(sendToCPC(QString)));
-            connect(submenu, SIGNAL(sendToCTC(QString)), this, SIGNAL(sendToCTC(QString)));
-            connect(submenu, SIGNAL(addToEvaluate(QString)), this, SIGNAL(addToEvaluate(QString)));
-            connect(submenu, SIGNAL(addToWatches(QString)), this, SIGNAL(addToWatches(QString)));
-            connect(submenu, SIGNAL(viewInMDA(QString)), this, SIGNAL(viewInMDA(QString)));
-            connect(submenu, SIGNAL(jumpTo(QString, int)), this, SIGNAL(requestJumpTo(QString, int)));
-            connect(submenu, SIGNAL(breakAtFunction(QString, int, QString)), this,
-                    SIGNAL(breakAtFunction(QString, int, QString)));
-            connect(submenu, SIGNAL(findInFiles(QString)), this, SIGNAL(requestFindInFiles(QString)));
+            connect(submenu, &IdentifierMenu::sendToCPC, this, &KyrCodeEditor::sendToCPC);
+            connect(submenu, &IdentifierMenu::sendToCTC, this, &KyrCodeEditor::sendToCTC);
+            connect(submenu, &IdentifierMenu::addToEvaluate, this, &KyrCodeEditor::addToEvaluate);
+            connect(submenu, &IdentifierMenu::addToWatches, this, &KyrCodeEditor::addToWatches);
+            connect(submenu, &IdentifierMenu::viewInMDA, this, &KyrCodeEditor::viewInMDA);
+            connect(submenu, &IdentifierMenu::jumpTo, this,
+                    qOverload<const QString &, int>(&CodeEditor::requestJumpTo));
+            connect(submenu, &IdentifierMenu::breakAtFunction, this, &KyrCodeEditor::breakAtFunction);
+            connect(submenu, &IdentifierMenu::findInFiles, this, &CodeEditor::requestFindInFiles);
             contextMenu->addMenu(submenu);
             contextMenu->addSeparator();
         }

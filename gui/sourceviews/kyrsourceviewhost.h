@@ -9,6 +9,7 @@
 
 #include <QString>
 
+class IdentifierMenu;
 class QMenu;
 
 class KyrSourceViewHost
@@ -30,10 +31,7 @@ public:
     virtual QString gpuThreadsText(const GpuThreadMap &threads) const = 0;
 
     // The submenu of actions on an identifier of a file, a child of
-    // `parent`; null when the window offers none. It has the signals
-    // addToEvaluate, addToWatches, sendToCPC, sendToCTC, viewInMDA (each
-    // with the identifier, QString), jumpTo (QString file, int line),
-    // breakAtFunction (QString function, int line, QString file) and
-    // findInFiles (QString identifier).
-    virtual QMenu *createIdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &fileName) = 0;
+    // `parent`; null when the window offers none.
+    virtual IdentifierMenu *createIdentifierSubmenu(QMenu *parent, const QString &identifier,
+                                                    const QString &fileName) = 0;
 };

@@ -54,9 +54,8 @@ GatherInfoJob::GatherInfoJob(ItemModel *model, System *system, const QString &fi
     : GatherJobBase(system, gatherInfoTimeoutMs), mModel(model), mFilePath(filePath)
 {
     if (mSystem) {
-        connect(mSystem.get(), SIGNAL(annotationReady(version_control::Info)), this,
-                SLOT(onAnnotationReady(version_control::Info)));
-        connect(mSystem.get(), SIGNAL(gatherInfoFailed(QString)), this, SLOT(onFailure(QString)));
+        connect(mSystem.get(), &System::annotationReady, this, &GatherInfoJob::onAnnotationReady);
+        connect(mSystem.get(), &System::gatherInfoFailed, this, &GatherInfoJob::onFailure);
     }
 }
 
@@ -96,9 +95,8 @@ GatherCommitMessagesJob::GatherCommitMessagesJob(const QStringList &revisions, c
       mCache(cache)
 {
     if (mSystem) {
-        connect(mSystem.get(), SIGNAL(commitMessagesReady(StringMap)), this,
-                SLOT(onCommitMessagesReady(StringMap)));
-        connect(mSystem.get(), SIGNAL(gatherCommitMessagesFailed(QString)), this, SLOT(onFailure(QString)));
+        connect(mSystem.get(), &System::commitMessagesReady, this, &GatherCommitMessagesJob::onCommitMessagesReady);
+        connect(mSystem.get(), &System::gatherCommitMessagesFailed, this, &GatherCommitMessagesJob::onFailure);
     }
 }
 

@@ -18,12 +18,6 @@ public:
     // Destroys the far object while the portal lives.
     ~Git() override;
 
-signals:
-    void annotationReady(const version_control::Info &info) override;
-    void commitMessagesReady(const StringMap &messages) override;
-    void gatherInfoFailed(const QString &error) override;
-    void gatherCommitMessagesFailed(const QString &error) override;
-
 public slots:
     Maybe<bool> isInstalled() override;
     Maybe<bool> isPathTracked(const QString &path) override;

@@ -12,13 +12,13 @@ System::~System() = default;
 void System::dispatchSignal(const QString &signature, const QVariantList &arguments)
 {
     if (signature == QLatin1String("annotationReady(version_control::Info)"))
-        annotationReady(signalArgument<Info>(arguments, 0));
+        emit annotationReady(signalArgument<Info>(arguments, 0));
     else if (signature == QLatin1String("commitMessagesReady(StringMap)"))
-        commitMessagesReady(signalArgument<StringMap>(arguments, 0));
+        emit commitMessagesReady(signalArgument<StringMap>(arguments, 0));
     else if (signature == QLatin1String("gatherInfoFailed(QString)"))
-        gatherInfoFailed(signalArgument<QString>(arguments, 0));
+        emit gatherInfoFailed(signalArgument<QString>(arguments, 0));
     else if (signature == QLatin1String("gatherCommitMessagesFailed(QString)"))
-        gatherCommitMessagesFailed(signalArgument<QString>(arguments, 0));
+        emit gatherCommitMessagesFailed(signalArgument<QString>(arguments, 0));
 }
 
 Maybe<bool> System::callIsInstalled()

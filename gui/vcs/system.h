@@ -50,11 +50,12 @@ public:
     virtual Maybe<BoolQStringQPair> status(const QString &directory) = 0;
     virtual Maybe<BoolQStringQPair> updateToLatestVersion(const QString &directory) = 0;
 
-    // Signals of the concrete proxies.
-    virtual void annotationReady(const version_control::Info &info) = 0;
-    virtual void commitMessagesReady(const StringMap &messages) = 0;
-    virtual void gatherInfoFailed(const QString &error) = 0;
-    virtual void gatherCommitMessagesFailed(const QString &error) = 0;
+signals:
+    // The far object's answers, as dispatchSignal re-emits them.
+    void annotationReady(const version_control::Info &info);
+    void commitMessagesReady(const StringMap &messages);
+    void gatherInfoFailed(const QString &error);
+    void gatherCommitMessagesFailed(const QString &error);
 
 protected:
     // The calls of the far slots, shared by the concrete proxies.

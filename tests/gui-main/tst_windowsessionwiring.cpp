@@ -7,6 +7,7 @@
 #include "modelsession.h"
 #include "offlinetesting.h"
 #include "shellfixture.h"
+#include "shellsession.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -94,7 +95,7 @@ private slots:
         if (MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current()) {
             if (MainGUI *gui = tool->mainGUI(); gui && gui->system()) {
                 gui->killSession(false);
-                QVERIFY(endSession(gui));
+                QVERIFY(ShellFixture::endSession(gui));
             }
         }
         ShellFixture::stopTool();
@@ -127,7 +128,7 @@ private slots:
         auto *gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
         QVERIFY(gui);
         QVERIFY(gui->projectFilesIndex());
-        QVERIFY(goLive(gui));
+        QVERIFY(ShellFixture::goLive(gui));
         const QString solver = QStringLiteral(CORVETH_FIXTURES_DIR "/debugger-model/sources/solver.c");
         QVERIFY(waitUntil([gui] { return !gui->projectFilesIndex()->entryPointFilePaths().isEmpty(); }, 10000));
         QCOMPARE(gui->projectFilesIndex()->entryPointFilePaths(), QStringList{solver});
@@ -152,33 +153,6 @@ private slots:
     }
 
 private:
-    // Starts a session of two processes and lets the backend report them;
-    // true once the start-up is complete.
-    static bool goLive(MainGUI *gui)
-    {
-        gui->startSession(2, false);
-        if (!waitUntil([gui] { return gui->system() != nullptr; }, 10000))
-            return false;
-        ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
-        if (!far)
-            return false;
-        far->answer(QStringLiteral("get main position"), QStringLiteral("main-position.xml"));
-        QSignalSpy complete(gui, &MainGUI::sessionStartupComplete);
-        far->playText(QStringLiteral("<response name=\"connection established\"><host path=\"0.1\" "
-                                     "names=\"node1\"/><host path=\"0.2\" names=\"node2\"/></response>"));
-        far->play(QStringLiteral("init-succeeded-two.xml"), -1, QString());
-        return waitForSignals(complete, 1, 10000);
-    }
-    static bool endSession(MainGUI *gui)
-    {
-        const QPointer<ScriptedLSystem2Impl> far = ScriptedLSystem2Impl::last();
-        if (!waitUntil([far] { return far && far->calls.contains(QStringLiteral("shutdown 10")); }, 10000))
-            return false;
-        if (ScriptedLaunchContextImpl *context = ScriptedLaunchContextImpl::last())
-            context->finishShutdown();
-        return waitUntil([gui] { return !gui->system(); }, 10000);
-    }
-
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;
 };

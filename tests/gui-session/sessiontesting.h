@@ -52,28 +52,32 @@ private:
 #include <functional>
 #include <memory>
 
-// The run dialog as the main GUI reaches it: by the names of its operations.
+// The run dialog as the main GUI reaches it: through the operations of
+// its interface.
 class SessionTestRunDialog : public RunDialog
 {
     Q_OBJECT
 
 public:
     explicit SessionTestRunDialog(QWidget *parent) : RunDialog(parent) {}
-    Q_INVOKABLE int numProcesses() const { return processes; }
-    Q_INVOKABLE bool autoRestart() const { return restart; }
-    Q_INVOKABLE bool offersProgramInput() const { return true; }
+    int numProcesses() const override { return processes; }
+    bool autoRestart() const override { return restart; }
+    bool isInputAllowed() const override { return inputAllowed; }
 
     int processes = 2;
     bool restart = false;
     bool running = false;
     int readConfigs = 0;
+    int runs = 0;
+    bool inputAllowed = true;
 
 public slots:
-    void setAutoRestart(bool on) { restart = on; }
-    void setRunning(bool on) { running = on; }
+    void setAutoRestart(bool on) override { restart = on; }
+    void setRunning(bool on) override { running = on; }
     void setRunningFalse() override { running = false; }
-    void readConfig() { ++readConfigs; }
+    void readConfig() override { ++readConfigs; }
     void disable() override {}
+    void runClicked() override { ++runs; }
 };
 
 // The plainest code editor, for the documents a session test opens.

@@ -11,6 +11,7 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/morphable.h"
 #include "gui/startupprogressdialog.h"
 
 #include <QSignalSpy>
@@ -99,6 +100,30 @@ private slots:
         QVERIFY(gui.system());
         gui.finishStartup();
         QVERIFY(!gui.isSessionRunning());
+        QVERIFY(TestSupport::waitForSignals(terminating));
+    }
+
+    // Whether the program may take typed input is the run dialog's to
+    // say (its MPI arguments may leave the input to the MPI).
+    void theRunDialogSaysWhetherTheProgramTakesInput_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("allowed") << true;
+        QTest::newRow("not allowed") << false;
+    }
+    void theRunDialogSaysWhetherTheProgramTakesInput()
+    {
+        QFETCH(bool, allowed);
+        m_config->setApplicationPath(QStringLiteral("/bin/true"));
+        SessionTestMainGUI gui(MainWindow::instance(), m_parser);
+        gui.buildMainWindow();
+        QVERIFY(gui.runDialog);
+        gui.runDialog->inputAllowed = allowed;
+        QSignalSpy terminating(&gui, &MainGUI::sessionTerminating);
+        gui.startSession(2, false);
+        QVERIFY(gui.system());
+        QCOMPARE(Morphable::isInputEnabled(), allowed);
+        gui.finishStartup();
         QVERIFY(TestSupport::waitForSignals(terminating));
     }
 

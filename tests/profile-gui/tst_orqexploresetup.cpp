@@ -19,6 +19,7 @@
 #include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/projectfiles/projectfilestaskservice.h"
+#include "gui/projectfiles/taskprogressdialog.h"
 #include "common/tasks/progressobject.h"
 #include "libs/util/qshutdown.h"
 #include "modalanswers.h"
@@ -55,7 +56,7 @@ public:
 
     bool holding = true;
     QPointer<ProgressObject> held;
-    QPointer<QDialog> dialog;
+    QPointer<TaskProgressDialog> dialog;
 
     ProgressObject *startTask(const QString &taskClass, const QVariantMap &properties, const QString &title,
                               const QString &pleaseWaitText, QObject *receiver, const char *finishedSlot,
@@ -78,7 +79,7 @@ public:
         else
             m_program->cancelTask(progress);
     }
-    QDialog *createProgressDialog(QWidget *parent) override
+    TaskProgressDialog *createProgressDialog(QWidget *parent) override
     {
         dialog = m_program->createProgressDialog(parent);
         return dialog;

@@ -9,6 +9,7 @@
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/projectfiles/projectfilesnode.h"
 #include "gui/projectfiles/projectfilestaskservice.h"
+#include "gui/projectfiles/taskprogressdialog.h"
 #include "portal/portal.h"
 #include "portal/remotefileinfo.h"
 #include "protocol/replies/exception.h"
@@ -40,25 +41,22 @@ struct StartedTask
 };
 
 // The wait's progress dialog, recording what it was told.
-class FakeProgressDialog : public QDialog
+class FakeProgressDialog : public TaskProgressDialog
 {
     Q_OBJECT
 
 public:
-    using QDialog::QDialog;
+    using TaskProgressDialog::TaskProgressDialog;
     QString name;
     QStringList pleaseWait;
     QString detail;
     int progress = -2;
 
-signals:
-    void cancel();
-
 public slots:
-    void setProgress(int percent) { progress = percent; }
-    void setPleaseWaitText(const QString &text) { pleaseWait << text; }
-    void setDetailText(const QString &text) { detail = text; }
-    void setName(const QString &text) { name = text; }
+    void setProgress(int percent) override { progress = percent; }
+    void setPleaseWaitText(const QString &text) override { pleaseWait << text; }
+    void setDetailText(const QString &text) override { detail = text; }
+    void setName(const QString &text) override { name = text; }
 };
 
 // Starts nothing: records each request and hands out a running progress
@@ -88,7 +86,7 @@ public:
         cancelled.append(progress->name);
     }
     QPointer<FakeProgressDialog> dialog;
-    QDialog *createProgressDialog(QWidget *parent) override
+    TaskProgressDialog *createProgressDialog(QWidget *parent) override
     {
         dialog = new FakeProgressDialog(parent);
         return dialog;

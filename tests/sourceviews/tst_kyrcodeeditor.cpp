@@ -6,6 +6,7 @@
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "gui/codeeditorbasewidget.h"
 #include "gui/sourceviews/breakpointtextmark.h"
+#include "gui/sourceviews/identifiermenu.h"
 #include "gui/sourceviews/kyrsourceviewhost.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "modelsession.h"
@@ -59,7 +60,7 @@ public:
     {
         return QStringLiteral("[gpu %1]").arg(threads.size());
     }
-    QMenu *createIdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &) override;
+    IdentifierMenu *createIdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &) override;
 
     std::map<QString, std::unique_ptr<LineBuffer>> buffers;
 
@@ -74,25 +75,16 @@ private:
 };
 
 // The identifier submenu's signals, as the window's submenu has them.
-class TestIdentifierMenu : public QMenu
+class TestIdentifierMenu : public IdentifierMenu
 {
     Q_OBJECT
 
 public:
-    TestIdentifierMenu(const QString &identifier, QWidget *parent) : QMenu(identifier, parent) {}
-
-signals:
-    void addToEvaluate(const QString &identifier);
-    void addToWatches(const QString &identifier);
-    void sendToCPC(const QString &identifier);
-    void sendToCTC(const QString &identifier);
-    void viewInMDA(const QString &identifier);
-    void jumpTo(const QString &file, int line);
-    void breakAtFunction(const QString &function, int line, const QString &file);
-    void findInFiles(const QString &identifier);
+    TestIdentifierMenu(const QString &identifier, QWidget *parent) : IdentifierMenu(identifier, parent) {}
 };
 
-QMenu *TestSourceViewHost::createIdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &)
+IdentifierMenu *TestSourceViewHost::createIdentifierSubmenu(QMenu *parent, const QString &identifier,
+                                                            const QString &)
 {
     return new TestIdentifierMenu(identifier, parent);
 }

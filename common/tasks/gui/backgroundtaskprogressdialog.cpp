@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 BackgroundTaskProgressDialog::BackgroundTaskProgressDialog(QWidget *parent)
-    : FixedHeightDialog(parent)
+    : TaskProgressDialog(parent)
 {
     setObjectName(QStringLiteral("BackgroundTaskProgressDialog"));
     resize(320, 111);

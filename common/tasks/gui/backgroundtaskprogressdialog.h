@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/fixedheightdialog.h"
+#include "gui/projectfiles/taskprogressdialog.h"
 
 class QDialogButtonBox;
 class QLabel;
@@ -12,7 +12,7 @@ class QVBoxLayout;
 // Cancel button. Cancel only asks for cancellation; the dialog stays open
 // until the task finishes. Escape or closing the window rejects it, which
 // also asks for cancellation.
-class BackgroundTaskProgressDialog : public FixedHeightDialog
+class BackgroundTaskProgressDialog : public TaskProgressDialog
 {
     Q_OBJECT
 
@@ -20,15 +20,12 @@ public:
     explicit BackgroundTaskProgressDialog(QWidget *parent = nullptr);
     ~BackgroundTaskProgressDialog() override;
 
-signals:
-    void cancel();
-
 public slots:
     // Negative: busy bar showing 0; otherwise 0..100 showing the value.
-    void setProgress(int percent);
-    void setPleaseWaitText(const QString &text);
-    void setDetailText(const QString &text);
-    void setName(const QString &text);
+    void setProgress(int percent) override;
+    void setPleaseWaitText(const QString &text) override;
+    void setDetailText(const QString &text) override;
+    void setName(const QString &text) override;
 
 private:
     QVBoxLayout *verticalLayout;

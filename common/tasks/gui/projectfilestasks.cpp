@@ -25,7 +25,7 @@ void ProjectFilesTasks::cancelTask(ProgressObject *progress)
         task->cancel();
 }
 
-QDialog *ProjectFilesTasks::createProgressDialog(QWidget *parent)
+TaskProgressDialog *ProjectFilesTasks::createProgressDialog(QWidget *parent)
 {
     return new BackgroundTaskProgressDialog(parent);
 }

@@ -16,5 +16,5 @@ public:
                               const QString &pleaseWaitText, QObject *receiver, const char *finishedSlot,
                               const char *partialSlot) override;
     void cancelTask(ProgressObject *progress) override;
-    QDialog *createProgressDialog(QWidget *parent) override;
+    TaskProgressDialog *createProgressDialog(QWidget *parent) override;
 };

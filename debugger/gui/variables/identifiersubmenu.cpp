@@ -97,7 +97,7 @@ void PopulateAction::handleResponse(Command *command, Response *response)
 } // namespace
 
 IdentifierSubmenu::IdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &fileName)
-    : QMenu(parent)
+    : IdentifierMenu(parent)
     , mIdentifier(identifier)
     , mFileName(fileName)
 {

@@ -11,6 +11,7 @@
 // withdraws what is still outstanding.
 
 #include "common/position.h"
+#include "gui/sourceviews/identifiermenu.h"
 
 #include <QList>
 #include <QMenu>
@@ -19,12 +20,15 @@
 class ProjectFilesIndex;
 class QAction;
 
-class IdentifierSubmenu : public QMenu
+class IdentifierSubmenu : public IdentifierMenu
 {
     Q_OBJECT
 
 public:
     IdentifierSubmenu(QMenu *parent, const QString &identifier, const QString &fileName);
+    // The signals of the same names as two of the slots below.
+    using IdentifierMenu::findInFiles;
+    using IdentifierMenu::jumpTo;
 
     QString identifier() const { return mIdentifier; }
     // Where a function's file and definition are looked up when the
@@ -41,16 +45,6 @@ public:
     // view-source entry for a line, the add-breakpoint entry for a function
     // name (which then disables the variable entries).
     void applyFunctionPosition(const Position &position);
-
-signals:
-    void addToEvaluate(const QString &identifier);
-    void addToWatches(const QString &identifier);
-    void sendToCPC(const QString &identifier);
-    void sendToCTC(const QString &identifier);
-    void viewInMDA(const QString &identifier);
-    void jumpTo(const QString &file, int line);
-    void breakAtFunction(const QString &function, int line, const QString &file);
-    void findInFiles(const QString &identifier);
 
 private slots:
     void populate();

@@ -1,0 +1,50 @@
+#pragma once
+
+// A session in a tool's window over the scripted launch side, for the
+// main-GUI tests that link the scripted model (corveth-test-model): the
+// session started with two processes that the backend reports, and a
+// killed session's shutdown run to its end.
+
+#include "debugger/model/vsystem2.h"
+#include "gui/maingui.h"
+#include "scriptedlaunchside.h"
+#include "testsupport.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+
+namespace ShellFixture {
+
+// Starts a session of two processes in `gui` (after
+// installScriptedLaunchSide) and lets the backend report them; true once
+// the start-up is complete.
+inline bool goLive(MainGUI *gui)
+{
+    gui->startSession(2, false);
+    if (!TestSupport::waitUntil([gui] { return gui->system() != nullptr; }, 10000))
+        return false;
+    ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+    if (!far)
+        return false;
+    far->answer(QStringLiteral("get main position"), QStringLiteral("main-position.xml"));
+    qRegisterMetaType<VSystem2 *>("VSystem2*");
+    QSignalSpy complete(gui, &MainGUI::sessionStartupComplete);
+    far->playText(QStringLiteral("<response name=\"connection established\"><host path=\"0.1\" "
+                                 "names=\"node1\"/><host path=\"0.2\" names=\"node2\"/></response>"));
+    far->play(QStringLiteral("init-succeeded-two.xml"), -1, QString());
+    return TestSupport::waitForSignals(complete, 1, 10000);
+}
+
+// Ends a session that was killed: the launch side's shutdown steps run to
+// their end; true once the window has let the session go.
+inline bool endSession(MainGUI *gui)
+{
+    const QPointer<ScriptedLSystem2Impl> far = ScriptedLSystem2Impl::last();
+    if (!TestSupport::waitUntil([far] { return far && far->calls.contains(QStringLiteral("shutdown 10")); }, 10000))
+        return false;
+    if (ScriptedLaunchContextImpl *context = ScriptedLaunchContextImpl::last())
+        context->finishShutdown();
+    return TestSupport::waitUntil([gui] { return !gui->system(); }, 10000);
+}
+
+} // namespace ShellFixture
