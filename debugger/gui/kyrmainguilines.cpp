@@ -8,6 +8,7 @@
 
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/kyrsessionviews.h"
+#include "debugger/gui/stacks/stackargslistview.h"
 #include "debugger/model/vprocess.h"
 #include "libs/util/pathstring.h"
 #include "gui/featuredockwidget.h"
@@ -168,6 +169,19 @@ void KyrMainGUI::downFrame()
     views->setCurrentFrame(frame);
 }
 
+void KyrMainGUI::stackFrameChanged()
+{
+    VProcess *process = VProcess::current();
+    StackResponse *stack = process ? process->currentStack() : nullptr;
+    if (!stack)
+        return;
+    if (mStackArgsView)
+        mStackArgsView->setStack(stack);
+    const int frame = stack->currentFrame();
+    if (frame >= 0 && frame < stack->frameVector().size())
+        VProcess::setBracketFromFile(stack->frameVector().at(frame));
+}
+
 QString KyrMainGUI::currentStopReason()
 {
     return SignalMessageBox::currentStopText();
@@ -177,9 +191,8 @@ void KyrMainGUI::closeMessageQueueDialog()
 {
     if (!mMessageQueueDialog || !mMessageQueueDialog->isVisible())
         return;
-    // The window's own toggle hides it, where there is one.
-    if (!::invokeIfPresent(this, "toggleMessageQueueDialog"))
-        mMessageQueueDialog->hide();
+    // Shown, the toggle hides it.
+    toggleMessageQueueDialog();
 }
 
 // --- What the views answer the system model --------------------------------------------------
