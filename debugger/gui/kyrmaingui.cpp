@@ -19,7 +19,6 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QMenu>
-#include <QMetaMethod>
 
 namespace {
 

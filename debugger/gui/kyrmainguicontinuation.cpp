@@ -16,7 +16,6 @@
 #include "gui/messageboxes.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
-#include "gui/rundialogcalls.h"
 #include "gui/vcs/kyrversioncontrolmanager.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "portal/portal.h"

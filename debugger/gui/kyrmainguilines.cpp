@@ -7,6 +7,7 @@
 #include "debugger/gui/variables/fortranmodulespane.h"
 
 #include "debugger/gui/control/signalmessagebox.h"
+#include "debugger/gui/kyrrun.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/gui/stacks/stackargslistview.h"
 #include "debugger/model/vprocess.h"
@@ -14,7 +15,6 @@
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
-#include "gui/rundialogcalls.h"
 #include "gui/sourceviews/linebuffer.h"
 #include "protocol/replies/psvmodelitem.h"
 #include "protocol/replies/stackresponse.h"
@@ -116,8 +116,10 @@ void KyrMainGUI::clearSessionDocuments()
     // keeps them open, the rest of the clean-up goes on.
     closeEditorsAtSessionEnd();
     mLocalPathsByDebugPath.clear();
-    if (mProjectFilesIndex)
-        mProjectFilesIndex->clear(RunDialogCalls::autoRestart(mRunDialog) ? 1 : 0);
+    if (mProjectFilesIndex) {
+        const auto *run = qobject_cast<KyrRun *>(mRunDialog);
+        mProjectFilesIndex->clear(run && run->autoRestart() ? 1 : 0);
+    }
     // Files marked for deletion at the end go before they are forgotten.
     deleteFilesAtSessionEnd();
     mFilesToDelete.clear();

@@ -13,7 +13,6 @@
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/gui/variables/cpcactor.h"
 
-#include <QMetaMethod>
 #include <QMainWindow>
 
 #include <memory>
