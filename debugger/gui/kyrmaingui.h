@@ -381,9 +381,8 @@ public slots:
     void disconnectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
     void bottomFrame();
     void downFrame();
-    // Another frame, thread or process became current: the Current Stack
-    // list shows its stack, and expressions take the bracket of the
-    // current frame's source language.
+    // Another frame, thread or process became current: expressions take
+    // the index bracket of the current frame's source language.
     void stackFrameChanged();
     // The Fortran modules pane's module count; false without the pane.
     bool fortranModuleCount(int &count) const;

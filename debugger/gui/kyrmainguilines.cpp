@@ -9,7 +9,6 @@
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/kyrrun.h"
 #include "debugger/gui/kyrsessionviews.h"
-#include "debugger/gui/stacks/stackargslistview.h"
 #include "debugger/model/vprocess.h"
 #include "libs/util/pathstring.h"
 #include "gui/featuredockwidget.h"
@@ -173,12 +172,12 @@ void KyrMainGUI::downFrame()
 
 void KyrMainGUI::stackFrameChanged()
 {
+    // The Current Stack list refills itself from the same signals
+    // (updateStackCombo); filling it here too would log the stack twice.
     VProcess *process = VProcess::current();
     StackResponse *stack = process ? process->currentStack() : nullptr;
     if (!stack)
         return;
-    if (mStackArgsView)
-        mStackArgsView->setStack(stack);
     const int frame = stack->currentFrame();
     if (frame >= 0 && frame < stack->frameVector().size())
         VProcess::setBracketFromFile(stack->frameVector().at(frame));
