@@ -116,6 +116,13 @@ private slots:
     void theFrameActionsMoveTheCurrentFrame()
     {
         startSession(1);
+        // An empty Current Stack list: nothing to move to.
+        {
+            QSignalSpy nothing(m_gui, &MainGUI::stackChanged);
+            for (const char *name : {"downstack", "upstack", "bottomstack"})
+                controlAction(m_gui, name)->trigger();
+            QCOMPARE(nothing.size(), 0);
+        }
         VProcess::receiveResponse(ResponseFactory::createResponse(
             ThreadsBackendFixtures::filled(QStringLiteral("threads-mixed-fortran.xml"), 1, QStringLiteral("0"))));
         VProcess *process = VProcess::current();
