@@ -448,7 +448,7 @@ bool MainGUI::allowRunDialogOnStartup() { return true; }
 bool MainGUI::showMemoryDebuggerOptions() { return false; }
 void MainGUI::raiseDefaultDocks() {}
 void MainGUI::clearThreadViews() {}
-void MainGUI::refreshProcessGroups() {}
+void MainGUI::refreshProcessGroups(const QString &, ProcessIndex) {}
 void MainGUI::detachOfflineSupport() {}
 int MainGUI::firstPluginProcessCount(const ProcessRankSet &) { return 0; }
 int MainGUI::secondPluginProcessCount() { return 0; }

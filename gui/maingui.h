@@ -286,6 +286,10 @@ public:
     void watchFailed(Response *added) override;
 
 public slots:
+    // The shell services connect these (the background status, the
+    // exception handler's shared-directory check).
+    void updateBackgroundWorkStatus();
+    void maybeCheckSharedDirectory();
     // ---------------------------------------------------------------------
     // Construction and window building (maingui.cpp)
     // ---------------------------------------------------------------------
@@ -328,7 +332,8 @@ public slots:
     virtual void configureLaunch();
     virtual void raiseDefaultDocks();
     virtual void clearThreadViews();
-    virtual void refreshProcessGroups();
+    // Shows that group and process as the current ones.
+    virtual void refreshProcessGroups(const QString &groupName, ProcessIndex processIndex);
     virtual void detachOfflineSupport();
     virtual int firstPluginProcessCount(const ProcessRankSet &ranks);
     virtual int secondPluginProcessCount();
@@ -536,11 +541,9 @@ private slots:
     void loadTagsIndexFinished();
     void rebuildIndexFinished();
     void updateConnectedToDisplay();
-    void updateBackgroundWorkStatus();
     void runDialogRejected();
     // Session (mainguisession*.cpp)
     bool applyReverseConnectArgs();
-    void maybeCheckSharedDirectory();
     bool checkTargetApp();
     void onIdle();
     void onActive();

@@ -306,7 +306,7 @@ void MainGUI::selectProcess(const QString &groupName, ProcessIndex index, bool c
         else
             process->getThreads(changeFrameOnReselect);
     }
-    refreshProcessGroups();
+    refreshProcessGroups(group->name(), group->currentIndex());
     emit processChanged();
 }
 

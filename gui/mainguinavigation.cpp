@@ -18,6 +18,12 @@ QObject *MainGUI::currentCodeEditor()
     return mEditorManager ? mEditorManager->getActiveEditor() : nullptr;
 }
 
+bool MainGUI::isPythonFileShown()
+{
+    const CodeEditor *editor = mEditorManager ? mEditorManager->getActiveEditor() : nullptr;
+    return editor && editor->isPythonSource();
+}
+
 void MainGUI::connectEditor(CodeEditor *editor)
 {
     if (mEditorManager)

@@ -13,7 +13,6 @@
 
 GpuThreadIdx MainGUI::getGpuKernelDimensions(const QString &) { return GpuThreadIdx(); }
 int MainGUI::getStackDepthOfCurrentFrame() { return -1; }
-bool MainGUI::isPythonFileShown() { return false; }
 bool MainGUI::isDebuggingInAssemblyMode() { return false; }
 void MainGUI::updateWatchpointView(Breakpoint *) {}
 void MainGUI::receiveRawResponse(Response *) {}

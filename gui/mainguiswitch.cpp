@@ -4,6 +4,7 @@
 #include "gui/maingui.h"
 
 #include "config/kyrconfig.h"
+#include "debugger/model/vsystem2.h"
 #include "gui/mainguiservices.h"
 #include "gui/rundialog.h"
 #include "gui/morvanetoolwithlogic.h"
@@ -84,8 +85,8 @@ void MainGUI::setRunDialogAutoRestart(bool on)
 
 void MainGUI::resetQuickRestart()
 {
-    // The far side's quick restart is reset by the session launch service
-    // with the session's restart.
+    // Whether the far side had one to reset changes nothing here.
+    VSystem2::resetQuickRestart();
 }
 
 void MainGUI::takeUserScreenshot()

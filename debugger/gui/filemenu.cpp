@@ -4,6 +4,7 @@
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/sessionhelpers.h"
 #include "gui/mainwindow.h"
 #include "gui/morphable.h"
 #include "gui/sourceviews/editormanager.h"
@@ -11,26 +12,38 @@
 #include "portal/portal.h"
 #include "remote/remotelaunchmanager.h"
 
+#include <functional>
+
+template <typename Command>
+QAction *FileMenu::addWindowEntry(QMenu *menu, const QString &text, Command command)
+{
+    QAction *action = menu->addAction(text);
+    action->setShortcut(QKeySequence());
+    if (KyrMainGUI *window = mWindow)
+        connect(action, &QAction::triggered, window, [window, command] { std::invoke(command, window); });
+    return action;
+}
+
 FileMenu::FileMenu(QMenu *fileMenu, KyrMainGUI *window, QWidget *parent)
     : QMenu(parent), mFileMenu(fileMenu), mWindow(window)
 {
     mNewSessionMenu = new QMenu(tr("&New Session..."), fileMenu);
     mNewSessionMenu->setObjectName(QStringLiteral("NewMenu"));
-    mNewSessionActions << addWindowEntry(mNewSessionMenu, tr("&Run..."), SLOT(showKyrRunDialog()))
-                       << addWindowEntry(mNewSessionMenu, tr("&Manual Launch..."), SLOT(showManualLaunchDialog()))
-                       << addWindowEntry(mNewSessionMenu, tr("&Attach..."), SLOT(showAttachDialog()))
-                       << addWindowEntry(mNewSessionMenu, tr("&Open Core..."), SLOT(showCoreDialog()));
+    mNewSessionActions << addWindowEntry(mNewSessionMenu, tr("&Run..."), &KyrMainGUI::showKyrRunDialog)
+                       << addWindowEntry(mNewSessionMenu, tr("&Manual Launch..."), &KyrMainGUI::showManualLaunchDialog)
+                       << addWindowEntry(mNewSessionMenu, tr("&Attach..."), &KyrMainGUI::showAttachDialog)
+                       << addWindowEntry(mNewSessionMenu, tr("&Open Core..."), &KyrMainGUI::showCoreDialog);
     fileMenu->addMenu(mNewSessionMenu);
-    mLoadSession = addWindowEntry(fileMenu, tr("&Load Session..."), SLOT(loadSession()));
-    mSaveSession = addWindowEntry(fileMenu, tr("&Save Session..."), SLOT(saveSession()));
-    mRestartSession = addWindowEntry(fileMenu, tr("&Restart Session..."), SLOT(restartSession()));
+    mLoadSession = addWindowEntry(fileMenu, tr("&Load Session..."), &KyrMainGUI::loadSession);
+    mSaveSession = addWindowEntry(fileMenu, tr("&Save Session..."), &KyrMainGUI::saveSession);
+    mRestartSession = addWindowEntry(fileMenu, tr("&Restart Session..."), &KyrMainGUI::restartSession);
     mChangeAttached =
-        addWindowEntry(fileMenu, tr("&Change Attached Processes..."), SLOT(showChangeAttachedProcessesDialog()));
-    mEndSession = addWindowEntry(fileMenu, tr("&End Session"), SLOT(killSessionFromFileButton()));
+        addWindowEntry(fileMenu, tr("&Change Attached Processes..."), &KyrMainGUI::showChangeAttachedProcessesDialog);
+    mEndSession = addWindowEntry(fileMenu, tr("&End Session"), &MainGUI::killSessionFromFileButton);
     addSharedActions();
-    mOptions = addWindowEntry(fileMenu, tr("&Options..."), SLOT(showOptions()));
+    mOptions = addWindowEntry(fileMenu, tr("&Options..."), [](KyrMainGUI *gui) { gui->showOptions(); });
     mImportConfiguration =
-        addWindowEntry(fileMenu, tr("&Import Configuration File..."), SLOT(onImportConfigClicked()));
+        addWindowEntry(fileMenu, tr("&Import Configuration File..."), &MainGUI::onImportConfigClicked);
     fileMenu->addSeparator();
     QAction *quit = fileMenu->addAction(tr("&Quit"));
     quit->setShortcut(QKeySequence());
@@ -41,16 +54,6 @@ FileMenu::FileMenu(QMenu *fileMenu, KyrMainGUI *window, QWidget *parent)
     sessionFinished();
 }
 
-QAction *FileMenu::addWindowEntry(QMenu *menu, const QString &text, const char *slot)
-{
-    QAction *action = menu->addAction(text);
-    action->setShortcut(QKeySequence());
-    // An entry whose slot the window lacks stays inert.
-    const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
-    if (mWindow && mWindow->metaObject()->indexOfSlot(signature.constData()) >= 0)
-        connect(action, SIGNAL(triggered()), mWindow, slot);
-    return action;
-}
 
 // The code editors' file actions, the build actions and the version-control
 // actions, each group closed by a separator (a group whose owner is missing
@@ -65,13 +68,9 @@ void FileMenu::addSharedActions()
                 mFileMenu->addAction(action);
         mFileMenu->addSeparator();
     }
-    QObject *build = mWindow ? mWindow->buildManager() : nullptr;
-    if (build && build->metaObject()->indexOfMethod("createBuildAction(bool,bool)") >= 0) {
-        QAction *buildAction = nullptr;
-        QAction *configure = nullptr;
-        QMetaObject::invokeMethod(build, "createBuildAction", Q_RETURN_ARG(QAction *, buildAction),
-                                  Q_ARG(bool, false), Q_ARG(bool, true));
-        QMetaObject::invokeMethod(build, "createConfigureBuildAction", Q_RETURN_ARG(QAction *, configure));
+    if (auto *build = qobject_cast<BuildManager *>(mWindow ? mWindow->buildManager() : nullptr)) {
+        QAction *buildAction = build->createBuildAction(false, true);
+        QAction *configure = build->createConfigureBuildAction();
         for (QAction *action : {buildAction, configure})
             if (action)
                 mFileMenu->addAction(action);

@@ -38,7 +38,9 @@ public slots:
     void updateNewSessionMenuItems();
 
 private:
-    QAction *addWindowEntry(QMenu *menu, const QString &text, const char *slot);
+    // An entry that runs the command on the window.
+    template <typename Command>
+    QAction *addWindowEntry(QMenu *menu, const QString &text, Command command);
     void addSharedActions();
     static bool isExpressLaunch();
     static bool isOnce();

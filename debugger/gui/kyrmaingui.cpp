@@ -19,7 +19,6 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QMenu>
-#include <QMetaMethod>
 
 namespace {
 
@@ -39,7 +38,7 @@ KyrMainGUI::KyrMainGUI(QMainWindow *window, ArgParser *parser, QObject *parent) 
     connect(this, &MainGUI::sessionTerminated, this, [this] {
         if (m_parser && !m_parser->isInteractive() && !shuttingDown()
             && OfflineSupport::isAutoActionEnabled(QStringLiteral("QUIT")))
-            QMetaObject::invokeMethod(this, "showWelcomePage", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MainGUI::showWelcomePage, Qt::QueuedConnection);
     });
 }
 
@@ -94,7 +93,8 @@ void KyrMainGUI::buildMainWindow()
     printBannerWhenOffline();
     createDocksAndDialogs();
     updateListOfGroups();
-    invokeIfPresent(mProjectFilesIndex, "setFileInclusionMode(int)", 0);
+    if (mProjectFilesIndex)
+        mProjectFilesIndex->setFileInclusionMode(0);
     connectOwnSessionSignals();
     if (envIsEnabled(envSwitchName("ORQ_IN_KYR")))
         setupProfilerInDebugger();
@@ -160,9 +160,9 @@ void KyrMainGUI::connectOwnSessionSignals()
     connect(this, &MainGUI::ranksChanged, this, &KyrMainGUI::rememberRanksHaveBeenChanged);
     // The current process, thread, GPU thread and frame each ask the
     // documents to refresh.
-    for (const char *signal : {SIGNAL(processChanged()), SIGNAL(threadChanged()), SIGNAL(gpuThreadChanged()),
-                               SIGNAL(stackChanged())})
-        connect(this, signal, this, SIGNAL(refreshDocs()));
+    for (void (MainGUI::*signal)() :
+         {&MainGUI::processChanged, &MainGUI::threadChanged, &MainGUI::gpuThreadChanged, &MainGUI::stackChanged})
+        connect(this, signal, this, &MainGUI::refreshDocs);
 }
 
 void KyrMainGUI::connectEditorMarks()
@@ -171,20 +171,6 @@ void KyrMainGUI::connectEditorMarks()
         return;
     for (void (MainGUI::*signal)() : {&MainGUI::processChanged, &MainGUI::threadChanged, &MainGUI::focusChanged})
         connect(this, signal, mEditorManager, &EditorManager::refreshMarksOnActiveEditor);
-}
-
-bool KyrMainGUI::invokeIfPresent(QObject *receiver, const char *signature, int argument)
-{
-    if (!receiver)
-        return false;
-    const QByteArray normalised = QMetaObject::normalizedSignature(signature);
-    const int index = receiver->metaObject()->indexOfMethod(normalised.constData());
-    if (index < 0)
-        return false;
-    const QMetaMethod method = receiver->metaObject()->method(index);
-    if (method.parameterCount() == 0)
-        return method.invoke(receiver, Qt::DirectConnection);
-    return method.invoke(receiver, Qt::DirectConnection, Q_ARG(int, argument));
 }
 
 void KyrMainGUI::updateListOfGroups()
@@ -232,7 +218,7 @@ void KyrMainGUI::groupAdded(VProcessGroup *group)
 void KyrMainGUI::groupDeleted()
 {
     updateListOfGroups();
-    invokeIfPresent(this, "rebuildProcessGroupLineBuffers()", 0);
+    rebuildProcessGroupLineBuffers();
 }
 
 void KyrMainGUI::groupSelected(int index)

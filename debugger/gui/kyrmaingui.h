@@ -82,7 +82,7 @@ public:
     // (a child of `parent`, with the signals startSession() and
     // abortStartSession()). The profiler registers it; without one the
     // debugger runs no sampler.
-    using PreloadsFactory = QObject *(*)(QObject *parent);
+    using PreloadsFactory = class KyrSamplerPreloads *(*)(QObject *parent);
 
     // The number of show/hide toggles of the Window menu, one per dock.
     static constexpr int WindowToggleCount = 19;
@@ -110,7 +110,7 @@ public:
     QAction *focusControlsAction() const { return mFocusControlsAction; }
     QList<ToggleAction *> windowToggles() const { return mWindowToggles; }
     QList<QAction *> toolsActions() const { return mToolsActions; }
-    QObject *orqPreloads() const { return mOrqPreloads; }
+    class KyrSamplerPreloads *orqPreloads() const { return mOrqPreloads; }
     PluginManager *pluginManager() const { return mPluginManager.get(); }
     KyrGroupDockWindow *groupDockWindow() const { return mGroupDockWindow; }
     bool fortranModulesAvailable() const { return mFortranModulesAvailable; }
@@ -221,10 +221,6 @@ protected:
     // Sets the first-column width of a variable view: -1 means 6/10 of the
     // view's width.
     static void applyNameColumnWidth(QWidget *view, int width);
-    // Calls a method of one int argument (or none) when the receiver has
-    // it; false otherwise.
-    static bool invokeIfPresent(QObject *receiver, const char *signature, int argument);
-
 public slots:
     // The group combo box and the group menu from the process groups.
     void updateListOfGroups();
@@ -283,7 +279,7 @@ public:
     QList<ToggleAction *> mWindowToggles;
     QAction *mFocusControlsAction = nullptr;
     QList<QAction *> mToolsActions;
-    QObject *mOrqPreloads = nullptr;
+    class KyrSamplerPreloads *mOrqPreloads = nullptr;
     QObject *mMetricDefinitionsReader = nullptr;
     std::unique_ptr<MetricDefinitions> mMetricDefinitions;
     FeatureDockWidget *mGpuDeviceDock = nullptr;
@@ -386,6 +382,9 @@ public slots:
     void disconnectValueWatcher(QObject *obj, const char *slot = "updateValueWatcher()");
     void bottomFrame();
     void downFrame();
+    // Another frame, thread or process became current: expressions take
+    // the index bracket of the current frame's source language.
+    void stackFrameChanged();
     // The Fortran modules pane's module count; false without the pane.
     bool fortranModuleCount(int &count) const;
     // The text of the newest open stop-report box; empty when none is open.
@@ -470,10 +469,8 @@ public slots:
 private:
     class PlayingProxyWidget *createPlayingProxy(FeatureDockWidget *dock);
     FeatureDockWidget *createFeatureDock(const QString &objectName, const QString &title);
-    void connectVariableActions(QObject *actions);
-    // Connects a signal to a slot of this main GUI (SIGNAL() and SLOT()
-    // texts) when the main GUI has that slot.
-    void connectToOwnSlot(QObject *sender, const char *signal, const char *slot);
+    void connectVariableActions(class KyrVariableUi *actions);
+    void connectVariableActions(FortranModulesPane *pane);
     void installBreakpointScopes();
     // Where a line action sets its breakpoint: the file given, else the
     // active editor's. False when there is none, no current group or
@@ -505,7 +502,6 @@ public:
     void cleanupSession() override;
     void createToolComponents() override;
     void killAndClearSession() override;
-    void refreshProcessGroups() override;
 
 public slots:
     void receiveStop(StopResponse *stop) override;
@@ -532,7 +528,7 @@ public slots:
     void stopSnapshotTimers();
 
     void restartSession();
-    void refreshProcessGroups(const QString &name, ProcessIndex processIndex);
+    void refreshProcessGroups(const QString &name, ProcessIndex processIndex) override;
 
     // Relabelling ranks.
     void showRelabelRanksDialog();

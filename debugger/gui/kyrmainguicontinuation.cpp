@@ -9,32 +9,22 @@
 #include "common/errors/gui/guiexceptionhandler.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/kyrrun.h"
+#include "debugger/gui/kyrsamplerpreloads.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "gui/mainwindow.h"
 #include "gui/messageboxes.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
-#include "gui/rundialogcalls.h"
+#include "gui/vcs/kyrversioncontrolmanager.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "portal/portal.h"
 #include "profiler/data/metricdefinitions.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-// Calls an invokable operation with one argument when the object has it.
-template <typename T>
-void invokeWithIfPresent(QObject *object, const char *signature, const char *name, const char *type, const T &value)
-{
-    if (!object || object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature)) < 0)
-        return;
-    QMetaObject::invokeMethod(object, name, Qt::DirectConnection, QGenericArgument(type, &value));
-}
-
-} // namespace
 
 void KyrMainGUI::continueStartSession()
 {
@@ -73,18 +63,19 @@ void KyrMainGUI::continueInOfflineMode()
 {
     KyrConfig *config = KyrConfig::instance();
     const bool waitForTraceChanges = config && config->needsTraceChanges() && !mTraceChangesDone;
-    QObject *manager = mVersionControlManager;
-    if (waitForTraceChanges && manager
-        && manager->metaObject()->indexOfSignal("doneTraceChanges()") >= 0) {
+    auto *manager = qobject_cast<KyrVersionControlManager *>(mVersionControlManager);
+    if (waitForTraceChanges && manager) {
         // One continuation however often this is asked for.
-        connect(manager, SIGNAL(doneTraceChanges()), this, SLOT(continueInOfflineMode0()), Qt::UniqueConnection);
+        connect(manager, &KyrVersionControlManager::doneTraceChanges, this, &KyrMainGUI::continueInOfflineMode0,
+                Qt::UniqueConnection);
         return;
     }
     // No trace changes to wait for, or no manager that could ever report
     // them done: go on now rather than wait for ever.
-    if (GuiExceptionHandler::wasExceptionReported())
-        OfflineSupport::singleShotIfOffline(this, SLOT(continueInOfflineMode0()), 500);
-    else
+    if (GuiExceptionHandler::wasExceptionReported()) {
+        if (OfflineSupport::isOffline())
+            QTimer::singleShot(500, this, &KyrMainGUI::continueInOfflineMode0);
+    } else
         continueInOfflineMode0();
 }
 
@@ -111,9 +102,11 @@ void KyrMainGUI::attachDialogAccepted()
     const int count = chosen.size();
     const QString application = views->attachApplicationName();
 
-    RunDialogCalls::readConfig(mRunDialog);
-    invokeWithIfPresent(mRunDialog, "setNumProcesses(int)", "setNumProcesses", "int", count);
-    invokeWithIfPresent(mRunDialog, "setApplication(QString)", "setApplication", "QString", application);
+    if (auto *run = qobject_cast<KyrRun *>(mRunDialog)) {
+        run->readConfig();
+        run->setNumProcesses(count);
+        run->setApplication(application);
+    }
 
     config->setApplicationPath(application);
     config->setNumProcesses(count);
@@ -137,7 +130,7 @@ void KyrMainGUI::defaultMetricDefinitionsReaderError(const QString &message)
         mMetricDefinitionsReader->deleteLater();
         mMetricDefinitionsReader = nullptr;
     }
-    QMetaObject::invokeMethod(this, "killSession", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { killSession(); }, Qt::QueuedConnection);
     criticalBoxWithAppTitle(MainWindow::instance(), tr("Failed to load default metrics definitions: %1").arg(message));
     abortStartSession();
 }
@@ -156,7 +149,7 @@ void KyrMainGUI::defaultMetricDefinitionsLoaded(const MetricDefinitions &metricD
         filter = std::make_unique<MetricDefinitions::MetricFilterAcceptAll>();
     QString error;
     if (!mMetricDefinitions->disableMetrics(*filter, error)) {
-        QMetaObject::invokeMethod(this, "killSession", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { killSession(); }, Qt::QueuedConnection);
         criticalBoxWithAppTitle(MainWindow::instance(), error);
         abortStartSession();
         return;
@@ -165,8 +158,8 @@ void KyrMainGUI::defaultMetricDefinitionsLoaded(const MetricDefinitions &metricD
     // on now; otherwise they signal later (tied at the profiler's set-up).
     bool ready = true;
     if (mOrqPreloads) {
-        QMetaObject::invokeMethod(mOrqPreloads, "update");
-        QMetaObject::invokeMethod(mOrqPreloads, "isReady", Q_RETURN_ARG(bool, ready));
+        mOrqPreloads->update();
+        ready = mOrqPreloads->isReady();
     }
     if (ready)
         continueStartSession();

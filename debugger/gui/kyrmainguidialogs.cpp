@@ -28,15 +28,6 @@
 
 namespace {
 
-// Methods of the attach dialog reached by name: it answers only those it
-// offers.
-void callIfPresent(QObject *receiver, const char *method)
-{
-    const QByteArray signature = QByteArray(method) + "()";
-    if (receiver && receiver->metaObject()->indexOfMethod(signature.constData()) >= 0)
-        QMetaObject::invokeMethod(receiver, method, Qt::DirectConnection);
-}
-
 void setManualLaunchMode(bool on)
 {
     if (KyrConfig *config = KyrConfig::instance())
@@ -142,10 +133,10 @@ void KyrMainGUI::showAttachDialog()
         run->readConfig();
     if (!mAttachDialog)
         return;
-    callIfPresent(mAttachDialog, "configChanged");
+    mAttachDialog->configChanged();
     mAttachDialog->setAppName(configuredApplication());
     mAttachDialog->show();
-    callIfPresent(mAttachDialog, "startScan");
+    mAttachDialog->startScan();
 }
 
 void KyrMainGUI::showCoreDialog()

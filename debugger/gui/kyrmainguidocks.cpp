@@ -43,12 +43,13 @@ namespace {
 constexpr QDockWidget::DockWidgetFeatures DockFeatures = QDockWidget::DockWidgetFeatures(7);
 
 // The signals after which a value shown for the current focus is stale.
-void connectValueSignals(QObject *sender, QObject *receiver, const char *member)
+template <typename Receiver, typename Slot>
+void connectValueSignals(MainGUI *sender, Receiver *receiver, Slot slot)
 {
-    QObject::connect(sender, SIGNAL(processChanged()), receiver, member);
-    QObject::connect(sender, SIGNAL(threadChanged()), receiver, member);
-    QObject::connect(sender, SIGNAL(gpuThreadChanged()), receiver, member);
-    QObject::connect(sender, SIGNAL(stackChanged()), receiver, member);
+    QObject::connect(sender, &MainGUI::processChanged, receiver, slot);
+    QObject::connect(sender, &MainGUI::threadChanged, receiver, slot);
+    QObject::connect(sender, &MainGUI::gpuThreadChanged, receiver, slot);
+    QObject::connect(sender, &MainGUI::stackChanged, receiver, slot);
 }
 
 } // namespace
@@ -75,29 +76,40 @@ PlayingProxyWidget *KyrMainGUI::createPlayingProxy(FeatureDockWidget *dock)
     return proxy;
 }
 
-void KyrMainGUI::connectToOwnSlot(QObject *sender, const char *signal, const char *slot)
+namespace {
+
+// The expression requests that the variable views and the Fortran Modules
+// pane share, and their Help.
+template <typename Actions>
+void connectExpressionActions(KyrMainGUI *gui, Actions *actions)
 {
-    // SLOT() texts begin with a code digit.
-    const QByteArray normalised = QMetaObject::normalizedSignature(slot + 1);
-    if (metaObject()->indexOfSlot(normalised.constData()) >= 0)
-        connect(sender, signal, this, slot);
+    QObject::connect(actions, &Actions::viewInMDA, gui, [gui](const QString &e) { gui->openMDArrayViewer(e); });
+    QObject::connect(actions, &Actions::viewInCPC, gui, &KyrMainGUI::sendExpressionToCPC);
+    QObject::connect(actions, &Actions::viewInCTC, gui, &KyrMainGUI::sendExpressionToCTC);
+    QObject::connect(actions, &Actions::launchAssistant, gui,
+                     static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
 }
 
-void KyrMainGUI::connectVariableActions(QObject *actions)
+} // namespace
+
+void KyrMainGUI::connectVariableActions(FortranModulesPane *pane)
 {
-    connectToOwnSlot(actions, SIGNAL(viewInMDA(QString)), SLOT(openMDArrayViewer(QString)));
-    connectToOwnSlot(actions, SIGNAL(viewInCPC(QString)), SLOT(sendExpressionToCPC(QString)));
-    connectToOwnSlot(actions, SIGNAL(viewInCTC(QString)), SLOT(sendExpressionToCTC(QString)));
-    connect(actions, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistant(QString)));
+    connectExpressionActions(this, pane);
+}
+
+void KyrMainGUI::connectVariableActions(KyrVariableUi *actions)
+{
+    if (!actions)
+        return;
+    connectExpressionActions(this, actions);
     // "View Pointer Details" goes to the memory debugger of the session at
     // the time of the request (there is none between sessions).
-    if (auto *variables = qobject_cast<KyrVariableUi *>(actions))
-        connect(variables, &KyrVariableUi::showAllocationStack, this, [this](const QString &pointer) {
-            if (mMemoryDebugger)
-                mMemoryDebugger->showAllocationStack(pointer);
-        });
-    if (findInFilesDialog() && actions->metaObject()->indexOfSignal("findVarInFiles(QString)") >= 0)
-        connect(actions, SIGNAL(findVarInFiles(QString)), findInFilesDialog(), SLOT(startSearchForString(QString)));
+    connect(actions, &KyrVariableUi::showAllocationStack, this, [this](const QString &pointer) {
+        if (mMemoryDebugger)
+            mMemoryDebugger->showAllocationStack(pointer);
+    });
+    if (FindInFilesDialog *find = findInFilesDialog())
+        connect(actions, &KyrVariableUi::findVarInFiles, find, &FindInFilesDialog::startSearchForString);
 }
 
 // --- Stack and variable docks ---------------------------------------------------------
@@ -164,7 +176,7 @@ void KyrMainGUI::createStackAndVariableDocks()
     for (const auto &entry : views) {
         VariableView *view = entry.first;
         connectVariableActions(entry.second->ui());
-        connectValueSignals(this, view, SLOT(refresh()));
+        connectValueSignals(this, view, &VariableView::refresh);
         connect(this, &MainGUI::currentProcessJustPlayed, view->variableModel(), &VariableModel::refresh);
         connect(this, &MainGUI::variableChanged, view, &VariableView::refresh);
         connect(entry.second->controller(), &VariableController::variableChanged, this, &MainGUI::variableChanged);
@@ -181,7 +193,7 @@ void KyrMainGUI::createRegistersDock()
     mRegistersView = new KyrRegistersView(container);
     container->setView(mRegistersView);
     proxy->setWidget(container);
-    connectValueSignals(this, mRegistersView, SLOT(refresh()));
+    connectValueSignals(this, mRegistersView, &VariableView::refresh);
     connect(this, &MainGUI::currentProcessJustPlayed, mRegistersView->variableModel(), &VariableModel::refresh);
     if (MainWindow *window = shellWindow()) {
         window->addDockWidget(Qt::RightDockWidgetArea, mRegistersDock);
@@ -213,15 +225,14 @@ void KyrMainGUI::createEvaluateDock()
     connect(mEvaluateView->evaluateController(), &VariableController::variableChanged, this, &MainGUI::variableChanged);
     connect(this, &MainGUI::variableChanged, mEvaluateView, &VariableView::refresh);
 
-    connectValueSignals(this, mEvaluateView, SLOT(refresh()));
+    connectValueSignals(this, mEvaluateView, &VariableView::refresh);
     if (mFortranModulesPane) {
-        connectValueSignals(this, mFortranModulesPane, SLOT(updateValueWatcher()));
+        connectValueSignals(this, mFortranModulesPane, &FortranModulesPane::updateValueWatcher);
         connect(this, &MainGUI::variableChanged, mFortranModulesPane, &FortranModulesPane::updateValueWatcher);
     }
-    if (metaObject()->indexOfSlot("stackFrameChanged()") >= 0)
-        connectValueSignals(this, this, SLOT(stackFrameChanged()));
+    connectValueSignals(this, this, &KyrMainGUI::stackFrameChanged);
     if (mStackArgsView) {
-        connectValueSignals(this, mStackArgsView, SLOT(updateStackCombo()));
+        connectValueSignals(this, mStackArgsView, &StackArgsListView::updateStackCombo);
         connect(this, &MainGUI::currentProcessJustPlayed, mStackArgsView, &StackArgsListView::clear);
     }
     connect(this, &MainGUI::currentProcessJustPlayed, mEvaluateView, &VariableView::refresh);
@@ -270,9 +281,8 @@ void KyrMainGUI::createBreakpointDocks()
         }
     }
 
-    // The model follows the process count where it has the slot for it.
-    if (mBreakpointModel->metaObject()->indexOfSlot("numProcsChanged(int,int)") >= 0)
-        connect(this, SIGNAL(numProcsChanged(int, int)), mBreakpointModel, SLOT(numProcsChanged(int, int)));
+    // The model follows the process count.
+    connect(this, &MainGUI::numProcsChanged, mBreakpointModel, &BreakpointModel::numProcsChanged);
 
     QList<QObject *> watchSources;
     if (mEvaluateView)

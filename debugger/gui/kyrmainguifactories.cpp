@@ -136,7 +136,8 @@ LogbookCompareWindow *KyrMainGUI::logbookCompareWindow()
     mLogbookCompareWindow->setModal(false);
     mLogbookCompareWindow->setGeometry(400, 400, 1000, 400);
     mLogbookCompareWindow->setWindowTitle(QStringLiteral("Logbook Files Comparison"));
-    connect(mLogbookCompareWindow, SIGNAL(jumpTo(const QString &, int)), this, SLOT(jumpTo(const QString &, int)));
+    connect(mLogbookCompareWindow, &LogbookCompareWindow::jumpTo, this,
+            [this](const QString &file, int line) { jumpTo(file, line); });
     connect(mLogbookCompareWindow, &LogbookCompareWindow::jumpToFunction, this, &MainGUI::jumpToIdentifier);
     return mLogbookCompareWindow.data();
 }

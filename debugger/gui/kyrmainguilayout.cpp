@@ -4,6 +4,7 @@
 // sampler inside a debugger session.
 
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/kyrsamplerpreloads.h"
 
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
@@ -28,20 +29,6 @@ namespace {
 // The version of the saved window state; a state of another version is
 // not applied.
 constexpr int kWindowStateVersion = 310;
-
-// The debugger window's only connections by name. The preloads object is
-// the profiler's, registered as a factory, and known here by its signals'
-// names alone, and a factory may make one without them. Every other
-// connection of the window is made with member-function pointers.
-struct PreloadsConnection
-{
-    const char *signal;
-    const char *slot;
-};
-const PreloadsConnection kPreloadsConnections[] = {
-    {SIGNAL(startSession()), SLOT(continueStartSession())},
-    {SIGNAL(abortStartSession()), SLOT(abortStartSession())},
-};
 
 } // namespace
 
@@ -229,8 +216,8 @@ void KyrMainGUI::setupProfilerInDebugger()
 {
     if (PreloadsFactory factory = preloadsFactory()) {
         mOrqPreloads = factory(this);
-        for (const PreloadsConnection &wire : kPreloadsConnections)
-            connectByName(mOrqPreloads, wire.signal, this, wire.slot);
+        connect(mOrqPreloads, &KyrSamplerPreloads::startSession, this, &KyrMainGUI::continueStartSession);
+        connect(mOrqPreloads, &KyrSamplerPreloads::abortStartSession, this, &MainGUI::abortStartSession);
         connect(this, &MainGUI::sessionStartupComplete, this, &KyrMainGUI::startSampler, Qt::QueuedConnection);
     }
     registerResponseFactoryPlugin(responseFactoryPlugins(), new OrqResponseFactoryPlugin);

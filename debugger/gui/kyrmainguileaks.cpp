@@ -74,7 +74,7 @@ QString KyrMainGUI::memoryUsageTable(const MemoryUsageResponse &usage)
 void KyrMainGUI::logLeaks()
 {
     // The request leaves the reply dispatch that decided on it first.
-    QMetaObject::invokeMethod(this, "requestCurrentMemoryLeakage", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &KyrMainGUI::requestCurrentMemoryLeakage, Qt::QueuedConnection);
 }
 
 void KyrMainGUI::requestCurrentMemoryLeakage()

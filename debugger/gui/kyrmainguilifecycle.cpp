@@ -17,6 +17,7 @@
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/control/pluginmanager.h"
 #include "debugger/gui/kyrmodelhooks.h"
+#include "debugger/gui/kyrsamplerpreloads.h"
 #include "debugger/gui/kyrrun.h"
 #include "debugger/gui/memory/memorydebugger.h"
 #include "debugger/gui/messagequeues/kyrmessagequeuesystem.h"
@@ -138,9 +139,9 @@ void KyrMainGUI::startSession(int numProcesses, bool checkTarget)
     connect(reader, &DefaultMetricDefinitionsReader::defaultMetricDefinitionsLoaded, this,
             &KyrMainGUI::defaultMetricDefinitionsLoaded);
     connect(reader, &DefaultMetricDefinitionsReader::error, this, &KyrMainGUI::defaultMetricDefinitionsReaderError);
-    if (mOrqPreloads && mOrqPreloads->metaObject()->indexOfSlot("defaultMetricDefinitionsLoaded(MetricDefinitions)") >= 0)
-        connect(reader, SIGNAL(defaultMetricDefinitionsLoaded(MetricDefinitions)), mOrqPreloads,
-                SLOT(defaultMetricDefinitionsLoaded(MetricDefinitions)));
+    if (mOrqPreloads)
+        connect(reader, &DefaultMetricDefinitionsReader::defaultMetricDefinitionsLoaded, mOrqPreloads,
+                &KyrSamplerPreloads::defaultMetricDefinitionsLoaded);
     reader->start();
 }
 
@@ -157,12 +158,8 @@ void KyrMainGUI::configureLaunch()
         if (!preload.isEmpty())
             config->addExtraArgument(preload);
     }
-    if (mOrqPreloads) {
-        const int index = mOrqPreloads->metaObject()->indexOfMethod("prepareLaunch(bool,bool)");
-        if (index >= 0)
-            mOrqPreloads->metaObject()->method(index).invoke(mOrqPreloads, Qt::DirectConnection, Q_ARG(bool, true),
-                                                             Q_ARG(bool, true));
-    }
+    if (mOrqPreloads)
+        mOrqPreloads->prepareLaunch(true, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -342,9 +339,9 @@ void KyrMainGUI::cleanupSession()
 void KyrMainGUI::clearSessionViews()
 {
     KyrSessionViews *views = sessionViews();
-    if (QWidget *console = rawCommandWidget()) {
-        invokeIfPresent(console, "clear()", 0);
-        console->setEnabled(false);
+    if (mRawCommand) {
+        mRawCommand->clear();
+        mRawCommand->setEnabled(false);
     }
     if (mMessageQueueDialog)
         mMessageQueueDialog->hide();
@@ -368,9 +365,9 @@ void KyrMainGUI::clearSessionViews()
     clearVariableView(mEvaluateView, mEvaluateDock);
     if (mGpuDeviceView)
         mGpuDeviceView->clear();
-    if (QWidget *progress = kernelProgressWidget()) {
-        invokeIfPresent(progress, "reset()", 0);
-        progress->setEnabled(false);
+    if (mKernelProgressView) {
+        mKernelProgressView->reset();
+        mKernelProgressView->setEnabled(false);
     }
     if (mRegistersView && mRegistersView->variableModel())
         mRegistersView->variableModel()->clear();
@@ -400,7 +397,7 @@ void KyrMainGUI::createToolComponents()
     KyrModelHooks::installFor(this);
     MainGUI::createToolComponents();
     if (mLogbookView)
-        invokeIfPresent(mLogbookView, "clear()", 0);
+        mLogbookView->clear();
     delete mMemoryDebugger;
     mMemoryDebugger = new MemoryDebugger(mainWindow());
     connect(mMemoryDebugger, &MemoryDebugger::saveSessionRequested, this, &MainGUI::autoSaveSession);
@@ -435,11 +432,6 @@ void KyrMainGUI::restartSession()
         killSession(true);
     else
         autoRestart();
-}
-
-void KyrMainGUI::refreshProcessGroups()
-{
-    updateListOfGroups();
 }
 
 void KyrMainGUI::refreshProcessGroups(const QString &name, ProcessIndex processIndex)

@@ -7,13 +7,13 @@
 #include "debugger/gui/variables/fortranmodulespane.h"
 
 #include "debugger/gui/control/signalmessagebox.h"
+#include "debugger/gui/kyrrun.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/model/vprocess.h"
 #include "libs/util/pathstring.h"
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
-#include "gui/rundialogcalls.h"
 #include "gui/sourceviews/linebuffer.h"
 #include "protocol/replies/psvmodelitem.h"
 #include "protocol/replies/stackresponse.h"
@@ -115,8 +115,10 @@ void KyrMainGUI::clearSessionDocuments()
     // keeps them open, the rest of the clean-up goes on.
     closeEditorsAtSessionEnd();
     mLocalPathsByDebugPath.clear();
-    if (mProjectFilesIndex)
-        mProjectFilesIndex->clear(RunDialogCalls::autoRestart(mRunDialog) ? 1 : 0);
+    if (mProjectFilesIndex) {
+        const auto *run = qobject_cast<KyrRun *>(mRunDialog);
+        mProjectFilesIndex->clear(run && run->autoRestart() ? 1 : 0);
+    }
     // Files marked for deletion at the end go before they are forgotten.
     deleteFilesAtSessionEnd();
     mFilesToDelete.clear();
@@ -168,6 +170,19 @@ void KyrMainGUI::downFrame()
     views->setCurrentFrame(frame);
 }
 
+void KyrMainGUI::stackFrameChanged()
+{
+    // The Current Stack list refills itself from the same signals
+    // (updateStackCombo); filling it here too would log the stack twice.
+    VProcess *process = VProcess::current();
+    StackResponse *stack = process ? process->currentStack() : nullptr;
+    if (!stack)
+        return;
+    const int frame = stack->currentFrame();
+    if (frame >= 0 && frame < stack->frameVector().size())
+        VProcess::setBracketFromFile(stack->frameVector().at(frame));
+}
+
 QString KyrMainGUI::currentStopReason()
 {
     return SignalMessageBox::currentStopText();
@@ -177,7 +192,7 @@ void KyrMainGUI::closeMessageQueueDialog()
 {
     if (!mMessageQueueDialog || !mMessageQueueDialog->isVisible())
         return;
-    // The window's own toggle hides it.
+    // Shown, the toggle hides it.
     toggleMessageQueueDialog();
 }
 

@@ -12,30 +12,10 @@
 #include "debugger/gui/control/relabelranksdialog.h"
 #include "debugger/gui/kyrsessionviews.h"
 #include "debugger/gui/variables/cpcactor.h"
-#include "libs/util/singleshot.h"
 
-#include <QMetaMethod>
 #include <QMainWindow>
 
 #include <memory>
-
-
-namespace {
-
-bool hasMethod(const QObject *object, const char *signature)
-{
-    return object && object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) >= 0;
-}
-
-// Connects a signal to a slot for the first emission only, when both
-// sides have them.
-void connectOnce(QObject *sender, const char *signal, QObject *receiver, const char *slot)
-{
-    if (hasMethod(sender, signal + 1) && hasMethod(receiver, slot + 1))
-        singleshot_connect(sender, signal, receiver, slot);
-}
-
-} // namespace
 
 void KyrMainGUI::showRelabelRanksDialog()
 {
@@ -73,9 +53,12 @@ void KyrMainGUI::relabelRanksDialogClosed(int result)
         actor->show();
     }
     if (choice == RelabelRanksDialog::RelabelSame && actor) {
-        // The comparison's rank assignment lives with the comparison
-        // window; an actor without it leaves the ranks to the user.
-        connectOnce(actor, SIGNAL(comparisonDone()), actor, SLOT(assignNewRanks()));
+        // The first comparison that ends assigns the new ranks.
+        auto assignOnce = std::make_shared<QMetaObject::Connection>();
+        *assignOnce = connect(actor, &CPCActor::comparisonDone, actor, [actor, assignOnce] {
+            QObject::disconnect(*assignOnce);
+            actor->assignNewRanks();
+        });
         auto hideOnce = std::make_shared<QMetaObject::Connection>();
         *hideOnce = connect(this, &MainGUI::ranksChanged, actor, [actor, hideOnce] {
             QObject::disconnect(*hideOnce);

@@ -212,7 +212,8 @@ void KyrMainGUI::editBreakpoint(int bpid)
     if (!breakpoint)
         return;
     auto *dialog = new AddBreakpointDialog(breakpoint->type(), projectFilesIndex(), mainWindow());
-    connect(dialog, SIGNAL(launchAssistant(QString)), this, SLOT(launchAssistant(QString)));
+    connect(dialog, &AddBreakpointDialog::launchAssistant, this,
+            static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
     if (breakpoint->type() == SimpleBreakpoint::WatchpointType)
         dialog->setWatchFunction(mStackArgsView ? mStackArgsView->currentFrameDescription() : QString());
     dialog->setBreakpoint(breakpoint);

@@ -49,14 +49,12 @@ void KyrMainGUI::connectEditor(CodeEditor *editor)
     connect(view, &KyrCodeEditor::addToEvaluate, this, &KyrMainGUI::addToEvaluate);
     connect(view, &KyrCodeEditor::addToWatches, this, [this](const QString &expression) { addWatchpoint(expression); });
     connect(view, &KyrCodeEditor::breakAtFunction, this, &KyrMainGUI::breakAtFunction);
-    // The requests whose windows other parts of the debugger provide.
-    connectToOwnSlot(view, SIGNAL(requestTracepoint(int, QString, QStringList)),
-                     SLOT(showAddTracepointDialog(int, QString, QStringList)));
-    connectToOwnSlot(view, SIGNAL(toggleBreakpoint(int)), SLOT(toggleBreakpoint(int)));
-    connectToOwnSlot(view, SIGNAL(runToLine(int, QString)), SLOT(runToLine(int, QString)));
-    connectToOwnSlot(view, SIGNAL(sendToCPC(QString)), SLOT(sendExpressionToCPC(QString)));
-    connectToOwnSlot(view, SIGNAL(sendToCTC(QString)), SLOT(sendExpressionToCTC(QString)));
-    connectToOwnSlot(view, SIGNAL(viewInMDA(QString)), SLOT(openMDArrayViewer(QString)));
+    connect(view, &KyrCodeEditor::requestTracepoint, this, &KyrMainGUI::tracepointAtLine);
+    connect(view, &KyrCodeEditor::toggleBreakpoint, this, &KyrMainGUI::toggleBreakpoint);
+    connect(view, &KyrCodeEditor::runToLine, this, qOverload<int, const QString &>(&KyrMainGUI::runToLine));
+    connect(view, &KyrCodeEditor::sendToCPC, this, &KyrMainGUI::sendExpressionToCPC);
+    connect(view, &KyrCodeEditor::sendToCTC, this, &KyrMainGUI::sendExpressionToCTC);
+    connect(view, &KyrCodeEditor::viewInMDA, this, [this](const QString &expression) { openMDArrayViewer(expression); });
 
     // The view redraws from the main window's and the breakpoint model's
     // notifications.
@@ -65,6 +63,9 @@ void KyrMainGUI::connectEditor(CodeEditor *editor)
     if (mBreakpointModel) {
         connect(mBreakpointModel, &BreakpointModel::breakpointAdded, view, &KyrCodeEditor::breakpointChanged);
         connect(mBreakpointModel, &BreakpointModel::breakpointRemoved, view, &KyrCodeEditor::breakpointChanged);
+        // A breakpoint that moved (the backend set it at another line) or
+        // changed otherwise is drawn again where it is.
+        connect(mBreakpointModel, &BreakpointModel::breakpointChanged, view, &KyrCodeEditor::breakpointChanged);
         // Disabled marks and conditional marks are drawn apart.
         connect(mBreakpointModel, &BreakpointModel::breakpointToggled, view, &KyrCodeEditor::breakpointChanged);
         connect(mBreakpointModel, &BreakpointModel::breakpointConditionChanged, view,

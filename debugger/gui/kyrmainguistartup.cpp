@@ -44,7 +44,7 @@ void addExecutableGroup(KyrSessionViews *views, const QString &path, const Proce
 KyrSessionViews *KyrMainGUI::sessionViews() const
 {
     // The base form keeps no state of its own, so one serves every GUI.
-    static KyrSessionViews modelGroupsOnly;
+    static KyrModelSessionViews modelGroupsOnly;
     return mSessionViews ? mSessionViews : &modelGroupsOnly;
 }
 

@@ -13,6 +13,7 @@
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
 #include "config/sharedhelpers.h"
+#include "debugger/gui/breakpoints/monitors/exitmonitor.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/control/signalmessagebox.h"
@@ -31,6 +32,7 @@
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/kyrcodeeditor.h"
 #include "libs/util-gui/qqueuedmessagebox.h"
 #include "protocol/replies/filesresponse.h"
 #include "protocol/replies/positionresponse.h"
@@ -44,6 +46,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -81,16 +84,11 @@ Breakpoint *knownBreakpoint(int id)
     return model ? model->breakpointById(id) : nullptr;
 }
 
-// The exit monitor's breakpoint ids, when it tells them.
+// The exit monitor's breakpoint ids; none without a monitor.
 QList<int> exitBreakpointIds(QObject *monitor)
 {
-    QList<int> ids;
-    if (!monitor)
-        return ids;
-    const int index = monitor->metaObject()->indexOfMethod("exitBreakpointIds()");
-    if (index >= 0)
-        monitor->metaObject()->method(index).invoke(monitor, Qt::DirectConnection, Q_RETURN_ARG(QList<int>, ids));
-    return ids;
+    auto *exits = qobject_cast<ExitMonitor *>(monitor);
+    return exits ? exits->exitBreakpointIds() : QList<int>();
 }
 
 QString fileNameOf(const QString &path)
@@ -344,7 +342,8 @@ void KyrMainGUI::handleAllFinished(int state, const ProcessSet &processes, int t
         return;
     }
     if (finished && !interactive) {
-        OfflineSupport::singleShotIfOffline(this, SLOT(killSession()), 500);
+        if (OfflineSupport::isOffline())
+            QTimer::singleShot(500, this, [this] { killSession(); });
         return;
     }
     if ((state == 1 || state == 8) && Morphable::focusMode() != 0)
@@ -417,7 +416,8 @@ void KyrMainGUI::receiveFileList(Response *files)
         mFileMap = list->files();
     if (mEditorManager) {
         for (CodeEditor *editor : mEditorManager->openEditors())
-            invokeIfPresent(editor, "refresh()", 0);
+            if (auto *view = qobject_cast<KyrCodeEditor *>(editor))
+                view->refresh();
     }
     MainGUI::receiveFileList(files);
     if (isSessionActive() && list)

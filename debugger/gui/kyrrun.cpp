@@ -630,7 +630,7 @@ void KyrRun::scanMPIArguments(const QString &mpirunArguments)
 void KyrRun::runClicked0()
 {
     setBusy(true);
-    QMetaObject::invokeMethod(this, "runClicked", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &KyrRun::runClicked, Qt::QueuedConnection);
 }
 
 void KyrRun::killClicked()

@@ -8,18 +8,18 @@
 #include "gui/groupcolours.h"
 #include "gui/morphable.h"
 
-QString KyrSessionViews::groupRowName(int row) const
+QString KyrModelSessionViews::groupRowName(int row) const
 {
     VProcessGroup *group = VProcessGroup::at(row);
     return group ? group->name() : QString();
 }
 
-bool KyrSessionViews::hasGroupRow(const QString &name) const
+bool KyrModelSessionViews::hasGroupRow(const QString &name) const
 {
     return VProcessGroup::find(name) != nullptr;
 }
 
-void KyrSessionViews::addGroup(const QString &name, bool readOnly, bool autoAdded)
+void KyrModelSessionViews::addGroup(const QString &name, bool readOnly, bool autoAdded)
 {
     Q_UNUSED(readOnly)
     Q_UNUSED(autoAdded)
@@ -27,19 +27,19 @@ void KyrSessionViews::addGroup(const QString &name, bool readOnly, bool autoAdde
     new VProcessGroup(name, groupColor(VProcessGroup::count()));
 }
 
-void KyrSessionViews::addGroupWithProcesses(const QString &name, const ProcessRankSet &ranks, bool autoAdded)
+void KyrModelSessionViews::addGroupWithProcesses(const QString &name, const ProcessRankSet &ranks, bool autoAdded)
 {
     addGroup(name, false, autoAdded);
     addProcesses(name, ranks);
 }
 
-void KyrSessionViews::addProcesses(const QString &name, const ProcessRankSet &ranks)
+void KyrModelSessionViews::addProcesses(const QString &name, const ProcessRankSet &ranks)
 {
     if (VProcessGroup *group = VProcessGroup::find(name))
         group->addProcesses(ranks);
 }
 
-void KyrSessionViews::playClicked()
+void KyrModelSessionViews::playClicked()
 {
     VProcess *process = VProcess::current();
     if (!process)
@@ -54,7 +54,7 @@ void KyrSessionViews::playClicked()
         VProcess::playProcesses(ProcessSet(rank), true);
 }
 
-GpuThreadIdx KyrSessionViews::kernelDimensions(const QString &kernelName) const
+GpuThreadIdx KyrModelSessionViews::kernelDimensions(const QString &kernelName) const
 {
     Q_UNUSED(kernelName)
     return GpuThreadIdx();
@@ -70,19 +70,19 @@ AttachDialog *currentAttachDialog()
 
 } // namespace
 
-AttachList KyrSessionViews::attachList() const
+AttachList KyrModelSessionViews::attachList() const
 {
     AttachDialog *dialog = currentAttachDialog();
     return dialog ? dialog->attachList() : AttachList();
 }
 
-AttachList KyrSessionViews::entireJobAttachList() const
+AttachList KyrModelSessionViews::entireJobAttachList() const
 {
     AttachDialog *dialog = currentAttachDialog();
     return dialog ? dialog->entireJobAttachList() : AttachList();
 }
 
-QString KyrSessionViews::attachApplicationName() const
+QString KyrModelSessionViews::attachApplicationName() const
 {
     AttachDialog *dialog = currentAttachDialog();
     return dialog ? dialog->appName() : QString();
@@ -90,25 +90,25 @@ QString KyrSessionViews::attachApplicationName() const
 
 // --- Group rows the stop handling and the session set-up change -----------------------------
 
-int KyrSessionViews::groupRowSize(const QString &name) const
+int KyrModelSessionViews::groupRowSize(const QString &name) const
 {
     VProcessGroup *group = VProcessGroup::find(name);
     return group ? group->size() : -1;
 }
 
-void KyrSessionViews::removeGroupRow(const QString &name)
+void KyrModelSessionViews::removeGroupRow(const QString &name)
 {
     // The model's list owns its groups and forgets one when it is deleted.
     delete VProcessGroup::find(name);
 }
 
-void KyrSessionViews::removeFromGroupRow(const QString &name, int rank)
+void KyrModelSessionViews::removeFromGroupRow(const QString &name, int rank)
 {
     if (VProcessGroup *group = VProcessGroup::find(name))
         group->removeProcesses(ProcessRankSet(ProcessSet(rank)));
 }
 
-void KyrSessionViews::addOrReplaceGroup(const QString &name, const ProcessRankSet &ranks, bool autoAdded)
+void KyrModelSessionViews::addOrReplaceGroup(const QString &name, const ProcessRankSet &ranks, bool autoAdded)
 {
     VProcessGroup *group = VProcessGroup::find(name);
     if (!group) {
@@ -119,13 +119,13 @@ void KyrSessionViews::addOrReplaceGroup(const QString &name, const ProcessRankSe
     group->addProcesses(ranks);
 }
 
-bool KyrSessionViews::loadGroups(const QString &text)
+bool KyrModelSessionViews::loadGroups(const QString &text)
 {
     Q_UNUSED(text)
     return false;
 }
 
-void KyrSessionViews::selectGroupProcess(const QString &name, int processIndex)
+void KyrModelSessionViews::selectGroupProcess(const QString &name, int processIndex)
 {
     VProcessGroup *group = VProcessGroup::find(name);
     if (!group)
@@ -135,7 +135,7 @@ void KyrSessionViews::selectGroupProcess(const QString &name, int processIndex)
         group->setCurrentProcessByIndex(processIndex);
 }
 
-void KyrSessionViews::remapGroupRanks(const QMap<int, int> &oldToNew)
+void KyrModelSessionViews::remapGroupRanks(const QMap<int, int> &oldToNew)
 {
     for (int i = 0; i < VProcessGroup::count(); ++i)
         if (VProcessGroup *group = VProcessGroup::at(i))

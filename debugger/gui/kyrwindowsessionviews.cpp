@@ -1,6 +1,7 @@
 #include "debugger/gui/kyrwindowsessionviews.h"
 
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/gpu/kernelprogressview.h"
 #include "debugger/gui/logbook/logbookview.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
@@ -8,6 +9,7 @@
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/gui/processes/plistrow.h"
 #include "debugger/gui/processes/threaddockwindow.h"
+#include "debugger/gui/stacks/stackargslistview.h"
 
 KyrProcessGroupWidget *KyrWindowSessionViews::groupRows() const
 {
@@ -19,7 +21,7 @@ QString KyrWindowSessionViews::groupRowName(int row) const
 {
     KyrProcessGroupWidget *bar = groupRows();
     if (!bar)
-        return KyrSessionViews::groupRowName(row);
+        return m_modelOnly.groupRowName(row);
     const PListRow *found = bar->getRow(row);
     return found ? found->getName() : QString();
 }
@@ -27,7 +29,7 @@ QString KyrWindowSessionViews::groupRowName(int row) const
 bool KyrWindowSessionViews::hasGroupRow(const QString &name) const
 {
     KyrProcessGroupWidget *bar = groupRows();
-    return bar ? bar->findRow(name) != nullptr : KyrSessionViews::hasGroupRow(name);
+    return bar ? bar->findRow(name) != nullptr : m_modelOnly.hasGroupRow(name);
 }
 
 void KyrWindowSessionViews::addGroup(const QString &name, bool readOnly, bool autoAdded)
@@ -35,7 +37,7 @@ void KyrWindowSessionViews::addGroup(const QString &name, bool readOnly, bool au
     if (KyrProcessGroupWidget *bar = groupRows())
         bar->addGroup(name, readOnly, autoAdded);
     else
-        KyrSessionViews::addGroup(name, readOnly, autoAdded);
+        m_modelOnly.addGroup(name, readOnly, autoAdded);
 }
 
 void KyrWindowSessionViews::addGroupWithProcesses(const QString &name, const ProcessRankSet &ranks, bool autoAdded)
@@ -43,7 +45,7 @@ void KyrWindowSessionViews::addGroupWithProcesses(const QString &name, const Pro
     if (KyrProcessGroupWidget *bar = groupRows())
         bar->addGroup(name, ranks, autoAdded);
     else
-        KyrSessionViews::addGroupWithProcesses(name, ranks, autoAdded);
+        m_modelOnly.addGroupWithProcesses(name, ranks, autoAdded);
 }
 
 void KyrWindowSessionViews::addProcesses(const QString &name, const ProcessRankSet &ranks)
@@ -51,7 +53,12 @@ void KyrWindowSessionViews::addProcesses(const QString &name, const ProcessRankS
     if (KyrProcessGroupWidget *bar = groupRows())
         bar->addProcessesToGroup(name, ranks);
     else
-        KyrSessionViews::addProcesses(name, ranks);
+        m_modelOnly.addProcesses(name, ranks);
+}
+
+void KyrWindowSessionViews::playClicked()
+{
+    m_modelOnly.playClicked();
 }
 
 void KyrWindowSessionViews::fillProcessDetails()
@@ -60,9 +67,54 @@ void KyrWindowSessionViews::fillProcessDetails()
         details->fill();
 }
 
+int KyrWindowSessionViews::stackTopLevelCount() const
+{
+    StackArgsListView *stack = m_gui->stackArgsView();
+    return stack ? stack->topLevelItemCount() : 0;
+}
+
+int KyrWindowSessionViews::currentFrameIndex() const
+{
+    StackArgsListView *stack = m_gui->stackArgsView();
+    return stack ? stack->currentFrame() : -1;
+}
+
+void KyrWindowSessionViews::setCurrentFrame(int frame)
+{
+    if (StackArgsListView *stack = m_gui->stackArgsView())
+        stack->selectFrame(frame);
+}
+
 bool KyrWindowSessionViews::hasParallelStackView() const
 {
     return m_gui->parallelStackView() != nullptr;
+}
+
+int KyrWindowSessionViews::selectedStackDepth() const
+{
+    KyrParallelStackView *view = m_gui->parallelStackView();
+    return view ? view->currentDepth() : -1;
+}
+
+GpuThreadIdx KyrWindowSessionViews::kernelDimensions(const QString &kernelName) const
+{
+    KernelProgressView *view = m_gui->kernelProgressView();
+    return view ? view->kernelDimensions().value(kernelName) : GpuThreadIdx();
+}
+
+AttachList KyrWindowSessionViews::attachList() const
+{
+    return m_modelOnly.attachList();
+}
+
+AttachList KyrWindowSessionViews::entireJobAttachList() const
+{
+    return m_modelOnly.entireJobAttachList();
+}
+
+QString KyrWindowSessionViews::attachApplicationName() const
+{
+    return m_modelOnly.attachApplicationName();
 }
 
 OfflineLog *KyrWindowSessionViews::logbookView() const
@@ -71,6 +123,33 @@ OfflineLog *KyrWindowSessionViews::logbookView() const
 }
 
 // --- stops, markers, sampler, lifecycle ---
+
+int KyrWindowSessionViews::groupRowSize(const QString &name) const
+{
+    return m_modelOnly.groupRowSize(name);
+}
+
+void KyrWindowSessionViews::removeGroupRow(const QString &name)
+{
+    m_modelOnly.removeGroupRow(name);
+}
+
+void KyrWindowSessionViews::removeFromGroupRow(const QString &name, int rank)
+{
+    m_modelOnly.removeFromGroupRow(name, rank);
+}
+
+void KyrWindowSessionViews::addOrReplaceGroup(const QString &name, const ProcessRankSet &ranks, bool autoAdded)
+{
+    m_modelOnly.addOrReplaceGroup(name, ranks, autoAdded);
+}
+
+void KyrWindowSessionViews::selectGroupProcess(const QString &name, int processIndex)
+{
+    m_modelOnly.selectGroupProcess(name, processIndex);
+    if (KyrProcessGroupWidget *bar = groupRows())
+        bar->select(name, processIndex);
+}
 
 bool KyrWindowSessionViews::loadGroups(const QString &text)
 {
@@ -110,7 +189,7 @@ void KyrWindowSessionViews::remapGroupRanks(const QMap<int, int> &oldToNew)
     if (KyrProcessGroupWidget *bar = groupRows())
         bar->remapRanks(oldToNew);
     else
-        KyrSessionViews::remapGroupRanks(oldToNew);
+        m_modelOnly.remapGroupRanks(oldToNew);
 }
 
 void KyrWindowSessionViews::setControlsEnabled(bool enabled)

@@ -51,7 +51,7 @@ QObject *ShellServices::createExceptionHandler(MainGUI *gui)
                      &MainGUI::reportException);
     QObject::connect(handler, &GuiExceptionHandler::restartSession, gui, &MainGUI::killAndClearSession);
     QObject::connect(gui, &MainGUI::reportException, handler, &GuiExceptionHandler::handleException);
-    QObject::connect(handler, SIGNAL(checkSharedDirectory()), gui, SLOT(maybeCheckSharedDirectory()));
+    QObject::connect(handler, &ExceptionHandler::checkSharedDirectory, gui, &MainGUI::maybeCheckSharedDirectory);
     QObject::connect(handler, &ExceptionHandler::switchToOpenMPICompat, gui, &MainGUI::switchToOpenMPICompat);
     QObject::connect(handler, &ExceptionHandler::launchAssistant, gui, &MainGUI::launchAssistantAutoParent);
     QObject::connect(handler, &ExceptionHandler::criticalError, gui, &MainGUI::maybeRaiseIOTab);
@@ -67,10 +67,10 @@ void ShellServices::clearExceptionHandler(QObject *handler)
 void ShellServices::connectSharedServices(MainGUI *gui)
 {
     Nomenclature *words = Nomenclature::instance();
-    QObject::connect(gui, SIGNAL(sessionInitiated()), words, SIGNAL(changed()));
-    QObject::connect(gui, SIGNAL(sessionTerminating()), words, SIGNAL(changed()));
-    QObject::connect(BackgroundTaskManager::instance(), SIGNAL(statusTextChanged(QString)), gui,
-                     SLOT(updateBackgroundWorkStatus()), Qt::QueuedConnection);
+    QObject::connect(gui, &MainGUI::sessionInitiated, words, &Nomenclature::changed);
+    QObject::connect(gui, &MainGUI::sessionTerminating, words, &Nomenclature::changed);
+    QObject::connect(BackgroundTaskManager::instance(), &BackgroundTaskManager::statusTextChanged, gui,
+                     &MainGUI::updateBackgroundWorkStatus, Qt::QueuedConnection);
 }
 
 QString ShellServices::backgroundStatusText()

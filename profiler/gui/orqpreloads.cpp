@@ -49,7 +49,7 @@ bool shouldPreload(KyrConfig *configuration)
 
 } // namespace
 
-OrqPreloads::OrqPreloads(QObject *owner) : QObject(owner), mOwner(owner)
+OrqPreloads::OrqPreloads(QObject *owner) : KyrSamplerPreloads(owner), mOwner(owner)
 {
     setObjectName(QStringLiteral("OrqPreloads"));
     // Made before any owner's connection, so both flags are clear by the
@@ -62,7 +62,7 @@ OrqPreloads::~OrqPreloads()
     delete mWrapperProgress.data();
 }
 
-QObject *OrqPreloads::create(QObject *parent)
+KyrSamplerPreloads *OrqPreloads::create(QObject *parent)
 {
     return new OrqPreloads(parent);
 }

@@ -8,6 +8,8 @@
 // metric definitions both run in the background: startSession says that
 // the start may go on, abortStartSession that it must stop.
 
+#include "debugger/gui/kyrsamplerpreloads.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,7 +22,7 @@
 class BackgroundTaskProgress;
 class MainGUI;
 
-class OrqPreloads : public QObject
+class OrqPreloads : public KyrSamplerPreloads
 {
     Q_OBJECT
     Q_DISABLE_COPY(OrqPreloads)
@@ -30,7 +32,7 @@ public:
     ~OrqPreloads() override;
 
     // The object a debugger session with the profiler's sampler uses.
-    static QObject *create(QObject *parent);
+    static KyrSamplerPreloads *create(QObject *parent);
 
     // Probes the program of the launch configuration for the start to come.
     void prepare();
@@ -53,20 +55,16 @@ public:
     bool usedPrecompiledWrapper() const { return mUsedPrecompiledWrapper; }
     QStringList metricPreloads() const { return mMetricPreloads; }
 
-    // The calls of a debugger session, which reaches this object by name.
-    Q_INVOKABLE void update() { prepare(); }
-    Q_INVOKABLE bool isReady() { return setUpMpiWrapper(); }
-    Q_INVOKABLE void prepareLaunch(bool addSampler, bool addWrapper) { addPreloadsToLaunch(addSampler, addWrapper); }
+    // The calls of a debugger session.
+    void update() override { prepare(); }
+    bool isReady() override { return setUpMpiWrapper(); }
+    void prepareLaunch(bool addSampler, bool addWrapper) override { addPreloadsToLaunch(addSampler, addWrapper); }
 
     // Whether the wrapper is built for a Cray system.
     static bool isCray();
 
-signals:
-    void startSession();
-    void abortStartSession();
-
 public slots:
-    void defaultMetricDefinitionsLoaded(MetricDefinitions metricDefinitions);
+    void defaultMetricDefinitionsLoaded(MetricDefinitions metricDefinitions) override;
     void mpiWrapperFinished(QVariant result, bool success);
     void resetReceivedDataFlags();
 

@@ -21,7 +21,7 @@ namespace {
 
 // The session views of a window whose ranks were relabelled earlier with
 // an expression.
-class RelabelledViews : public KyrSessionViews
+class RelabelledViews : public KyrModelSessionViews
 {
 public:
     QString manualRanksExpression() const override { return QStringLiteral("order"); }

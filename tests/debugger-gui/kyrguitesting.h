@@ -77,7 +77,7 @@ public:
 
 // The docks as the tests see them: the process-group rows stay the model's
 // groups (the base form); the rest records.
-class RecordingViews : public KyrSessionViews
+class RecordingViews : public KyrModelSessionViews
 {
 public:
     void playClicked() override { ++plays; }

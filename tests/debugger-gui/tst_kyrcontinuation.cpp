@@ -6,6 +6,7 @@
 
 #include "kyrguitesting.h"
 #include "offlinetesting.h"
+#include "gui/vcs/kyrversioncontrolmanager.h"
 #include "testmain.h"
 
 #include "protocol/replies/exception.h"
@@ -26,15 +27,12 @@
 namespace {
 
 // A version-control manager that reports when the trace changes are done.
-class TraceChangesManager : public version_control::Manager
+// The debugger's version-control manager without a far side: the test
+// says when the trace of changes is done.
+class TraceChangesManager : public KyrVersionControlManager
 {
-    Q_OBJECT
-
 public:
-    using version_control::Manager::Manager;
-
-signals:
-    void doneTraceChanges();
+    TraceChangesManager() : KyrVersionControlManager(nullptr, nullptr, nullptr, nullptr, nullptr) {}
 };
 
 } // namespace

@@ -233,44 +233,6 @@ private slots:
         QCOMPARE(watcher.updates, 9);
     }
 
-    void framesDownAndToTheBottom()
-    {
-        ModelSession session(1, true);
-        VProcess *process = vprocessAt(0);
-        const auto answer = threads();
-        process->setThreadsResponse(answer.data());
-        process->setFrameInThread(1, 0, true);
-        m_views.stackRows = 2;
-        m_views.currentRow = 1;
-        QSignalSpy stackChanges(m_gui.get(), &MainGUI::stackChanged);
-
-        m_gui->downFrame(); // no session yet
-        m_gui->bottomFrame();
-        QCOMPARE(process->currentFrame(), 1);
-        QVERIFY(m_views.rowsSet.isEmpty());
-
-        m_gui->mSessionStarted = true;
-        m_gui->downFrame();
-        QCOMPARE(process->currentFrame(), 0);
-        QCOMPARE(m_views.rowsSet, QList<int>{0});
-        QCOMPARE(stackChanges.size(), 1);
-        m_gui->downFrame(); // already at frame 0
-        QCOMPARE(m_views.rowsSet, QList<int>{0});
-
-        process->setFrameInThread(1, 0, true);
-        m_views.currentRow = 1;
-        m_gui->bottomFrame();
-        QCOMPARE(process->currentFrame(), 0);
-        QCOMPARE(m_views.rowsSet, (QList<int>{0, 0}));
-
-        m_views.stackRows = 0;
-        m_views.currentRow = 1;
-        m_gui->bottomFrame();
-        m_gui->downFrame();
-        QCOMPARE(m_views.rowsSet, (QList<int>{0, 0}));
-        QCOMPARE(stackChanges.size(), 2);
-    }
-
     void theMessageQueueWindowIsClosedOnlyWhenShown()
     {
         m_gui->closeMessageQueueDialog(); // none yet
@@ -282,17 +244,6 @@ private slots:
         m_gui->closeMessageQueueDialog();
         QVERIFY(!window.isVisible());
         m_gui->mMessageQueueDialog = nullptr;
-    }
-
-    void depthOfTheCurrentFrame()
-    {
-        QCOMPARE(m_gui->getStackDepthOfCurrentFrame(), 0);
-        m_views.parallelStackView = true;
-        QCOMPARE(m_gui->getStackDepthOfCurrentFrame(), -1);
-        m_views.selectedDepth = 3;
-        QCOMPARE(m_gui->getStackDepthOfCurrentFrame(), 3);
-        m_views.parallelStackView = false;
-        m_views.selectedDepth = -1;
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "app/services.h"
 #include "config/kyrconfig.h"
 #include "config/kyroptionsdialog.h"
+#include "debugger/gui/kyrsamplerpreloads.h"
 #include "debugger/gui/breakpoints/monitors/kyrexitmonitor.h"
 #include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/control/coredialog.h"
@@ -108,9 +109,20 @@ public:
     }
 };
 
-QObject *makePreloads(QObject *parent)
+// Preloads whose start may always go on.
+class TestPreloads : public KyrSamplerPreloads
 {
-    auto *preloads = new QObject(parent);
+public:
+    using KyrSamplerPreloads::KyrSamplerPreloads;
+    void update() override {}
+    bool isReady() override { return true; }
+    void prepareLaunch(bool, bool) override {}
+    void defaultMetricDefinitionsLoaded(MetricDefinitions) override {}
+};
+
+KyrSamplerPreloads *makePreloads(QObject *parent)
+{
+    auto *preloads = new TestPreloads(parent);
     preloads->setObjectName(QStringLiteral("TestPreloads"));
     return preloads;
 }

@@ -9,6 +9,7 @@
 #include "modalanswers.h"
 #include "offlinetesting.h"
 
+#include "debugger/gui/breakpoints/monitors/exitmonitor.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "gui/logbookevent.h"
@@ -124,13 +125,13 @@ public:
 };
 
 // An exit monitor that names its breakpoints.
-class ExitBreakpoints : public QObject
+class ExitBreakpoints : public ExitMonitor
 {
     Q_OBJECT
 
 public:
-    explicit ExitBreakpoints(QList<int> ids) : m_ids(std::move(ids)) {}
-    Q_INVOKABLE QList<int> exitBreakpointIds() const { return m_ids; }
+    explicit ExitBreakpoints(QList<int> ids) : ExitMonitor(nullptr), m_ids(std::move(ids)) {}
+    QList<int> exitBreakpointIds() const override { return m_ids; }
 
 private:
     QList<int> m_ids;

@@ -104,7 +104,7 @@ private slots:
     }
 
     // The debugger's window running the profiler's sampler: the preloads
-    // object the profiler registers offers the signals the window wires by
+    // object the profiler registers is wired without any connection by
     // name.
     void debuggerWindowWithTheSampler()
     {
@@ -114,7 +114,7 @@ private slots:
         auto *gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
         QVERIFY(gui);
         QVERIFY(gui->orqPreloads());
-        QVERIFY(!gui->namedConnections().isEmpty());
+        QVERIFY(gui->namedConnections().isEmpty());
         QCOMPARE(unmade(gui), QStringList());
         QCOMPARE(warnings.texts, QStringList());
     }

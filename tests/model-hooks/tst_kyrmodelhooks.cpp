@@ -134,7 +134,7 @@ private slots:
     {
         start();
         MessageLog log;
-        m_views->KyrSessionViews::playClicked();
+        m_views->KyrModelSessionViews::playClicked();
         QVERIFY2(log.messages.contains(QStringLiteral("1 Play 0-1")), qPrintable(log.messages.join('|')));
         log.messages.clear();
         VProcessGroup::current()->pause();

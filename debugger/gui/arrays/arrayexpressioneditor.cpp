@@ -246,7 +246,7 @@ void ArrayExpressionEditor::updateTabOrderDelayed()
     if (m_tabOrderUpdatePending)
         return;
     m_tabOrderUpdatePending = true;
-    QMetaObject::invokeMethod(this, "updateTabOrder", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ArrayExpressionEditor::updateTabOrder, Qt::QueuedConnection);
 }
 
 void ArrayExpressionEditor::updateTabOrder()

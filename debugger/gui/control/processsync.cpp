@@ -156,7 +156,8 @@ void ProcessSync::breakpointsAdded()
         return;
     }
     VProcessGroup *group = VProcessGroup::find(m_groupName);
-    ProcessOp(MainWindow::instance(), group ? group->currentProcess() : nullptr, 0, 1, nullptr);
+    // A stop of a thread at the line leaves the others to run to it.
+    ProcessOp(MainWindow::instance(), group ? group->currentProcess() : nullptr, 0, 1, m_tempBreakpoint.get());
     if (ExecuteThreadsDialog *threads = ExecuteThreadsDialog::instance()) {
         connect(threads, &QDialog::accepted, this, &QDialog::accept, Qt::UniqueConnection);
         connect(threads, &QDialog::rejected, this, &ProcessSync::rejectNoCancel, Qt::UniqueConnection);

@@ -1,6 +1,7 @@
 #include "debugger/gui/logbook/logbookcomparewindow.h"
 
 #include "config/argparser.h"
+#include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/logbook/logbookview.h"
 #include "debugger/gui/logbook/logbookwidget.h"
 #include "gui/maingui.h"
@@ -170,8 +171,6 @@ void LogbookCompareWindow::closeEvent(QCloseEvent *event)
 {
     QDialog::closeEvent(event);
     // The main GUI deletes the window once this event has been handled.
-    MorvaneToolWithLogic *tool = MorvaneToolWithLogic::current();
-    MainGUI *gui = tool ? tool->mainGUI() : nullptr;
-    if (gui && gui->metaObject()->indexOfSlot("discardLogbookCompareWindow()") >= 0)
-        QMetaObject::invokeMethod(gui, "discardLogbookCompareWindow", Qt::QueuedConnection);
+    if (KyrMainGUI *gui = KyrMainGUI::instance())
+        QMetaObject::invokeMethod(gui, &KyrMainGUI::discardLogbookCompareWindow, Qt::QueuedConnection);
 }

@@ -279,7 +279,7 @@ void LogbookWidget::addTopLevelRow(QTreeWidgetItem *row)
 {
     m_tree->addTopLevelItem(row);
     if (side() == 0)
-        QMetaObject::invokeMethod(m_tree, "scrollToBottom", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_tree, &QAbstractItemView::scrollToBottom, Qt::QueuedConnection);
 }
 
 QString LogbookWidget::treeText() const

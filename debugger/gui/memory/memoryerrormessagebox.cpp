@@ -1,5 +1,6 @@
 #include "debugger/gui/memory/memoryerrormessagebox.h"
 
+#include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/memory/suppressiondialog.h"
 #include "debugger/model/vprocess.h"
 
@@ -40,6 +41,12 @@ void MemoryErrorMessageBox::done(int r)
     int result = QDialog::Rejected;
     {
         const std::unique_ptr<SuppressionDialog> dialog = std::make_unique<SuppressionDialog>(suppressionRank(), this);
+        // Its Help opens the guide over the dialog.
+        if (KyrMainGUI *gui = KyrMainGUI::instance()) {
+            SuppressionDialog *shown = dialog.get();
+            connect(shown, &SuppressionDialog::launchAssistant, gui,
+                    [gui, shown](const QString &page) { gui->launchAssistant(page, shown); });
+        }
         result = runSuppressionDialog(dialog.get());
     }
     // Without an accepted suppression the box stays, the choice still made.

@@ -329,7 +329,7 @@ void MessageQueueDialog::finishedUpdate()
 void MessageQueueDialog::currentGroupChanged()
 {
     if (isVisible())
-        QMetaObject::invokeMethod(this, "updateViewClicked", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MessageQueueDialog::updateViewClicked, Qt::QueuedConnection);
 }
 
 bool MessageQueueDialog::tableContains(const QString &type, int from, int to)
@@ -441,5 +441,5 @@ void MessageQueueDialog::showEvent(QShowEvent *event)
     const VProcessGroup *group = VProcessGroup::current();
     m_displayMode->setCurrentIndex(group && group->processes().size() > MessageQueueWidget::MaxIndividualProcesses ? 1
                                                                                                                 : 0);
-    QMetaObject::invokeMethod(this, "updateViewClicked", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MessageQueueDialog::updateViewClicked, Qt::QueuedConnection);
 }

@@ -153,7 +153,7 @@ void MessageQueueWidget::scheduleUpdate()
     if (m_updatePending)
         return;
     m_updatePending = true;
-    QMetaObject::invokeMethod(this, "doUpdate", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MessageQueueWidget::doUpdate, Qt::QueuedConnection);
 }
 
 // The size of the process table: ranks 0 to N-1 have their angles, also

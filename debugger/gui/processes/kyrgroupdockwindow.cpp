@@ -150,7 +150,7 @@ QString toolTipText(const QString &toolTip, const QAction *action)
 } // namespace
 
 void ProcessOp(QWidget *parent, VProcess *process, int operation, ExecuteThreadsStepType stepType,
-               Breakpoint *breakpoint)
+               SimpleBreakpoint *breakpoint)
 {
     if (!process)
         return;
@@ -183,8 +183,11 @@ void ProcessOp(QWidget *parent, VProcess *process, int operation, ExecuteThreads
     }
     auto *dialog = new ExecuteThreadsDialog(parent, process, operation, breakpoint);
     dialog->setStepType(stepType);
-    if (parent)
-        QObject::connect(dialog, SIGNAL(launchAssistant(QString)), parent, SIGNAL(launchAssistant(QString)));
+    if (auto *dock = qobject_cast<KyrGroupDockWindow *>(parent))
+        QObject::connect(dialog, &ExecuteThreadsDialogBase::launchAssistant, dock, &KyrGroupDockWindow::launchAssistant);
+    else if (KyrMainGUI *gui = KyrMainGUI::instance())
+        QObject::connect(dialog, &ExecuteThreadsDialogBase::launchAssistant, gui,
+                         [gui, dialog](const QString &page) { gui->launchAssistant(page, dialog); });
 }
 
 KyrGroupDockWindow::KyrGroupDockWindow(MainGUI *gui, QMainWindow *window, KyrBreakpointView *breakpoints)
@@ -286,12 +289,12 @@ void KyrGroupDockWindow::buildFocusToolBar()
     m_focusToolBar->addSeparator();
 }
 
-QAction *KyrGroupDockWindow::addProcessAction(QAction *action, const char *slot)
+QAction *KyrGroupDockWindow::addProcessAction(QAction *action, void (KyrGroupDockWindow::*slot)())
 {
     m_processToolBar->addAction(action);
     m_controlMenu->addAction(action);
     if (slot)
-        connect(action, SIGNAL(triggered()), this, slot);
+        connect(action, &QAction::triggered, this, slot);
     return action;
 }
 
@@ -313,7 +316,7 @@ struct ProcessAction
     QKeySequence shortcut;
     const char *name;
     ActionParent parent;
-    const char *dockMember;
+    void (KyrGroupDockWindow::*dockMember)();
     void (KyrMainGUI::*guiSlot)();
 };
 
@@ -325,17 +328,17 @@ void KyrGroupDockWindow::buildProcessActions()
     // setAssemblyMode().
     const ProcessAction table[] = {
         {PlayPauseAction, PlayIcon, QT_TR_NOOP("&Play/Continue"), QT_TR_NOOP("Play/Continue"),
-         QT_TR_NOOP("Play/Continue (F9)"), QKeySequence(Qt::Key_F9), "play", GuiParent, SLOT(playClicked()), nullptr},
+         QT_TR_NOOP("Play/Continue (F9)"), QKeySequence(Qt::Key_F9), "play", GuiParent, &KyrGroupDockWindow::playClicked, nullptr},
         {PlayPauseAction, PauseIcon, QT_TR_NOOP("P&ause"), QT_TR_NOOP("Pause"), QT_TR_NOOP("Pause (F10)"),
-         QKeySequence(Qt::Key_F10), "pause", GuiParent, SLOT(pauseClicked()), nullptr},
+         QKeySequence(Qt::Key_F10), "pause", GuiParent, &KyrGroupDockWindow::pauseClicked, nullptr},
         {PlainAction, BreakpointIcon, QT_TR_NOOP("Add &Breakpoint..."), QT_TR_NOOP("Add Breakpoint"), nullptr,
-         QKeySequence(), "addBreakpoint", DockParent, SIGNAL(showAddBreakpointDialog()), nullptr},
+         QKeySequence(), "addBreakpoint", DockParent, &KyrGroupDockWindow::showAddBreakpointDialog, nullptr},
         {PlainAction, StepIntoIcon, nullptr, nullptr, nullptr, QKeySequence(Qt::Key_F5), "stepinto", GuiParent,
-         SLOT(stepintoClicked()), nullptr},
+         &KyrGroupDockWindow::stepintoClicked, nullptr},
         {PlainAction, StepOverIcon, nullptr, nullptr, nullptr, QKeySequence(Qt::Key_F8), "stepover", GuiParent,
-         SLOT(stepoverClicked()), nullptr},
+         &KyrGroupDockWindow::stepoverClicked, nullptr},
         {PlainAction, StepOutIcon, QT_TR_NOOP("Step Out"), QT_TR_NOOP("Step Out"), QT_TR_NOOP("Step Out (F6)"),
-         QKeySequence(Qt::Key_F6), "stepout", DockParent, SLOT(stepoutClicked()), nullptr},
+         QKeySequence(Qt::Key_F6), "stepout", DockParent, &KyrGroupDockWindow::stepoutClicked, nullptr},
         {AssemblyModeAction, AssemblyIcon, nullptr, nullptr, nullptr, QKeySequence(), nullptr, DockParent, nullptr,
          nullptr},
         {PlainAction, RunToLineIcon, QT_TR_NOOP("Run To L&ine..."), QT_TR_NOOP("Run To Line"), nullptr,
@@ -351,9 +354,9 @@ void KyrGroupDockWindow::buildProcessActions()
          DockParent, nullptr, &KyrMainGUI::bottomFrame},
         {PlainAction, AlignIcon, QT_TR_NOOP("Align Stack Frames With Current"),
          QT_TR_NOOP("Align Stack Frames With Current"), QT_TR_NOOP("Align Stack Frames With Current (%1)"),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), "alignstack", DockParent, SLOT(syncProcs()), nullptr},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), "alignstack", DockParent, &KyrGroupDockWindow::syncProcs, nullptr},
         {PlainAction, SignalIcon, QT_TR_NOOP("&Send Signal..."), QT_TR_NOOP("Send a Signal"),
-         QT_TR_NOOP("Send a Signal"), QKeySequence(), nullptr, DockParent, SLOT(sendSignalClicked()), nullptr},
+         QT_TR_NOOP("Send a Signal"), QKeySequence(), nullptr, DockParent, &KyrGroupDockWindow::sendSignalClicked, nullptr},
     };
     QPlayPauseAction **playPause[] = {&m_play, &m_pause};
     int playPauseCount = 0;
@@ -417,7 +420,7 @@ void KyrGroupDockWindow::initializeAssemblyModeButton()
     m_assemblyMode->setObjectName(QStringLiteral("assemblymode"));
     m_assemblyMode->setCheckable(true);
     m_assemblyMode->setChecked(false);
-    addProcessAction(m_assemblyMode, SLOT(asmClicked()));
+    addProcessAction(m_assemblyMode, &KyrGroupDockWindow::asmClicked);
     setAssemblyMode(false);
 }
 

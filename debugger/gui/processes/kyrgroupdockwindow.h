@@ -22,6 +22,7 @@
 #include <QTimer>
 
 class Breakpoint;
+class SimpleBreakpoint;
 class CodeEditor;
 class FocusControl;
 class KyrBreakpointView;
@@ -42,9 +43,11 @@ class VProcess;
 
 // Runs one operation (0 play, 1 step into, 2 step over, 3 step out) on a
 // process, thread by thread through an ExecuteThreadsDialog while the user
-// steps threads together.
+// steps threads together; a stop at the breakpoint given (may be null) does
+// not end that dialog. The dialog's Help goes to the parent's Help when the
+// parent is the process-control dock, else to the debugger window's.
 void ProcessOp(QWidget *parent, VProcess *process, int operation, ExecuteThreadsStepType stepType,
-               Breakpoint *breakpoint);
+               SimpleBreakpoint *breakpoint);
 
 class KyrGroupDockWindow : public QDockWidget, public Morphable
 {
@@ -139,7 +142,7 @@ private:
     void buildToggles();
     void connectGroupBar();
     void connectUpdates();
-    QAction *addProcessAction(QAction *action, const char *slot);
+    QAction *addProcessAction(QAction *action, void (KyrGroupDockWindow::*slot)());
     QAction *addConfigToggle(QMenu *menu, const QString &text, const QString &key, bool checked,
                              ConfigSetter setter);
     QAction *addStopToggle(const QString &text, const QString &key, bool checked, ConfigSetter setter);

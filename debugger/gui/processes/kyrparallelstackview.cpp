@@ -55,7 +55,8 @@ bool assemblyMode()
     return listener && listener->isDebuggingInAssemblyMode();
 }
 
-QAction *addCheckable(QMenu *menu, const QString &text, bool checked, QObject *receiver, const char *slot)
+QAction *addCheckable(QMenu *menu, const QString &text, bool checked, KyrParallelStackView *receiver,
+                      void (KyrParallelStackView::*slot)())
 {
     QAction *action = menu->addAction(text, receiver, slot);
     action->setCheckable(true);
@@ -522,36 +523,36 @@ void KyrParallelStackView::addItemActions(QMenu *menu, PSVModelItem *item)
         menu->addSeparator();
         menu->addAction(tr("New Group") + QLatin1Char(' ')
                             + tr("(%1 %2)").arg(n).arg(Nomenclature::processesTerm(false, n > 1, false, true)),
-                        this, SLOT(createGroupFromMenuItem()));
+                        this, &KyrParallelStackView::createGroupFromMenuItem);
     }
     if (m_mode != CurrentThread) {
         if (!menu->isEmpty())
             menu->addSeparator();
         addCheckable(menu, tr("Show %1 Column").arg(Nomenclature::threadsTerm(true, true, false, true)),
-                     !isColumnHidden(ThreadsColumn), this, SLOT(toggleThreadsColumn()));
+                     !isColumnHidden(ThreadsColumn), this, &KyrParallelStackView::toggleThreadsColumn);
     }
     if (multi) {
         if (m_mode != CurrentProcess && m_mode != CurrentThread)
             addCheckable(menu, tr("Show %1 Column").arg(Nomenclature::processesTerm(true, true, false, true)),
-                         !isColumnHidden(ProcessesColumn), this, SLOT(toggleProcsColumn()));
+                         !isColumnHidden(ProcessesColumn), this, &KyrParallelStackView::toggleProcsColumn);
         if (!menu->isEmpty())
             menu->addSeparator();
         addCheckable(menu, tr("Display: All %1").arg(Nomenclature::processesTerm(true, true, false, true)),
-                     m_mode == AllProcesses, this, SLOT(setModeAllProcesses()));
-        addCheckable(menu, tr("Display: Current Group"), m_mode == CurrentGroup, this, SLOT(setModeCurrentGroup()));
+                     m_mode == AllProcesses, this, &KyrParallelStackView::setModeAllProcesses);
+        addCheckable(menu, tr("Display: Current Group"), m_mode == CurrentGroup, this, &KyrParallelStackView::setModeCurrentGroup);
         if (focus == Morphable::ProcessFocus || focus == Morphable::ThreadFocus)
             addCheckable(menu, tr("Display: Current %1").arg(Nomenclature::processesTerm(true, false, false, true)),
-                         m_mode == CurrentProcess, this, SLOT(setModeCurrentProcess()));
+                         m_mode == CurrentProcess, this, &KyrParallelStackView::setModeCurrentProcess);
     }
     if (focus == Morphable::ThreadFocus) {
         if (!multi) {
             if (!menu->isEmpty())
                 menu->addSeparator();
             addCheckable(menu, tr("Display: All %1").arg(Nomenclature::threadsTerm(true, true, false, true)),
-                         m_mode == CurrentProcess, this, SLOT(setModeCurrentProcess()));
+                         m_mode == CurrentProcess, this, &KyrParallelStackView::setModeCurrentProcess);
         }
         addCheckable(menu, tr("Display: Current %1").arg(Nomenclature::threadsTerm(true, false, false, true)),
-                     m_mode == CurrentThread, this, SLOT(setModeCurrentThread()));
+                     m_mode == CurrentThread, this, &KyrParallelStackView::setModeCurrentThread);
     }
 }
 

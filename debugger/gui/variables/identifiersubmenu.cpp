@@ -106,7 +106,7 @@ IdentifierSubmenu::IdentifierSubmenu(QMenu *parent, const QString &identifier, c
     connect(this, &QMenu::aboutToShow, this, &IdentifierSubmenu::populate);
 }
 
-QAction *IdentifierSubmenu::addEntry(const QString &text, const char *slot)
+QAction *IdentifierSubmenu::addEntry(const QString &text, void (IdentifierSubmenu::*slot)())
 {
     QAction *entry = addAction(text, this, slot);
     entry->setShortcut(QKeySequence());
@@ -139,29 +139,29 @@ void IdentifierSubmenu::populate()
     process->getType(mIdentifier, new PopulateAction(mIdentifier, this, process));
     process->findFunction(mIdentifier, new IsFunctionAction(mIdentifier, this, process));
 
-    mVariableActions << addEntry(tr("Add to &Evaluations"), SLOT(addVarToEvaluate()));
+    mVariableActions << addEntry(tr("Add to &Evaluations"), &IdentifierSubmenu::addVarToEvaluate);
     if (Morphable::areWatchpointsAvailable()) {
-        mWatchpointAction = addEntry(tr("Add &Watchpoint"), SLOT(addVarToWatches()));
+        mWatchpointAction = addEntry(tr("Add &Watchpoint"), &IdentifierSubmenu::addVarToWatches);
         mVariableActions << mWatchpointAction;
     }
-    mViewArrayAction = addEntry(tr("View &Array"), SLOT(viewVarInMDA()));
+    mViewArrayAction = addEntry(tr("View &Array"), &IdentifierSubmenu::viewVarInMDA);
     mVariableActions << mViewArrayAction;
     if (!Morphable::isSingleProcessMode()) {
-        QAction *compare = addEntry(tr("Compare Across &Processes"), SLOT(sendVarToCPC()));
+        QAction *compare = addEntry(tr("Compare Across &Processes"), &IdentifierSubmenu::sendVarToCPC);
         compare->setEnabled(VProcess::processCount() > 1);
         mVariableActions << compare;
     }
-    mVariableActions << addEntry(tr("Compare Across &Threads"), SLOT(sendVarToCTC()));
-    addEntry(tr("&Find In Files..."), SLOT(findInFiles()));
+    mVariableActions << addEntry(tr("Compare Across &Threads"), &IdentifierSubmenu::sendVarToCTC);
+    addEntry(tr("&Find In Files..."), qOverload<>(&IdentifierSubmenu::findInFiles));
     addSeparator();
     mTypeAction = addAction(tr("Waiting for type info"));
     mTypeAction->setVisible(false);
     mValueAction = addAction(tr("Waiting for value info"));
     mValueAction->setVisible(false);
     addSeparator();
-    mViewSourceAction = addEntry(viewSourceText(mIdentifier), SLOT(jumpTo()));
+    mViewSourceAction = addEntry(viewSourceText(mIdentifier), qOverload<>(&IdentifierSubmenu::jumpTo));
     mViewSourceAction->setVisible(false);
-    mAddBreakpointAction = addEntry(addBreakpointText(mIdentifier), SLOT(addBreakpointIn()));
+    mAddBreakpointAction = addEntry(addBreakpointText(mIdentifier), &IdentifierSubmenu::addBreakpointIn);
     mAddBreakpointAction->setVisible(false);
 }
 

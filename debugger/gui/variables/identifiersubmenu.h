@@ -58,7 +58,7 @@ private slots:
     void findInFiles() { emit findInFiles(mIdentifier); }
 
 private:
-    QAction *addEntry(const QString &text, const char *slot);
+    QAction *addEntry(const QString &text, void (IdentifierSubmenu::*slot)());
     QString viewSourceText(const QString &name) const;
     QString addBreakpointText(const QString &name) const;
 

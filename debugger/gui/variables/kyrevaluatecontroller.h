@@ -23,7 +23,7 @@ public:
     void save(QXmlStreamWriter &writer, bool partial) override;
 
 public slots:
-    void logModel();
+    void logModel() override;
     // False with the reason in *errorString when the file cannot be read or
     // is no evaluations file; the expressions are then unchanged.
     bool loadEvaluations(const QString &fileName, QString *errorString = nullptr);

@@ -42,7 +42,7 @@ void KyrVariableController::morphFocusMode(int mode)
 {
     Q_UNUSED(mode)
     // The sparklines follow the new group, process or thread.
-    QMetaObject::invokeMethod(m_model, "requestSparklines", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_model, &VariableModel::requestSparklines, Qt::QueuedConnection);
 }
 
 void KyrVariableController::sortMembersAlphabeticallyChanged()
@@ -56,7 +56,7 @@ void KyrVariableController::modelChanged()
     if (m_logKind == 0 || m_logPending)
         return;
     m_logPending = true;
-    QMetaObject::invokeMethod(this, "logModel", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &KyrVariableController::logModel, Qt::QueuedConnection);
 }
 
 bool KyrVariableController::takeLogTurn()

@@ -38,8 +38,8 @@ public:
 
 public slots:
     void modelChanged();
-    // Called by name, so a subclass's own logModel() runs.
-    void logModel();
+    // Logs the model's variables; a subclass may log them otherwise.
+    virtual void logModel();
     void sortMembersAlphabeticallyChanged();
 
 protected:

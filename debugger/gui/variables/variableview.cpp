@@ -39,7 +39,7 @@ VariableModel *VariableView::variableModel() const
 bool VariableView::event(QEvent *event)
 {
     if (event->type() == QEvent::Show && m_refreshNeeded)
-        QMetaObject::invokeMethod(this, "refresh", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &VariableView::refresh, Qt::QueuedConnection);
     return QTreeView::event(event);
 }
 

@@ -34,7 +34,7 @@ public:
     void breakpointHit(ProcessSet processes, BreakpointMonitor *monitor) override;
 
     // The ids of the "exit" and "_exit" breakpoints (-1 without a monitor).
-    Q_INVOKABLE QList<int> exitBreakpointIds() const;
+    virtual QList<int> exitBreakpointIds() const;
     // Ranks renumbered: the watched processes and every monitor's sets.
     Q_INVOKABLE void mapRanks(const QMap<int, int> &oldToNew);
 

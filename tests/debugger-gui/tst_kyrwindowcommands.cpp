@@ -1,0 +1,398 @@
+// The debugger window's commands where the user meets them, in the real
+// window with its own session views over the scripted launch side: the
+// stack-frame actions of the process-control bar move the current frame
+// and the Current Stack list, a frame in a Fortran file switches the index
+// bracket of expressions, the frame's depth in the stack view reaches the
+// system model, the margin's Add tracepoint entries add a tracepoint at
+// their line, a moved breakpoint's mark follows it, the suppression
+// window's Help is wired, a Python file in front is told, the group bar follows a process chosen in the stack view, and
+// run to line with threads stepped together runs every thread to the line.
+
+#include "debuggerwindow.h"
+#include "modelsession.h"
+#include "threadsbackend.h"
+
+#include "app/services.h"
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/control/executethreadsdialog.h"
+#include "debugger/gui/control/processsync.h"
+#include "debugger/gui/memory/memorydebugger.h"
+#include "debugger/gui/memory/memoryerrormessagebox.h"
+#include "debugger/gui/memory/suppressiondialog.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/processes/kyrparallelstackview.h"
+#include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/processes/plistrow.h"
+#include "debugger/gui/stacks/stackargslistview.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vprocessgroup.h"
+#include "gui/morphable.h"
+#include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/kyrcodeeditor.h"
+#include "gui/codeeditorbasewidget.h"
+#include "gui/sourceviews/breakpointtextmark.h"
+#include "protocol/replies/kyrpsvmodelitem.h"
+#include "protocol/replies/responsefactory.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace {
+
+// The session state that a real session's start sets.
+struct WindowAccess : KyrMainGUI {
+    static void setSessionRunning(KyrMainGUI *gui, bool on)
+    {
+        gui->*(&WindowAccess::mSessionStarted) = on;
+        gui->*(&WindowAccess::mSessionRunning) = on;
+    }
+};
+
+QAction *controlAction(KyrMainGUI *gui, const char *name)
+{
+    for (QAction *action : gui->groupDockWindow()->controlActions())
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
+}
+
+// "<frame number>:<function>" of the Current Stack list's current row.
+QString currentStackRow(KyrMainGUI *gui)
+{
+    StackArgsListView *list = gui->stackArgsView();
+    const QTreeWidgetItem *row = list ? list->currentItem() : nullptr;
+    return row ? QStringLiteral("%1:%2").arg(list->currentFrame()).arg(row->text(1)) : QString();
+}
+
+} // namespace
+
+class TestKyrWindowCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The scripted launch side first: its portal carries the replies.
+        installScriptedLaunchSide();
+        m_home = std::make_unique<TemporaryHome>();
+        DebuggerWindow::prepare(m_home->path());
+    }
+    void init()
+    {
+        m_gui = DebuggerWindow::start();
+        // The configuration a session always has.
+        if (!KyrConfig::instance())
+            m_config = DebuggerWindow::homeConfig(m_home->path());
+        QVERIFY(m_gui && m_gui->groupDockWindow() && m_gui->stackArgsView() && m_gui->parallelStackView());
+        Morphable::setFocusMode(Morphable::GroupFocus);
+    }
+    void cleanup()
+    {
+        if (ExecuteThreadsDialog *running = ExecuteThreadsDialog::runningDialog())
+            delete running;
+        Morphable::setStepThreadsTogether(false);
+        Morphable::setFocusMode(Morphable::GroupFocus);
+        m_backend.reset();
+        VProcessGroup::deleteAll();
+        DebuggerWindow::stop();
+        m_session.reset();
+        m_config.reset();
+        m_gui = nullptr;
+    }
+
+    // Down, Up and Bottom Stack Frame, as the bar's buttons and the Control
+    // menu trigger them: the process's frame and the list's current row
+    // move together, and a frame in a Fortran file makes '(' the bracket
+    // of expressions until a C frame is current again.
+    void theFrameActionsMoveTheCurrentFrame()
+    {
+        startSession(1);
+        // An empty Current Stack list: nothing to move to.
+        {
+            QSignalSpy nothing(m_gui, &MainGUI::stackChanged);
+            for (const char *name : {"downstack", "upstack", "bottomstack"})
+                controlAction(m_gui, name)->trigger();
+            QCOMPARE(nothing.size(), 0);
+        }
+        VProcess::receiveResponse(ResponseFactory::createResponse(
+            ThreadsBackendFixtures::filled(QStringLiteral("threads-mixed-fortran.xml"), 1, QStringLiteral("0"))));
+        VProcess *process = VProcess::current();
+        QVERIFY(process && process->hasValidThreads());
+        m_gui->changeFrame(0);
+        QCOMPARE(m_gui->stackArgsView()->topLevelItemCount(), 3);
+        QCOMPARE(currentStackRow(m_gui), QStringLiteral("0:kernel"));
+        QCOMPARE(VProcess::indexBracket(), QChar('['));
+
+        QAction *down = controlAction(m_gui, "downstack");
+        QAction *up = controlAction(m_gui, "upstack");
+        QAction *bottom = controlAction(m_gui, "bottomstack");
+        QVERIFY(down && up && bottom);
+        QCOMPARE(down->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+        QSignalSpy stackChanges(m_gui, &MainGUI::stackChanged);
+
+        struct Step
+        {
+            QAction *action;
+            int frame;
+            const char *row;
+            QChar bracket;
+        };
+        const Step steps[] = {
+            {down, 0, "0:kernel", '['},   // at the innermost frame already
+            {up, 1, "1:solve", '('},      // the Fortran frame
+            {up, 2, "2:main", '['},
+            {up, 2, "2:main", '['},       // the outermost frame
+            {down, 1, "1:solve", '('},
+            {bottom, 0, "0:kernel", '['},
+        };
+        for (const Step &step : steps) {
+            step.action->trigger();
+            QCOMPARE(process->currentFrame(), step.frame);
+            QCOMPARE(currentStackRow(m_gui), QString::fromLatin1(step.row));
+            QCOMPARE(VProcess::indexBracket(), step.bracket);
+        }
+        QCOMPARE(stackChanges.size(), 4);
+
+        // No session: the actions change nothing.
+        WindowAccess::setSessionRunning(m_gui, false);
+        up->trigger();
+        QCOMPARE(process->currentFrame(), 0);
+    }
+
+    // Group stepping asks the system model for the depth of the frame
+    // chosen in the stack view: the depth of the view's selected node.
+    void theStackViewsSelectionGivesTheStepDepth()
+    {
+        startSession(4);
+        KyrParallelStackView *view = m_gui->parallelStackView();
+        QCOMPARE(m_gui->getStackDepthOfCurrentFrame(), -1);
+        // The merged tree of a stop: main calling work.
+        KyrPSVModelItem root;
+        auto *main = new KyrPSVModelItem(&root, Position(QStringLiteral("main"), QStringLiteral("/src/m.c"), 3, -1, 0));
+        new KyrPSVModelItem(main, Position(QStringLiteral("work"), QStringLiteral("/src/w.c"), 9, -1, 0));
+        view->setPsvData(&root, true);
+        QAbstractItemModel *model = view->model();
+        const QModelIndex mainRow = model->index(0, 0);
+        const QModelIndex workRow = model->index(0, 0, mainRow);
+        QVERIFY(workRow.isValid());
+        view->selectionModel()->select(workRow, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(m_gui->getStackDepthOfCurrentFrame(), 1);
+        view->selectionModel()->select(mainRow, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(m_gui->getStackDepthOfCurrentFrame(), 0);
+        view->clearStacks();
+    }
+
+    // The margin's entries, with and without the variables of the line's
+    // control flow: a tracepoint at that line of that file, sent to the
+    // group, with the line's variables.
+    void addTracepointFromTheMarginAddsItAtTheLine()
+    {
+        startSession(4);
+        const QString path = m_home->path() + QStringLiteral("/main.c");
+        QVERIFY(writeFile(path, "int main(int argc, char **argv)\n{\n    int n = argc;\n    int x = n + 1;\n"
+                                "    return x;\n}\n"));
+        m_gui->jumpTo(path, 3, 0, false);
+        auto *editor = qobject_cast<KyrCodeEditor *>(m_gui->editorManager()->editorForPath(path));
+        QVERIFY(editor && editor->variablesPerLine());
+        // What the variable grabber and the control-flow helper tell of the
+        // lines: line 4 depends on line 3.
+        QVector<QStringList> &variables = *editor->variablesPerLine();
+        variables.resize(8);
+        variables[3] = QStringList{QStringLiteral("n")};
+        variables[4] = QStringList{QStringLiteral("x")};
+        editor->readControlFlowOutput({QStringLiteral("4,3")});
+
+        struct Entry
+        {
+            int line;
+            const char *text;
+            QStringList variables;
+        };
+        const Entry entries[] = {
+            {3, "(n)", {QStringLiteral("n")}},
+            {4, "(x, n)", {QStringLiteral("x"), QStringLiteral("n")}},
+        };
+        int count = 0;
+        for (const Entry &entry : entries) {
+            QMenu menu;
+            emit editor->textWidget()->markContextMenuRequested(entry.line, &menu);
+            QAction *chosen = nullptr;
+            QStringList texts;
+            for (QAction *action : menu.actions()) {
+                texts << action->text();
+                if (action->text().startsWith(QLatin1String("Add tracepoint"))
+                    && action->text().endsWith(QLatin1String(entry.text)))
+                    chosen = action;
+            }
+            QVERIFY2(chosen && chosen->isEnabled(), qPrintable(texts.join(QLatin1String(" | "))));
+            const int mark = m_session->far->sent.size();
+            chosen->trigger();
+            ModelSession::settle();
+            const QList<Breakpoint *> held = m_gui->breakpointModel()->breakpoints();
+            QCOMPARE(held.size(), ++count);
+            Breakpoint *tracepoint = held.last();
+            QCOMPARE(tracepoint->type(), int(SimpleBreakpoint::TracepointType));
+            QCOMPARE(tracepoint->fileName(), path);
+            QCOMPARE(tracepoint->line(), entry.line);
+            QCOMPARE(tracepoint->variables(), entry.variables);
+            QVERIFY2(requestSince(mark, QStringLiteral("add tracepoint")) >= 0,
+                     qPrintable(m_session->describeLast()));
+            // The new tracepoint is drawn in the margin.
+            QVERIFY(editor->breakpointMarkAt(entry.line));
+        }
+    }
+
+    // A breakpoint that the backend placed elsewhere (a function's
+    // breakpoint found in this file) is drawn where it is.
+    void breakpointMarksFollowAMovedBreakpoint()
+    {
+        startSession(4);
+        const QString path = m_home->path() + QStringLiteral("/solve.c");
+        QVERIFY(writeFile(path, "int x;\n\nint solve(void)\n{\n    return x;\n}\n"));
+        m_gui->jumpTo(path, 1, 0, false);
+        auto *editor = qobject_cast<KyrCodeEditor *>(m_gui->editorManager()->editorForPath(path));
+        QVERIFY(editor);
+        m_gui->breakAtFunction(QStringLiteral("solve"), 0, QString());
+        ModelSession::settle();
+        QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 1);
+        Breakpoint *breakpoint = m_gui->breakpointModel()->breakpoints().first();
+        QVERIFY(!editor->breakpointMarkAt(5));
+        breakpoint->setActualLocation(path, 5);
+        QVERIFY(editor->breakpointMarkAt(5));
+    }
+
+    // The Help button of the suppression window opened from a memory
+    // error's stop box reaches the window's help.
+    void theSuppressionWindowsHelpIsWired()
+    {
+        startSession(2);
+        struct Box : MemoryErrorMessageBox
+        {
+            bool helpWired = false;
+            int runSuppressionDialog(SuppressionDialog *dialog) override
+            {
+                helpWired = QObject::disconnect(dialog, &SuppressionDialog::launchAssistant, KyrMainGUI::instance(),
+                                                nullptr);
+                return QDialog::Rejected;
+            }
+        };
+        Box box;
+        box.suppressCheckBox()->setChecked(true);
+        box.done(1);
+        QVERIFY(box.helpWired);
+    }
+
+    // Whether the code view in front shows a Python file, as the answers to
+    // refused function breakpoints ask.
+    void aPythonFileInFrontIsTold()
+    {
+        startSession(1);
+        const QString python = m_home->path() + QStringLiteral("/script.py");
+        const QString c = m_home->path() + QStringLiteral("/main.c");
+        QVERIFY(writeFile(python, "print(1)\n"));
+        QVERIFY(writeFile(c, "int main(void) { return 0; }\n"));
+        QVERIFY(!m_gui->isPythonFileShown());
+        m_gui->jumpTo(python, 1, 0, false);
+        QVERIFY(m_gui->isPythonFileShown());
+        m_gui->jumpTo(c, 1, 0, false);
+        QVERIFY(!m_gui->isPythonFileShown());
+    }
+
+    // A process chosen in the stack view (or by a stop, or by the GPU
+    // thread selector) becomes the current one of the bar too.
+    void theGroupBarFollowsAProcessChosenInTheStackView()
+    {
+        startSession(4, false);
+        m_gui->createAllGroup();
+        KyrProcessGroupWidget *bar = m_gui->groupDockWindow()->processGroupWidget();
+        PListRow *all = bar->findRow(QStringLiteral("All"));
+        QVERIFY(all);
+        for (int index : {2, 3, 0}) {
+            emit m_gui->parallelStackView()->changeProcess(QStringLiteral("All"), index);
+            QCOMPARE(VProcess::current(), vprocessAt(index));
+            QCOMPARE(all->getSelectedList(), ProcessSet(vprocessAt(index)->rank()));
+        }
+    }
+
+    // Run to line in process focus with threads stepped together: the
+    // execute-threads dialog plays each thread in turn, goes on past stops
+    // at the line's temporary breakpoint, and the run ends once every
+    // thread has been there.
+    void runToLineWithThreadsTogetherRunsEveryThread()
+    {
+        startSession(1);
+        VProcess::receiveResponse(ResponseFactory::createResponse(
+            ThreadsBackendFixtures::filled(QStringLiteral("threads-two.xml"), 1, QStringLiteral("0"))));
+        QCOMPARE(vprocessAt(0)->threadCount(), 2);
+        Morphable::setFocusMode(Morphable::ProcessFocus);
+        Morphable::setStepThreadsTogether(true);
+        const int mark = m_session->far->sent.size();
+        m_gui->runToLine(7, QStringLiteral("/src/a.c"));
+        auto *sync = m_gui->mainWindow()->findChild<ProcessSync *>();
+        QVERIFY(sync && sync->isRunning());
+        QPointer<ProcessSync> guard(sync);
+        QSignalSpy accepted(sync, &QDialog::accepted);
+        ModelSession::settle();
+        const int add = requestSince(mark, QStringLiteral("add breakpoint"));
+        QVERIFY2(add >= 0, qPrintable(m_session->describeLast()));
+        const QString addText = m_session->far->sent.at(add).text;
+        m_backend = std::make_unique<ThreadsBackend>(m_session->far);
+        m_backend->stopFixture = QStringLiteral("stop-at-breakpoint.xml");
+        m_backend->stopBreakpoint = ScriptedLSystem2Impl::parametersOf(addText).value(QStringLiteral("id")).toInt();
+        m_session->far->playAnswer(QStringLiteral("breakpoint-added-echoed.xml"), addText, QStringLiteral("0"));
+
+        QTRY_VERIFY2_WITH_TIMEOUT(ExecuteThreadsDialog::runningDialog(), qPrintable(sentSince(mark)), 5000);
+        // Its Help reaches the window's help.
+        QVERIFY(QObject::disconnect(ExecuteThreadsDialog::runningDialog(), &ExecuteThreadsDialogBase::launchAssistant,
+                                    m_gui, nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(!ExecuteThreadsDialog::runningDialog(), 5000);
+        QCOMPARE(m_backend->runs, (QList<int>{1, 2}));
+        QCOMPARE(accepted.size(), 1);
+        QTRY_VERIFY(guard.isNull());
+    }
+
+private:
+    // The session of `processes` processes, running in the window (with
+    // its group of all processes when `allGroup`).
+    void startSession(int processes, bool allGroup = true)
+    {
+        m_session = std::make_unique<ModelSession>(processes, allGroup);
+        m_session->system->setProcessesCreated(true);
+        WindowAccess::setSessionRunning(m_gui, true);
+    }
+    QString sentSince(int from) const
+    {
+        QStringList names;
+        for (int i = from; i < m_session->far->sent.size(); ++i)
+            names << ModelSession::describe(m_session->far->sent.at(i).text);
+        return names.join(QLatin1Char('\n'));
+    }
+    // The index of the first command of that name sent from `from` on; -1
+    // without one.
+    int requestSince(int from, const QString &name) const
+    {
+        for (int i = from; i < m_session->far->sent.size(); ++i)
+            if (m_session->far->sent.at(i).name == name)
+                return i;
+        return -1;
+    }
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<ModelSession> m_session;
+    std::unique_ptr<ThreadsBackend> m_backend;
+    KyrMainGUI *m_gui = nullptr;
+};
+
+CORVETH_TEST_MAIN(TestKyrWindowCommands)
+CORVETH_TEST_SERVICES(TestKyrWindowCommands, registerProgramServices();)
+#include "tst_kyrwindowcommands.moc"
