@@ -290,10 +290,62 @@ void OrqScreenshots::openAndWait(const QString &relativeFile, const QString &sou
     const QString file = dataPath(relativeFile);
     if (!QFileInfo(file).isReadable())
         throw std::runtime_error(qPrintable(tr("The example profile %1 cannot be read").arg(file)));
+    // The exploring of the profile begins by emptying the index; the
+    // installation's copies of its sources go in before anything looks
+    // them up.
+    QMetaObject::Connection mapping;
+    if (ProjectFilesIndex *index = mMainGui->projectFilesIndex())
+        mapping = connect(index, &ProjectFilesIndex::cleared, this, &OrqScreenshots::mapInstalledSources);
     mMainGui->openProfileFile(file);
     if (!sourceDirectory.isEmpty())
         setSourceDirectory(dataPath(sourceDirectory));
     waitForExplorePhase();
+    disconnect(mapping);
+}
+
+QString OrqScreenshots::installedCopyOf(const QString &recordedPath) const
+{
+    // The scenes show their own installation's files, wherever the profile
+    // was made: a file the profile names is the data root's file at the
+    // longest tail of its path that the data root holds. A path the data
+    // root holds no tail of (a pretend job's file, a system header) is left
+    // to the index's search.
+    const QString root = PathString::cleanPath(dataRoot());
+    const QString recorded = PathString::cleanPath(recordedPath);
+    if (recorded.isEmpty() || recorded.startsWith(root + QLatin1Char('/')))
+        return QString();
+    const QStringList components = PathString(recorded).splitPath();
+    for (int first = 0; first < components.size(); ++first) {
+        const QStringList tail = components.mid(first);
+        if (tail.isEmpty() || tail.first().isEmpty() || tail.first() == QLatin1String("/"))
+            continue;
+        const QString candidate = PathString(root).filePath(tail.join(QLatin1Char('/')));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+
+void OrqScreenshots::mapInstalledSources()
+{
+    OrqWorkflow *flow = mMainGui ? mMainGui->workflow() : nullptr;
+    const ProfilerData *profile = flow ? flow->profilerData() : nullptr;
+    ProjectFilesIndex *index = mMainGui ? mMainGui->projectFilesIndex() : nullptr;
+    if (!profile || !index)
+        return;
+    const QSet<QString> named = profile->sourceFiles() + profile->files();
+    QStringList paths(named.cbegin(), named.cend());
+    paths.sort();
+    QStringList recorded;
+    QStringList installed;
+    for (const QString &path : qAsConst(paths)) {
+        const QString copy = installedCopyOf(path);
+        if (!copy.isEmpty()) {
+            recorded << path;
+            installed << copy;
+        }
+    }
+    index->addPathMappings(recorded, installed);
 }
 
 void OrqScreenshots::loadProfile(const QString &directory, const QString &file)
@@ -644,12 +696,14 @@ void OrqScreenshots::runningPage()
 {
     if (!mMainGui)
         return;
-    resizeWithin(window(), QSize(800, 600));
+    // The picture, title bar and frame included, within 800 x 600.
+    const QSize picture = QSize(800, 600) - (annotate(QPixmap(1, 1), QString()).size() - QSize(1, 1));
+    resizeWithin(window(), picture);
     ProfilerSystem *system = createCannedRun(kCannedExamplesFolder + QStringLiteral("/wave_c"), 4, true);
     showCannedRunDisplay(system, 30);
     // The docks of an explored profile may have held the window taller;
     // the run display lets it shrink.
-    resizeWithin(window(), QSize(800, 600));
+    resizeWithin(window(), picture);
     if (auto *view = qobject_cast<KyrOutputView *>(mMainGui->programOutputView()))
         view->setTargetInputViewVisible(true);
     Morphable::setInputEnabled(true);
@@ -859,9 +913,9 @@ void OrqScreenshots::mainWindow()
     window()->resize(1280, 960);
     QCoreApplication::processEvents();
     if (isVerbose())
-        qDebug("  %s", "OrqMainWindow.png");
+        qDebug("  %s", "orq_main_window_unmarked.png");
     QPixmap shot = annotate(window()->grab(), window()->windowTitle()).scaledToWidth(800, Qt::SmoothTransformation);
-    shot.save(QStringLiteral("OrqMainWindow.png"));
+    shot.save(QStringLiteral("orq_main_window_unmarked.png"));
     {
         QPainter painter(&shot);
         painter.setFont(QFont(QStringLiteral("Sans"), 14, QFont::Bold));
@@ -911,7 +965,8 @@ void OrqScreenshots::processesAndCoresDialog()
     dialog.setMaxCoresPerProcess(4);
     dialog.setRecordedCoresPerProcess(4.0);
     dialog.setConfiguredCoresPerProcess(4);
-    dialog.setCoresPerNode(4, 4);
+    // 16 processes of 4 cores on each of the 16 nodes: nodes of 64 cores.
+    dialog.setCoresPerNode(64, 64);
     grab(&dialog, QStringLiteral("orq_processes_and_cores.png"));
 }
 
