@@ -18,22 +18,11 @@
 
 #include <QCoreApplication>
 #include <QExplicitlySharedDataPointer>
-#include <QMetaObject>
 #include <QTreeWidgetItem>
 
 #include <memory>
 
 namespace {
-
-// Calls the widget's slot of that name when its class has one.
-void dockSceneInvoke(QWidget *widget, const char *slot)
-{
-    if (!widget)
-        return;
-    const QByteArray signature = QByteArray(slot) + "()";
-    if (widget->metaObject()->indexOfSlot(signature.constData()) >= 0)
-        QMetaObject::invokeMethod(widget, slot, Qt::DirectConnection);
-}
 
 // The stack dock's body height in its picture: the ten frames.
 const int dockSceneStackHeight = 210;
@@ -97,8 +86,10 @@ void dockSceneTwoDArray(KyrScreenshots *shots, const QString &name, int rows, in
     FeatureDockWidget *dock = gui->currentLineDock();
     KyrCurrentLineView *view = gui->currentLineView();
     VariableModel *model = view ? view->variableModel() : nullptr;
+    PlayingProxyWidget *playing = ScreenshotGuards::playingProxyOf(dock);
     const KyrScreenshots::WidgetEnabler dockOn(dock, true);
-    dockSceneInvoke(dockSceneBody(dock), "sessionStartupComplete");
+    if (playing)
+        playing->sessionStartupComplete();
     const KyrScreenshots::WidgetEnabler viewOn(view, true);
 
     // What the view does on being switched on (a refresh of its empty
@@ -124,7 +115,8 @@ void dockSceneTwoDArray(KyrScreenshots *shots, const QString &name, int rows, in
         fileName);
     if (model)
         model->clear();
-    dockSceneInvoke(dockSceneBody(dock), "sessionTerminating");
+    if (playing)
+        playing->sessionTerminating();
 }
 
 } // namespace
@@ -136,9 +128,11 @@ void KyrScreenshots::stackTab()
         return;
     FeatureDockWidget *dock = gui->stackDock();
     StackArgsListView *list = gui->stackArgsView();
+    PlayingProxyWidget *playing = ScreenshotGuards::playingProxyOf(dock);
     const WidgetEnabler dockOn(dock, true);
     const WidgetEnabler listOn(list, true);
-    dockSceneInvoke(dockSceneBody(dock), "sessionStartupComplete");
+    if (playing)
+        playing->sessionStartupComplete();
     if (dock)
         dock->raise();
     if (list) {
