@@ -494,13 +494,15 @@ KyrScreenshots::ProcessThreadsLoaded::~ProcessThreadsLoaded()
         process->clearThreadsResponse();
 }
 
-KyrScreenshots::ParallelStackLoaded::ParallelStackLoaded(KyrMainGUI *gui, const Program &program)
+KyrScreenshots::ParallelStackLoaded::ParallelStackLoaded(KyrMainGUI *gui, const Program &program, int onlyRank)
 {
     KyrParallelStackView *view = gui ? gui->parallelStackView() : nullptr;
     if (!view)
         return;
     QExplicitlySharedDataPointer<PSVResponse> response(new PSVResponse);
     for (int rank = 0; rank < program.processCount(); ++rank) {
+        if (onlyRank >= 0 && rank != onlyRank)
+            continue;
         const QExplicitlySharedDataPointer<ThreadsResponse> threads = program.threadsResponse(rank);
         if (threads)
             response->addThreads(*threads, true, false);

@@ -210,7 +210,9 @@ private:
 class KyrScreenshots::ParallelStackLoaded
 {
 public:
-    ParallelStackLoaded(KyrMainGUI *gui, const Program &program);
+    // Every process of the program, or only the one of rank `onlyRank`
+    // (what the view holds in process focus).
+    ParallelStackLoaded(KyrMainGUI *gui, const Program &program, int onlyRank = -1);
 };
 
 // The per-process statistics and sparklines of a model's top-level values.
