@@ -68,6 +68,10 @@ namespace {
 // exploring gives up after this long and the scene shows what is there.
 constexpr int kShotsLoadTimeoutMs = 60000;
 
+// The line of slow.f90 that the region-of-time scene shows: fast_multiply's
+// inner loop, where the program spends the time from 70 % to 90 % of its run.
+constexpr int kRegionOfTimeLine = 59;
+
 // Where the canned jobs of the examples ran.
 const QString kCannedExamplesFolder = QStringLiteral("/home/user/tavik/tools/examples");
 
@@ -898,9 +902,12 @@ void OrqScreenshots::regionOfTime()
     } catch (const std::exception &) {
         qFatal("Exception in %s when creating userguide screenshot", Q_FUNC_INFO);
     }
-    jumpToLine(41);
+    // In the range chosen the program multiplies the fast way: the line
+    // shown is that loop's, whose time the range holds (slow_multiply's
+    // line 41 has none there).
+    jumpToLine(kRegionOfTimeLine);
     setTitleFromPattern(kCannedExamplesFolder + QStringLiteral("/slow.orq - %1 %2"));
-    grabShrunkAtLine(41, QStringLiteral("orq_region_of_time.png"));
+    grabShrunkAtLine(kRegionOfTimeLine, QStringLiteral("orq_region_of_time.png"));
 }
 
 void OrqScreenshots::mainWindow()
