@@ -16,6 +16,7 @@
 #include "debugger/model/vprocessgroup.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainer.h"
 #include "gui/sourceviews/editormanager.h"
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
@@ -323,8 +324,29 @@ KyrScreenshots::HelloSourceShown::HelloSourceShown(KyrMainGUI *gui) : m_gui(gui)
     const QString debugPath = HelloCProgram::debugPath();
     gui->editorManager()->showViewer();
     gui->displayFile(debugPath, HelloCProgram::localPath(), true);
-    if (CodeEditor *editor = gui->editorManager()->getActiveEditor())
-        editor->setWindowTitle(debugPath);
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    if (!editor)
+        return;
+    editor->setWindowTitle(debugPath);
+    showAsOwnFile(editor);
+}
+
+// The pretend job's source is its user's own file, which the user may
+// change: shown so whoever may write the installation's copy (as root
+// everyone may; otherwise only the one who installed it).
+void KyrScreenshots::HelloSourceShown::showAsOwnFile(CodeEditor *editor)
+{
+    if (!editor || !editor->isReadOnly())
+        return;
+    editor->setReadOnly(false);
+    for (QWidget *parent = editor->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *tabs = qobject_cast<CodeViewContainer *>(parent)) {
+            const int index = tabs->indexOf(editor);
+            if (index >= 0)
+                tabs->setTabText(index, editor->fileName());
+            return;
+        }
+    }
 }
 
 KyrScreenshots::HelloSourceShown::~HelloSourceShown()

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+class CodeEditor;
 class KyrMainGUI;
 class QTimer;
 class ThreadsResponse;
@@ -141,6 +142,10 @@ class KyrScreenshots::HelloSourceShown
 public:
     explicit HelloSourceShown(KyrMainGUI *gui);
     ~HelloSourceShown();
+
+    // The editor's file shown as its user's own, which they may change,
+    // whoever may write the installation's copy.
+    static void showAsOwnFile(CodeEditor *editor);
 
 private:
     QPointer<KyrMainGUI> m_gui;
