@@ -17,6 +17,7 @@
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/codeviewcontainer.h"
+#include "debugger/gui/screenshots/screenshoteditortabs.h"
 #include "gui/sourceviews/editormanager.h"
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
@@ -339,14 +340,7 @@ void KyrScreenshots::HelloSourceShown::showAsOwnFile(CodeEditor *editor)
     if (!editor || !editor->isReadOnly())
         return;
     editor->setReadOnly(false);
-    for (QWidget *parent = editor->parentWidget(); parent; parent = parent->parentWidget()) {
-        if (auto *tabs = qobject_cast<CodeViewContainer *>(parent)) {
-            const int index = tabs->indexOf(editor);
-            if (index >= 0)
-                tabs->setTabText(index, editor->fileName());
-            return;
-        }
-    }
+    ScreenshotEditorTabs::dropReadOnlyMark(editor);
 }
 
 KyrScreenshots::HelloSourceShown::~HelloSourceShown()

@@ -16,6 +16,8 @@
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/projectfiles/projectfilestreeview.h"
 #include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainer.h"
+#include "debugger/gui/screenshots/screenshoteditortabs.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/welcomepage.h"
 #include "libs/util-gui/detailswidget.h"
@@ -194,6 +196,24 @@ void OrqScreenshots::waitForSettled()
     // state that depends on how fast the machine is.
     waitUntil([this] { return isSettled(); }, kShotsLoadTimeoutMs);
     QCoreApplication::processEvents();
+    showSourcesAsOwnFiles();
+}
+
+void OrqScreenshots::showSourcesAsOwnFiles()
+{
+    // The example's sources are the profiled job's own files, which its
+    // user may change: shown so whoever may write the installation's
+    // copies (as root everyone may; otherwise only the one who installed
+    // them), with no "[read-only]" beside their names.
+    EditorManager *editors = mMainGui ? mMainGui->editorManager() : nullptr;
+    if (!editors)
+        return;
+    for (CodeEditor *editor : editors->openEditors()) {
+        if (!editor)
+            continue;
+        editor->setReadOnly(false);
+        ScreenshotEditorTabs::dropReadOnlyMark(editor);
+    }
 }
 
 void OrqScreenshots::waitForSourceFile(const QString &directory, int timeoutMs)
@@ -220,6 +240,7 @@ void OrqScreenshots::waitForEditorAt(const QString &localPath, int line)
     };
     if (!waitUntil(shown, kShotsLoadTimeoutMs))
         throw std::runtime_error(qPrintable(tr("%1 is not shown at line %2 in the code viewer").arg(localPath).arg(line)));
+    showSourcesAsOwnFiles();
 }
 
 bool OrqScreenshots::hasLoadedEditor() const
@@ -236,11 +257,13 @@ void OrqScreenshots::setSourceDirectory(const QString &directory)
 
 void OrqScreenshots::grab(QWidget *widget, const QString &fileName, bool shrink, bool decorate)
 {
+    showSourcesAsOwnFiles();
     grabWidget(widget, fileName, shrink, QRect(QPoint(0, 0), QSize(-1, -1)), decorate);
 }
 
 void OrqScreenshots::grabShrunkAtLine(int line, const QString &fileName)
 {
+    showSourcesAsOwnFiles();
     QWidget *shown = window();
     if (!shown)
         return;
@@ -278,6 +301,7 @@ void OrqScreenshots::grabDockArea(QWidget *widget, const QString &fileName)
     if (corner.y() > dock->y() || corner.x() > dock->x() + dock->width())
         corner = dock->pos();
     const int height = dock->y() - corner.y() + dock->height();
+    showSourcesAsOwnFiles();
     grabWidget(grabbed, fileName, false, QRect(corner, QSize(dock->width(), height)), false);
 }
 
@@ -918,6 +942,7 @@ void OrqScreenshots::mainWindow()
     if (!window())
         return;
     window()->resize(1280, 960);
+    showSourcesAsOwnFiles();
     QCoreApplication::processEvents();
     if (isVerbose())
         qDebug("  %s", "orq_main_window_unmarked.png");

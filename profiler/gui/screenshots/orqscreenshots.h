@@ -106,6 +106,8 @@ private:
     // with reading the source lines of the files found.
     bool isSettled();
     void waitForSettled();
+    // The open sources shown as the profiled job's own, writable files.
+    void showSourcesAsOwnFiles();
     // Until the active editor shows the file at the line; a scene error
     // naming the file when it does not in time.
     void waitForEditorAt(const QString &localPath, int line);
