@@ -1,6 +1,7 @@
 #include "gui/screenshots.h"
 
 #include "libs/util-gui/imagefile.h"
+#include "libs/util/qshutdown.h"
 #include "protocol/replies/exception.h"
 
 #include <QApplication>
@@ -80,16 +81,19 @@ void Screenshots::start(const QString &script)
     for (const QString &part : script.split(QLatin1Char(',')))
         names.insert(part.trimmed());
     const bool all = names.contains(QStringLiteral("all"));
+    m_failedScenes.clear();
 
     const QMetaObject *meta = metaObject();
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-        const QByteArray signature = meta->method(i).methodSignature();
+        const QMetaMethod method = meta->method(i);
+        const QByteArray signature = method.methodSignature();
         const QString name = QString::fromLatin1(signature.left(signature.indexOf('(')));
         if (name == QLatin1String("start") || (!all && !names.contains(name)))
             continue;
         if (m_verbose)
             qDebug("Taking screenshots for %s", qPrintable(name));
-        runScene(name);
+        if (!runScene(method))
+            m_failedScenes.append(name);
         if (!names.isEmpty())
             names.remove(name);
     }
@@ -97,7 +101,14 @@ void Screenshots::start(const QString &script)
     names.remove(QStringLiteral("all"));
     if (!names.isEmpty() && m_verbose)
         qDebug("Unrecognised methods: %s", qPrintable(QStringList(names.values()).join(QStringLiteral(", "))));
-    QCoreApplication::quit();
+    // A scene that failed left its image out or unfinished: the run as a
+    // whole failed, and the program says so in its exit status.
+    if (!m_failedScenes.isEmpty()) {
+        qWarning("%d scene(s) failed: %s", int(m_failedScenes.size()),
+                 qPrintable(m_failedScenes.join(QStringLiteral(", "))));
+        QShutdownGroup::globalInstance()->setExitCode(1);
+    }
+    QCoreApplication::exit(m_failedScenes.isEmpty() ? 0 : 1);
 }
 
 bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth, const QRect &rect,
@@ -167,11 +178,16 @@ void Screenshots::settle(QWidget *widget)
 
 // A scene that raises an error ends there: its scope objects have ended on
 // the way out, the error is logged and the next scene runs.
-void Screenshots::runScene(const QString &name)
+bool Screenshots::runScene(const QMetaMethod &scene)
 {
-    const QByteArray slot = name.toLatin1();
+    const QByteArray signature = scene.methodSignature();
+    const QByteArray slot = signature.left(signature.indexOf('('));
     try {
-        QMetaObject::invokeMethod(this, slot.constData(), Qt::DirectConnection);
+        if (!scene.invoke(this, Qt::DirectConnection)) {
+            qWarning("scene %s failed: it cannot be called", slot.constData());
+            return false;
+        }
+        return true;
     } catch (Exception *error) {
         qWarning("scene %s failed: %s", slot.constData(), qPrintable(error->messages().join(QLatin1Char('\n'))));
         delete error;
@@ -180,6 +196,7 @@ void Screenshots::runScene(const QString &name)
     } catch (...) {
         qWarning("scene %s failed: unknown error", slot.constData());
     }
+    return false;
 }
 
 QPixmap Screenshots::annotate(const QPixmap &shot, const QString &title)

@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class MainGUI;
+class QMetaMethod;
 class QPainter;
 class QPixmap;
 class QWidget;
@@ -31,6 +33,8 @@ public:
     QObject *extra() const { return m_extra; }
     QWidget *targetWidget() const { return m_target.data(); }
     bool isVerbose() const { return m_verbose; }
+    // The scenes of the last start() that raised an error, in their order.
+    QStringList failedScenes() const { return m_failedScenes; }
     void setVerbose(bool verbose) { m_verbose = verbose; }
 
     // Saves an image of the widget (format from the file name's suffix):
@@ -63,18 +67,20 @@ public:
     static const int maximumWidth = 805;
 
 public slots:
-    // Runs the scenes named in the comma-separated text, then quits. Text
-    // cursors stop blinking for the run, so that a focused field looks the
-    // same whenever it is grabbed.
+    // Runs the scenes named in the comma-separated text, then quits, with
+    // the exit status 1 when a scene failed. Text cursors stop blinking for
+    // the run, so that a focused field looks the same whenever it is
+    // grabbed.
     virtual void start(const QString &script);
 
 private:
     // Invokes the scene's slot; an error it raises is logged as "scene %s
-    // failed: %s" and goes no further.
-    void runScene(const QString &name);
+    // failed: %s" and goes no further. False when the scene failed.
+    bool runScene(const QMetaMethod &scene);
 
     QPointer<QWidget> m_target;
     bool m_verbose = true;
     MainGUI *m_mainGUI = nullptr;
     QObject *m_extra = nullptr;
+    QStringList m_failedScenes;
 };

@@ -7,6 +7,7 @@
 #include "debugger/model/vprocessgroup.h"
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
+#include "gui/playingproxywidget.h"
 #include "portal/portal.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -17,19 +18,6 @@
 #include <memory>
 
 namespace {
-
-// A widget with the two session slots the guards call by name.
-class SessionAwareWidget : public QWidget
-{
-    Q_OBJECT
-
-public:
-    QStringList calls;
-
-public slots:
-    void sessionStartupComplete() { calls << QStringLiteral("started"); }
-    void sessionTerminating() { calls << QStringLiteral("terminating"); }
-};
 
 QByteArray readAll(const QString &path)
 {
@@ -63,8 +51,9 @@ private slots:
     }
     void cleanup() { ShellFixture::stopTool(); }
 
-    // The widget's own state comes back, whatever the guard set; the
-    // session slots are called where the widget has them.
+    // The widget's own state comes back, whatever the guard set; a
+    // process-dependent view's stand-in shows its view while the guard
+    // lives and its message again after it.
     void widgetEnablerRestores_data()
     {
         QTest::addColumn<bool>("before");
@@ -78,21 +67,24 @@ private slots:
     {
         QFETCH(bool, before);
         QFETCH(bool, enable);
-        SessionAwareWidget widget;
+        PlayingProxyWidget widget;
+        auto *view = new QWidget;
+        widget.setWidget(view);
         widget.setEnabled(before);
+        QVERIFY(widget.currentWidget() != view);
         {
             const KyrScreenshots::WidgetEnabler enabler(&widget, enable);
             QCOMPARE(widget.isEnabled(), enable);
-            QCOMPARE(widget.calls, QStringList{"started"});
+            QCOMPARE(widget.currentWidget(), view);
         }
         QCOMPARE(widget.isEnabled(), before);
-        QCOMPARE(widget.calls, (QStringList{"started", "terminating"}));
+        QCOMPARE(widget.currentWidget(), widget.messageLabel());
         {
             const KyrScreenshots::WidgetDisabler disabler(&widget, true);
             QVERIFY(!widget.isEnabled());
         }
         QCOMPARE(widget.isEnabled(), before);
-        // A plain widget has no such slots, and a widget gone before the
+        // A plain widget is only switched, and a widget gone before the
         // guard ends is left alone.
         auto *plain = new QWidget;
         {

@@ -29,6 +29,7 @@
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
+#include "libs/util-gui/tiplabel.h"
 #include "portal/portal.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/statisticsresponse.h"
@@ -39,6 +40,7 @@
 #include "shottesting.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHash>
 #include <QHeaderView>
@@ -385,6 +387,32 @@ private slots:
         QCOMPARE(shot.pixel(2, 2) == kTitleColour, titleBar);
         QCOMPARE(Morphable::focusMode(), focusMode);
         verifyStateRestored();
+    }
+
+    // Each focus has its own tool tip, as the debugger gives it there: in
+    // group focus the processes of the whole job on the line, in process
+    // focus the current process alone, in thread focus its threads only.
+    void codeViewerTipsFollowTheFocus()
+    {
+        QStringList tips;
+        const ShotTesting::GrabsWatched watched([&tips](const QString &) {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                if (auto *tip = qobject_cast<TipLabel *>(widget))
+                    tips << tip->text();
+            }
+        });
+        for (const char *scene : {"codeViewerToolTipGroup", "codeViewerToolTipProcess", "codeViewerToolTipThread"})
+            QVERIFY(QMetaObject::invokeMethod(m_shots, scene, Qt::DirectConnection));
+        QCOMPARE(tips.size(), 3);
+        QVERIFY2(tips.at(0).contains(QLatin1String("511 Processes: ranks 1-511")), qPrintable(tips.at(0)));
+        QVERIFY2(tips.at(1).contains(QLatin1String("1 Process: rank 1")), qPrintable(tips.at(1)));
+        QVERIFY2(!tips.at(2).contains(QLatin1String("Process")), qPrintable(tips.at(2)));
+        for (const QString &tip : tips)
+            QVERIFY2(tip.contains(QLatin1String("(Rank 1)")), qPrintable(tip));
+        const QImage group = image(QStringLiteral("CodeViewerTipGroup.png"));
+        const QImage process = image(QStringLiteral("CodeViewerTipProcess.png"));
+        const QImage thread = image(QStringLiteral("CodeViewerTipThread.png"));
+        QVERIFY(group != process && process != thread && group != thread);
     }
 
     // The breakpoint dialog is saved half-way narrowed to its minimum size

@@ -18,6 +18,7 @@
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/kyrscreenshots.h"
 #include "debugger/gui/processes/focuscontrol.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
@@ -440,41 +441,38 @@ private slots:
         QCOMPARE(viewsModelOf(m_gui->evaluateView())->rowCount(), 0);
     }
 
-    // Ten rows, the outermost frame first, however often the scene runs;
-    // each line whole, the longest (frame 4) too, with no scroll bar under
-    // them, the picture scaled down to the widest image.
-    void stackSceneShowsTenFrames()
+    // The Stacks tab of the lower dock area, not the Current Stack dock:
+    // raised and shown when grabbed, with the example job's two stacks
+    // (511 processes at hello.c:141, rank 0 at line 148), however often the
+    // scene runs.
+    void stackSceneShowsTheStacksTab()
     {
-        StackArgsListView *list = m_gui->stackArgsView();
-        QWidget *body = m_gui->stackDock()->widget();
-        const QSize minimum = body->minimumSize();
-        const QSize maximum = body->maximumSize();
+        FeatureDockWidget *dock = m_gui->parallelStackViewDock();
+        KyrParallelStackView *view = m_gui->parallelStackView();
+        QVERIFY(dock && view);
         for (int run = 0; run < 2; ++run) {
             QStringList rows;
-            int shownWidth = 0;
-            int linesWidth = 0;
-            bool scrolls = true;
+            QString title;
+            bool shown = false;
             viewsAtGrab = [&](const QString &) {
-                for (int i = 0; i < list->topLevelItemCount(); ++i)
-                    rows << list->topLevelItem(i)->text(0);
-                shownWidth = list->viewport()->width();
-                linesWidth = static_cast<QAbstractItemView *>(list)->sizeHintForColumn(0);
-                scrolls = list->horizontalScrollBar()->isVisible();
+                title = dock->windowTitle();
+                shown = dock->isVisible() && view->isVisible() && !view->visibleRegion().isEmpty();
+                const QAbstractItemModel *model = view->model();
+                for (int row = 0; model && row < model->rowCount(); ++row) {
+                    QStringList cells;
+                    for (int column = 0; column < model->columnCount(); ++column)
+                        cells << model->index(row, column).data().toString();
+                    rows << cells.join(QLatin1Char('|'));
+                }
             };
             QCOMPARE(runScene("stackTab"), QStringList{"kyr_stacks_tab.png"});
-            QCOMPARE(rows.size(), 10);
-            QVERIFY2(rows.first().startsWith(QLatin1String("#9  ")) && rows.first().endsWith(QLatin1String("simple.c:30")),
-                     qPrintable(rows.first()));
-            QVERIFY(rows.last().startsWith(QLatin1String("#0  0x00007ffff6d0dce3 in epoll_wait")));
-            QVERIFY2(linesWidth <= shownWidth, qPrintable(QStringLiteral("%1 of %2").arg(shownWidth).arg(linesWidth)));
-            QVERIFY(!scrolls);
-            QCOMPARE(image(QStringLiteral("kyr_stacks_tab.png")).width(), 805);
+            QCOMPARE(title, QStringLiteral("Stacks (All)"));
+            QVERIFY(shown);
+            QCOMPARE(rows.size(), 2);
+            QVERIFY2(rows.at(0).startsWith(QLatin1String("main (hello.c:141)")), qPrintable(rows.join(QLatin1Char('\n'))));
+            QVERIFY2(rows.at(1).startsWith(QLatin1String("main (hello.c:148)")), qPrintable(rows.join(QLatin1Char('\n'))));
+            QVERIFY(image(QStringLiteral("kyr_stacks_tab.png")).width() >= 343);
         }
-        // The rows stay; the limits the picture needed go, so that the
-        // docks tabbed with the stacks do not stay 805 pixels wide.
-        QCOMPARE(list->topLevelItemCount(), 10);
-        QCOMPARE(body->minimumSize(), minimum);
-        QCOMPARE(body->maximumSize(), maximum);
     }
 
     // The array, expanded, and its last cell 15; nothing left in the view,

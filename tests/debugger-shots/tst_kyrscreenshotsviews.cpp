@@ -9,7 +9,9 @@
 #include "../gui-main/shellfixture.h"
 #include "common/productpaths.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/arrays/arrayexpressioneditor.h"
 #include "debugger/gui/arrays/mdarrayviewer.h"
+#include "protocol/replies/arrayexpression.h"
 #include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/gpu/gpudeviceview.h"
 #include "debugger/gui/gpu/gputhreaddockwindow.h"
@@ -483,7 +485,9 @@ private slots:
         }
     }
 
-    // The table holds the multiplication table when the viewer is grabbed.
+    // The table holds a slice of an array of the example program, hello.c,
+    // when the viewer is grabbed: dynamicArray, whose element k is k * k,
+    // as ten rows of ten; the expression and bounds say so.
     void arrayViewerScene()
     {
         QStringList cells;
@@ -492,13 +496,26 @@ private slots:
             if (viewers.size() != 1)
                 return;
             MDATable *table = viewers.first()->table();
-            for (const auto &cell : {std::make_pair(0, 0), std::make_pair(11, 11), std::make_pair(3, 4),
+            cells << QString::number(table->numRows()) << QString::number(table->numCols());
+            for (const auto &cell : {std::make_pair(0, 0), std::make_pair(9, 9), std::make_pair(3, 4),
                                      std::make_pair(4, 3), std::make_pair(6, 0)})
                 cells << table->text(cell.first, cell.second);
             cells << QString::number(viewers.first()->tabWidget()->currentIndex());
+            const ArrayExpression shown = viewers.first()->editor()->arrayExpression();
+            cells << shown.expression() << QString::number(shown.zMaxs().value(0))
+                  << QString::number(shown.zMaxs().value(1));
         });
         QVERIFY(runScene("mdaData"));
-        QCOMPARE(cells, (QStringList{"1", "144", "20", "20", "7", "0"}));
+        QCOMPARE(cells, (QStringList{"10", "10", "0", "9801", "1156", "1849", "3600", "0",
+                                     "dynamicArray[$i * 10 + $j]", "9", "9"}));
+        // What the expression names is hello.c's own: the array it declares
+        // and as many elements as it allocates.
+        QFile hello(QDir(qEnvironmentVariable("CORVETH_SOURCE_DIR")).filePath(QStringLiteral("examples/hello.c")));
+        QVERIFY(hello.open(QIODevice::ReadOnly));
+        const QString source = QString::fromUtf8(hello.readAll());
+        QVERIFY(source.contains(QLatin1String("int *dynamicArray;")));
+        QVERIFY(source.contains(QLatin1String("#define DYNAMIC_SIZE 100")));
+        QVERIFY(source.contains(QLatin1String("dynamicArray[i] = i * i;")));
         QVERIFY(!checkedImage(QStringLiteral("kyr_mda_data.png")).isNull());
         QVERIFY(topLevelsOf<MDArrayViewer>().isEmpty());
     }

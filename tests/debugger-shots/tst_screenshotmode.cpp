@@ -293,7 +293,7 @@ private slots:
             {"kyr_locals_tab.png", 0, 343, 19 * 18},
             {"kyr_cuda_gpu_devices_tab.png", 0, 350, 301},
             {"kyr_rocm_gpu_devices_tab.png", 0, 0, 201},
-            {"kyr_stacks_tab.png", 805, 805, 211},
+            {"kyr_stacks_tab.png", 0, 343, 40},
             {"kyr_2d_array_c.png", 500, 500, 21 * 18},
             {"kyr_2d_array_fortran.png", 500, 500, 400},
             {"kyr_breakpoints_tab.png", 805, 805, 3 * 18},

@@ -15,7 +15,7 @@ inline const QStringList &all()
     "orq_single_process_run_dialog.png", "orq_send_standard_input.png", "orq_custom_mpi_scripts.png",
     "orq_use_substitute_mpi_commands.png", "orq_standard_input_output.png", "orq_sourcecode_viewer.png",
     "orq_project_files.png", "orq_metrics_view.png", "orq_line_metrics.png", "orq_region_of_time.png",
-    "OrqMainWindow.png", "orq_main_window.png", "orq_openmp_regions_view.png", "orq_functions_view.png",
+    "orq_main_window_unmarked.png", "orq_main_window.png", "orq_openmp_regions_view.png", "orq_functions_view.png",
     "orq_processes_and_cores.png", "orq_gpu_line_metrics.png", "orq_gpu_source_code.png",
     "orq_gpu_run_dialog.png", "orq_gpu_kernels.png", "orq_gpu_kernels_no_analysis.png",
     "orq_gpu_memory_transfer_metrics.png", "orq_gpu_memory_transfer_callsites.png", "orq_gpu_warp_stalls.png",

@@ -6,7 +6,10 @@
 // list must be saved, not blank, at its scene's size, and the program must
 // end by itself. A second run, with a home and a directory of its own,
 // must save the same bytes: what a scene shows never depends on timing or
-// on the clock.
+// on the clock. That second run starts a copy of the staged installation in
+// a folder of another name, with the build folder still there (the README's
+// steps), so the scenes must show their own installation's files, not the
+// ones the example profiles name where the build staged them.
 
 #include "orqshotimages.h"
 #include "screenshotruns.h"
@@ -76,12 +79,16 @@ private slots:
         QTemporaryDir folders[2];
         ShotTesting::ModeProcess runs[2];
         QString works[2];
+        QVERIFY(folders[1].isValid());
+        const QString copy = folders[1].filePath(QStringLiteral("another place/corveth installed again"));
+        QVERIFY(ShotTesting::copyTree(stageDirectory(), copy));
+        const QString stages[2] = {stageDirectory(), copy};
         for (int i = 0; i < 2; ++i) {
             QVERIFY(folders[i].isValid());
             works[i] = folders[i].filePath(QStringLiteral("work"));
             const QString home = folders[i].filePath(QStringLiteral("home"));
             QVERIFY(QDir().mkpath(works[i]) && QDir().mkpath(home));
-            QVERIFY(runs[i].start(stageDirectory(), works[i], home, QStringLiteral("all"), m_mpirun, true,
+            QVERIFY(runs[i].start(stages[i], works[i], home, QStringLiteral("all"), m_mpirun, true,
                                   {QStringLiteral("--tool=orq")}));
         }
         for (auto &run : runs) {
@@ -92,7 +99,8 @@ private slots:
         }
         QStringList expected = OrqShotImages::all();
         expected.sort();
-        QCOMPARE(QDir(works[0]).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), expected);
+        for (const QString &work : works)
+            QCOMPARE(QDir(work).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), expected);
         const int titleBar = ShotTesting::titleBarHeight();
         for (const QString &name : expected) {
             const QImage image(QDir(works[0]).filePath(name));
@@ -106,17 +114,44 @@ private slots:
         // selector scaled to 805; the running window within 800 x 600.
         QCOMPARE(QImage(QDir(works[0]).filePath(QStringLiteral("orq_welcome.png"))).size(),
                  QSize(1232, 890 + titleBar));
-        for (const char *name : {"OrqMainWindow.png", "orq_main_window.png"}) {
+        for (const char *name : {"orq_main_window_unmarked.png", "orq_main_window.png"}) {
             const QImage window(QDir(works[0]).filePath(QString::fromLatin1(name)));
             QCOMPARE(window.width(), 800);
             QVERIFY2(qAbs(window.height() - 800.0 * (960 + titleBar) / 1282) <= 1.0, name);
         }
         QCOMPARE(QImage(QDir(works[0]).filePath(QStringLiteral("orq_thread_mode_selector.png"))).width(), 805);
+        // The running window's picture, its title bar included, within the
+        // 800 x 600 the scene keeps it to.
         const QSize running = QImage(QDir(works[0]).filePath(QStringLiteral("orq_running_window.png"))).size();
-        QVERIFY(running.width() <= 802 && running.height() <= 600 + titleBar);
+        QVERIFY2(running.width() <= 800 && running.height() <= 600,
+                 qPrintable(QStringLiteral("%1 x %2").arg(running.width()).arg(running.height())));
 
         const QStringList differences = ScreenshotRuns::differences(works[0], works[1]);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+    }
+
+    // A scene that fails (here: its profile is not installed) leaves its
+    // image out, and the program says so in its exit status; the scenes
+    // after it still run.
+    void aFailedSceneEndsTheModeWithAnError()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString copy = folder.filePath(QStringLiteral("stage"));
+        QVERIFY(ShotTesting::copyTree(stageDirectory(), copy));
+        QVERIFY(QFile::remove(QDir(copy).filePath(QStringLiteral("orq/frontend/screenshots/python_profiling.orq"))));
+        const QString work = folder.filePath(QStringLiteral("work"));
+        const QString home = folder.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(work) && QDir().mkpath(home));
+        ShotTesting::ModeProcess run;
+        QVERIFY(run.start(copy, work, home, QStringLiteral("pythonProfilingExplore,processesAndCoresDialog"), m_mpirun,
+                          true, {QStringLiteral("--tool=orq")}));
+        const ShotTesting::ModeRun result = run.wait(120000);
+        QVERIFY2(result.finished, qPrintable(result.output));
+        QVERIFY2(result.exitCode != 0, qPrintable(result.output));
+        QVERIFY2(result.output.contains(QLatin1String("scene pythonProfilingExplore failed: ")), qPrintable(result.output));
+        QCOMPARE(QDir(work).entryList({QStringLiteral("*.png")}, QDir::Files),
+                 QStringList{QStringLiteral("orq_processes_and_cores.png")});
     }
 };
 

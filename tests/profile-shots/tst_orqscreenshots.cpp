@@ -32,6 +32,7 @@
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/torsamptableswidget.h"
 #include "profiler/gui/source/torsamptreeview.h"
+#include "profiler/gui/widgets/processesandcoresdialog.h"
 #include "profiler/gui/widgets/runtimecontrolwidget.h"
 #include "orqshotimages.h"
 #include "testmain.h"
@@ -44,6 +45,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -64,7 +67,11 @@ struct CannedProfile {
     const char *namedSource = nullptr;
 };
 
-const char kNamedSlowSource[] = "/home/user/tavik/tools/examples/slow.f90";
+// The slow example names its source where a build folder beside the
+// installation holds another copy (the profile was made there): a path that
+// exists, below the build folder the test makes. The GPU example names a
+// path of the machine it was made on, which exists nowhere here.
+const char kNamedSlowSource[] = "examples/slow.f90";
 const char kNamedGpuSource[] = "/home/user/code/gpu/device.cu";
 
 const CannedProfile cannedProfiles[] = {
@@ -115,7 +122,8 @@ QRect boundingBoxOf(const QImage &image, QRgb colour)
     return box;
 }
 
-bool writeCannedProfile(const QString &root, const CannedProfile &canned, QString *error)
+// A named source that is no absolute path lies below the build folder.
+bool writeCannedProfile(const QString &root, const QString &buildFolder, const CannedProfile &canned, QString *error)
 {
     const QString path = QDir(root).filePath(QString::fromLatin1(canned.path));
     const QString dir = QFileInfo(path).path();
@@ -142,7 +150,7 @@ bool writeCannedProfile(const QString &root, const CannedProfile &canned, QStrin
     if (!profile)
         return false;
     if (canned.namedSource)
-        profile->addFile(QString::fromLatin1(canned.namedSource));
+        profile->addFile(QDir(buildFolder).filePath(QString::fromLatin1(canned.namedSource)));
     if (!profile->writeToFile(path)) {
         *error = QStringLiteral("the writer failed for %1").arg(path);
         return false;
@@ -168,6 +176,7 @@ private slots:
     void theTorsampScenesShowTheirViews();
     void theProjectFilesSceneListsEachFileOnce();
     void theCodeViewerScenesShowTheProfilesFileAtTheirLine();
+    void theProcessesAndCoresDialogAddsUp();
 
 private:
     // Runs the scenes of the list with the images going into `images`.
@@ -176,6 +185,9 @@ private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;
     QTemporaryDir m_root;
+    // Where the slow example's profile was made: a build folder beside the
+    // installation, with its own copy of the example's source.
+    QTemporaryDir m_buildFolder;
     OrqMainGUI *m_gui = nullptr;
     Screenshots *m_shots = nullptr;
     QString m_installation;
@@ -188,10 +200,14 @@ void TestOrqScreenshots::initTestCase()
     m_config = OrqGuiTesting::prepareHome(m_home->path());
 
     const QString root = m_root.path();
+    QVERIFY(m_buildFolder.isValid());
     for (const CannedProfile &canned : cannedProfiles) {
         QString error;
-        QVERIFY2(writeCannedProfile(root, canned, &error), qPrintable(error));
+        QVERIFY2(writeCannedProfile(root, m_buildFolder.path(), canned, &error), qPrintable(error));
     }
+    QVERIFY(QDir().mkpath(m_buildFolder.filePath(QStringLiteral("examples"))));
+    QVERIFY(TestProfiles::writeText(m_buildFolder.filePath(QString::fromLatin1(kNamedSlowSource)),
+                                    paddedSource(QStringLiteral("! the build folder's copy\n"))));
     for (const char *source : jumpedSources)
         QVERIFY(TestProfiles::writeText(QDir(root).filePath(QString::fromLatin1(source)),
                                         paddedSource(QStringLiteral("! %1\n").arg(QString::fromLatin1(source)))));
@@ -222,6 +238,9 @@ void TestOrqScreenshots::initTestCase()
 
 void TestOrqScreenshots::cleanupTestCase()
 {
+    // The main GUI, and with it the selection, whose worker thread it joins.
+    OrqGuiTesting::stop();
+    m_gui = nullptr;
     if (!m_installation.isEmpty())
         ProductPaths::instance()->setInstallationDirectory(m_installation);
 }
@@ -280,6 +299,10 @@ void TestOrqScreenshots::aSceneWhoseProfileIsMissingFailsAndTheRunGoesOn()
     QCOMPARE(seen.filter(QStringLiteral("scene pythonProfilingExplore failed: ")).size(), 1);
     QVERIFY2(seen.filter(QStringLiteral("scene pythonProfilingExplore failed: ")).first().contains(profile),
              qPrintable(seen.join(QLatin1Char('\n'))));
+    // The run as a whole failed: the driver names the scene last, and the
+    // program would end with an error.
+    QCOMPARE(m_shots->failedScenes(), QStringList{QStringLiteral("pythonProfilingExplore")});
+    QCOMPARE(seen.last(), QStringLiteral("1 scene(s) failed: pythonProfilingExplore"));
     QCOMPARE(QDir(images.path()).entryList(QDir::Files), QStringList{QStringLiteral("orq_processes_and_cores.png")});
 }
 
@@ -326,7 +349,13 @@ void TestOrqScreenshots::theCannedRunsShowTheirOwnJob()
     QVERIFY2(!window->windowTitle().contains(QLatin1Char('/')), qPrintable(window->windowTitle()));
     RuntimeControlWidget *controls = m_gui->runControls();
     QVERIFY(controls);
-    QCOMPARE(namedChild<QLabel>(controls, "labelStartTime")->text(), QStringLiteral("Started on Mon Mar 2 14:00:00 2026"));
+    // The fixed start, in the words of the locale the test runs in.
+    QCOMPARE(namedChild<QLabel>(controls, "labelStartTime")->text(),
+             QStringLiteral("Started on ") + QDateTime(QDate(2026, 3, 2), QTime(14, 0, 0)).toString(Qt::TextDate));
+    // Its picture too, title bar and frame included.
+    const QImage running(QDir(images.path()).filePath(QStringLiteral("orq_running_window.png")));
+    QVERIFY2(!running.isNull() && running.width() <= 800 && running.height() <= 600,
+             qPrintable(QStringLiteral("%1 x %2").arg(running.width()).arg(running.height())));
     QCOMPARE(namedChild<QLabel>(controls, "labelStopTime")->text(), QStringLiteral("Elapsed time: 30s"));
 
     runScenes(QStringLiteral("sendingInput"), images.path());
@@ -407,6 +436,18 @@ void TestOrqScreenshots::theProjectFilesSceneListsEachFileOnce()
                 pending.push_back(child);
     }
     QCOMPARE(listed.count(QStringLiteral("slow.f90")), 1);
+    // The pane shows the installation's folders, not the build folder's
+    // where the profile was made.
+    const QString buildName = QFileInfo(m_buildFolder.path()).fileName();
+    pending.push_back(m_gui->projectFilesIndex()->applicationCodeCategory());
+    while (!pending.empty()) {
+        const ProjectFilesNode *node = pending.back();
+        pending.pop_back();
+        QVERIFY2(!node->name.contains(buildName), qPrintable(node->name));
+        for (int i = 0; i < node->namedChildCount(); ++i)
+            if (const ProjectFilesNode *child = node->namedChildAt(i))
+                pending.push_back(child);
+    }
     QCOMPARE(QDir(images.path()).entryList(QDir::Files), QStringList{QStringLiteral("orq_project_files.png")});
 
     // A copy located in another folder: that folder is searched as well.
@@ -425,25 +466,67 @@ void TestOrqScreenshots::theCodeViewerScenesShowTheProfilesFileAtTheirLine()
     const struct
     {
         const char *scene;
-        const char *debugPath;
+        QString debugPath;
+        QString localPath;
         int line;
     } scenes[] = {
-        {"sourceCode", kNamedSlowSource, 12},
-        {"gpuCudaLineMetrics", kNamedGpuSource, 73},
+        {"sourceCode", m_buildFolder.filePath(QString::fromLatin1(kNamedSlowSource)), QStringLiteral("examples/slow.f90"),
+         12},
+        {"gpuCudaLineMetrics", QString::fromLatin1(kNamedGpuSource),
+         QStringLiteral("kyrdocs/userguide/screenshot-src/gpu/device.cu"), 73},
     };
     for (const auto &scene : scenes) {
         runScenes(QLatin1String(scene.scene), images.path());
+        QCOMPARE(m_shots->failedScenes(), QStringList());
         // What it shows stands: the index has searched and the selection
         // read the source lines of what it found.
         QVERIFY(!m_gui->projectFilesIndex()->isBusy());
         QVERIFY(m_gui->selection()->hasBackgroundTasksFinished());
         CodeEditor *editor = m_gui->editorManager()->getActiveEditor();
         QVERIFY(editor);
-        QCOMPARE(editor->getDebugPath(), QString::fromLatin1(scene.debugPath));
+        QCOMPARE(editor->getDebugPath(), scene.debugPath);
+        // The installation's own copy, also where the path the profile
+        // names exists (the build folder's copy of slow.f90).
+        QCOMPARE(QFileInfo(editor->getLocalPath()), QFileInfo(QDir(m_root.path()).filePath(scene.localPath)));
         QVERIFY(!editor->isShowingMissingFile());
         QCOMPARE(editor->getLine(), scene.line);
     }
     QVERIFY(m_gui->lineInformationWidget()->windowTitle().endsWith(QLatin1String(" line 73")));
+}
+
+// The dialog's figures add up as it is grabbed: the nodes hold the cores
+// the processes use.
+void TestOrqScreenshots::theProcessesAndCoresDialogAddsUp()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    static QStringList *shown = nullptr;
+    QStringList texts;
+    shown = &texts;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        if (text != QLatin1String("  orq_processes_and_cores.png"))
+            return;
+        auto *dialog = MainWindow::instance()->findChild<ProcessesAndCoresDialog *>();
+        if (!dialog)
+            return;
+        for (const char *name : {"mTextNodesValue", "mTextProcessesValue", "mTextCoresValue", "mTextGuess"})
+            *shown << dialog->findChild<QLabel *>(QLatin1String(name))->text();
+    });
+    runScenes(QStringLiteral("processesAndCoresDialog"), images.path());
+    qInstallMessageHandler(previous);
+    QCOMPARE(texts.size(), 4);
+    const QLocale locale;
+    const qint64 nodes = locale.toLongLong(texts.at(0));
+    const qint64 processes = locale.toLongLong(texts.at(1));
+    const qint64 cores = locale.toLongLong(texts.at(2));
+    const QRegularExpression perNode(QStringLiteral("at most <b>(\\d+)</b> physical"));
+    const QRegularExpressionMatch match = perNode.match(texts.at(3));
+    QVERIFY2(match.hasMatch(), qPrintable(texts.at(3)));
+    const qint64 coresPerNode = match.captured(1).toLongLong();
+    QVERIFY(nodes > 0 && processes >= nodes);
+    QVERIFY2(cores <= nodes * coresPerNode,
+             qPrintable(QStringLiteral("%1 cores on %2 nodes of %3").arg(cores).arg(nodes).arg(coresPerNode)));
+    QCOMPARE(QDir(images.path()).entryList(QDir::Files), QStringList{QStringLiteral("orq_processes_and_cores.png")});
 }
 
 void TestOrqScreenshots::everySceneSavesItsImage()
@@ -471,13 +554,16 @@ void TestOrqScreenshots::everySceneSavesItsImage()
     }
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not saved: ") + missing.join(QStringLiteral(", "))));
     QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("blank: ") + blank.join(QStringLiteral(", "))));
-    // Nothing else was saved.
+    // Nothing else was saved, and every image takes the profiler's name.
     QCOMPARE(QDir(images.path()).entryList(QDir::Files).size(), OrqShotImages::all().size());
+    for (const QString &name : QDir(images.path()).entryList(QDir::Files))
+        QVERIFY2(name.startsWith(QLatin1String("orq_")), qPrintable(name));
+    QCOMPARE(m_shots->failedScenes(), QStringList());
 
     // The main window image is scaled to 800; the marked copy is the same size.
-    QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("OrqMainWindow.png"))).width(), 800);
+    QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("orq_main_window_unmarked.png"))).width(), 800);
     QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("orq_main_window.png"))).width(), 800);
-    QVERIFY(QImage(QDir(images.path()).filePath(QStringLiteral("OrqMainWindow.png")))
+    QVERIFY(QImage(QDir(images.path()).filePath(QStringLiteral("orq_main_window_unmarked.png")))
             != QImage(QDir(images.path()).filePath(QStringLiteral("orq_main_window.png"))));
     // The welcome page is saved unscaled under its title bar: two pixels wider.
     QCOMPARE(QImage(QDir(images.path()).filePath(QStringLiteral("orq_welcome.png"))).width(), 1232);

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QtTest>
 
 #include <memory>
@@ -88,6 +89,7 @@ private slots:
     void theTransfersHaveTheirCallsAndTime();
     void thePythonProfileEntersMainAtItsDefinition();
     void theTorsampTableGroupsLinesByFunction();
+    void theRegionOfTimeHoldsItsLine();
 };
 
 void TestOrqShotProfiles::everyNamedLineHoldsCode_data()
@@ -170,6 +172,28 @@ void TestOrqShotProfiles::thePythonProfileEntersMainAtItsDefinition()
         for (int i = 0; i < root->childCount(); ++i)
             QVERIFY2(root->child(i)->position().matches(main), qPrintable(root->child(i)->position().toString()));
     }
+}
+
+// The region-of-time scene selects the windows from 70 % to 90 % of the slow
+// example and shows fast_multiply's loop, line 59 of slow.f90: the stacks
+// of that range pass through it, and not through slow_multiply's line 41.
+void TestOrqShotProfiles::theRegionOfTimeHoldsItsLine()
+{
+    QString error;
+    const auto profile = exampleProfile(QStringLiteral("examples/slow.orq"), &error);
+    QVERIFY2(profile, qPrintable(error));
+    const int windows = profile->numSampleWindows();
+    QVERIFY(windows > 0);
+    QSet<int> lines;
+    const QList<Sample *> samples = profile->samples();
+    for (int window = int(windows * 0.7); window <= int(windows * 0.9) && window < samples.size(); ++window) {
+        forEachNode(samples.at(window)->cpuTree(), [&lines](const PSVModelItem *item) {
+            if (QFileInfo(item->position().file.filePath()).fileName() == QLatin1String("slow.f90"))
+                lines.insert(item->position().line);
+        });
+    }
+    QVERIFY2(lines.contains(59), qPrintable(QString::number(lines.size())));
+    QVERIFY(!lines.contains(41));
 }
 
 void TestOrqShotProfiles::theTorsampTableGroupsLinesByFunction()

@@ -13,44 +13,41 @@
 #include "debugger/model/vprocessgroup.h"
 #include "gui/featuredockwidget.h"
 #include "gui/morphable.h"
+#include "gui/playingproxywidget.h"
 #include "gui/projectfiles/projectfiles.h"
 #include "portal/portal.h"
 
-#include <QMetaObject>
+#include <stdexcept>
 
-namespace {
-
-// Calls the widget's slot of that name when its class has one.
-void invokeIfPresent(QWidget *widget, const char *slot)
+PlayingProxyWidget *ScreenshotGuards::playingProxyOf(QDockWidget *dock)
 {
-    if (!widget)
-        return;
-    const QByteArray signature = QByteArray(slot) + "()";
-    if (widget->metaObject()->indexOfSlot(signature.constData()) >= 0)
-        QMetaObject::invokeMethod(widget, slot, Qt::DirectConnection);
+    if (!dock)
+        return nullptr;
+    auto *proxy = qobject_cast<PlayingProxyWidget *>(dock->widget());
+    if (!proxy)
+        throw std::runtime_error(
+            qPrintable(QStringLiteral("the %1 dock does not hold its process-dependent view").arg(dock->windowTitle())));
+    return proxy;
 }
 
-QWidget *dockContent(QDockWidget *dock)
-{
-    return dock ? dock->widget() : nullptr;
-}
-
-} // namespace
-
+// Of the widgets a scene switches on, the process-dependent views' stand-ins
+// follow the session: they show their view while it runs.
 KyrScreenshots::WidgetEnabler::WidgetEnabler(QWidget *widget, bool enable) : m_widget(widget)
 {
     if (!widget)
         return;
     m_wasEnabled = widget->isEnabled();
     widget->setEnabled(enable);
-    invokeIfPresent(widget, "sessionStartupComplete");
+    if (auto *proxy = qobject_cast<PlayingProxyWidget *>(widget))
+        proxy->sessionStartupComplete();
 }
 
 KyrScreenshots::WidgetEnabler::~WidgetEnabler()
 {
     if (!m_widget)
         return;
-    invokeIfPresent(m_widget, "sessionTerminating");
+    if (auto *proxy = qobject_cast<PlayingProxyWidget *>(m_widget.data()))
+        proxy->sessionTerminating();
     m_widget->setEnabled(m_wasEnabled);
 }
 
@@ -72,6 +69,10 @@ KyrScreenshots::SessionWidgetsEnabled::SessionWidgetsEnabled(KyrMainGUI *gui) : 
 {
     if (!gui)
         return;
+    // Looked up first: a dock without its stand-in ends the scene before
+    // anything has been switched.
+    m_playing = {ScreenshotGuards::playingProxyOf(gui->currentLineDock()),
+                 ScreenshotGuards::playingProxyOf(gui->localsDock()), ScreenshotGuards::playingProxyOf(gui->stackDock())};
     const SessionActive active(gui);
     if (KyrGroupDockWindow *groups = gui->groupDockWindow()) {
         m_groupDockWasEnabled = groups->isEnabled();
@@ -86,28 +87,26 @@ KyrScreenshots::SessionWidgetsEnabled::SessionWidgetsEnabled(KyrMainGUI *gui) : 
         m_enablers.push_back(std::make_unique<WidgetEnabler>(widget, true));
     if (KyrParallelStackView *psv = gui->parallelStackView())
         m_enablers.push_back(std::make_unique<WidgetEnabler>(psv, true));
-    for (QWidget *widget : playingDockWidgets())
-        invokeIfPresent(widget, "sessionStartupComplete");
+    for (PlayingProxyWidget *proxy : qAsConst(m_playing)) {
+        if (proxy)
+            proxy->sessionStartupComplete();
+    }
 }
 
 KyrScreenshots::SessionWidgetsEnabled::~SessionWidgetsEnabled()
 {
     if (!m_gui)
         return;
-    for (QWidget *widget : playingDockWidgets())
-        invokeIfPresent(widget, "sessionTerminating");
+    for (const QPointer<PlayingProxyWidget> &proxy : qAsConst(m_playing)) {
+        if (proxy)
+            proxy->sessionTerminating();
+    }
     // In the order they were made.
     for (auto &enabler : m_enablers)
         enabler.reset();
     m_enablers.clear();
     if (KyrGroupDockWindow *groups = m_gui->groupDockWindow())
         groups->setControlsEnabled(m_groupDockWasEnabled);
-}
-
-QList<QWidget *> KyrScreenshots::SessionWidgetsEnabled::playingDockWidgets() const
-{
-    return {dockContent(m_gui->currentLineDock()), dockContent(m_gui->localsDock()),
-            dockContent(m_gui->stackDock())};
 }
 
 KyrScreenshots::FocusModeSet::FocusModeSet(int mode) : m_oldMode(Morphable::focusMode())

@@ -7,6 +7,7 @@
 // leaves the scene unwinds them the same way.
 
 #include "debugger/gui/kyrscreenshots.h"
+#include "gui/playingproxywidget.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,14 +17,22 @@
 #include <vector>
 
 class KyrMainGUI;
+class QDockWidget;
+
+namespace ScreenshotGuards {
+// The process-dependent view's stand-in that the dock holds (null for no
+// dock); a scene error naming the dock when it holds something else.
+PlayingProxyWidget *playingProxyOf(QDockWidget *dock);
+} // namespace ScreenshotGuards
 
 class KyrScreenshots::WidgetEnabler
 {
     Q_DISABLE_COPY(WidgetEnabler)
 
 public:
-    // Sets the widget's enabled state to `enable` and, where the widget has
-    // one, calls its sessionStartupComplete() slot.
+    // Sets the widget's enabled state to `enable` and, when the widget is a
+    // process-dependent view's stand-in, has it show its view; its end puts
+    // the stand-in's message back.
     WidgetEnabler(QWidget *widget, bool enable);
     ~WidgetEnabler();
 
@@ -66,10 +75,10 @@ public:
     ~SessionWidgetsEnabled();
 
 private:
-    QList<QWidget *> playingDockWidgets() const;
-
     QPointer<KyrMainGUI> m_gui;
     std::vector<std::unique_ptr<WidgetEnabler>> m_enablers;
+    // The stand-ins of the Current Line(s), Locals and Current Stack docks.
+    QList<QPointer<PlayingProxyWidget>> m_playing;
     bool m_groupDockWasEnabled = false;
 };
 

@@ -16,6 +16,8 @@
 #include "debugger/model/vprocessgroup.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainer.h"
+#include "debugger/gui/screenshots/screenshoteditortabs.h"
 #include "gui/sourceviews/editormanager.h"
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
@@ -323,8 +325,22 @@ KyrScreenshots::HelloSourceShown::HelloSourceShown(KyrMainGUI *gui) : m_gui(gui)
     const QString debugPath = HelloCProgram::debugPath();
     gui->editorManager()->showViewer();
     gui->displayFile(debugPath, HelloCProgram::localPath(), true);
-    if (CodeEditor *editor = gui->editorManager()->getActiveEditor())
-        editor->setWindowTitle(debugPath);
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    if (!editor)
+        return;
+    editor->setWindowTitle(debugPath);
+    showAsOwnFile(editor);
+}
+
+// The pretend job's source is its user's own file, which the user may
+// change: shown so whoever may write the installation's copy (as root
+// everyone may; otherwise only the one who installed it).
+void KyrScreenshots::HelloSourceShown::showAsOwnFile(CodeEditor *editor)
+{
+    if (!editor || !editor->isReadOnly())
+        return;
+    editor->setReadOnly(false);
+    ScreenshotEditorTabs::dropReadOnlyMark(editor);
 }
 
 KyrScreenshots::HelloSourceShown::~HelloSourceShown()
@@ -494,13 +510,15 @@ KyrScreenshots::ProcessThreadsLoaded::~ProcessThreadsLoaded()
         process->clearThreadsResponse();
 }
 
-KyrScreenshots::ParallelStackLoaded::ParallelStackLoaded(KyrMainGUI *gui, const Program &program)
+KyrScreenshots::ParallelStackLoaded::ParallelStackLoaded(KyrMainGUI *gui, const Program &program, int onlyRank)
 {
     KyrParallelStackView *view = gui ? gui->parallelStackView() : nullptr;
     if (!view)
         return;
     QExplicitlySharedDataPointer<PSVResponse> response(new PSVResponse);
     for (int rank = 0; rank < program.processCount(); ++rank) {
+        if (onlyRank >= 0 && rank != onlyRank)
+            continue;
         const QExplicitlySharedDataPointer<ThreadsResponse> threads = program.threadsResponse(rank);
         if (threads)
             response->addThreads(*threads, true, false);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+class CodeEditor;
 class KyrMainGUI;
 class QTimer;
 class ThreadsResponse;
@@ -142,6 +143,10 @@ public:
     explicit HelloSourceShown(KyrMainGUI *gui);
     ~HelloSourceShown();
 
+    // The editor's file shown as its user's own, which they may change,
+    // whoever may write the installation's copy.
+    static void showAsOwnFile(CodeEditor *editor);
+
 private:
     QPointer<KyrMainGUI> m_gui;
 };
@@ -210,7 +215,9 @@ private:
 class KyrScreenshots::ParallelStackLoaded
 {
 public:
-    ParallelStackLoaded(KyrMainGUI *gui, const Program &program);
+    // Every process of the program, or only the one of rank `onlyRank`
+    // (what the view holds in process focus).
+    ParallelStackLoaded(KyrMainGUI *gui, const Program &program, int onlyRank = -1);
 };
 
 // The per-process statistics and sparklines of a model's top-level values.

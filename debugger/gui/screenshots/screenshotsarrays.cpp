@@ -1,5 +1,6 @@
-// The array viewer scene: a 12 x 12 multiplication table as the slice of
-// "tables[$i][$j]", with the controls of a finished evaluation.
+// The array viewer scene: the example program's dynamicArray (its element k
+// holds k * k) as a 10 x 10 slice, "dynamicArray[$i * 10 + $j]", with the
+// controls of a finished evaluation.
 
 #include "debugger/gui/kyrscreenshots.h"
 
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr int mdaSceneTableSize = 12;
+// hello.c allocates DYNAMIC_SIZE (100) elements: ten rows of ten.
+constexpr int mdaSceneTableSize = 10;
 
 void enableArrayViewerChild(MDArrayViewer *viewer, const char *name, bool enabled)
 {
@@ -42,7 +44,14 @@ void setArrayViewerEvaluated(MDArrayViewer *viewer)
         tabs->setCurrentWidget(data);
 }
 
-void fillMultiplicationTable(MDATable *table)
+// hello.c's dynamicArray[k] = k * k, at row i and column j of the slice.
+int mdaSceneValue(int i, int j)
+{
+    const int k = i * mdaSceneTableSize + j;
+    return k * k;
+}
+
+void fillSquaresTable(MDATable *table)
 {
     const int last = mdaSceneTableSize - 1;
     table->clear();
@@ -58,7 +67,7 @@ void fillMultiplicationTable(MDATable *table)
     table->showRows(0, last);
     for (int i = 0; i < mdaSceneTableSize; ++i) {
         for (int j = 0; j < mdaSceneTableSize; ++j)
-            table->setText(i, j, QString::number((i + 1) * (j + 1)));
+            table->setText(i, j, QString::number(mdaSceneValue(i, j)));
     }
 }
 
@@ -67,15 +76,15 @@ void fillMultiplicationTable(MDATable *table)
 void KyrScreenshots::mdaData()
 {
     const auto viewer = std::make_unique<MDArrayViewer>(nullptr, "mdaViewer");
-    const ArrayExpression definition(QStringLiteral("tables[$i][$j]"), {QStringLiteral("i"), QStringLiteral("j")}, 0,
+    const ArrayExpression definition(QStringLiteral("dynamicArray[$i * 10 + $j]"), {QStringLiteral("i"), QStringLiteral("j")}, 0,
                                      {0, 0}, {mdaSceneTableSize - 1, mdaSceneTableSize - 1}, {0, 1}, false, {},
                                      {}, QString(), QString());
     viewer->editor()->setArrayExpression(definition);
-    fillMultiplicationTable(viewer->table());
+    fillSquaresTable(viewer->table());
     viewer->show();
     // The evaluation's end, as the viewer hears it once the slice has
     // arrived: the window grows until the table shows all of it, the cell
-    // of row 11 and column 11 included. The controls then take the states
+    // of row 9 and column 9 included. The controls then take the states
     // of the picture.
     viewer->setDataComplete(true);
     setArrayViewerEvaluated(viewer.get());

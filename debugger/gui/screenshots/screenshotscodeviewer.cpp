@@ -11,6 +11,7 @@
 #include "debugger/gui/variables/kyrlocalsview.h"
 #include "debugger/gui/variables/variablemodel.h"
 #include "gui/featuredockwidget.h"
+#include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
@@ -30,21 +31,25 @@ const int kToolTipLine = 141;
 
 // The tool tip of hello.c's line 141 while process 1 stands there (and all
 // the others, rank 0 aside, per the parallel stacks), in the focus mode
-// given (-1 keeps the current one).
+// given (-1 keeps the current one). The stacks are those the view holds in
+// that focus: every process's in group focus, the current process's alone
+// in process focus, so that each tip says what the debugger says there.
 void grabCodeViewerTip(KyrScreenshots *shots, int focusMode, const QString &fileName, const char *scene)
 {
     KyrMainGUI *gui = shots->kyrMainGUI();
     if (!gui)
         return;
+    constexpr int currentRank = 1;
     const std::unique_ptr<KyrScreenshots::Program> program = std::make_unique<KyrScreenshots::HelloCProgram>(512);
     const KyrScreenshots::FakeProcesses processes(gui, *program, 5);
     const KyrScreenshots::HelloSourceShown source(gui);
-    const KyrScreenshots::CurrentProcessSet current(gui, 1);
-    const KyrScreenshots::ProcessThreadsLoaded threads(gui, *program, 1);
-    const KyrScreenshots::ParallelStackLoaded stacks(gui, *program);
+    const KyrScreenshots::CurrentProcessSet current(gui, currentRank);
+    const KyrScreenshots::ProcessThreadsLoaded threads(gui, *program, currentRank);
     std::unique_ptr<KyrScreenshots::FocusModeSet> focus;
     if (focusMode >= 0)
         focus = std::make_unique<KyrScreenshots::FocusModeSet>(focusMode);
+    const bool oneProcess = Morphable::focusMode() != Morphable::GroupFocus;
+    const KyrScreenshots::ParallelStackLoaded stacks(gui, *program, oneProcess ? currentRank : -1);
 
     gui->hideWelcomePage();
     if (ProjectFilesIndex *index = gui->projectFilesIndex()) {

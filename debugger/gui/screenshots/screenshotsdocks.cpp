@@ -1,4 +1,4 @@
-// The scenes of three docks of the debugger's window: the current stack,
+// The scenes of three docks of the debugger's window: the Stacks tab,
 // a two-dimensional array in the Current Line(s) view (C and Fortran), and
 // the watchpoint table.
 
@@ -7,6 +7,7 @@
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/kyrscreenshots.h"
+#include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/screenshots/screenshotdockgrab.h"
 #include "debugger/gui/screenshots/screenshotguards.h"
 #include "debugger/gui/screenshots/screenshotprograms.h"
@@ -18,45 +19,21 @@
 
 #include <QCoreApplication>
 #include <QExplicitlySharedDataPointer>
-#include <QMetaObject>
 #include <QTreeWidgetItem>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
-// Calls the widget's slot of that name when its class has one.
-void dockSceneInvoke(QWidget *widget, const char *slot)
-{
-    if (!widget)
-        return;
-    const QByteArray signature = QByteArray(slot) + "()";
-    if (widget->metaObject()->indexOfSlot(signature.constData()) >= 0)
-        QMetaObject::invokeMethod(widget, slot, Qt::DirectConnection);
-}
-
-// The stack dock's body height in its picture: the ten frames.
-const int dockSceneStackHeight = 210;
+// The Stacks tab's body width in its picture at the least, as the
+// variable docks' pictures.
+const int dockSceneStacksWidth = 343;
 
 QWidget *dockSceneBody(QDockWidget *dock)
 {
     return dock ? dock->widget() : nullptr;
 }
-
-// Frame 0 first; the list shows them outermost first.
-const char *const dockSceneStackLines[] = {
-    "#0  0x00007ffff6d0dce3 in epoll_wait () from /lib/libc.so.6",
-    "#1  0x00007ffff7b43eeb in epoll_dispatch () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
-    "#2  0x00007ffff7b78c5a in opal_event_base_loop () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
-    "#3  0x00007ffff7b4f439 in opal_progress () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
-    "#4  0x00007ffff5de03c5 in orte_grpcomm_bad_get_proc_attr () from "
-    "/usr/local/openmpi-4.1.0/lib/openmpi/mca_grpcomm_bad.so",
-    "#5  0x00007ffff7abf7a1 in ompi_modex_recv_key_value () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
-    "#6  0x00007ffff7aba489 in ompi_proc_set_arch () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
-    "#7  0x00007ffff7abd183 in ompi_mpi_init () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
-    "#8  0x00007ffff7ad2ef0 in PMPI_Init () from /usr/local/openmpi-4.1.0/lib/libmpi.so.1",
-    "#9  0x0000000000400d91 in main (argc=1, argv=0x7fffffffd418) at /home/user/programs/offline/simple.c:30",
-};
 
 QString dockSceneIndexName(int index)
 {
@@ -97,8 +74,10 @@ void dockSceneTwoDArray(KyrScreenshots *shots, const QString &name, int rows, in
     FeatureDockWidget *dock = gui->currentLineDock();
     KyrCurrentLineView *view = gui->currentLineView();
     VariableModel *model = view ? view->variableModel() : nullptr;
+    PlayingProxyWidget *playing = ScreenshotGuards::playingProxyOf(dock);
     const KyrScreenshots::WidgetEnabler dockOn(dock, true);
-    dockSceneInvoke(dockSceneBody(dock), "sessionStartupComplete");
+    if (playing)
+        playing->sessionStartupComplete();
     const KyrScreenshots::WidgetEnabler viewOn(view, true);
 
     // What the view does on being switched on (a refresh of its empty
@@ -124,46 +103,37 @@ void dockSceneTwoDArray(KyrScreenshots *shots, const QString &name, int rows, in
         fileName);
     if (model)
         model->clear();
-    dockSceneInvoke(dockSceneBody(dock), "sessionTerminating");
+    if (playing)
+        playing->sessionTerminating();
 }
 
 } // namespace
 
+// The Stacks tab of the window's lower dock area: the parallel stacks of
+// the example job, 511 processes at hello.c:141 and rank 0 at line 148,
+// each stack whole.
 void KyrScreenshots::stackTab()
 {
     KyrMainGUI *gui = kyrMainGUI();
     if (!gui)
         return;
-    FeatureDockWidget *dock = gui->stackDock();
-    StackArgsListView *list = gui->stackArgsView();
+    FeatureDockWidget *dock = gui->parallelStackViewDock();
+    KyrParallelStackView *view = gui->parallelStackView();
+    if (!dock || !view)
+        throw std::runtime_error("the window has no Stacks tab");
+    const std::unique_ptr<Program> program = std::make_unique<HelloCProgram>(512);
+    const FakeProcesses processes(gui, *program, 5);
     const WidgetEnabler dockOn(dock, true);
-    const WidgetEnabler listOn(list, true);
-    dockSceneInvoke(dockSceneBody(dock), "sessionStartupComplete");
-    if (dock)
-        dock->raise();
-    if (list) {
-        // Rows of an earlier run go first, so that the image always shows
-        // the ten frames alone.
-        list->clear();
-        for (int frame = 9; frame >= 0; --frame)
-            list->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(dockSceneStackLines[frame])}));
-    }
-    // The limits hold for the picture only: the stacks share their dock
-    // area with the variable views, which would otherwise stay 805 pixels
-    // wide beside the code in every later scene.
+    const WidgetEnabler viewOn(view, true);
+    const ParallelStackLoaded stacks(gui, *program);
+    dock->raise();
+    view->expandAll();
     QWidget *body = dockSceneBody(dock);
-    const ScreenshotDockGrab::SizeLimitsKept limits(body);
-    if (body) {
-        body->setMaximumHeight(dockSceneStackHeight);
-        body->setMinimumWidth(Screenshots::maximumWidth);
-    }
-    // As wide as the longest frame's line, which the picture then shows
-    // whole, scaled to the widest image, rather than behind a scroll bar.
     ScreenshotDockGrab::grab(
         *this, dock,
-        [body, list] {
-            const int width = ScreenshotDockGrab::wholeContentIn(body, list, ScreenshotDockGrab::anyWidth).width();
-            return QSize(qMax(width, int(Screenshots::maximumWidth)), dockSceneStackHeight);
+        [body, view] {
+            return ScreenshotDockGrab::wholeContentIn(body, view, Screenshots::maximumWidth)
+                .expandedTo(QSize(dockSceneStacksWidth, 0));
         },
         QStringLiteral("kyr_stacks_tab.png"));
 }

@@ -174,6 +174,7 @@ void KyrScreenshots::mainWindow()
     }
 
     if (auto *editor = qobject_cast<KyrCodeEditor *>(gui->currentCodeEditor())) {
+        HelloSourceShown::showAsOwnFile(editor);
         while (editor->isBannerVisible())
             editor->dismissBanner();
         // The session's process positions must not repaint the two lines.

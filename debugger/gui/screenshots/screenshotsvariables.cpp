@@ -18,7 +18,6 @@
 
 #include <QExplicitlySharedDataPointer>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPointer>
 
 #include <memory>
@@ -33,15 +32,6 @@ QRect variableSceneWholeWidget()
 QWidget *variableSceneBody(QDockWidget *dock)
 {
     return dock ? dock->widget() : nullptr;
-}
-
-void variableSceneInvoke(QWidget *widget, const char *slot)
-{
-    if (!widget)
-        return;
-    const QByteArray signature = QByteArray(slot) + "()";
-    if (widget->metaObject()->indexOfSlot(signature.constData()) >= 0)
-        QMetaObject::invokeMethod(widget, slot, Qt::DirectConnection);
 }
 
 // A size limit on a widget for one grab; the old limit comes back at the end.
@@ -69,21 +59,26 @@ private:
     QSize m_old;
 };
 
-// The widget's sessionStartupComplete() slot called now and its
-// sessionTerminating() slot at the end, where it has them.
+// The dock's process-dependent view shown as in a session, and its
+// message back at the end.
 class VariableSceneSessionSlots
 {
     Q_DISABLE_COPY(VariableSceneSessionSlots)
 
 public:
-    explicit VariableSceneSessionSlots(QWidget *widget) : m_widget(widget)
+    explicit VariableSceneSessionSlots(QDockWidget *dock) : m_proxy(ScreenshotGuards::playingProxyOf(dock))
     {
-        variableSceneInvoke(widget, "sessionStartupComplete");
+        if (m_proxy)
+            m_proxy->sessionStartupComplete();
     }
-    ~VariableSceneSessionSlots() { variableSceneInvoke(m_widget, "sessionTerminating"); }
+    ~VariableSceneSessionSlots()
+    {
+        if (m_proxy)
+            m_proxy->sessionTerminating();
+    }
 
 private:
-    QPointer<QWidget> m_widget;
+    QPointer<PlayingProxyWidget> m_proxy;
 };
 
 } // namespace
@@ -144,7 +139,7 @@ void KyrScreenshots::localsTab()
     const WidgetEnabler dockOn(dock, true);
     const WidgetEnabler viewOn(gui->localsView(), true);
     QWidget *body = variableSceneBody(dock);
-    const VariableSceneSessionSlots playing(body);
+    const VariableSceneSessionSlots playing(dock);
     // All nineteen values with their columns side by side: at 380 pixels
     // the body holds eighteen of them, so it is no lower than they need.
     const VariableSceneMaximumSize limit(body, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));

@@ -16,6 +16,8 @@
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/projectfiles/projectfilestreeview.h"
 #include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainer.h"
+#include "debugger/gui/screenshots/screenshoteditortabs.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/welcomepage.h"
 #include "libs/util-gui/detailswidget.h"
@@ -67,6 +69,10 @@ namespace {
 // No canned load may hold the scenes for ever: a profile that never reaches
 // exploring gives up after this long and the scene shows what is there.
 constexpr int kShotsLoadTimeoutMs = 60000;
+
+// The line of slow.f90 that the region-of-time scene shows: fast_multiply's
+// inner loop, where the program spends the time from 70 % to 90 % of its run.
+constexpr int kRegionOfTimeLine = 59;
 
 // Where the canned jobs of the examples ran.
 const QString kCannedExamplesFolder = QStringLiteral("/home/user/tavik/tools/examples");
@@ -190,6 +196,24 @@ void OrqScreenshots::waitForSettled()
     // state that depends on how fast the machine is.
     waitUntil([this] { return isSettled(); }, kShotsLoadTimeoutMs);
     QCoreApplication::processEvents();
+    showSourcesAsOwnFiles();
+}
+
+void OrqScreenshots::showSourcesAsOwnFiles()
+{
+    // The example's sources are the profiled job's own files, which its
+    // user may change: shown so whoever may write the installation's
+    // copies (as root everyone may; otherwise only the one who installed
+    // them), with no "[read-only]" beside their names.
+    EditorManager *editors = mMainGui ? mMainGui->editorManager() : nullptr;
+    if (!editors)
+        return;
+    for (CodeEditor *editor : editors->openEditors()) {
+        if (!editor)
+            continue;
+        editor->setReadOnly(false);
+        ScreenshotEditorTabs::dropReadOnlyMark(editor);
+    }
 }
 
 void OrqScreenshots::waitForSourceFile(const QString &directory, int timeoutMs)
@@ -216,6 +240,7 @@ void OrqScreenshots::waitForEditorAt(const QString &localPath, int line)
     };
     if (!waitUntil(shown, kShotsLoadTimeoutMs))
         throw std::runtime_error(qPrintable(tr("%1 is not shown at line %2 in the code viewer").arg(localPath).arg(line)));
+    showSourcesAsOwnFiles();
 }
 
 bool OrqScreenshots::hasLoadedEditor() const
@@ -232,11 +257,13 @@ void OrqScreenshots::setSourceDirectory(const QString &directory)
 
 void OrqScreenshots::grab(QWidget *widget, const QString &fileName, bool shrink, bool decorate)
 {
+    showSourcesAsOwnFiles();
     grabWidget(widget, fileName, shrink, QRect(QPoint(0, 0), QSize(-1, -1)), decorate);
 }
 
 void OrqScreenshots::grabShrunkAtLine(int line, const QString &fileName)
 {
+    showSourcesAsOwnFiles();
     QWidget *shown = window();
     if (!shown)
         return;
@@ -274,6 +301,7 @@ void OrqScreenshots::grabDockArea(QWidget *widget, const QString &fileName)
     if (corner.y() > dock->y() || corner.x() > dock->x() + dock->width())
         corner = dock->pos();
     const int height = dock->y() - corner.y() + dock->height();
+    showSourcesAsOwnFiles();
     grabWidget(grabbed, fileName, false, QRect(corner, QSize(dock->width(), height)), false);
 }
 
@@ -290,10 +318,62 @@ void OrqScreenshots::openAndWait(const QString &relativeFile, const QString &sou
     const QString file = dataPath(relativeFile);
     if (!QFileInfo(file).isReadable())
         throw std::runtime_error(qPrintable(tr("The example profile %1 cannot be read").arg(file)));
+    // The exploring of the profile begins by emptying the index; the
+    // installation's copies of its sources go in before anything looks
+    // them up.
+    QMetaObject::Connection mapping;
+    if (ProjectFilesIndex *index = mMainGui->projectFilesIndex())
+        mapping = connect(index, &ProjectFilesIndex::cleared, this, &OrqScreenshots::mapInstalledSources);
     mMainGui->openProfileFile(file);
     if (!sourceDirectory.isEmpty())
         setSourceDirectory(dataPath(sourceDirectory));
     waitForExplorePhase();
+    disconnect(mapping);
+}
+
+QString OrqScreenshots::installedCopyOf(const QString &recordedPath) const
+{
+    // The scenes show their own installation's files, wherever the profile
+    // was made: a file the profile names is the data root's file at the
+    // longest tail of its path that the data root holds. A path the data
+    // root holds no tail of (a pretend job's file, a system header) is left
+    // to the index's search.
+    const QString root = PathString::cleanPath(dataRoot());
+    const QString recorded = PathString::cleanPath(recordedPath);
+    if (recorded.isEmpty() || recorded.startsWith(root + QLatin1Char('/')))
+        return QString();
+    const QStringList components = PathString(recorded).splitPath();
+    for (int first = 0; first < components.size(); ++first) {
+        const QStringList tail = components.mid(first);
+        if (tail.isEmpty() || tail.first().isEmpty() || tail.first() == QLatin1String("/"))
+            continue;
+        const QString candidate = PathString(root).filePath(tail.join(QLatin1Char('/')));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+
+void OrqScreenshots::mapInstalledSources()
+{
+    OrqWorkflow *flow = mMainGui ? mMainGui->workflow() : nullptr;
+    const ProfilerData *profile = flow ? flow->profilerData() : nullptr;
+    ProjectFilesIndex *index = mMainGui ? mMainGui->projectFilesIndex() : nullptr;
+    if (!profile || !index)
+        return;
+    const QSet<QString> named = profile->sourceFiles() + profile->files();
+    QStringList paths(named.cbegin(), named.cend());
+    paths.sort();
+    QStringList recorded;
+    QStringList installed;
+    for (const QString &path : qAsConst(paths)) {
+        const QString copy = installedCopyOf(path);
+        if (!copy.isEmpty()) {
+            recorded << path;
+            installed << copy;
+        }
+    }
+    index->addPathMappings(recorded, installed);
 }
 
 void OrqScreenshots::loadProfile(const QString &directory, const QString &file)
@@ -644,12 +724,14 @@ void OrqScreenshots::runningPage()
 {
     if (!mMainGui)
         return;
-    resizeWithin(window(), QSize(800, 600));
+    // The picture, title bar and frame included, within 800 x 600.
+    const QSize picture = QSize(800, 600) - (annotate(QPixmap(1, 1), QString()).size() - QSize(1, 1));
+    resizeWithin(window(), picture);
     ProfilerSystem *system = createCannedRun(kCannedExamplesFolder + QStringLiteral("/wave_c"), 4, true);
     showCannedRunDisplay(system, 30);
     // The docks of an explored profile may have held the window taller;
     // the run display lets it shrink.
-    resizeWithin(window(), QSize(800, 600));
+    resizeWithin(window(), picture);
     if (auto *view = qobject_cast<KyrOutputView *>(mMainGui->programOutputView()))
         view->setTargetInputViewVisible(true);
     Morphable::setInputEnabled(true);
@@ -844,9 +926,12 @@ void OrqScreenshots::regionOfTime()
     } catch (const std::exception &) {
         qFatal("Exception in %s when creating userguide screenshot", Q_FUNC_INFO);
     }
-    jumpToLine(41);
+    // In the range chosen the program multiplies the fast way: the line
+    // shown is that loop's, whose time the range holds (slow_multiply's
+    // line 41 has none there).
+    jumpToLine(kRegionOfTimeLine);
     setTitleFromPattern(kCannedExamplesFolder + QStringLiteral("/slow.orq - %1 %2"));
-    grabShrunkAtLine(41, QStringLiteral("orq_region_of_time.png"));
+    grabShrunkAtLine(kRegionOfTimeLine, QStringLiteral("orq_region_of_time.png"));
 }
 
 void OrqScreenshots::mainWindow()
@@ -857,11 +942,12 @@ void OrqScreenshots::mainWindow()
     if (!window())
         return;
     window()->resize(1280, 960);
+    showSourcesAsOwnFiles();
     QCoreApplication::processEvents();
     if (isVerbose())
-        qDebug("  %s", "OrqMainWindow.png");
+        qDebug("  %s", "orq_main_window_unmarked.png");
     QPixmap shot = annotate(window()->grab(), window()->windowTitle()).scaledToWidth(800, Qt::SmoothTransformation);
-    shot.save(QStringLiteral("OrqMainWindow.png"));
+    shot.save(QStringLiteral("orq_main_window_unmarked.png"));
     {
         QPainter painter(&shot);
         painter.setFont(QFont(QStringLiteral("Sans"), 14, QFont::Bold));
@@ -911,7 +997,8 @@ void OrqScreenshots::processesAndCoresDialog()
     dialog.setMaxCoresPerProcess(4);
     dialog.setRecordedCoresPerProcess(4.0);
     dialog.setConfiguredCoresPerProcess(4);
-    dialog.setCoresPerNode(4, 4);
+    // 16 processes of 4 cores on each of the 16 nodes: nodes of 64 cores.
+    dialog.setCoresPerNode(64, 64);
     grab(&dialog, QStringLiteral("orq_processes_and_cores.png"));
 }
 

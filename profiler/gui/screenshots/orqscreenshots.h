@@ -106,6 +106,8 @@ private:
     // with reading the source lines of the files found.
     bool isSettled();
     void waitForSettled();
+    // The open sources shown as the profiled job's own, writable files.
+    void showSourcesAsOwnFiles();
     // Until the active editor shows the file at the line; a scene error
     // naming the file when it does not in time.
     void waitForEditorAt(const QString &localPath, int line);
@@ -128,6 +130,11 @@ private:
     // read), point the project files index at the sources and wait for
     // exploring.
     void openAndWait(const QString &relativeFile, const QString &sourceDirectory = QString());
+    // The data root's copy of a file the profile names (empty when the data
+    // root holds none, or the path is the data root's own already), and the
+    // index told to show those copies for the profile being explored.
+    QString installedCopyOf(const QString &recordedPath) const;
+    void mapInstalledSources();
     void loadProfile(const QString &directory, const QString &file);
     void loadSlowProfile();
     void loadWaveOpenMpProfile();

@@ -18,6 +18,7 @@
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -119,11 +120,22 @@ void OrqScreenshots::gpuCudaMemoryTransfersMetrics()
 
 void OrqScreenshots::gpuCudaMemoryTransfersCallsites()
 {
-    openAndWait(QStringLiteral("orq/frontend/screenshots/only_transfers.orq"));
+    // The transfers' call sites lie in the GPU example's sources, which the
+    // Source column quotes once the index has found them.
+    openAndWait(QStringLiteral("orq/frontend/screenshots/only_transfers.orq"),
+                QStringLiteral("kyrdocs/userguide/screenshot-src/gpu"));
     if (!mMainGui || !mMainGui->mGpuMemPSV)
         return;
     expandAndRaise(nullptr, mMainGui->mGpuMemPSVDockWidget);
     resizeWithin(window(), QSize(1200, 800));
+    QCoreApplication::processEvents();
+    // The quoted lines whole, not cut to their first letters.
+    if (QAbstractItemModel *model = mMainGui->mGpuMemPSV->model()) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->headerData(column, Qt::Horizontal).toString() == tr("Source"))
+                mMainGui->mGpuMemPSV->resizeColumnToContents(column);
+        }
+    }
     grabDockArea(mMainGui->mGpuMemPSV, QStringLiteral("orq_gpu_memory_transfer_callsites.png"));
 }
 
