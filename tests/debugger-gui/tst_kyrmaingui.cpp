@@ -42,6 +42,8 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -130,6 +132,7 @@ private slots:
     void windowTogglesFollowTheState_data();
     void windowTogglesFollowTheState();
     void windowMenuAboutToShow();
+    void windowMenuMnemonicsDiffer();
     void startupDialogsFollowTheSession();
     void hidingTheRunDialogHidesTheOthers();
     void aProgramOnTheCommandLineOpensTheRunDialog();
@@ -300,6 +303,29 @@ void TestKyrMainGUI::windowMenuAboutToShow()
     emit gui->helpMenu()->aboutToShow();
     emit gui->toolsMenu()->aboutToShow();
     QVERIFY(gui->helpMenu()->actions().size() > 0);
+}
+
+// Each entry of the Window menu has a letter of its own, with and without
+// a session's layout showing.
+void TestKyrMainGUI::windowMenuMnemonicsDiffer()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QMenu *windowMenu = gui->windowMenu();
+    for (int page : {0, 1}) {
+        gui->welcomeStack()->setCurrentIndex(page);
+        emit windowMenu->aboutToShow();
+        QMap<QChar, QStringList> entries;
+        for (QAction *action : windowMenu->actions()) {
+            const QString text = action->text();
+            const int mark = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            if (!action->isSeparator() && mark >= 0)
+                entries[text.at(mark + 1).toLower()] << text;
+        }
+        QVERIFY(entries.contains(QLatin1Char('t')));
+        for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
+            QVERIFY2(entry.value().size() == 1, qPrintable(entry.value().join(QLatin1String(", "))));
+    }
 }
 
 void TestKyrMainGUI::startupDialogsFollowTheSession()
