@@ -32,6 +32,8 @@
 #include "gui/vcs/kyrversioncontrolmanager.h"
 #include "gui/welcomepage.h"
 #include "protocol/replies/responsefactory.h"
+#include "debugger/gui/kyroutputview.h"
+#include "gui/sourceviews/viewer.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -133,6 +135,7 @@ private slots:
     void windowTogglesFollowTheState();
     void windowMenuAboutToShow();
     void windowMenuMnemonicsDiffer();
+    void previousOutputIsOfferedOnlyWhenThereIsSome();
     void startupDialogsFollowTheSession();
     void hidingTheRunDialogHidesTheOthers();
     void aProgramOnTheCommandLineOpensTheRunDialog();
@@ -326,6 +329,31 @@ void TestKyrMainGUI::windowMenuMnemonicsDiffer()
         for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
             QVERIFY2(entry.value().size() == 1, qPrintable(entry.value().join(QLatin1String(", "))));
     }
+}
+
+// Back on the start page after a start that ended, the previous session's
+// output is offered only when there is some: a start that failed before the
+// program printed anything would open an empty window.
+void TestKyrMainGUI::previousOutputIsOfferedOnlyWhenThereIsSome()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui && gui->welcomePage());
+    QPushButton *button = gui->welcomePage()->form().showPreviousOutput;
+    gui->killAndClearSession();
+    gui->showWelcomePage();
+    QVERIFY(button->isHidden());
+
+    auto *output = qobject_cast<KyrOutputView *>(gui->programOutputView());
+    QVERIFY(output);
+    output->append(QStringLiteral("hello\n"), 0);
+    gui->killAndClearSession();
+    gui->showWelcomePage();
+    QVERIFY(!button->isHidden());
+    button->click();
+    QWidget *previous = gui->welcomePage()->previousOutputWindow();
+    QVERIFY(previous && previous->isVisible());
+    QVERIFY(previous->findChild<Viewer *>()->toPlainText().contains(QLatin1String("hello")));
+    previous->close();
 }
 
 void TestKyrMainGUI::startupDialogsFollowTheSession()
