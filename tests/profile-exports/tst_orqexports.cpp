@@ -71,7 +71,9 @@ private slots:
 private:
     // The staged program in `m_work` as its working directory; with a file
     // size limit (512-byte blocks) when `limitBlocks` is positive.
-    ExportRun run(const QStringList &arguments, int limitBlocks = 0);
+    // Without `namedPlatform`, the run has no display and names no
+    // platform, as a batch job on a machine without a screen.
+    ExportRun run(const QStringList &arguments, int limitBlocks = 0, bool namedPlatform = true);
 
     QTemporaryDir m_profilesDir;
     QString m_profiles[3];
@@ -95,12 +97,17 @@ void TestOrqExports::init()
     QVERIFY(QDir().mkpath(m_home->filePath(QStringLiteral("config"))));
 }
 
-ExportRun TestOrqExports::run(const QStringList &arguments, int limitBlocks)
+ExportRun TestOrqExports::run(const QStringList &arguments, int limitBlocks, bool namedPlatform)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), m_home->path());
     env.insert(QStringLiteral("MORVANE_CONFIG_DIR"), m_home->filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (namedPlatform) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+    }
 
     QProcess process;
     process.setProcessEnvironment(env);
@@ -135,19 +142,23 @@ ExportRun TestOrqExports::run(const QStringList &arguments, int limitBlocks)
 void TestOrqExports::writesTheJsonOfTheExploredProfile_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::newRow("CPU only") << int(TestProfiles::CpuOnly);
-    QTest::newRow("GPU without kernels") << int(TestProfiles::GpuNoKernels);
-    QTest::newRow("OpenMP regions") << int(TestProfiles::OpenMpRegions);
+    QTest::addColumn<bool>("namedPlatform");
+    QTest::newRow("CPU only") << int(TestProfiles::CpuOnly) << true;
+    QTest::newRow("GPU without kernels") << int(TestProfiles::GpuNoKernels) << true;
+    QTest::newRow("OpenMP regions") << int(TestProfiles::OpenMpRegions) << true;
+    // An unattended export needs no screen.
+    QTest::newRow("no display") << int(TestProfiles::CpuOnly) << false;
 }
 
 void TestOrqExports::writesTheJsonOfTheExploredProfile()
 {
     QFETCH(int, kind);
+    QFETCH(bool, namedPlatform);
     const QString profile = m_profiles[kind];
     const QByteArray expected = exploredJson(profile);
     QVERIFY(!expected.isEmpty());
 
-    const ExportRun result = run({QStringLiteral("--export"), QStringLiteral("out.json"), profile});
+    const ExportRun result = run({QStringLiteral("--export"), QStringLiteral("out.json"), profile}, 0, namedPlatform);
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY2(result.err.contains(QStringLiteral(" generated out.json\n")), qPrintable(result.err));
