@@ -332,10 +332,13 @@ void checkQtVersion(StartupRun &run)
 // with no platform asked for (the -platform argument or QT_QPA_PLATFORM),
 // its window is drawn offscreen, as a batch job runs it. The whole run stays
 // the one a window session makes (the same main window, views and logs), so
-// that a job reads the same there as on a desktop.
+// that a job reads the same there as on a desktop. The profiler's log
+// conversion (--log2orq) is such a run too when there is no display: it
+// then says on the console what it would show in its boxes, and ends.
 bool runsWithoutDisplay(const ArgParser *parser, const QStringList &arguments)
 {
-    if (parser->isInteractive() || !qEnvironmentVariableIsEmpty("DISPLAY")
+    const bool unattended = !parser->isInteractive() || parser->isSet(QStringLiteral("log2orq"));
+    if (!unattended || !qEnvironmentVariableIsEmpty("DISPLAY")
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return false;
     for (const QString &argument : arguments) {
@@ -377,6 +380,7 @@ void createApplication(StartupRun &run)
             qputenv("QT_QPA_PLATFORM", "offscreen");
             new QApplication(run.argc, run.argv);
             qunsetenv("QT_QPA_PLATFORM");
+            OfflineSupport::setWithoutDisplay(true);
         } else {
             new QApplication(run.argc, run.argv);
         }

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +68,8 @@ private slots:
     void writesTheJsonOfTheExploredProfile();
     void aFailedExportEndsWithExitCode1_data();
     void aFailedExportEndsWithExitCode1();
+    void aLogIsConvertedWithoutADisplay_data();
+    void aLogIsConvertedWithoutADisplay();
 
 private:
     // The staged program in `m_work` as its working directory; with a file
@@ -225,4 +228,32 @@ void TestOrqExports::aFailedExportEndsWithExitCode1()
 
 CORVETH_TEST_SERVICES(TestOrqExports, registerProgramServices();)
 CORVETH_TEST_MAIN(TestOrqExports)
+// The log conversion (--log2orq) on a machine without a display: what its
+// boxes would say goes to the console, and the run ends with the file
+// written, or with exit code 1 when there is nothing to convert.
+void TestOrqExports::aLogIsConvertedWithoutADisplay_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("converted") << true << 0
+                               << QStringLiteral("Converted first session (of 2) from log file to %1.orq");
+    QTest::newRow("missing") << false << 1 << QStringLiteral("Unable to open log file: file does not exist: %1");
+}
+
+void TestOrqExports::aLogIsConvertedWithoutADisplay()
+{
+    QFETCH(bool, present);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    const QString log = m_work->filePath(QStringLiteral("two-sessions.log"));
+    if (present)
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("profiler-session/two-sessions.log")), log));
+    const ExportRun result = run({QStringLiteral("--log2orq"), log}, 0, false);
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+    QVERIFY2(result.err.contains(said.arg(log)), qPrintable(result.err));
+    QCOMPARE(QFileInfo::exists(log + QStringLiteral(".orq")), present);
+}
+
 #include "tst_orqexports.moc"
