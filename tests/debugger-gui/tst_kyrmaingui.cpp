@@ -34,6 +34,8 @@
 #include "protocol/replies/responsefactory.h"
 #include "debugger/gui/kyroutputview.h"
 #include "gui/sourceviews/viewer.h"
+#include "debugger/gui/kyrrun.h"
+#include "scriptedlaunchside.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -44,12 +46,15 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -136,6 +141,7 @@ private slots:
     void windowMenuAboutToShow();
     void windowMenuMnemonicsDiffer();
     void previousOutputIsOfferedOnlyWhenThereIsSome();
+    void openingACoreLeavesTheRunDialogsProgram();
     void startupDialogsFollowTheSession();
     void hidingTheRunDialogHidesTheOthers();
     void aProgramOnTheCommandLineOpensTheRunDialog();
@@ -164,6 +170,8 @@ private:
 void TestKyrMainGUI::initTestCase()
 {
     m_home = std::make_unique<TemporaryHome>();
+    // The sessions a test starts talk to the scripted launch side.
+    installScriptedLaunchSide();
     ShellFixture::prepare(m_home->path());
     m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
                                            m_home->path() + QStringLiteral("/user.conf"));
@@ -354,6 +362,52 @@ void TestKyrMainGUI::previousOutputIsOfferedOnlyWhenThereIsSome()
     QVERIFY(previous && previous->isVisible());
     QVERIFY(previous->findChild<Viewer *>()->toPlainText().contains(QLatin1String("hello")));
     previous->close();
+}
+
+// A core session runs with the core's executable and one process per core,
+// and leaves the Run dialog its own program and count; Open Core offers the
+// executable of the last core opened. (Over the scripted launch side, whose
+// tree server does not start: the start goes no further.)
+void TestKyrMainGUI::openingACoreLeavesTheRunDialogsProgram()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    auto *run = qobject_cast<KyrRun *>(gui->runDialog());
+    QVERIFY(run && gui->coreDialog());
+    const QString program = QStringLiteral("/work/run-program");
+    KyrConfig::instance()->setApplicationPath(program);
+    run->readConfig();
+    run->setNumProcesses(8);
+    const int processes = run->numProcesses();
+    QTimer answers;
+    answers.setInterval(5);
+    connect(&answers, &QTimer::timeout, this, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    answers.start();
+
+    const QString crashed = QStringLiteral("/work/crashed");
+    gui->openCoreFileDialogAccepted(crashed, {QStringLiteral("/work/core.1"), QStringLiteral("/work/core.2")});
+    // Whatever became of the start, the session is ended; the launch side's
+    // process killer reports its end.
+    gui->killSession(true);
+    const auto ended = [gui] {
+        // Told until the shutdown has come to wait for it (it acts once).
+        if (ScriptedLaunchContextImpl *context = ScriptedLaunchContextImpl::last())
+            context->finishShutdown();
+        return !gui->system() && !gui->isSessionEnding();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(ended(), qPrintable(QStringLiteral("system %1 ending %2").arg(gui->system() != nullptr).arg(gui->isSessionEnding())), 20000);
+    gui->showKyrRunDialog();
+    QCOMPARE(run->application(), program);
+    QCOMPARE(run->numProcesses(), processes);
+    QCOMPARE(KyrConfig::instance()->applicationPath(), program);
+    run->hide();
+
+    gui->showCoreDialog();
+    QCOMPARE(gui->coreDialog()->findChild<QLineEdit *>(QStringLiteral("appName"))->text(), crashed);
+    gui->coreDialog()->hide();
 }
 
 void TestKyrMainGUI::startupDialogsFollowTheSession()
