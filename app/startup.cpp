@@ -328,6 +328,27 @@ void checkQtVersion(StartupRun &run)
     qFatal("%s", qPrintable(text));
 }
 
+// An unattended run needs no screen: without a display to connect to, and
+// with no platform asked for (the -platform argument or QT_QPA_PLATFORM),
+// its window is drawn offscreen, as a batch job runs it. The whole run stays
+// the one a window session makes (the same main window, views and logs), so
+// that a job reads the same there as on a desktop. The profiler's log
+// conversion (--log2orq) is such a run too when there is no display: it
+// then says on the console what it would show in its boxes, and ends.
+bool runsWithoutDisplay(const ArgParser *parser, const QStringList &arguments)
+{
+    const bool unattended = !parser->isInteractive() || parser->isSet(QStringLiteral("log2orq"));
+    if (!unattended || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return false;
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform")
+            || argument.startsWith(QLatin1String("-platform=")) || argument.startsWith(QLatin1String("--platform=")))
+            return false;
+    }
+    return true;
+}
+
 // The application object: a console one for the modes that print and end,
 // else a GUI one (in the fixed style of the screenshot mode when asked),
 // named after the product, with the splash screen. A command line with an
@@ -350,10 +371,19 @@ void createApplication(StartupRun &run)
     }
 
     if (!QCoreApplication::instance()) {
-        if (consoleRun)
+        if (consoleRun) {
             new QCoreApplication(run.argc, run.argv);
-        else
+        } else if (runsWithoutDisplay(parser, run.arguments)) {
+            // The window is drawn offscreen; the variable is taken back at
+            // once, so that the programs the run starts see the environment
+            // it was started with.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
             new QApplication(run.argc, run.argv);
+            qunsetenv("QT_QPA_PLATFORM");
+            OfflineSupport::setWithoutDisplay(true);
+        } else {
+            new QApplication(run.argc, run.argv);
+        }
     }
     QCoreApplication::setApplicationName(QString::fromLatin1(ProductInfo::productName));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(ProductInfo::makerDomain));

@@ -79,8 +79,10 @@ int leadingBlanks(const QString &text, int from = 0)
 }
 
 // The column continuation lines of an indented line start at: under the
-// second of two columns, else under the text; -1 when the line has no
-// indent or too little room would be left.
+// second of two columns; for a line of one column (a further usage form,
+// "       kyr [OPTION...] ..."), under the text after its first word, so
+// that a continuation does not read as one more form; else under the text.
+// -1 when the line has no indent or too little room would be left.
 int hangingIndent(const QString &text, int width)
 {
     const int indent = leadingBlanks(text);
@@ -90,6 +92,12 @@ int hangingIndent(const QString &text, int width)
     const int secondColumn = gap < 0 ? text.size() : leadingBlanks(text, gap);
     if (secondColumn < text.size() && width - secondColumn >= MinimumWrapWidth)
         return secondColumn;
+    if (gap < 0) {
+        const int blank = text.indexOf(QLatin1Char(' '), indent);
+        const int secondWord = blank < 0 ? text.size() : blank + 1;
+        if (secondWord < text.size() && width - secondWord >= MinimumWrapWidth)
+            return secondWord;
+    }
     return width - indent >= MinimumWrapWidth ? indent : -1;
 }
 

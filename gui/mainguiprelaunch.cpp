@@ -34,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -151,7 +152,11 @@ bool MainGUI::applyArguments()
             }
         }
     }
+    // A log named on the command line is the front end's own file, in the
+    // folder the name gives, whatever folder the session works in.
     mLogFilePath = m_parser ? m_parser->logFile() : QString();
+    if (!mLogFilePath.isEmpty())
+        mLogFilePath = QFileInfo(mLogFilePath).absoluteFilePath();
     if (mLogFilePath.isEmpty())
         mLogFilePath = debugLogFilePath("LOG", QStringLiteral("kyr"), QString());
     return true;

@@ -1,11 +1,13 @@
 #include "gui/messageboxes.h"
 
 #include "common/envswitches.h"
+#include "common/texthelpers.h"
 #include "config/morvanetool.h"
 #include "gui/logbookevent.h"
 #include "gui/offlinesupport.h"
 
 #include <QPointer>
+#include <QTextDocument>
 
 #include <cstdio>
 
@@ -38,6 +40,17 @@ int execMessageBox(QMessageBox::Icon icon, QWidget *parent, const QString &title
 {
     // Guarded: the parent may be destroyed while the box runs, taking the
     // box with it.
+    // A run without a display that no offline driver answers for (the
+    // profiler's log conversion): nobody could answer the box, so its text
+    // goes to the console and it counts as acknowledged.
+    if (OfflineSupport::isWithoutDisplay() && !OfflineSupport::isOffline()) {
+        const QString shown = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text))
+            ? htmlParagraphsToText(text)
+            : text;
+        std::fprintf(stderr, "[%s]\n%s\n", title.toLocal8Bit().constData(), shown.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return QMessageBox::Ok;
+    }
     QPointer<QMessageBox> box = buildBox(icon, parent, title, text, details);
     box->setTextFormat(format);
     OfflineSupport::autoAnswerDialog(box, QMessageBox::Ok, 500);

@@ -113,6 +113,22 @@ int OfflineSupport::offlineTimeout(const QString &name, int defaultMs)
     return ok ? value : defaultMs;
 }
 
+namespace {
+
+bool s_withoutDisplay = false;
+
+} // namespace
+
+bool OfflineSupport::isWithoutDisplay()
+{
+    return s_withoutDisplay;
+}
+
+void OfflineSupport::setWithoutDisplay(bool without)
+{
+    s_withoutDisplay = without;
+}
+
 bool OfflineSupport::isTestMode()
 {
     return envIsEnabled(envSwitchName("OFFLINE_TEST_MODE"));

@@ -51,6 +51,10 @@ public:
     // MORVANE_OFFLINE_<name>_TIMEOUT as a whole decimal number, else the
     // default.
     static int offlineTimeout(const QString &name, int defaultMs);
+    // The run has no display to show its window on (start-up draws it
+    // offscreen): what it would show in a box goes to the console.
+    static bool isWithoutDisplay();
+    static void setWithoutDisplay(bool without);
     // KYR_OFFLINE_TEST_MODE: the stream logs also keep their output.
     static bool isTestMode();
     // KYR_OFFLINE_TEST_OUTPUT_VIEW: the program-output view shows output in

@@ -138,7 +138,7 @@ bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
     QPixmap shot = widget->grab(rect.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : rect);
     if (annotateShot && widget->isWindow() && widget->windowType() != Qt::ToolTip)
         shot = annotate(shot, widget->windowTitle());
-    if (shot.width() > maximumWidth)
+    if (m_scaleToGuideWidth && shot.width() > maximumWidth)
         shot = shot.scaledToWidth(maximumWidth, Qt::SmoothTransformation);
     QString why;
     const bool saved = saveImageFile(shot.toImage(), fileName, QByteArray(), &why);

@@ -36,11 +36,16 @@ public:
     // The scenes of the last start() that raised an error, in their order.
     QStringList failedScenes() const { return m_failedScenes; }
     void setVerbose(bool verbose) { m_verbose = verbose; }
+    // Whether grabs are scaled down to the guide's width (the scenes' images
+    // are; a picture of the user's own window keeps its size).
+    bool scalesToGuideWidth() const { return m_scaleToGuideWidth; }
+    void setScalesToGuideWidth(bool scale) { m_scaleToGuideWidth = scale; }
 
     // Saves an image of the widget (format from the file name's suffix):
     // optionally narrowed half-way to its minimum width, the rectangle or
     // the whole widget, framed under a title bar when annotating a window,
-    // scaled down to at most 805 pixels wide. The file is written whole or
+    // scaled down to at most 805 pixels wide unless the driver keeps the
+    // size (scalesToGuideWidth). The file is written whole or
     // not at all; false when it was not, with the reason in `reason` (and,
     // when verbose, the warning "<file> could not be saved").
     bool grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth,
@@ -80,6 +85,7 @@ private:
 
     QPointer<QWidget> m_target;
     bool m_verbose = true;
+    bool m_scaleToGuideWidth = true;
     MainGUI *m_mainGUI = nullptr;
     QObject *m_extra = nullptr;
     QStringList m_failedScenes;

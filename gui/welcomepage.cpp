@@ -345,6 +345,12 @@ void WelcomePage::setToolButtons(MorvaneTool *debuggerTool, MorvaneTool *profile
 
 void WelcomePage::showPreviousOutputButton()
 {
+    // A session that printed nothing (one whose start failed) leaves
+    // nothing to show again: the button would open an empty window.
+    if (s_previousOutputHooks.hasOutputOf && !s_previousOutputHooks.hasOutputOf(m_mainGUI)) {
+        m_ui->showPreviousOutput->hide();
+        return;
+    }
     m_ui->showPreviousOutput->show();
 }
 

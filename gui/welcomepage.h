@@ -90,6 +90,9 @@ public:
         QWidget *(*create)(QWidget *parent) = nullptr;
         void (*showOutputOf)(QWidget *window, MainGUI *mainGUI) = nullptr;
         void (*clear)(QWidget *window) = nullptr;
+        // Whether the main GUI holds output of a session to show again
+        // (without the hook: always).
+        bool (*hasOutputOf)(MainGUI *mainGUI) = nullptr;
     };
     static void setPreviousOutputHooks(const PreviousOutputHooks &hooks);
     QWidget *previousOutputWindow() const { return m_previousOutput.data(); }

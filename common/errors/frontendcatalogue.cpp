@@ -303,7 +303,7 @@ bool ExceptionHandler::parseFrontEndException(int code, const Exception &e, Exce
 
     case 5081:
     case 5082:
-        info.message = fillMarkers(tr("A problem occured in one of the background tasks. Please report this issue "
+        info.message = fillMarkers(tr("A problem occurred in one of the background tasks. Please report this issue "
                                       "to support using %1."),
                                    {supportAddress});
         info.details = htmlToPlainText(messages.join(QLatin1String("\n\n")));

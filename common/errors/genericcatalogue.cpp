@@ -486,7 +486,10 @@ bool GenericCatalogue::sessionRules()
     } else if (is("5073")) {
         set(1, tr("The job must be restarted for the shared directory changes to take effect."));
     } else if (is("16001")) {
-        set(1, tr("The root treeserver failed to start.\nContact support at %1.").arg(c.supportAddress));
+        // The launch side's message says why: the program it could not
+        // start, or that the suite's remote programs are not installed.
+        const QString reason = m_first.isEmpty() ? QString() : m_first + QLatin1Char('\n');
+        set(1, tr("The root treeserver failed to start.\n%1Contact support at %2.").arg(reason, c.supportAddress));
     } else if (is("16004") || is("16005")) {
         const QString heading = is("16004") ? tr("The root tree node exited with an error, details follow:")
                                             : tr("A tree node exited with an error, details follow:");

@@ -104,13 +104,13 @@ bool ExceptionHandler::parseSamplerException(int code, const Exception &e, Excep
         break;
     case 20025:
     case 20029:
-        info.htmlMessage = tr("An error occured when analyzing a binary or library file. Send the full details of "
+        info.htmlMessage = tr("An error occurred when analyzing a binary or library file. Send the full details of "
                               "this error to support at %1")
                                .arg(richArgument(supportAddress));
         info.details = allMessages;
         break;
     case 20026:
-        info.htmlMessage = tr("An internal error occured when analyzing a binary or library file. Send the full "
+        info.htmlMessage = tr("An internal error occurred when analyzing a binary or library file. Send the full "
                               "details of this error to support at %1")
                                .arg(richArgument(supportAddress));
         info.details = allMessages;
@@ -122,7 +122,7 @@ bool ExceptionHandler::parseSamplerException(int code, const Exception &e, Excep
         info.details = allMessages;
         break;
     case 21017:
-        info.message = tr("An internal error occured while processing an MPI call metrics object.");
+        info.message = tr("An internal error occurred while processing an MPI call metrics object.");
         info.details = allMessages;
         break;
     case 22001:

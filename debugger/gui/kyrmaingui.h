@@ -332,6 +332,14 @@ public:
     GotoLine *mRunToLineDialog = nullptr;
     KyrParallelStackView *mParallelStackView = nullptr;
     CoreDialog *mCoreDialog = nullptr;
+    // A core session borrows the Run dialog's program and process count;
+    // they are given back when the Run dialog is next asked for. The core
+    // dialog offers the executable of the last core opened.
+    QString mLastCoreExecutable;
+    QString mRunProgramBeforeCore;
+    int mRunProcessesBeforeCore = -1;
+    bool mRunLentToCore = false;
+    void giveBackRunProgram();
     AttachDialog *mAttachDialog = nullptr;
     LogbookView *mLogbookView = nullptr;
 

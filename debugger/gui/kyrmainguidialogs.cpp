@@ -99,6 +99,7 @@ bool KyrMainGUI::showKyrRunDialog()
     setManualLaunchMode(false);
     if (mRestartTimer)
         mRestartTimer->stop();
+    giveBackRunProgram();
     MainGUI::showRunDialog();
     return false;
 }
@@ -150,7 +151,7 @@ void KyrMainGUI::showCoreDialog()
         return;
     KyrConfig *config = KyrConfig::instance();
     mCoreDialog->setCores(QStringList());
-    mCoreDialog->setApplication(configuredApplication());
+    mCoreDialog->setApplication(mLastCoreExecutable.isEmpty() ? configuredApplication() : mLastCoreExecutable);
     if (config)
         mCoreDialog->setCores(config->coreFile(false).split(QLatin1Char(':'), Qt::KeepEmptyParts));
     mCoreDialog->show();

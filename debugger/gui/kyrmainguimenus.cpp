@@ -99,6 +99,15 @@ void KyrMainGUI::createToolWindowMenu(KyrConfig *config)
     addWindowToggles();
 }
 
+namespace {
+
+QString secondLetterMnemonic(const QString &text)
+{
+    return text.size() < 2 ? QLatin1Char('&') + text : text.left(1) + QLatin1Char('&') + text.mid(1);
+}
+
+} // namespace
+
 void KyrMainGUI::addWindowToggles()
 {
     struct Toggle
@@ -111,7 +120,9 @@ void KyrMainGUI::addWindowToggles()
     const bool breakpointsShown = layoutShown && !Morphable::isCoreMode();
     const Toggle toggles[WindowToggleCount] = {
         {groupDockWidget(), QString(), layoutShown},
-        {threadDockWidget(), QLatin1Char('&') + Nomenclature::threadsTerm(true, true, false, true),
+        // Its mnemonic is the term's second letter: the first ("T") is
+        // Take Screenshot's.
+        {threadDockWidget(), secondLetterMnemonic(Nomenclature::threadsTerm(true, true, false, true)),
          layoutShown && Morphable::focusMode() != 0},
         {gpuThreadDockWidget(), QString(), layoutShown},
         {mBreakpointDock, tr("&Breakpoints"), breakpointsShown},
@@ -127,7 +138,7 @@ void KyrMainGUI::addWindowToggles()
         {mProjectFilesDock, tr("Pro&ject Files"), layoutShown},
         {mModulesDock, tr("&Fortran Modules"), layoutShown && mFortranModulesAvailable},
         {kernelProgressWidget(), QString(), layoutShown},
-        {mGpuDeviceDock, tr("&GPU Devices"), layoutShown},
+        {mGpuDeviceDock, tr("GPU &Devices"), layoutShown},
         {mRegistersDock, tr("&Registers"), layoutShown},
         {rawCommandWidget(), tr("Raw Co&mmand"), layoutShown && isSessionActive()},
     };

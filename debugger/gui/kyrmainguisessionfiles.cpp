@@ -17,9 +17,43 @@
 #include "portal/portal.h"
 
 #include <QDomDocument>
+#include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
+
+// Runs a function once, on the turn of the event loop after the window has
+// been shown (owned by the window; gone once it has run).
+class AfterWindowShown : public QObject
+{
+public:
+    AfterWindowShown(QWidget *window, std::function<void()> function)
+        : QObject(window), m_function(std::move(function))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_done) {
+            m_done = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_function();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_function;
+    bool m_done = false;
+};
 
 const QString kSessionExtension = QStringLiteral("session");
 
@@ -65,9 +99,19 @@ bool KyrMainGUI::isSessionDocument(const QString &text)
 void KyrMainGUI::loadStartupSession()
 {
     const QString path = m_parser ? m_parser->sessionFile() : QString();
-    // Not modal: the start goes on around the box.
-    if (!path.isEmpty() && !MainGUI::loadSessionFile(path))
-        showCriticalBox(mainWindow(), tr("Could not load session file"), sessionLoadFailureText(path));
+    // Not modal: the start goes on around the box. It is shown once the
+    // start-up has shown the main window (the next turn of the event loop):
+    // a box shown before its window comes up ends behind it.
+    if (!path.isEmpty() && !MainGUI::loadSessionFile(path)) {
+        QWidget *window = mainWindow();
+        const auto show = [window, path] {
+            showCriticalBox(window, tr("Could not load session file"), sessionLoadFailureText(path));
+        };
+        if (!window || window->isVisible())
+            show();
+        else
+            new AfterWindowShown(window, show);
+    }
 }
 
 QString KyrMainGUI::sessionLoadFailureText(const QString &path)

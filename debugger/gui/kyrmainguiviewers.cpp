@@ -54,9 +54,17 @@ void KyrMainGUI::openLogbookWindow()
 void KyrMainGUI::openCoreFileDialogAccepted(const QString &application, const QStringList &cores)
 {
     auto *run = qobject_cast<KyrRun *>(mRunDialog);
+    KyrConfig *config = KyrConfig::instance();
+    // The session runs with the core's executable and one process per core
+    // file; the Run dialog gets its own back before it is shown again.
+    if (!mRunLentToCore && config && run) {
+        mRunProgramBeforeCore = run->application();
+        mRunProcessesBeforeCore = run->numProcesses();
+        mRunLentToCore = true;
+    }
+    mLastCoreExecutable = application;
     if (run)
         run->setApplication(application);
-    KyrConfig *config = KyrConfig::instance();
     if (config)
         config->setApplicationPath(application);
     if (mCoreDialog)
@@ -68,6 +76,20 @@ void KyrMainGUI::openCoreFileDialogAccepted(const QString &application, const QS
     if (run)
         run->setNumProcesses(cores.size());
     doStartSession(false);
+}
+
+void KyrMainGUI::giveBackRunProgram()
+{
+    if (!mRunLentToCore)
+        return;
+    mRunLentToCore = false;
+    if (KyrConfig *config = KyrConfig::instance())
+        config->setApplicationPath(mRunProgramBeforeCore);
+    if (auto *run = qobject_cast<KyrRun *>(mRunDialog)) {
+        run->setApplication(mRunProgramBeforeCore);
+        if (mRunProcessesBeforeCore > 0)
+            run->setNumProcesses(mRunProcessesBeforeCore);
+    }
 }
 
 void KyrMainGUI::raiseDefaultDocks()

@@ -6,6 +6,7 @@
 #include "gui/welcomepage.h"
 
 #include <QDialogButtonBox>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 SimpleOutputView::SimpleOutputView(QWidget *parent) : QDialog(parent)
@@ -47,6 +48,10 @@ void SimpleOutputView::installStartPageHooks()
         auto *output = mainGUI ? qobject_cast<KyrOutputView *>(mainGUI->programOutputView()) : nullptr;
         if (view && output)
             view->showOutputOf(*output->viewer());
+    };
+    hooks.hasOutputOf = [](MainGUI *mainGUI) {
+        auto *output = mainGUI ? qobject_cast<KyrOutputView *>(mainGUI->programOutputView()) : nullptr;
+        return output && output->viewer() && !output->viewer()->document()->isEmpty();
     };
     hooks.clear = [](QWidget *window) {
         if (auto *view = qobject_cast<SimpleOutputView *>(window))

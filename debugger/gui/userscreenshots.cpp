@@ -8,6 +8,8 @@
 UserScreenshots::UserScreenshots(QWidget *target, MainGUI *mainGUI) : Screenshots(target, mainGUI, nullptr)
 {
     setVerbose(false);
+    // The user's picture of the window is saved at the window's own size.
+    setScalesToGuideWidth(false);
 }
 
 void UserScreenshots::takeScreenshot()

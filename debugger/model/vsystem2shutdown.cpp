@@ -18,6 +18,7 @@
 #include "protocol/commands/command.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -180,6 +181,10 @@ void VSystem2::copyTreeServerLog()
 {
     Portal *portal = Portal::instance();
     if (m_treeServerLogName.isEmpty() || m_localLogFile.isEmpty() || !portal)
+        return;
+    // A log asked for in the far side's own log folder is already in place:
+    // copying it onto itself and removing "the far copy" would lose it.
+    if (QDir::cleanPath(m_treeServerLogName) == QDir::cleanPath(m_localLogFile))
         return;
     QByteArray bytes;
     if (portal->readBinaryFile(m_treeServerLogName, bytes) != 0)

@@ -159,6 +159,9 @@ void VSystem2::startSession(const QString &logFile, bool debugMode, bool useRemo
     m_launchSystem->checkMpiRunExists();
     m_launchSystem->checkForUnsupportedMPIs();
     m_logFileName = logFile;
+    // Where a log the tree server writes in the far side's folder is copied
+    // when the session ends.
+    m_localLogFile = logFile;
     m_treeServerLogName.clear();
     warnIfCookiesOff();
 

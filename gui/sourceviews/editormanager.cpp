@@ -82,7 +82,7 @@ void EditorManager::createFileActions()
     mSaveAction = makeAction(tr("&Save Source File"), &EditorManager::saveFile);
     mSaveAction->setShortcut(QKeySequence::Save);
     mSaveAction->setIcon(QIcon(QStringLiteral(":save.png")));
-    mSaveAsAction = makeAction(tr("Save Source File &As...."), &EditorManager::saveFileAs);
+    mSaveAsAction = makeAction(tr("Save Source File &As..."), &EditorManager::saveFileAs);
     mSaveAsAction->setShortcut(QKeySequence::SaveAs);
     mSaveAsAction->setIcon(QIcon(QStringLiteral(":save-as.png")));
     mSaveAllAction = makeAction(tr("Save All Source Files"), &EditorManager::saveAllFiles);

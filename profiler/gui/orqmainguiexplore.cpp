@@ -308,7 +308,7 @@ QMessageBox *OrqMainGUI::createTorsampPopUpWarning()
                                    "runtime."),
                                 QMessageBox::Ok, mainWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setInformativeText(tr("Torsamp source-code timeglpyhs are not displayed."));
+    box->setInformativeText(tr("Torsamp source-code time glyphs are not displayed."));
     auto *dontShow = new QCheckBox(tr("Don't show this message again."), box);
     box->setCheckBox(dontShow);
     if (OrqConfig *orq = KyrConfig::instance() ? KyrConfig::instance()->orqConfig() : nullptr) {

@@ -9,6 +9,7 @@
 #include "config/argparser.h"
 #include "config/morvanetool.h"
 #include "gui/messageboxes.h"
+#include "gui/offlinesupport.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/welcomepage.h"
 #include "libs/util-gui/filedialog.h"
@@ -75,6 +76,13 @@ void OrqMainGUI::autoConvertLogFile()
                                   "inaccurate - if in doubt check the original log file.")
                                    .arg(note, htmlEscape(written)),
                                QString(), Qt::RichText);
+                // Without a display the note went to the console and there
+                // is no window to explore the profile in: the run ends.
+                if (OfflineSupport::isWithoutDisplay()) {
+                    if (QMainWindow *window = mainWindow())
+                        window->close();
+                    return;
+                }
                 profile.reset();
                 if (openProfileFile(written))
                     return;

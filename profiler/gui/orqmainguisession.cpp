@@ -243,7 +243,7 @@ bool OrqMainGUI::loadDefaultMetricDefinitions()
     if (startedWell && !noneLeft)
         return true;
 
-    QString text = tr("An error occured when loading the default metrics.");
+    QString text = tr("An error occurred when loading the default metrics.");
     if (noneLeft)
         text += tr(" Metrics were enabled/disabled, but the metric definition list is empty.");
     Exception exception(22005, text);

@@ -403,13 +403,14 @@ void TestKyrArgParser::helpText()
         QVERIFY2(help.contains(entry), entry);
     QVERIFY(help.contains(QRegularExpression("\n *--subset +see --attach-mpi\n")));
     // Within 80 columns, and nothing wraps back to the left: the second
-    // usage form continues under itself, an example under its text.
+    // usage form continues under its arguments (under "kyr" it would read
+    // as a third form), an example under its text.
     const QStringList lines = help.split(QLatin1Char('\n'));
     for (const QString &line : lines)
         QVERIFY2(line.size() <= 80, qPrintable(line));
     const int usage = lines.indexOf(QRegularExpression("^ {7}kyr \\[OPTION\\.\\.\\.\\] \\(mpirun.*"));
     QVERIFY(usage > 0);
-    QCOMPARE(lines.value(usage + 1), QStringLiteral("       [PROGRAM_ARGS]"));
+    QCOMPARE(lines.value(usage + 1), QStringLiteral("           [PROGRAM_ARGS]"));
     const int example = lines.indexOf(QRegularExpression("^ +main.c:22,5:2:10 +\\.\\.\\. which is first.*"));
     QVERIFY(example > 0);
     const int text = lines.at(example).indexOf(QLatin1String("..."));

@@ -370,10 +370,11 @@ void TestArgParser::indentedLinesWrapUnderThemselves_data()
 
     QTest::newRow("fits: as it is") << "    main.c:22   set a breakpoint" << 40
                                     << QStringList{"    main.c:22   set a breakpoint"};
-    QTest::newRow("a second usage form keeps its indent")
+    // Under "kyr" the continuation would read as a third usage form.
+    QTest::newRow("a second usage form continues under its arguments")
         << "       kyr [OPTION...] (mpirun|mpiexec) [MPI_ARGS] PROGRAM [PROGRAM_ARGS]" << 60
         << QStringList{"       kyr [OPTION...] (mpirun|mpiexec) [MPI_ARGS] PROGRAM",
-                       "       [PROGRAM_ARGS]"};
+                       "           [PROGRAM_ARGS]"};
     QTest::newRow("an example continues under its second column")
         << "    main.c:22,5:2:10      ... which is first triggered after 5th pass and more" << 58
         << QStringList{"    main.c:22,5:2:10      ... which is first triggered",

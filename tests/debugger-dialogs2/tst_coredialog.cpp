@@ -11,6 +11,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -35,6 +36,7 @@ private slots:
     void initTestCase();
     void okNeedsCoresAndAnExecutable();
     void rowsAreAddedOnceAndRemoved();
+    void typingReplacesTheOfferedExecutable();
     void questionNamesMissingBeforeOlder_data();
     void questionNamesMissingBeforeOlder();
     void cancelledQuestionKeepsTheDialogOpen();
@@ -91,6 +93,20 @@ void TestCoreDialog::okNeedsCoresAndAnExecutable()
     QVERIFY(ok(dialog)->isEnabled());
     dialog.setCores({});
     QVERIFY(!ok(dialog)->isEnabled());
+}
+
+// The executable offered when the dialog opens is selected: what the user
+// types replaces it instead of being added to its end.
+void TestCoreDialog::typingReplacesTheOfferedExecutable()
+{
+    CoreDialog dialog(nullptr);
+    dialog.setApplication(QStringLiteral("/work/last-run-program"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("appName"));
+    QTest::keyClicks(name, QStringLiteral("/work/crashed"));
+    QCOMPARE(name->text(), QStringLiteral("/work/crashed"));
 }
 
 void TestCoreDialog::rowsAreAddedOnceAndRemoved()

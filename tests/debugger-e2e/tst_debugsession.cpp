@@ -71,6 +71,8 @@
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/mainwindow.h"
+#include "gui/sourceviews/viewer.h"
+#include "gui/welcomepage.h"
 #include "gui/morphable.h"
 #include "gui/shutdownprogressdialog.h"
 #include "gui/startupprogressdialog.h"
@@ -1396,6 +1398,19 @@ void TestDebugSession::theSessionEndsInOrder()
     QCOMPARE(VProcessGroup::count(), 0);
     QVERIFY(!gui->groupDockWindow()->controlsEnabled());
     QTRY_VERIFY(m_session->stackRows().isEmpty());
+
+    // Back on the start page, the session's output is there to see again.
+    WelcomePage *page = gui->welcomePage();
+    QVERIFY(page);
+    QTRY_VERIFY(!page->form().showPreviousOutput->isHidden());
+    page->form().showPreviousOutput->click();
+    QWidget *previous = page->previousOutputWindow();
+    QVERIFY(previous && previous->isVisible());
+    auto *shown = previous->findChild<Viewer *>();
+    QVERIFY(shown);
+    QVERIFY2(shown->toPlainText().startsWith(QLatin1String("step 3\nstep 4\nstep 5\nstep 6\n")),
+             qPrintable(shown->toPlainText()));
+    previous->close();
 }
 
 CORVETH_TEST_SERVICES(TestDebugSession, registerProgramServices();)

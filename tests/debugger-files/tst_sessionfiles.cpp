@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QXmlStreamWriter>
 
 #include <cerrno>
@@ -363,12 +364,21 @@ void TestSessionFiles::startupSessionFromTheCommandLine()
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Can't open session '%1'").arg(path("gone"))));
     m_gui = DebuggerWindow::start({QStringLiteral("corveth"), QStringLiteral("--session=%1").arg(path("gone"))});
     QVERIFY(m_gui && m_gui->breakpointModel());
-    QMessageBox *shown = nullptr;
-    for (QMessageBox *box : MainWindow::instance()->findChildren<QMessageBox *>()) {
-        if (box->isVisible())
-            shown = box;
-    }
-    QVERIFY(shown);
+    const auto shownBox = [] {
+        QMessageBox *shown = nullptr;
+        for (QMessageBox *box : MainWindow::instance()->findChildren<QMessageBox *>()) {
+            if (box->isVisible())
+                shown = box;
+        }
+        return shown;
+    };
+    // The box comes once the start-up has shown the window, in front of it.
+    QVERIFY(!shownBox());
+    MainWindow::instance()->show();
+    QTRY_VERIFY(shownBox());
+    QMessageBox *shown = shownBox();
+    QVERIFY(shown->windowHandle() && MainWindow::instance()->windowHandle());
+    QCOMPARE(shown->windowHandle()->transientParent(), MainWindow::instance()->windowHandle());
     QVERIFY(!shown->isModal());
     QCOMPARE(shown->icon(), QMessageBox::Critical);
     QCOMPARE(shown->windowTitle(), QStringLiteral("Could not load session file"));

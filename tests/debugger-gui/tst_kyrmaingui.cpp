@@ -33,6 +33,10 @@
 #include "gui/vcs/kyrversioncontrolmanager.h"
 #include "gui/welcomepage.h"
 #include "protocol/replies/responsefactory.h"
+#include "debugger/gui/kyroutputview.h"
+#include "gui/sourceviews/viewer.h"
+#include "debugger/gui/kyrrun.h"
+#include "scriptedlaunchside.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -43,10 +47,15 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
+#include <QMap>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -142,6 +151,9 @@ private slots:
     void windowTogglesFollowTheState_data();
     void windowTogglesFollowTheState();
     void windowMenuAboutToShow();
+    void windowMenuMnemonicsDiffer();
+    void previousOutputIsOfferedOnlyWhenThereIsSome();
+    void openingACoreLeavesTheRunDialogsProgram();
     void startupDialogsFollowTheSession();
     void hidingTheRunDialogHidesTheOthers();
     void aProgramOnTheCommandLineOpensTheRunDialog();
@@ -170,6 +182,8 @@ private:
 void TestKyrMainGUI::initTestCase()
 {
     m_home = std::make_unique<TemporaryHome>();
+    // The sessions a test starts talk to the scripted launch side.
+    installScriptedLaunchSide();
     ShellFixture::prepare(m_home->path());
     m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
                                            m_home->path() + QStringLiteral("/user.conf"));
@@ -312,6 +326,100 @@ void TestKyrMainGUI::windowMenuAboutToShow()
     emit gui->helpMenu()->aboutToShow();
     emit gui->toolsMenu()->aboutToShow();
     QVERIFY(gui->helpMenu()->actions().size() > 0);
+}
+
+// Each entry of the Window menu has a letter of its own, with and without
+// a session's layout showing.
+void TestKyrMainGUI::windowMenuMnemonicsDiffer()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QMenu *windowMenu = gui->windowMenu();
+    for (int page : {0, 1}) {
+        gui->welcomeStack()->setCurrentIndex(page);
+        emit windowMenu->aboutToShow();
+        QMap<QChar, QStringList> entries;
+        for (QAction *action : windowMenu->actions()) {
+            const QString text = action->text();
+            const int mark = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            if (!action->isSeparator() && mark >= 0)
+                entries[text.at(mark + 1).toLower()] << text;
+        }
+        QVERIFY(entries.contains(QLatin1Char('t')));
+        for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
+            QVERIFY2(entry.value().size() == 1, qPrintable(entry.value().join(QLatin1String(", "))));
+    }
+}
+
+// Back on the start page after a start that ended, the previous session's
+// output is offered only when there is some: a start that failed before the
+// program printed anything would open an empty window.
+void TestKyrMainGUI::previousOutputIsOfferedOnlyWhenThereIsSome()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui && gui->welcomePage());
+    QPushButton *button = gui->welcomePage()->form().showPreviousOutput;
+    gui->killAndClearSession();
+    gui->showWelcomePage();
+    QVERIFY(button->isHidden());
+
+    auto *output = qobject_cast<KyrOutputView *>(gui->programOutputView());
+    QVERIFY(output);
+    output->append(QStringLiteral("hello\n"), 0);
+    gui->killAndClearSession();
+    gui->showWelcomePage();
+    QVERIFY(!button->isHidden());
+    button->click();
+    QWidget *previous = gui->welcomePage()->previousOutputWindow();
+    QVERIFY(previous && previous->isVisible());
+    QVERIFY(previous->findChild<Viewer *>()->toPlainText().contains(QLatin1String("hello")));
+    previous->close();
+}
+
+// A core session runs with the core's executable and one process per core,
+// and leaves the Run dialog its own program and count; Open Core offers the
+// executable of the last core opened. (Over the scripted launch side, whose
+// tree server does not start: the start goes no further.)
+void TestKyrMainGUI::openingACoreLeavesTheRunDialogsProgram()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    auto *run = qobject_cast<KyrRun *>(gui->runDialog());
+    QVERIFY(run && gui->coreDialog());
+    const QString program = QStringLiteral("/work/run-program");
+    KyrConfig::instance()->setApplicationPath(program);
+    run->readConfig();
+    run->setNumProcesses(8);
+    const int processes = run->numProcesses();
+    QTimer answers;
+    answers.setInterval(5);
+    connect(&answers, &QTimer::timeout, this, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    answers.start();
+
+    const QString crashed = QStringLiteral("/work/crashed");
+    gui->openCoreFileDialogAccepted(crashed, {QStringLiteral("/work/core.1"), QStringLiteral("/work/core.2")});
+    // Whatever became of the start, the session is ended; the launch side's
+    // process killer reports its end.
+    gui->killSession(true);
+    const auto ended = [gui] {
+        // Told until the shutdown has come to wait for it (it acts once).
+        if (ScriptedLaunchContextImpl *context = ScriptedLaunchContextImpl::last())
+            context->finishShutdown();
+        return !gui->system() && !gui->isSessionEnding();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(ended(), qPrintable(QStringLiteral("system %1 ending %2").arg(gui->system() != nullptr).arg(gui->isSessionEnding())), 20000);
+    gui->showKyrRunDialog();
+    QCOMPARE(run->application(), program);
+    QCOMPARE(run->numProcesses(), processes);
+    QCOMPARE(KyrConfig::instance()->applicationPath(), program);
+    run->hide();
+
+    gui->showCoreDialog();
+    QCOMPARE(gui->coreDialog()->findChild<QLineEdit *>(QStringLiteral("appName"))->text(), crashed);
+    gui->coreDialog()->hide();
 }
 
 void TestKyrMainGUI::startupDialogsFollowTheSession()

@@ -530,7 +530,7 @@ void TestDebuggerCatalogues::catalogue_data()
                                 << none << "dwarf: bad" << none << none;
     QTest::newRow("5081 task exception")
         << "none" << true << "5081, 12" << QStringList{"Exception encountered in task: <ls>", "a &amp; b"} << none << 1
-        << QStringLiteral("A problem occured in one of the background tasks. Please report this issue to support using "
+        << QStringLiteral("A problem occurred in one of the background tasks. Please report this issue to support using "
                           "%1.")
                .arg(support())
         << none << "Exception encountered in task: \n\na & b" << none << none;

@@ -262,6 +262,14 @@ void TestGenericCatalogue::rules_data()
            "<tt>--enable-debug</tt> option.<br><br>If it still does not work, try selecting OpenMPI (Compatibility) "
            "as the MPI Implementation in the Options."
         << "" << "Switch to OpenMPI Compatibility Mode";
+    // The launch side's reason is shown: which program is missing.
+    const QString missing = QStringLiteral("libexec/corveth-treeserver is not installed in /opt/corveth: the Tavik "
+                                           "Corveth remote programs are not installed.");
+    QTest::newRow("tree server not installed") << "16001" << QStringList{missing} << "" << 0 << "" << "" << 1
+        << "The root treeserver failed to start.\n" + missing + "\nContact support at " + address + "." << ""
+        << "" << "";
+    QTest::newRow("tree server start, no reason") << "16001" << none << "" << 0 << "" << "" << 1
+        << "The root treeserver failed to start.\nContact support at " + address + "." << "" << "" << "";
     QTest::newRow("root node exited") << "16004" << QStringList{"x"} << "" << 0 << "" << "" << 1
         << "The root tree node exited with an error, details follow:\nx\nContact support at " + address + "."
         << "" << "x" << "";

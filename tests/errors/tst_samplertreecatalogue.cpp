@@ -121,13 +121,13 @@ void TestSamplerTreeCatalogue::samplerMessages_data()
     QTest::newRow("no entry of its own") << "20020" << two << 1 << "first part\n\nsecond part" << "" << "";
     QTest::newRow("no entry, empty list") << "21001" << QStringList() << 1 << "" << "" << "";
     QTest::newRow("binary analysis") << "20029" << two << 1
-        << "An error occured when analyzing a binary or library file. Send the full details of this error to "
+        << "An error occurred when analyzing a binary or library file. Send the full details of this error to "
            "support at " + address
-        << "An error occured when analyzing a binary or library file. Send the full details of this error to "
+        << "An error occurred when analyzing a binary or library file. Send the full details of this error to "
            "support at " + address.toHtmlEscaped()
         << "first part\n\nsecond part";
     QTest::newRow("MPI call metrics") << "21017" << two << 1
-        << "An internal error occured while processing an MPI call metrics object." << "" << "first part\n\nsecond "
+        << "An internal error occurred while processing an MPI call metrics object." << "" << "first part\n\nsecond "
                                                                                             "part";
     QTest::newRow("a block dropped") << "22001" << QStringList{"Received two SampleBlockResponses with blockIndex 1"}
                                      << 2 << "Received two SampleBlockResponses with blockIndex 1" << "" << "";

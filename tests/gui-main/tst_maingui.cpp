@@ -421,7 +421,11 @@ void answerScreenshotDialog(const QString &path, QStringList *captions)
 void TestMainGUI::userScreenshot()
 {
     MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
-    MainWindow::instance()->resize(640, 480);
+    // Wider than the guide's images: the user's picture keeps the
+    // window's own size.
+    MainWindow::instance()->resize(1260, 900);
+    const QSize windowSize = MainWindow::instance()->size();
+    QVERIFY(windowSize.width() > 805);
     QTemporaryDir dir;
     QAction *take = actionTexted(gui->windowMenu(), QStringLiteral("&Take Screenshot"));
     QStringList captions;
@@ -433,7 +437,7 @@ void TestMainGUI::userScreenshot()
     for (const QString &saved : {QStringLiteral("shot.png"), QStringLiteral("plain.png")}) {
         const QImage image(dir.filePath(saved), "PNG");
         QVERIFY2(!image.isNull(), qPrintable(saved));
-        QVERIFY(image.width() <= 805);
+        QCOMPARE(image.size(), windowSize);
     }
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("plain"))));
 

@@ -5,12 +5,14 @@
 
 #include "launchsidetesting.h"
 
+#include "common/productpaths.h"
 #include "launch/sessiondetails.h"
 #include "protocol/exceptionbase.h"
 #include "protocol/stream/processxmlstream.h"
 #include "testmain.h"
 
 #include <QFileInfo>
+#include <memory>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -167,6 +169,29 @@ private slots:
         QCOMPARE(reports.count(), 1);
         QCOMPARE(reports.first().first().value<ExceptionBase>().codePath(), QStringLiteral("16007, 5801"));
         QVERIFY(!QFileInfo::exists(stage.sessionFile() + QStringLiteral(".cookie")));
+    }
+
+    // Without the suite's remote programs the start names the one that is
+    // missing, as the installation holds it.
+    void missingTreeServerIsNamed()
+    {
+        Stage stage;
+        QVERIFY(QFile::remove(stage.file(QStringLiteral("corveth-treeserver"))));
+        const QString installation = ProductPaths::instance()->installationDirectory();
+        Session session(testConfig());
+        ExceptionBase *thrown = nullptr;
+        try {
+            session.system()->startTreeServer({ 4242 }, QString(), QString(), QString());
+        } catch (ExceptionBase *e) {
+            thrown = e;
+        }
+        QVERIFY(thrown);
+        const std::unique_ptr<ExceptionBase> error(thrown);
+        QCOMPARE(error->codePath(), QStringLiteral("16001"));
+        QCOMPARE(error->messages(),
+                 QStringList(QStringLiteral("corveth-treeserver is not installed in %1: the Tavik Corveth remote "
+                                            "programs are not installed.")
+                                 .arg(installation)));
     }
 
     void unexpectedFirstLineFailsTheStart()

@@ -307,6 +307,21 @@ private slots:
         QCOMPARE(written, QStringList{chosen});
         QCOMPARE(config->offlineOutputFile(), chosen);
 
+        // Before the backend has named the target, the program the run
+        // debugs names the log; without either, the tool does.
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        const struct {
+            const char *target;
+            const char *application;
+            const char *stem;
+        } names[] = {{"", "/work/solver", "solver_"}, {"/somewhere/prog", "/work/solver", "prog_"}, {"", "", "kyr_"}};
+        for (const auto &name : names) {
+            config->setTargetName(QString::fromLatin1(name.target));
+            config->setApplicationPath(QString::fromLatin1(name.application));
+            QVERIFY2(defaultOfflineLogName().startsWith(QLatin1String(name.stem)), qPrintable(defaultOfflineLogName()));
+        }
+        QVERIFY(QDir::setCurrent(current));
+
         QCOMPARE(defaultOfflineLogName(QStringLiteral("/home/u/prog"), 4, 2, -1,
                                        QDateTime(QDate(2021, 3, 5), QTime(14, 7))),
                  QStringLiteral("prog_4p_2n_2021-03-05_14-07.html"));

@@ -94,10 +94,15 @@ private slots:
         LogbookWidget *widget = view.widget();
         QLineEdit *name = widget->fileNameEdit();
         QVERIFY(name);
+        // The name is shown, not offered for typing: no field's frame or
+        // background.
         QVERIFY(name->isReadOnly());
+        QVERIFY(!name->hasFrame());
+        QCOMPARE(name->palette().color(QPalette::Base), name->palette().color(QPalette::Window));
         QCOMPARE(widget->toolBar()->orientation(), Qt::Horizontal);
         QCOMPARE(widget->toolBar()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-        QCOMPARE(actionTexts(widget->toolBar()->actions()), QStringList({QString()}));
+        // The button that opens the logbook to compare says so.
+        QCOMPARE(actionTexts(widget->toolBar()->actions()), QStringList({"Open Logbook..."}));
         QCOMPARE(toolTips(widget->toolBar()), QStringList({"Open logbook file"}));
         QCOMPARE(actionTexts(widget->contextMenu()->actions()), QStringList({"Open Logbook"}));
         QVERIFY(widget->toolBar()->actions().constLast()->isEnabled());

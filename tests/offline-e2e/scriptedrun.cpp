@@ -51,6 +51,7 @@ ScriptedRun::ScriptedRun(ScriptedLSystem2Impl *far)
 {
     m_far->answers.insert(QStringLiteral("startTreeServer"), true);
     m_far->answers.insert(QStringLiteral("initFileNames"), true);
+    m_far->answers.insert(QStringLiteral("writesTreeServerLog"), true);
     m_far->onSent = [this](const SentText &command) { commandSent(command); };
     m_far->onLaunch = [this] { launched(); };
     m_far->onShutdown = [this](ShutdownStep::Enum step) { shutdownStep(step); };

@@ -85,8 +85,13 @@ public:
         env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
         env.insert(QStringLiteral("MORVANE_CONFIG_DIR"), path(QStringLiteral("home/.morvane")));
         env.insert(QStringLiteral("KYR_NO_SPLASH"), QStringLiteral("1"));
-        for (const QString &entry : extra)
-            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        // "NAME=value" sets a variable, a bare "NAME" takes it away.
+        for (const QString &entry : extra) {
+            if (entry.contains(QLatin1Char('=')))
+                env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+            else
+                env.remove(entry);
+        }
         return env;
     }
 
@@ -109,7 +114,8 @@ QStringList jobArguments(const RunFolder &folder, const QString &output)
 class ProgramRun
 {
 public:
-    explicit ProgramRun(const QString &logName, const QStringList &environment = {})
+    explicit ProgramRun(const QString &logName, const QStringList &environment = {},
+                        const QStringList &arguments = {})
         : m_log(m_folder.path(logName))
     {
         QObject::connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &m_process,
@@ -121,7 +127,10 @@ public:
         m_process.setProcessEnvironment(m_folder.environment(environment));
         m_process.setWorkingDirectory(m_folder.path(QStringLiteral("work")));
         m_process.setStandardInputFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral(OFFLINE_RUN_PROGRAM), jobArguments(m_folder, m_log));
+        QStringList given = arguments;
+        for (QString &argument : given)
+            argument = QDir::cleanPath(argument.replace(QLatin1String("@FOLDER@"), m_folder.path(QString())));
+        m_process.start(QStringLiteral(OFFLINE_RUN_PROGRAM), given + jobArguments(m_folder, m_log));
     }
 
     // A run no test function read back (one function run alone) ends here.
@@ -231,12 +240,14 @@ private slots:
     void textLog();
     void unwritableLogFolder();
     void blockedRunEndedByTheWatchdog();
+    void withoutDisplayOrPlatform();
 
 private:
     std::unique_ptr<ProgramRun> m_htmlRun;
     std::unique_ptr<ProgramRun> m_textRun;
     std::unique_ptr<ProgramRun> m_unwritableRun;
     std::unique_ptr<ProgramRun> m_blockedRun;
+    std::unique_ptr<ProgramRun> m_bareRun;
 };
 
 void TestUnattendedRun::initTestCase()
@@ -254,6 +265,11 @@ void TestUnattendedRun::initTestCase()
     m_blockedRun = std::make_unique<ProgramRun>(
         QStringLiteral("logs/run.html"),
         QStringList{QStringLiteral("OFFLINE_E2E_MODE=blocked"), QStringLiteral("KYR_OFFLINE_WATCHDOG_TIMEOUT=1000")});
+    // As a batch job runs it: no display and no platform named, and the
+    // communications log asked for in a folder of the user's choosing.
+    m_bareRun = std::make_unique<ProgramRun>(QStringLiteral("logs/run.html"),
+                                             QStringList{QStringLiteral("QT_QPA_PLATFORM")},
+                                             QStringList{QStringLiteral("--log=@FOLDER@/logs/comms.log")});
 }
 
 void TestUnattendedRun::htmlLog()
@@ -361,6 +377,22 @@ void TestUnattendedRun::blockedRunEndedByTheWatchdog()
     QVERIFY2(body.contains(QLatin1String("Blocking Window 'Nobody answers'.")), qPrintable(body.left(3000)));
     // The output the job never printed is not there.
     QVERIFY(!body.contains(QLatin1String("solver: converged")));
+}
+
+void TestUnattendedRun::withoutDisplayOrPlatform()
+{
+    const RunFolder &folder = m_bareRun->folder();
+    const Run run = m_bareRun->result();
+    QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
+    QCOMPARE(QString::fromLocal8Bit(run.out), programOutput);
+    QDomDocument document;
+    QVERIFY(document.setContent(readAll(m_bareRun->log())));
+    QVERIFY(document.documentElement().text().contains(QLatin1String("Program stopped at exit.")));
+    // The communications log ends where --log named it, none is left in
+    // the far side's log folder.
+    const QByteArray comms = readAll(folder.path(QStringLiteral("logs/comms.log")));
+    QVERIFY2(comms.contains("Command Line:"), comms.constData());
+    QCOMPARE(QDir(folder.path(QStringLiteral("home/.morvane/tmp"))).entryList(QDir::Files), QStringList());
 }
 
 CORVETH_TEST_MAIN(TestUnattendedRun)

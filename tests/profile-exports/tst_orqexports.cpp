@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,11 +68,15 @@ private slots:
     void writesTheJsonOfTheExploredProfile();
     void aFailedExportEndsWithExitCode1_data();
     void aFailedExportEndsWithExitCode1();
+    void aLogIsConvertedWithoutADisplay_data();
+    void aLogIsConvertedWithoutADisplay();
 
 private:
     // The staged program in `m_work` as its working directory; with a file
     // size limit (512-byte blocks) when `limitBlocks` is positive.
-    ExportRun run(const QStringList &arguments, int limitBlocks = 0);
+    // Without `namedPlatform`, the run has no display and names no
+    // platform, as a batch job on a machine without a screen.
+    ExportRun run(const QStringList &arguments, int limitBlocks = 0, bool namedPlatform = true);
 
     QTemporaryDir m_profilesDir;
     QString m_profiles[3];
@@ -95,12 +100,17 @@ void TestOrqExports::init()
     QVERIFY(QDir().mkpath(m_home->filePath(QStringLiteral("config"))));
 }
 
-ExportRun TestOrqExports::run(const QStringList &arguments, int limitBlocks)
+ExportRun TestOrqExports::run(const QStringList &arguments, int limitBlocks, bool namedPlatform)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), m_home->path());
     env.insert(QStringLiteral("MORVANE_CONFIG_DIR"), m_home->filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (namedPlatform) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+    }
 
     QProcess process;
     process.setProcessEnvironment(env);
@@ -135,19 +145,23 @@ ExportRun TestOrqExports::run(const QStringList &arguments, int limitBlocks)
 void TestOrqExports::writesTheJsonOfTheExploredProfile_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::newRow("CPU only") << int(TestProfiles::CpuOnly);
-    QTest::newRow("GPU without kernels") << int(TestProfiles::GpuNoKernels);
-    QTest::newRow("OpenMP regions") << int(TestProfiles::OpenMpRegions);
+    QTest::addColumn<bool>("namedPlatform");
+    QTest::newRow("CPU only") << int(TestProfiles::CpuOnly) << true;
+    QTest::newRow("GPU without kernels") << int(TestProfiles::GpuNoKernels) << true;
+    QTest::newRow("OpenMP regions") << int(TestProfiles::OpenMpRegions) << true;
+    // An unattended export needs no screen.
+    QTest::newRow("no display") << int(TestProfiles::CpuOnly) << false;
 }
 
 void TestOrqExports::writesTheJsonOfTheExploredProfile()
 {
     QFETCH(int, kind);
+    QFETCH(bool, namedPlatform);
     const QString profile = m_profiles[kind];
     const QByteArray expected = exploredJson(profile);
     QVERIFY(!expected.isEmpty());
 
-    const ExportRun result = run({QStringLiteral("--export"), QStringLiteral("out.json"), profile});
+    const ExportRun result = run({QStringLiteral("--export"), QStringLiteral("out.json"), profile}, 0, namedPlatform);
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY2(result.err.contains(QStringLiteral(" generated out.json\n")), qPrintable(result.err));
@@ -214,4 +228,32 @@ void TestOrqExports::aFailedExportEndsWithExitCode1()
 
 CORVETH_TEST_SERVICES(TestOrqExports, registerProgramServices();)
 CORVETH_TEST_MAIN(TestOrqExports)
+// The log conversion (--log2orq) on a machine without a display: what its
+// boxes would say goes to the console, and the run ends with the file
+// written, or with exit code 1 when there is nothing to convert.
+void TestOrqExports::aLogIsConvertedWithoutADisplay_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("converted") << true << 0
+                               << QStringLiteral("Converted first session (of 2) from log file to %1.orq");
+    QTest::newRow("missing") << false << 1 << QStringLiteral("Unable to open log file: file does not exist: %1");
+}
+
+void TestOrqExports::aLogIsConvertedWithoutADisplay()
+{
+    QFETCH(bool, present);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    const QString log = m_work->filePath(QStringLiteral("two-sessions.log"));
+    if (present)
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("profiler-session/two-sessions.log")), log));
+    const ExportRun result = run({QStringLiteral("--log2orq"), log}, 0, false);
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+    QVERIFY2(result.err.contains(said.arg(log)), qPrintable(result.err));
+    QCOMPARE(QFileInfo::exists(log + QStringLiteral(".orq")), present);
+}
+
 #include "tst_orqexports.moc"

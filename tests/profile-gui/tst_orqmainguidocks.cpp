@@ -163,6 +163,7 @@ void TestOrqMainGUIDocks::theTorsampWarningsChoiceIsKept()
     for (bool hidden : {true, false}) {
         QPointer<QMessageBox> box = gui->createTorsampPopUpWarning();
         QVERIFY(box && box->checkBox());
+        QCOMPARE(box->informativeText(), QStringLiteral("Torsamp source-code time glyphs are not displayed."));
         QCOMPARE(box->checkBox()->isChecked(), !hidden);
         // The choice is kept as soon as it is made, before the box closes.
         box->checkBox()->setChecked(hidden);

@@ -452,7 +452,7 @@ void TestProfilingRun::theDefaultMetricsMustLoad()
     QVERIFY2(boxes.first().startsWith(QLatin1String("Failed to load default metrics definitions: ")),
              qPrintable(boxes.first()));
     // The workflow holds no definitions: both sentences.
-    QCOMPARE(exceptions, QStringList{QStringLiteral("22005: An error occured when loading the default metrics. Metrics "
+    QCOMPARE(exceptions, QStringList{QStringLiteral("22005: An error occurred when loading the default metrics. Metrics "
                                                     "were enabled/disabled, but the metric definition list is empty.")});
     QVERIFY(!m_gui->system());
     ModelSession::settle();

@@ -87,6 +87,8 @@ private slots:
     void glyphPainting_data();
     void glyphPainting();
     void glyphToolTipsAndWidth();
+    void countTexts_data();
+    void countTexts();
     void treeModelForms();
     void treeModelTexts();
     void sortRules_data();
@@ -243,7 +245,7 @@ void TorsampModelsTest::glyphToolTipsAndWidth()
     QVERIFY(delegate.indexToolTipText(empty).isEmpty());
     QVERIFY(delegate.indexToolTipText(QModelIndex()).isEmpty());
     QCOMPARE(delegate.indexesToolTipText({empty, a, b}),
-             QStringLiteral("<p style='white-space:pre;'>A total of <strong>30.00</strong> A &lt;b&gt;&amp; samples "
+             QStringLiteral("<p style='white-space:pre;'>A total of <strong>30</strong> A &lt;b&gt;&amp; samples "
                             "were recorded on lines folded here</p>"));
     QVERIFY(delegate.indexesToolTipText({a, other}).isEmpty());
     QVERIFY(delegate.indexesToolTipText({empty}).isEmpty());
@@ -257,6 +259,28 @@ void TorsampModelsTest::glyphToolTipsAndWidth()
     const QModelIndex big = add(MetricValue(2345.5), MetricValue(10), QStringLiteral("A <b>&"));
     QCOMPARE(delegate.preferredWidth({big}), widthOf(QStringLiteral("2345.50")));
     QCOMPARE(delegate.preferredWidth({empty}), 0);
+}
+
+// One form for every count a Torsamp view writes: whole counts whole,
+// whatever their kind, and no group separators (a copied table keeps one
+// cell per value).
+void TorsampModelsTest::countTexts_data()
+{
+    QTest::addColumn<MetricValue>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << MetricValue(quint64(88920)) << 1 << QStringLiteral("88920");
+    QTest::newRow("fraction") << MetricValue(2242.5) << 1 << QStringLiteral("2242.5");
+    QTest::newRow("whole double") << MetricValue(88920.0) << 1 << QStringLiteral("88920");
+    QTest::newRow("two decimals") << MetricValue(12.5) << 2 << QStringLiteral("12.50");
+    QTest::newRow("whole, two decimals") << MetricValue(30.0) << 2 << QStringLiteral("30");
+}
+
+void TorsampModelsTest::countTexts()
+{
+    QFETCH(MetricValue, value);
+    QFETCH(int, decimals);
+    QTEST(torsampCountText(value, decimals), "text");
 }
 
 void TorsampModelsTest::treeModelForms()

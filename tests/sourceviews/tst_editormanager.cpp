@@ -40,6 +40,7 @@ private slots:
     void cleanup();
 
     void actionsFollowTheSessionAndTheEditor();
+    void fileActionTexts();
     void zoomStaysWithinItsBounds();
     void promptToSaveModifiedFiles_data();
     void promptToSaveModifiedFiles();
@@ -117,6 +118,24 @@ QByteArray TestEditorManager::onDisk(const QString &name) const
 {
     QFile file(path(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The File menu's source-file entries as the user reads them: an entry that
+// opens a dialog ends in one ellipsis.
+void TestEditorManager::fileActionTexts()
+{
+    EditorManager &m = *m_manager;
+    const QList<QPair<QAction *, QString>> texts{
+        {m.mOpenAction, QStringLiteral("&Open Source File...")},
+        {m.mSaveAction, QStringLiteral("&Save Source File")},
+        {m.mSaveAsAction, QStringLiteral("Save Source File &As...")},
+        {m.mSaveAllAction, QStringLiteral("Save All Source Files")},
+        {m.mRevertAction, QStringLiteral("Rever&t to Saved Source File")},
+        {m.mCloseAction, QStringLiteral("&Close Source File")},
+        {m.mCloseAllAction, QStringLiteral("Close All Source Files")},
+    };
+    for (const auto &entry : texts)
+        QCOMPARE(entry.first->text(), entry.second);
 }
 
 void TestEditorManager::actionsFollowTheSessionAndTheEditor()

@@ -279,8 +279,13 @@ void CoreDialog::setRunning(bool running)
 
 bool CoreDialog::event(QEvent *event)
 {
-    if (event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show) {
+        // The executable offered is the last one used: selected, so that
+        // typing a name replaces it rather than adding to it.
+        appName->setFocus();
+        appName->selectAll();
         emit showing();
+    }
     else if (event->type() == QEvent::Hide)
         emit hiding();
     return QDialog::event(event);

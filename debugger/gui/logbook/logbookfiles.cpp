@@ -65,7 +65,15 @@ QString defaultOfflineLogName()
     KyrConfig *config = KyrConfig::instance();
     if (!config)
         return QString();
-    return defaultOfflineLogName(config->targetName(), config->effectiveNumProcesses(), config->numNodes(),
+    // The backend names the target once the processes have started; a log
+    // written before that (a start that failed) is named after the program
+    // the run was asked to debug.
+    QString program = config->targetName();
+    if (QFileInfo(program).fileName().isEmpty())
+        program = config->applicationPath();
+    if (QFileInfo(program).fileName().isEmpty())
+        program = QStringLiteral("kyr");
+    return defaultOfflineLogName(program, config->effectiveNumProcesses(), config->numNodes(),
                                  config->numOpenMPThreads(), QDateTime::currentDateTime());
 }
 

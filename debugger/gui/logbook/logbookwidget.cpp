@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPalette>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -166,9 +167,18 @@ void LogbookWidget::buildCompareTools()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_fileNameEdit = new QLineEdit(m_toolBar);
     m_fileNameEdit->setReadOnly(true);
+    // It shows the file's name, which can be selected and copied but not
+    // typed over: drawn without a field's frame and background, so that it
+    // does not look as if it took typing.
+    m_fileNameEdit->setFrame(false);
+    QPalette shown = m_fileNameEdit->palette();
+    shown.setBrush(QPalette::Base, shown.brush(QPalette::Window));
+    m_fileNameEdit->setPalette(shown);
     m_fileNameEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_toolBar->addWidget(m_fileNameEdit);
-    QAction *open = m_toolBar->addAction(QIcon(QStringLiteral(":/folder.png")), QString());
+    // Labelled: an icon alone does not say that it opens the logbook to
+    // compare with.
+    QAction *open = m_toolBar->addAction(QIcon(QStringLiteral(":/folder.png")), tr("Open Logbook..."));
     open->setToolTip(tr("Open logbook file"));
     open->setShortcut(QKeySequence());
     connect(open, &QAction::triggered, this, &LogbookWidget::openLogbookHtml);

@@ -69,7 +69,7 @@ bool ProfileFileWriter::writeCompressed(QIODevice &target, const ProfilerData &p
             return false;
     }
     if (reason)
-        *reason = tr("An error occured compressing the data.");
+        *reason = tr("An error occurred compressing the data.");
     return false;
 }
 
@@ -197,7 +197,7 @@ void ProfileFileWriter::writeTables(QXmlStreamWriter &writer, const ProfilerData
 
 bool ProfileFileWriter::save(const ProfilerData &profile, const QString &file)
 {
-    const QString compressionFailure = tr("An error occured compressing the data.");
+    const QString compressionFailure = tr("An error occurred compressing the data.");
     if (Portal::isRemoteActive()) {
         // The far side takes the file in one piece: only the packed bytes
         // are held, never the document.

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <cmath>
+
 namespace {
 
 struct KnownEvent
@@ -32,6 +34,15 @@ QColor foregroundOf(const Scrivel::ColorScheme &scheme, Scrivel::TextStyle style
 }
 
 } // namespace
+
+QString torsampCountText(const MetricValue &value, int decimals)
+{
+    if (value.type() != MetricValue::Double)
+        return value.toString();
+    const double count = value.doublePayload();
+    const bool whole = std::isfinite(count) && count == std::trunc(count);
+    return QString::number(count, 'f', whole ? 0 : decimals);
+}
 
 void registerTorsampGlyphDataMetaType()
 {

@@ -31,6 +31,12 @@ struct TorsampGlyphData
 
 Q_DECLARE_METATYPE(TorsampGlyphData)
 
+// A sample count as every Torsamp view writes it: whole counts whole (an
+// integer, or a double without a fraction), others with that many
+// decimals; no group separators, so that copied tables stay one cell per
+// value ("88920", "2242.5").
+QString torsampCountText(const MetricValue &value, int decimals);
+
 // Registers "TorsampGlyphData"; safe to call repeatedly.
 void registerTorsampGlyphDataMetaType();
 

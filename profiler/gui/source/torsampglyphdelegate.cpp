@@ -50,7 +50,7 @@ double fractionOf(const TorsampGlyphData &glyph)
 
 QString boldNumber(const MetricValue &value)
 {
-    return htmlBold(value.toString(2));
+    return htmlBold(torsampCountText(value, 2));
 }
 
 } // namespace
@@ -90,7 +90,7 @@ void TorsampGlyphDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     filled.setRight(filled.right() + int((frame.width() - 1) * (fraction - 1.0)));
     painter->fillRect(filled, bar);
     painter->setPen(palette.color(group, QPalette::Text));
-    painter->drawText(frame, Qt::AlignCenter, glyph.value.toString(1));
+    painter->drawText(frame, Qt::AlignCenter, torsampCountText(glyph.value, 1));
     painter->restore();
 }
 
@@ -115,7 +115,7 @@ void TorsampGlyphDelegate::paintIndexes(QPainter *painter, const QStyleOptionVie
     painter->drawRect(frame);
     painter->setPen(palette.color(group, QPalette::Text));
     painter->drawText(frame.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, QString(sigma));
-    painter->drawText(frame, Qt::AlignCenter, sum.toString(1));
+    painter->drawText(frame, Qt::AlignCenter, torsampCountText(sum, 1));
     painter->restore();
 }
 

@@ -145,7 +145,7 @@ QVariant TorsampTreeViewModel::data(const QModelIndex &index, int role) const
     case SourceColumn:
         return sourceText(item);
     case SamplesColumn:
-        return item->value().toString(1);
+        return torsampCountText(item->value(), 1);
     case LibraryColumn:
         return item->library();
     default:

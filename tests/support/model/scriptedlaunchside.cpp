@@ -9,7 +9,9 @@
 #include "protocol/stream/xmllog.h"
 #include "remote/frontendlocalportal.h"
 
+#include <QDir>
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
@@ -350,6 +352,17 @@ bool ScriptedLSystem2Impl::startTreeServer(QList<int>, QString log, QString info
     treeServerLog = log;
     extendedLogInfo = info;
     remoteLogDir = logDir;
+    // With the answer "writesTreeServerLog" set, the communications log is
+    // written as the tree server's side writes it: in the far log folder
+    // when one is given (which is then announced), else where it is named.
+    if (answers.value(QStringLiteral("writesTreeServerLog")).toBool() && !log.isEmpty()) {
+        const QString name = logDir.isEmpty() ? log : QDir(logDir).filePath(QFileInfo(log).fileName());
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(info.toUtf8());
+        if (!logDir.isEmpty())
+            emit treeServerLogName(name);
+    }
     return scriptedFlag(this, "startTreeServer");
 }
 
