@@ -447,18 +447,21 @@ void ShippedHelpTest::f1AndAHelpButtonOpenTheCollection()
     }
     QVERIFY(f1);
 
-    // F1: the viewer on the staged collection, at the page it starts with.
+    // F1: the viewer on the staged collection, at the debugger's guide,
+    // which the collection holds.
     {
         ShellFixture::MessageBoxCatcher catcher;
         f1->trigger();
         const QStringList arguments = viewerArguments();
         QCOMPARE(catcher.texts, QStringList());
         QCOMPARE(arguments, QStringList({QStringLiteral("-collectionFile"), stagedCollection(),
-                                         QStringLiteral("-enableRemoteControl")}));
+                                         QStringLiteral("-enableRemoteControl"), QStringLiteral("-showUrl"),
+                                         MainGUI::helpPageAddress(DebuggerTool::instance()->userGuidePage())}));
         OpenedCollection collection(arguments.value(1));
         QVERIFY2(collection.error().isEmpty(), qPrintable(collection.error()));
-        const QString start = startPages(collection.engine()).value(0);
-        QCOMPARE(addressFault(collection, QUrl(start)), QString());
+        for (const QString &page : {startPages(collection.engine()).value(0), arguments.value(4),
+                                    MainGUI::helpPageAddress(ProfilerTool::instance()->userGuidePage())})
+            QVERIFY2(addressFault(collection, QUrl(page)).isEmpty(), qPrintable(page));
     }
     QProcess *process = MainGUI::assistantProcess();
     QVERIFY(process);
