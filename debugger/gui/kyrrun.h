@@ -207,7 +207,6 @@ private:
     void connectConfiguration();
     void useRecentLists();
     QString startDirectoryOf(const QString &text) const;
-    QString manualLaunchHelpText() const;
 
     MessageFunction mMessageFunction;
     TemplateDialogFunction mTemplateDialogFunction;
