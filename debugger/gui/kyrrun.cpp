@@ -822,13 +822,25 @@ void KyrRun::fitToContents(bool activate)
 void KyrRun::sectionOpened(bool opened)
 {
     // The section's contents are laid out once control is back in the loop.
-    if (opened)
-        QTimer::singleShot(0, this, &KyrRun::growToContents);
+    QTimer::singleShot(0, this, opened ? &KyrRun::growToContents : &KyrRun::shrinkToContents);
 }
 
 void KyrRun::growToContents()
 {
     growTowards(this, QSize(width(), sizeHint().height()), screenRoom(this));
+}
+
+// A closed section gives its height back: no band of empty space is left
+// above the buttons.
+void KyrRun::shrinkToContents()
+{
+    if (!isVisible())
+        return;
+    if (layout())
+        layout()->activate();
+    const int fitted = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), screenRoom(this).height()));
+    if (fitted < height())
+        resize(width(), fitted);
 }
 
 #include "moc_kyrrun.cpp"

@@ -192,6 +192,7 @@ private slots:
     void onQueueSubmissionDetailsWidgetChecked(bool checked);
     void sectionOpened(bool opened);
     void growToContents();
+    void shrinkToContents();
 
 private:
     struct RunCheckState;
