@@ -4,7 +4,9 @@
 // table columns that fit their headers and first rows where the width
 // allows, fields that show their texts from one end, no band of empty space
 // and nothing under a dialog's buttons, and main windows that give the code
-// view its room (windowfit.h says how each is judged).
+// view its room (windowfit.h says how each is judged). The same windows'
+// visible, enabled buttons and actions each reach a receiver
+// (windowreceivers.h).
 //
 // The windows are judged on a screen of 1280 x 960: the offscreen platform's
 // 800 x 600 screen seen through a scale factor of 0.625, set before the
@@ -16,6 +18,7 @@
 // the tool starts again on it.
 
 #include "windowfit.h"
+#include "windowreceivers.h"
 
 #include "../gui-main/shellfixture.h"
 
@@ -111,6 +114,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace TestSupport;
 
@@ -656,6 +660,35 @@ const KnownFault knownFaults[] = {
      "a second debugger window in one run cuts the Breakpoints table's last column"},
 };
 
+// Controls that do nothing by design, with the reason: the row of the
+// window, the control as deadControls names it. None so far: each control
+// these windows show does something.
+struct InertControl
+{
+    const char *row;
+    const char *control;
+    const char *reason;
+};
+
+const std::vector<InertControl> inertControls = {};
+
+// Controls still dead on this branch that another branch wires: drop each
+// row once that branch is merged (the test then says the control is wired).
+const std::vector<InertControl> wiredOnAnotherBranch = {
+    {"profiler: start page", "button PROFILE (profileButton): WelcomePage::profileClicked() has no receiver",
+     "wired on another branch: item 1 (the profiler's PROFILE opens the run dialog)"},
+};
+
+QStringList namedFor(const std::vector<InertControl> &table, const char *row)
+{
+    QStringList controls;
+    for (const InertControl &control : table) {
+        if (qstrcmp(control.row, row) == 0)
+            controls << QLatin1String(control.control);
+    }
+    return controls;
+}
+
 } // namespace
 
 class TestWindowSizes : public QObject
@@ -816,6 +849,44 @@ private slots:
         KyrConfig::instance()->setManualLaunchModeEnabled(false);
         QCOMPARE(bands, QStringList());
         QVERIFY2(manual < opened, qPrintable(QStringLiteral("manual launch opens %1 high").arg(manual)));
+    }
+
+    // Every visible, enabled button and action of every window reaches a
+    // receiver (windowreceivers.h says how that is judged), but for the
+    // controls named above.
+    void everyControlHasAReceiver_data() { windowFitsAtItsOpeningSize_data(); }
+
+    void everyControlHasAReceiver()
+    {
+        QFETCH(int, row);
+        const ShellFixture::MessageBoxCatcher boxes;
+        QVERIFY(useScreen(rows[row].screen));
+        MainGUI *gui = startTool(rows[row].tool);
+        QVERIFY(gui);
+        Opened opened = rows[row].open(gui);
+        QVERIFY(opened.window);
+        opened.window->show();
+        settle();
+        const QStringList dead = WindowReceivers::deadControls(opened.window);
+        opened.window->hide();
+        KyrConfig::instance()->setManualLaunchModeEnabled(false);
+        const QStringList inert = namedFor(inertControls, rows[row].name);
+        const QStringList elsewhere = namedFor(wiredOnAnotherBranch, rows[row].name);
+        QStringList unexpected;
+        for (const QString &control : dead) {
+            if (!inert.contains(control) && !elsewhere.contains(control))
+                unexpected << control;
+        }
+        QStringList wiredNow;
+        for (const QString &control : elsewhere + inert) {
+            if (!dead.contains(control))
+                wiredNow << control;
+        }
+        if (!unexpected.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("controls without a receiver:\n  ") + unexpected.join(QLatin1String("\n  "))));
+        if (!wiredNow.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("controls listed as inert that now have a receiver (drop their rows):\n  ")
+                             + wiredNow.join(QLatin1String("\n  "))));
     }
 };
 
