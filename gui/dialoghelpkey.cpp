@@ -27,9 +27,11 @@ QAbstractButton *DialogHelpKey::helpButtonOf(QWidget *window)
                 return button;
         }
     }
-    for (QAbstractButton *button : window->findChildren<QAbstractButton *>(QStringLiteral("helpButton"))) {
-        if (usable(button))
-            return button;
+    for (const char *name : {"helpButton", "helpPushButton"}) {
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>(QLatin1String(name))) {
+            if (usable(button))
+                return button;
+        }
     }
     return nullptr;
 }

@@ -22,7 +22,8 @@ public:
     ~DialogHelpKey() override;
 
     // The visible, enabled Help button of the window: a button box's button
-    // in the help role, else a button named "helpButton"; null when none.
+    // in the help role, else a button named "helpButton" or
+    // "helpPushButton" (the run dialog's); null when none.
     static QAbstractButton *helpButtonOf(QWidget *window);
 
 protected:

@@ -250,6 +250,14 @@ void TestMainGUIHelp::helpViewer()
     QVERIFY2(received(command(
                  QStringLiteral("configuration_appendix/configure_corveth/optional_configuration.html#system"))),
              readAll(input).constData());
+    // The run dialog's Help is a push button of its own.
+    QDialog *run = m_gui->runDialog();
+    QVERIFY(run);
+    run->show();
+    QApplication::setActiveWindow(run);
+    QTest::keyClick(run->focusWidget() ? run->focusWidget() : run, Qt::Key_F1);
+    run->hide();
+    QVERIFY2(received(command(DebuggerTool::instance()->startPageHelpPage())), readAll(input).constData());
     // In the main window F1 stays the User Guide's.
     m_gui->mainWindow()->show();
     QApplication::setActiveWindow(m_gui->mainWindow());
