@@ -80,6 +80,11 @@ QString DebuggerTool::helpCollectionFile() const
     return QStringLiteral("kyrhelp.qhc");
 }
 
+QString DebuggerTool::userGuidePage() const
+{
+    return QStringLiteral("kyr/index.html#kyr-user-guide");
+}
+
 QString DebuggerTool::commandName() const
 {
     return QStringLiteral("kyr");

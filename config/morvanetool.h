@@ -32,6 +32,9 @@ public:
     virtual QString productName() const = 0;
     virtual QString shortProductName() const = 0;
     virtual QString helpCollectionFile() const = 0;
+    // The first page of the tool's own guide in the help collection: where
+    // Help > User Guide opens.
+    virtual QString userGuidePage() const = 0;
     virtual QString commandName() const = 0;
     // "<suite name> <version> - <product name>\n".
     virtual QString versionBanner() const;

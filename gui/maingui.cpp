@@ -1,5 +1,7 @@
 #include "gui/maingui.h"
 
+#include "gui/dialoghelpkey.h"
+
 #include "common/envswitches.h"
 #include "common/productpaths.h"
 #include "config/argparser.h"
@@ -84,6 +86,8 @@ MainGUI::MainGUI(QMainWindow *window, ArgParser *parser, QObject *parent)
     mStatusMessageTimer.setInterval(1000);
     if (window)
         connect(&mStatusMessageTimer, &QTimer::timeout, window->statusBar(), &QStatusBar::clearMessage);
+
+    mDialogHelpKey = new DialogHelpKey(window, this);
 
     mLogbookNoUserOutput = envIsEnabled(envSwitchName("LOGBOOK_NO_USER_OUTPUT"));
 

@@ -46,6 +46,7 @@
 
 #include <memory>
 
+class DialogHelpKey;
 class ArgParser;
 class Breakpoint;
 class BuildManager;
@@ -212,6 +213,9 @@ public:
     static QString assistantProgram();
     static QString helpCollectionPath();
     static QString helpPageAddress(const QString &file);
+    // What the running viewer is sent to show the page and its place in
+    // the contents.
+    static QByteArray assistantShowCommand(const QString &file);
     // The help viewer process, once started (never replaced).
     static QProcess *assistantProcess();
 
@@ -658,6 +662,8 @@ protected:
     QTimer *mAutoSwitchTimer = nullptr;
     QTimer *mRestartTimer = nullptr;
     QTimer mStatusMessageTimer;
+    // F1 in a dialog presses its Help button.
+    DialogHelpKey *mDialogHelpKey = nullptr;
     OptionsDialog *mOptionsDialog = nullptr;
     RemoteLaunchUiLogic *mRemoteLaunchUiLogic = nullptr;
     VSystem2 *mSystem = nullptr;

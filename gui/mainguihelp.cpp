@@ -70,6 +70,19 @@ QString MainGUI::helpPageAddress(const QString &file)
     return QStringLiteral("qthelp://%1/doc/").arg(helpNamespace()) + file;
 }
 
+// One command string, its commands apart by ";": the viewer takes one
+// string from its input each time the input wakes it, so a second string
+// written with the first waits for the next request (the contents tree
+// would then follow the page before). A ";" of the address is escaped.
+QByteArray MainGUI::assistantShowCommand(const QString &file)
+{
+    QByteArray address = QFile::encodeName(helpPageAddress(file));
+    address.replace(';', "%3B");
+    QByteArray command = "setSource " + address + ";syncContents";
+    command.append('\0');
+    return command;
+}
+
 QProcess *MainGUI::assistantProcess()
 {
     return s_assistantProcess;
@@ -85,9 +98,13 @@ void MainGUI::launchAssistantAutoParent(const QString &file)
     launchAssistant(file, nullptr);
 }
 
+// The tool's own guide, not the page the viewer showed last (which may be
+// the other tool's), and asked for while the viewer runs too: the viewer
+// comes to the front with any page it is sent.
 void MainGUI::assistantUserGuide()
 {
-    launchAssistant(QString(), mainWindow());
+    const MorvaneTool *tool = MorvaneTool::current();
+    launchAssistant(tool ? tool->userGuidePage() : QStringLiteral("index.html"), mainWindow());
 }
 
 void MainGUI::launchAssistant(const QString &file, QWidget *parent)
@@ -118,11 +135,7 @@ void MainGUI::launchAssistant(const QString &file, QWidget *parent)
     }
     if (file.isNull() || s_assistantProcess->state() != QProcess::Running)
         return;
-    QByteArray command = "setSource " + QFile::encodeName(helpPageAddress(file));
-    command.append('\0');
-    command.append("syncContents");
-    command.append('\0');
-    s_assistantProcess->write(command);
+    s_assistantProcess->write(assistantShowCommand(file));
 }
 
 void MainGUI::helpMessageBox(const QString &text, QWidget *parent)

@@ -11,7 +11,8 @@
 class QWidget;
 
 // The available size of the screen that shows the window (or of the
-// primary screen).
+// primary screen), less the frame the window system puts round the window:
+// a window of this size shows whole, its title bar and its buttons.
 QSize screenRoom(const QWidget *window);
 
 // Lays the window out, then grows it towards `wanted` within `room`. Nothing

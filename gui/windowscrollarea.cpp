@@ -16,7 +16,9 @@ void WindowScrollArea::setWidget(QWidget *widget)
 
 bool WindowScrollArea::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == widget() && event->type() == QEvent::Resize)
+    // The content's hint changes with its layout (a section opened or
+    // closed), not only when it is resized: the dialog's layout hears of it.
+    if (watched == widget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         updateGeometry();
     return QScrollArea::eventFilter(watched, event);
 }

@@ -20,7 +20,9 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QTabBar>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMainWindow>
 #include <QTreeView>
 
@@ -98,25 +100,79 @@ void KyrMainGUI::createRunToLineDialog()
 
 namespace {
 
+// The width the tabs of a dock's tab group need to show their titles
+// whole: the dock area's tab bar that holds the dock (a main window keeps
+// each tab's dock in the tab's data), else none.
+int tabTitlesWidth(QMainWindow *window, const QDockWidget *dock)
+{
+    for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            if (bar->tabData(tab).value<quintptr>() == reinterpret_cast<quintptr>(dock))
+                return bar->sizeHint().width();
+        }
+    }
+    return 0;
+}
+
 // The docks left and right of the code view no wider than they ask, so that
-// the code view, the window's main pane, takes the rest of the width. (The
-// width a dock area first takes is not that of the docks tabbed onto it
-// later.) A dock narrower than it asks keeps its width.
+// the code view, the window's main pane, takes the rest of the width; but a
+// tabbed one as wide as its tabs' titles where the code view keeps the
+// larger part. (The width a dock area first takes is not that of the docks
+// tabbed onto it later.) A dock narrower than it asks keeps its width.
+// Where a tab group's titles still do not fit (a narrow screen), its tabs
+// scroll with their titles whole rather than show them cut short ("Lo...").
+// On a low screen the docks below the code view give it the height they do
+// not ask for.
 void fitSideDocks(QMainWindow *window)
 {
+    // The docks just shown are tabbed once the window has laid them out.
+    QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
+    if (window->layout())
+        window->layout()->activate();
     QList<QDockWidget *> docks;
     QList<int> widths;
     for (QDockWidget *dock : window->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         const Qt::DockWidgetArea area = window->dockWidgetArea(dock);
         if (dock->isHidden() || dock->isFloating()
-            || (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea)
-            || dock->width() <= dock->sizeHint().width())
+            || (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea))
             continue;
-        docks << dock;
-        widths << dock->sizeHint().width();
+        int tabs = tabTitlesWidth(window, dock);
+        if (tabs > window->width() / 3)
+            tabs = 0;
+        const int wanted = qMax(dock->sizeHint().width(), tabs);
+        if (dock->width() > wanted || dock->width() < tabs) {
+            docks << dock;
+            widths << wanted;
+        }
     }
     if (!docks.isEmpty())
         window->resizeDocks(docks, widths, Qt::Horizontal);
+    // Above and below it, no higher than they ask, where the code view is
+    // left lower than they are (a low screen).
+    QList<QDockWidget *> rows;
+    QList<int> heights;
+    const QWidget *central = window->centralWidget();
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const Qt::DockWidgetArea area = window->dockWidgetArea(dock);
+        if (dock->isHidden() || dock->isFloating()
+            || (area != Qt::TopDockWidgetArea && area != Qt::BottomDockWidgetArea))
+            continue;
+        if (central && central->height() < dock->height() && dock->height() > dock->sizeHint().height()) {
+            rows << dock;
+            heights << dock->sizeHint().height();
+        }
+    }
+    if (!rows.isEmpty())
+        window->resizeDocks(rows, heights, Qt::Vertical);
+    QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
+    if (window->layout())
+        window->layout()->activate();
+    for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (bar->isVisibleTo(window) && bar->width() < bar->sizeHint().width()) {
+            bar->setElideMode(Qt::ElideNone);
+            bar->setUsesScrollButtons(true);
+        }
+    }
 }
 
 } // namespace

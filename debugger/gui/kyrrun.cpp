@@ -64,12 +64,6 @@ bool isQueueSubmissionInEffect()
     return c && c->queueSubmissionInEffect();
 }
 
-QString currentProductName()
-{
-    const MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
 // The current portal's variable expansion; the text itself without a portal.
 QString expandOnPortal(const QString &text)
 {
@@ -693,36 +687,12 @@ void KyrRun::templateVariablesButton_clicked()
     updateTemplateVariablesSummary();
 }
 
-QString KyrRun::manualLaunchHelpText() const
-{
-    const QString client = QLatin1String(clientProgramName);
-    const QString product = htmlEscape(currentProductName());
-    const QString intro =
-        tr("The Manual Launch feature allows you to debug multi-process and multi-executable programs. These programs "
-           "don't necessarily need to be MPI programs. You can debug programs that use other parallel frameworks, or "
-           "both the client and the server from a client/server application in the same %2 session, for "
-           "example.<br><br>You must run each program you want to debug manually using the <tt>%1</tt> command, "
-           "similar to debugging with a scalar debugger like the GNU debugger (gdb). However, unlike a scalar "
-           "debugger, you can debug more than one process at the same time in the same %2 session")
-            .arg(client, product)
-        + tr(". Each program you run will show up as a new process in the %2 window.<br><br>Start your program(s) "
-             "using the command line below:<br><br><tt>")
-              .arg(client, product);
-    Portal *portal = Portal::instance();
-    const QString command =
-        PathString(portal ? portal->installDirectory() : QString()).filePath(QStringLiteral("bin/") + client);
-    const QString outro =
-        tr(" PROGRAM</tt><br><br>Replace <tt>PROGRAM</tt> with the path to your program.<br><br>You can start several "
-           "different executables, for example a client and a server program.<br><br>You may continue to launch "
-           "extra programs after your initial program(s) have started and they will be added to your debugging "
-           "session.");
-    return intro + htmlEscape(command) + outro;
-}
-
 void KyrRun::helpPushButton_clicked()
 {
+    // The guide's page says what to run where: the client program is one of
+    // the remote programs, not of this installation.
     if (isManualLaunch()) {
-        informationBox(this, tr("Manual Launch Help"), manualLaunchHelpText(), Qt::RichText);
+        emit launchAssistant(QStringLiteral("kyr/get_started_kyr/manual_launch.html#manual-launch"));
         return;
     }
     if (const MorvaneTool *tool = MorvaneTool::current())
@@ -852,13 +822,25 @@ void KyrRun::fitToContents(bool activate)
 void KyrRun::sectionOpened(bool opened)
 {
     // The section's contents are laid out once control is back in the loop.
-    if (opened)
-        QTimer::singleShot(0, this, &KyrRun::growToContents);
+    QTimer::singleShot(0, this, opened ? &KyrRun::growToContents : &KyrRun::shrinkToContents);
 }
 
 void KyrRun::growToContents()
 {
     growTowards(this, QSize(width(), sizeHint().height()), screenRoom(this));
+}
+
+// A closed section gives its height back: no band of empty space is left
+// above the buttons.
+void KyrRun::shrinkToContents()
+{
+    if (!isVisible())
+        return;
+    if (layout())
+        layout()->activate();
+    const int fitted = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), screenRoom(this).height()));
+    if (fitted < height())
+        resize(width(), fitted);
 }
 
 #include "moc_kyrrun.cpp"

@@ -192,6 +192,7 @@ private slots:
     void onQueueSubmissionDetailsWidgetChecked(bool checked);
     void sectionOpened(bool opened);
     void growToContents();
+    void shrinkToContents();
 
 private:
     struct RunCheckState;
@@ -207,7 +208,6 @@ private:
     void connectConfiguration();
     void useRecentLists();
     QString startDirectoryOf(const QString &text) const;
-    QString manualLaunchHelpText() const;
 
     MessageFunction mMessageFunction;
     TemplateDialogFunction mTemplateDialogFunction;

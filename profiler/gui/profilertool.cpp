@@ -70,6 +70,11 @@ QString ProfilerTool::helpCollectionFile() const
     return QStringLiteral("kyrhelp.qhc");
 }
 
+QString ProfilerTool::userGuidePage() const
+{
+    return QStringLiteral("orq/index.html#orq-user-guide");
+}
+
 QString ProfilerTool::commandName() const
 {
     return QStringLiteral("orq");

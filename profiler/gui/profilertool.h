@@ -22,6 +22,7 @@ public:
     QString productName() const override;
     QString shortProductName() const override;
     QString helpCollectionFile() const override;
+    QString userGuidePage() const override;
     QString commandName() const override;
     QIcon icon() override;
     QString supportName() const override;

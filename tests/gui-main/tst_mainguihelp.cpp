@@ -2,6 +2,8 @@
 // version lines and the window title that follows the session.
 
 #include "app/services.h"
+#include "config/optionsdialog.h"
+#include "profiler/gui/profilertool.h"
 #include "common/productinfo.h"
 #include "common/productversion.h"
 #include "gui/morphable.h"
@@ -10,6 +12,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -197,25 +200,69 @@ void TestMainGUIHelp::helpViewer()
     QVERIFY(QDir().mkpath(QFileInfo(collection).path()));
     QVERIFY(writeFile(collection, "collection"));
 
-    // F1: exactly three arguments.
+    // F1: the viewer starts at the tool's own guide, not at whatever page
+    // it showed last.
+    const QString guide = QStringLiteral("kyr/index.html#kyr-user-guide");
     m_gui->assistantUserGuide();
     QProcess *process = MainGUI::assistantProcess();
     QVERIFY(process);
-    QVERIFY(waitUntil([&] { return readAll(arguments).endsWith("-enableRemoteControl\n"); }));
+    QVERIFY(waitUntil([&] { return readAll(arguments).count('\n') == 5; }));
     QCOMPARE(QString::fromLocal8Bit(readAll(arguments)),
-             QStringLiteral("-collectionFile\n%1\n-enableRemoteControl\n").arg(collection));
+             QStringLiteral("-collectionFile\n%1\n-enableRemoteControl\n-showUrl\n%2\n")
+                 .arg(collection, MainGUI::helpPageAddress(guide)));
     QVERIFY(waitUntil([&] { return process->state() == QProcess::Running; }));
 
-    // F1 again sends nothing; a page request sends the two commands.
-    m_gui->assistantUserGuide();
+    // While it runs, each request is one command string (the viewer reads
+    // one string each time its input wakes it, so a second would wait for
+    // the next request): the page, then the contents synchronised to it.
+    // F1 asks for the guide again (the viewer comes to the front with it);
+    // from the profiler, for the profiler's guide.
+    const auto command = [](const QString &page) {
+        return "setSource " + MainGUI::helpPageAddress(page).toLocal8Bit() + ";syncContents" + '\0';
+    };
     const QString page = QStringLiteral("kyr/get_started_kyr/python_debugging.html#python-debugging");
-    m_gui->launchAssistant(page);
-    const QByteArray expected = "setSource " + MainGUI::helpPageAddress(page).toLocal8Bit() + '\0' + "syncContents" + '\0';
     QVERIFY(MainGUI::helpPageAddress(page).startsWith(QLatin1String("qthelp://")));
     QVERIFY(MainGUI::helpPageAddress(page).endsWith(QLatin1String("/doc/") + page));
-    QVERIFY(waitUntil([&] { return readAll(input).size() >= expected.size(); }));
-    QCOMPARE(readAll(input), expected);
+    QByteArray expected;
+    const auto received = [&](const QByteArray &more) {
+        expected += more;
+        return waitUntil([&] { return readAll(input).size() >= expected.size(); }) && readAll(input) == expected;
+    };
+    m_gui->launchAssistant(page);
+    QVERIFY2(received(command(page)), readAll(input).constData());
+    m_gui->assistantUserGuide();
+    QVERIFY2(received(command(guide)), readAll(input).constData());
+    MorvaneTool *debugger = MorvaneTool::current();
+    MorvaneTool::setCurrent(ProfilerTool::instance());
+    m_gui->assistantUserGuide();
+    MorvaneTool::setCurrent(debugger);
+    QVERIFY2(received(command(QStringLiteral("orq/index.html#orq-user-guide"))), readAll(input).constData());
     QCOMPARE(MainGUI::assistantProcess(), process);
+
+    // F1 in a dialog opens the dialog's page, as its Help button does.
+    m_gui->showOptions(OptionsDialog::SystemPage);
+    OptionsDialog *options = m_gui->optionsDialog();
+    QVERIFY(options && options->isVisible());
+    QApplication::setActiveWindow(options);
+    QWidget *focus = options->focusWidget() ? options->focusWidget() : options;
+    QTest::keyClick(focus, Qt::Key_F1);
+    options->hide();
+    QVERIFY2(received(command(
+                 QStringLiteral("configuration_appendix/configure_corveth/optional_configuration.html#system"))),
+             readAll(input).constData());
+    // The run dialog's Help is a push button of its own.
+    QDialog *run = m_gui->runDialog();
+    QVERIFY(run);
+    run->show();
+    QApplication::setActiveWindow(run);
+    QTest::keyClick(run->focusWidget() ? run->focusWidget() : run, Qt::Key_F1);
+    run->hide();
+    QVERIFY2(received(command(DebuggerTool::instance()->startPageHelpPage())), readAll(input).constData());
+    // In the main window F1 stays the User Guide's.
+    m_gui->mainWindow()->show();
+    QApplication::setActiveWindow(m_gui->mainWindow());
+    QTest::keyClick(m_gui->mainWindow(), Qt::Key_F1);
+    QVERIFY2(received(command(guide)), readAll(input).constData());
 
     // A closed viewer starts again, at the page asked for.
     endProcess(*process);

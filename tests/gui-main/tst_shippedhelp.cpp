@@ -6,6 +6,10 @@
 // it holds.
 
 #include "app/services.h"
+#include "debugger/gui/breakpoints/values/simplebreakpoint.h"
+#include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
+#include "debugger/gui/control/coredialog.h"
+#include "debugger/gui/memory/memorydebugger.h"
 #include "config/optionsdialog.h"
 #include "shellfixture.h"
 #include "testmain.h"
@@ -17,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEngineCore>
+#include <QLabel>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -235,6 +240,9 @@ private slots:
     void everyLinkOfTheSourcesIsInTheCollection();
     void pagesHoldTogetherWithAndWithoutPictures();
     void f1AndAHelpButtonOpenTheCollection();
+    void pagesNameWhatTheirWindowsShow_data();
+    void pagesNameWhatTheirWindowsShow();
+    void picturesStandInTheirSections();
 
 private:
     // The viewer's arguments once it has started (the previous file removed).
@@ -447,18 +455,21 @@ void ShippedHelpTest::f1AndAHelpButtonOpenTheCollection()
     }
     QVERIFY(f1);
 
-    // F1: the viewer on the staged collection, at the page it starts with.
+    // F1: the viewer on the staged collection, at the debugger's guide,
+    // which the collection holds.
     {
         ShellFixture::MessageBoxCatcher catcher;
         f1->trigger();
         const QStringList arguments = viewerArguments();
         QCOMPARE(catcher.texts, QStringList());
         QCOMPARE(arguments, QStringList({QStringLiteral("-collectionFile"), stagedCollection(),
-                                         QStringLiteral("-enableRemoteControl")}));
+                                         QStringLiteral("-enableRemoteControl"), QStringLiteral("-showUrl"),
+                                         MainGUI::helpPageAddress(DebuggerTool::instance()->userGuidePage())}));
         OpenedCollection collection(arguments.value(1));
         QVERIFY2(collection.error().isEmpty(), qPrintable(collection.error()));
-        const QString start = startPages(collection.engine()).value(0);
-        QCOMPARE(addressFault(collection, QUrl(start)), QString());
+        for (const QString &page : {startPages(collection.engine()).value(0), arguments.value(4),
+                                    MainGUI::helpPageAddress(ProfilerTool::instance()->userGuidePage())})
+            QVERIFY2(addressFault(collection, QUrl(page)).isEmpty(), qPrintable(page));
     }
     QProcess *process = MainGUI::assistantProcess();
     QVERIFY(process);
@@ -482,6 +493,105 @@ void ShippedHelpTest::f1AndAHelpButtonOpenTheCollection()
     OpenedCollection collection(arguments.value(1));
     QVERIFY2(collection.error().isEmpty(), qPrintable(collection.error()));
     QCOMPARE(addressFault(collection, QUrl(arguments.value(4))), QString());
+}
+
+namespace {
+
+// A label's text as a page names it: no mnemonic, no colon.
+QString labelText(QWidget *window, const char *name)
+{
+    auto *label = window->findChild<QLabel *>(QLatin1String(name));
+    return label ? label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed() : QString();
+}
+
+// The page's source text from the section with this id to the next
+// section heading; the whole page for an empty id.
+QString sectionOf(const QString &page, const QString &id)
+{
+    const QString html = QString::fromUtf8(fileContentsOf(sourceTree() + QStringLiteral("/help/doc/") + page));
+    if (id.isEmpty())
+        return html;
+    const int start = html.indexOf(QStringLiteral("id=\"%1\"").arg(id));
+    if (start < 0)
+        return QString();
+    const int end = html.indexOf(QLatin1String("<h2"), start);
+    return html.mid(start, end < 0 ? -1 : end - start);
+}
+
+} // namespace
+
+// Each page names what its window shows, as the window shows it: the texts
+// are read from the windows themselves, in bold as the pages set them.
+void ShippedHelpTest::pagesNameWhatTheirWindowsShow_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("notNamed");
+
+    CoreDialog core(nullptr);
+    QTest::newRow("open core")
+        << "kyr/get_started_kyr/opening_core_files.html" << QString()
+        << QStringList{core.windowTitle(), labelText(&core, "ExecutableLabel")} << QStringList{"<b>Application</b>"};
+    for (const int type : {int(SimpleBreakpoint::WatchpointType), int(SimpleBreakpoint::TracepointType)}) {
+        AddBreakpointDialog dialog(type, nullptr, nullptr);
+        const bool watch = type == SimpleBreakpoint::WatchpointType;
+        const QString kind = watch ? QStringLiteral("Watchpoint") : QStringLiteral("Tracepoint");
+        // The window of its own, and the tab whose menu opens it.
+        QStringList named{dialog.windowTitle(), kind + QStringLiteral("s"), QStringLiteral("Add %1...").arg(kind)};
+        if (watch)
+            named << labelText(&dialog, "expressionLabel") << labelText(&dialog, "watchpointTypeLabel");
+        else
+            named << labelText(&dialog, "variablesLabel") << labelText(&dialog, "variablesLabel_2");
+        QTest::newRow(qPrintable(kind.toLower()))
+            << (watch ? "kyr/controlling_program_execution/setting_a_watchpoint.html"
+                      : "kyr/controlling_program_execution/tracepoints.html")
+            << QString() << named << QStringList{"<b>Add Breakpoint</b>", QStringLiteral("the %1 type").arg(kind.toLower())};
+    }
+    // "More Information" beside Enabled Checks leads here: each check of
+    // each preset is named.
+    QStringList checks;
+    for (const char *level : {"none", "runtime", "low", "medium", "high"})
+        checks += MemoryDebugger::checksForLevel(QLatin1String(level)).split(QLatin1Char(','));
+    checks.removeDuplicates();
+    QStringList codes;
+    for (const QString &check : qAsConst(checks))
+        codes << QStringLiteral("<code>%1</code>").arg(check);
+    QTest::newRow("available checks") << "kyr/memory_debugging_kyr/memory_debugging_options.html"
+                                      << "available-checks" << codes << QStringList();
+}
+
+void ShippedHelpTest::pagesNameWhatTheirWindowsShow()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, section);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, notNamed);
+    const QString text = sectionOf(page, section);
+    QVERIFY2(!text.isEmpty(), qPrintable(page));
+    for (const QString &name : qAsConst(named)) {
+        QVERIFY2(!name.isEmpty(), "a text the window shows was not found in it");
+        const QString shown = name.startsWith(QLatin1Char('<')) ? name : QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped());
+        QVERIFY2(text.contains(shown), qPrintable(QStringLiteral("%1 does not name %2").arg(page, shown)));
+    }
+    for (const QString &name : qAsConst(notNamed))
+        QVERIFY2(!text.contains(name), qPrintable(QStringLiteral("%1 names %2").arg(page, name)));
+}
+
+// The Options window's Help opens one section of its page for each of its
+// pages: each section shows its own picture, so that each link opens at
+// its own text, not at a stack of pictures above the first section (short
+// sections at the page's end would all open at one view).
+void ShippedHelpTest::picturesStandInTheirSections()
+{
+    const QString page = QStringLiteral("configuration_appendix/configure_corveth/optional_configuration.html");
+    const QString html = sectionOf(page, QString());
+    const QString shot = QStringLiteral("<p class=\"shot\">");
+    const int firstSection = html.indexOf(QLatin1String("<h2"));
+    QVERIFY(firstSection > 0);
+    QCOMPARE(html.left(firstSection).count(shot), 0);
+    for (const char *id : {"system", "code-viewer-settings", "appearance"})
+        QVERIFY2(sectionOf(page, QLatin1String(id)).contains(shot), id);
 }
 
 CORVETH_TEST_SERVICES(ShippedHelpTest, registerProgramServices();)

@@ -12,6 +12,7 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/kyrrun.h"
 #include "libs/util-gui/detailswidget.h"
+#include "modalanswers.h"
 #include "portal/portal.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -325,6 +327,20 @@ void TestKyrRun::launchModes()
     QCOMPARE(runButton->whatsThis(), mode == QLatin1String("manual")
                                          ? QStringLiteral("Start listening for connections from corveth-client.")
                                          : QStringLiteral("Run and start debugging the program."));
+
+    // Help opens the mode's page of the guide and no box: Manual Launch's
+    // page says where the client program it names is installed.
+    {
+        QStringList boxes;
+        whenModal<QMessageBox>([&](QMessageBox *shown) { boxes << shown->text(); });
+        QSignalSpy help(run.get(), &KyrRun::launchAssistant);
+        namedChild<QPushButton>(run.get(), "helpPushButton")->click();
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(help.count(), 1);
+        QCOMPARE(help.at(0).at(0).toString(), mode == QLatin1String("manual")
+                                                  ? QStringLiteral("kyr/get_started_kyr/manual_launch.html#manual-launch")
+                                                  : DebuggerTool::instance()->startPageHelpPage());
+    }
 
     // The program's own settings are written back except in an express
     // launch, which takes them from its command line.

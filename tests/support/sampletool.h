@@ -120,6 +120,7 @@ public:
     QString productName() const override { return m_product; }
     QString shortProductName() const override { return m_shortProduct; }
     QString helpCollectionFile() const override { return m_helpCollection; }
+    QString userGuidePage() const override { return QStringLiteral("index.html"); }
     QString commandName() const override { return m_command; }
     QString verb() const override { return m_verb; }
     QString activityName(bool capitalised) const override

@@ -4,14 +4,21 @@
 // table columns that fit their headers and first rows where the width
 // allows, fields that show their texts from one end, no band of empty space
 // and nothing under a dialog's buttons, and main windows that give the code
-// view its room (windowfit.h says how each is judged).
+// view its room (windowfit.h says how each is judged). The same windows'
+// visible, enabled buttons and actions each reach a receiver
+// (windowreceivers.h).
 //
 // The windows are judged on a screen of 1280 x 960: the offscreen platform's
 // 800 x 600 screen seen through a scale factor of 0.625, set before the
 // application starts. A window may then open as large as a small desktop
 // lets it, and a scroll bar it shows on that screen is one a user sees.
+// The windows that grow with their contents, and the main window, are
+// judged on a wide desktop (1600 x 1000) and a laptop's screen (1280 x 800)
+// too: the screen's geometry is changed as a window system changes it, and
+// the tool starts again on it.
 
 #include "windowfit.h"
+#include "windowreceivers.h"
 
 #include "../gui-main/shellfixture.h"
 
@@ -103,9 +110,11 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace TestSupport;
 
@@ -134,12 +143,33 @@ Opened own(QWidget *window)
 
 using Opener = std::function<Opened(MainGUI *)>;
 
+// The screen most rows are judged on, and the two desktops the windows
+// that grow with their contents are also judged on.
+constexpr QSize smallDesktop(1280, 960);
+constexpr QSize wideDesktop(1600, 1000);
+constexpr QSize laptop(1280, 800);
+
 struct Row
 {
     const char *name;
     Tool tool;
     Opener open;
+    QSize screen = smallDesktop;
 };
+
+// Makes the screen this size, as a user's screen of that size is seen:
+// the offscreen screen's geometry changed as a window system changes it.
+bool useScreen(const QSize &size)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen->availableGeometry().size() == size)
+        return true;
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect native(0, 0, qRound(size.width() * ratio), qRound(size.height() * ratio));
+    QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    return screen->availableGeometry().size() == size;
+}
 
 QWidget *mainWindow()
 {
@@ -360,6 +390,51 @@ Opened runWithMpiOpen(MainGUI *gui)
     return keep(dialog);
 }
 
+// The run dialog with these sections open, each checked on where it has a
+// box to check.
+Opened runWithSectionsOpen(MainGUI *gui, std::initializer_list<const char *> sections)
+{
+    QDialog *dialog = shown(gui->runDialog());
+    for (const char *name : sections) {
+        auto *section = dialog->findChild<DetailsWidget *>(QLatin1String(name));
+        if (!section)
+            return {};
+        section->setChecked(true);
+        section->setState(DetailsWidget::Expanded);
+    }
+    settle();
+    return keep(dialog);
+}
+
+// The run dialog after the user opened its Environment section and closed
+// it again, then closed the dialog and opened it once more.
+Opened runAfterASectionOpenedAndClosed(MainGUI *gui)
+{
+    QDialog *dialog = shown(gui->runDialog());
+    auto *environment = dialog->findChild<DetailsWidget *>(QStringLiteral("environmentDetailsWidget"));
+    if (!environment)
+        return {};
+    environment->setState(DetailsWidget::Expanded);
+    settle();
+    environment->setState(DetailsWidget::Collapsed);
+    settle();
+    dialog->hide();
+    settle();
+    return keep(dialog);
+}
+
+// The run dialog in manual-launch mode, once the user has opened it in run
+// mode with its sections open.
+Opened manualLaunchAfterARun(MainGUI *gui)
+{
+    runWithSectionsOpen(gui, {"mpiDetailsWidget", "openmpDetailsWidget", "environmentDetailsWidget"});
+    gui->runDialog()->hide();
+    settle();
+    KyrConfig::instance()->setManualLaunchModeEnabled(true);
+    QDialog *dialog = shown(gui->runDialog());
+    return keep(dialog);
+}
+
 // The debugger's window during a session: the example's source in the code
 // view and two breakpoints in the Breakpoints dock, raised.
 Opened debuggerSession(MainGUI *base)
@@ -398,8 +473,18 @@ const Row rows[] = {
     // dialogs it keeps.
     {"debugger: start page", Tool::Debugger, startPage},
     {"debugger: main window", Tool::Debugger, debuggerSession},
+    {"debugger: main window, wide desktop", Tool::Debugger, debuggerSession, wideDesktop},
+    {"debugger: main window, laptop", Tool::Debugger, debuggerSession, laptop},
     {"debugger: run", Tool::Debugger, [](MainGUI *gui) { return keep(gui->runDialog()); }},
     {"debugger: run, MPI section open", Tool::Debugger, runWithMpiOpen},
+    {"debugger: run, a section opened and closed", Tool::Debugger, runAfterASectionOpenedAndClosed},
+    {"debugger: run, MPI, OpenMP and Environment open, laptop", Tool::Debugger,
+     [](MainGUI *gui) {
+         return runWithSectionsOpen(gui, {"mpiDetailsWidget", "openmpDetailsWidget", "environmentDetailsWidget"});
+     },
+     laptop},
+    {"debugger: manual launch after a run, wide desktop", Tool::Debugger, manualLaunchAfterARun, wideDesktop},
+    {"debugger: manual launch after a run, laptop", Tool::Debugger, manualLaunchAfterARun, laptop},
     {"debugger: options", Tool::Debugger, [](MainGUI *gui) { return keep(gui->optionsDialog()); }},
     {"debugger: options at its minimum size", Tool::Debugger, optionsAtMinimum},
     {"debugger: attach", Tool::Debugger,
@@ -466,6 +551,7 @@ const Row rows[] = {
     {"debugger: relabel ranks", Tool::Debugger,
      [](MainGUI *) { return own(new RelabelRanksDialog(QStringLiteral("my_rank"), mainWindow())); }},
     {"debugger: signal dispositions", Tool::Debugger, signalDispositions},
+    {"debugger: signal dispositions, laptop", Tool::Debugger, signalDispositions, laptop},
     {"debugger: disassembly", Tool::Debugger,
      [](MainGUI *) { return own(new DisassemblyWindow(new DisassemblyActor(mainWindow()), mainWindow())); }},
     {"debugger: disassembly of a function", Tool::Debugger, disassemblyListing},
@@ -480,6 +566,8 @@ const Row rows[] = {
     {"debugger: pointer details", Tool::Debugger, pointerDetails},
     {"debugger: suppressions", Tool::Debugger, [](MainGUI *) { return own(new SuppressionDialog(0, mainWindow())); }},
     {"debugger: message queues", Tool::Debugger, messageQueues},
+    {"debugger: message queues, wide desktop", Tool::Debugger, messageQueues, wideDesktop},
+    {"debugger: message queues, laptop", Tool::Debugger, messageQueues, laptop},
     {"debugger: message queue key", Tool::Debugger, diagramKey},
     {"debugger: gathering message queues", Tool::Debugger,
      [](MainGUI *) { return own(new GatherQueueDataDialog(mainWindow())); }},
@@ -554,6 +642,53 @@ const Row rows[] = {
     {"profiler: main window", Tool::ProfilerExploring, [](MainGUI *gui) { return keep(gui->mainWindow()); }},
 };
 
+// Faults the rows find that are not mended yet, each with what it is: the
+// row, the start of the fault's line.
+struct KnownFault
+{
+    const char *row;
+    const char *fault;
+    const char *what;
+};
+
+const KnownFault knownFaults[] = {
+    // The window is the debugger's second in this run (the tool started
+    // again for the wider screen): its Breakpoints table keeps the width
+    // the stretched last column had in the window's first layout.
+    {"debugger: main window, wide desktop",
+     "MainWindow(MainWindow)/mBreakpointDock(FeatureDockWidget)/KyrBreakpointView column 13 (\"Full path\")",
+     "a second debugger window in one run cuts the Breakpoints table's last column"},
+};
+
+// Controls that do nothing by design, with the reason: the row of the
+// window, the control as deadControls names it. None so far: each control
+// these windows show does something.
+struct InertControl
+{
+    const char *row;
+    const char *control;
+    const char *reason;
+};
+
+const std::vector<InertControl> inertControls = {};
+
+// Controls still dead on this branch that another branch wires: drop each
+// row once that branch is merged (the test then says the control is wired).
+const std::vector<InertControl> wiredOnAnotherBranch = {
+    {"profiler: start page", "button PROFILE (profileButton): WelcomePage::profileClicked() has no receiver",
+     "wired on another branch: item 1 (the profiler's PROFILE opens the run dialog)"},
+};
+
+QStringList namedFor(const std::vector<InertControl> &table, const char *row)
+{
+    QStringList controls;
+    for (const InertControl &control : table) {
+        if (qstrcmp(control.row, row) == 0)
+            controls << QLatin1String(control.control);
+    }
+    return controls;
+}
+
 } // namespace
 
 class TestWindowSizes : public QObject
@@ -564,9 +699,15 @@ private:
     std::unique_ptr<ShellFixture::Home> m_home;
     MainGUI *m_gui = nullptr;
     Tool m_tool = Tool::Debugger;
+    // The screen the tool started on: its windows take their sizes from it.
+    QSize m_screen;
 
     void stopTool()
     {
+        // A tool started again starts as a new run of the program does,
+        // without the breakpoints of the window before.
+        if (m_gui && BreakpointModel::instance())
+            BreakpointModel::instance()->clear(true, true, 3);
         ShellFixture::stopTool();
         m_gui = nullptr;
     }
@@ -576,8 +717,10 @@ private:
     // profile once it is explored.
     MainGUI *startTool(Tool tool)
     {
-        if (m_gui && m_tool == tool)
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        if (m_gui && m_tool == tool && m_screen == screen)
             return m_gui;
+        m_screen = screen;
         stopTool();
         m_home->config()->setWindowSize(QSize());
         m_home->config()->setDockWindows(QString());
@@ -632,6 +775,7 @@ private slots:
         // A window must open without a message box; one that comes is
         // answered, so that the row ends, and recorded.
         const ShellFixture::MessageBoxCatcher boxes;
+        QVERIFY(useScreen(rows[row].screen));
         MainGUI *gui = startTool(rows[row].tool);
         QVERIFY(gui);
         Opened opened = rows[row].open(gui);
@@ -640,10 +784,109 @@ private slots:
         settle();
         const QStringList faults = WindowFit::faultsOf(opened.window);
         opened.window->hide();
-        for (const QString &fault : faults)
-            qWarning("%s", qPrintable(fault));
-        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+        KyrConfig::instance()->setManualLaunchModeEnabled(false);
+        QStringList known;
+        for (const KnownFault &fault : knownFaults) {
+            if (qstrcmp(fault.row, rows[row].name) == 0)
+                known << QLatin1String(fault.fault);
+        }
+        QStringList unknown;
+        for (const QString &fault : faults) {
+            const bool isKnown = std::any_of(known.begin(), known.end(),
+                                             [&](const QString &start) { return fault.startsWith(start); });
+            if (!isKnown)
+                unknown << fault;
+            qWarning("%s%s", isKnown ? "known, not mended yet: " : "", qPrintable(fault));
+        }
+        QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(unknown.size())));
         QCOMPARE(boxes.texts, QStringList());
+    }
+
+    // The run dialog is as tall as its sections as they stand: it grows
+    // for a section the user opens, shrinks back when it is closed, and
+    // opens again at its contents' height, in manual-launch mode too
+    // (which shows fewer sections), never at a height it once grew to.
+    void runDialogFollowsItsSections()
+    {
+        QVERIFY(useScreen(smallDesktop));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        QDialog *run = shown(gui->runDialog());
+        const QList<DetailsWidget *> sections = run->findChildren<DetailsWidget *>();
+        for (DetailsWidget *section : sections)
+            section->setState(DetailsWidget::Collapsed);
+        run->hide();
+        shown(run);
+        const int closed = run->height();
+        const auto section = [run](const char *name) {
+            return run->findChild<DetailsWidget *>(QLatin1String(name));
+        };
+        QVERIFY(section("environmentDetailsWidget"));
+        section("environmentDetailsWidget")->setChecked(true);
+        section("environmentDetailsWidget")->setState(DetailsWidget::Expanded);
+        settle();
+        const int opened = run->height();
+        QVERIFY2(opened > closed, qPrintable(QStringLiteral("%1 then %2").arg(closed).arg(opened)));
+        section("environmentDetailsWidget")->setState(DetailsWidget::Collapsed);
+        settle();
+        const auto near = [](int height, int wanted) { return qAbs(height - wanted) <= WindowFit::slack; };
+        QVERIFY2(near(run->height(), closed), qPrintable(QStringLiteral("%1, closed again").arg(run->height())));
+        run->hide();
+        shown(run);
+        QVERIFY2(near(run->height(), closed), qPrintable(QStringLiteral("%1, opened again").arg(run->height())));
+
+        for (const char *name : {"mpiDetailsWidget", "openmpDetailsWidget", "environmentDetailsWidget"}) {
+            section(name)->setChecked(true);
+            section(name)->setState(DetailsWidget::Expanded);
+        }
+        settle();
+        run->hide();
+        KyrConfig::instance()->setManualLaunchModeEnabled(true);
+        shown(run);
+        const int manual = run->height();
+        const QStringList bands = WindowFit::emptyBands(run);
+        run->hide();
+        KyrConfig::instance()->setManualLaunchModeEnabled(false);
+        QCOMPARE(bands, QStringList());
+        QVERIFY2(manual < opened, qPrintable(QStringLiteral("manual launch opens %1 high").arg(manual)));
+    }
+
+    // Every visible, enabled button and action of every window reaches a
+    // receiver (windowreceivers.h says how that is judged), but for the
+    // controls named above.
+    void everyControlHasAReceiver_data() { windowFitsAtItsOpeningSize_data(); }
+
+    void everyControlHasAReceiver()
+    {
+        QFETCH(int, row);
+        const ShellFixture::MessageBoxCatcher boxes;
+        QVERIFY(useScreen(rows[row].screen));
+        MainGUI *gui = startTool(rows[row].tool);
+        QVERIFY(gui);
+        Opened opened = rows[row].open(gui);
+        QVERIFY(opened.window);
+        opened.window->show();
+        settle();
+        const QStringList dead = WindowReceivers::deadControls(opened.window);
+        opened.window->hide();
+        KyrConfig::instance()->setManualLaunchModeEnabled(false);
+        const QStringList inert = namedFor(inertControls, rows[row].name);
+        const QStringList elsewhere = namedFor(wiredOnAnotherBranch, rows[row].name);
+        QStringList unexpected;
+        for (const QString &control : dead) {
+            if (!inert.contains(control) && !elsewhere.contains(control))
+                unexpected << control;
+        }
+        QStringList wiredNow;
+        for (const QString &control : elsewhere + inert) {
+            if (!dead.contains(control))
+                wiredNow << control;
+        }
+        if (!unexpected.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("controls without a receiver:\n  ") + unexpected.join(QLatin1String("\n  "))));
+        if (!wiredNow.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("controls listed as inert that now have a receiver (drop their rows):\n  ")
+                             + wiredNow.join(QLatin1String("\n  "))));
     }
 };
 

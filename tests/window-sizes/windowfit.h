@@ -17,6 +17,10 @@
 // - Anything of a dialog's below its button box but a warning.
 // - A main window whose docks beside the code view hold more than they ask
 //   while the code view is left smaller than they are.
+// - A window taller or wider than the screen's available room, its frame
+//   counted: what lies beyond (a dialog's buttons) cannot be reached.
+// - A tab whose title the tab bar shortens ("Lo...") or whose title does
+//   not fit its tab.
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -35,6 +39,7 @@
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QSplitter>
+#include <QStyle>
 #include <QStringList>
 #include <QTabBar>
 #include <QTableView>
@@ -429,11 +434,60 @@ inline QStringList belowTheButtons(QWidget *window)
     return faults;
 }
 
+// A window larger than the screen's available room, its frame counted:
+// what is beyond the screen's edge (a dialog's buttons at its bottom)
+// cannot be reached. (Where it is placed is the window manager's.)
+inline QStringList largerThanTheScreen(QWidget *window)
+{
+    QStringList faults;
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return faults;
+    const QSize room = screen->availableGeometry().size();
+    const QSize frame = window->frameGeometry().size();
+    if (frame.width() > room.width() + slack || frame.height() > room.height() + slack)
+        faults << QStringLiteral("%1 is %2 with its frame, larger than the screen's %3")
+                      .arg(pathOf(window, window), sizeText(frame), sizeText(room));
+    return faults;
+}
+
+// QTabBar::tabSizeHint is for the bar's own layout; its address taken
+// through a class that makes it public asks it from outside.
+struct TabSizePeek : QTabBar
+{
+    using QTabBar::tabSizeHint;
+};
+
+// Tabs whose titles do not fit them: the tab bar shortens them ("Lo..."),
+// or cuts them when it does not elide. A tab needs the width its bar gives
+// a tab with the whole title.
+inline QStringList cutTabTitles(QWidget *window)
+{
+    QStringList faults;
+    for (QWidget *widget : shownWidgets(window)) {
+        auto *bar = qobject_cast<QTabBar *>(widget);
+        if (!bar || bar->elideMode() == Qt::ElideNone)
+            continue;
+        QList<int> needs;
+        for (int tab = 0; tab < bar->count(); ++tab)
+            needs << (bar->*(&TabSizePeek::tabSizeHint))(tab).width();
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            if (bar->isTabVisible(tab) && bar->tabRect(tab).width() + slack < needs.at(tab))
+                faults << QStringLiteral("%1 tab \"%2\" is %3 px, its title needs %4")
+                              .arg(pathOf(bar, window), bar->tabText(tab))
+                              .arg(bar->tabRect(tab).width())
+                              .arg(needs.at(tab));
+        }
+    }
+    return faults;
+}
+
 // Every fault of the window, one line each.
 inline QStringList faultsOf(QWidget *window)
 {
     return belowMinimum(window) + needlessScrollBars(window) + cutColumns(window) + fieldsShowingASlice(window)
-           + emptyBands(window) + belowTheButtons(window) + squeezedCentralWidget(window);
+           + emptyBands(window) + belowTheButtons(window) + squeezedCentralWidget(window) + largerThanTheScreen(window)
+           + cutTabTitles(window);
 }
 
 } // namespace WindowFit

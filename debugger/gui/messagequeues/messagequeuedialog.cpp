@@ -169,7 +169,15 @@ QWidget *MessageQueueDialog::buildOptions(QWidget *parent)
     options->setFrameShape(QFrame::StyledPanel);
     options->setFrameShadow(QFrame::Raised);
     options->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    // The groups stand two by two beside the graph, so that the window
+    // fits a low screen with room for the table's rows.
     QVBoxLayout *layout = messageQueueBoxLayout(options, "verticalLayout_5", 11);
+    auto *firstRow = new QHBoxLayout;
+    auto *secondRow = new QHBoxLayout;
+    auto *buttonRow = new QHBoxLayout;
+    layout->addLayout(firstRow);
+    layout->addLayout(secondRow);
+    layout->addLayout(buttonRow);
 
     QGroupBox *modeBox = messageQueueGroupBox(options, "displayModeGroupBox", tr("Display mode"), "verticalLayout_7");
     m_displayMode = new QComboBox(modeBox);
@@ -177,13 +185,14 @@ QWidget *MessageQueueDialog::buildOptions(QWidget *parent)
     m_displayMode->addItem(tr("Individual Processes"));
     m_displayMode->addItem(tr("Process Groups"));
     modeBox->layout()->addWidget(m_displayMode);
-    layout->addWidget(modeBox);
+    static_cast<QVBoxLayout *>(modeBox->layout())->addStretch();
+    firstRow->addWidget(modeBox);
 
     QGroupBox *queues = messageQueueGroupBox(options, "queuesGroupBox", tr("Select queues to show"), "verticalLayout");
     m_send = messageQueueCheckBox(queues, "mSendRadioButton", tr("Send"), true);
     m_receive = messageQueueCheckBox(queues, "mReceiveRadioButton", tr("Receive"), true);
     m_unexpected = messageQueueCheckBox(queues, "mUnexpectedRadioButton", tr("Unexpected"), true);
-    layout->addWidget(queues);
+    firstRow->addWidget(queues);
 
     m_ranksGroup = messageQueueGroupBox(options, "ranksGroupBox", tr("Ranks"), "verticalLayout_4");
     m_localRanks = new QRadioButton(tr("Show local ranks"), m_ranksGroup);
@@ -194,7 +203,7 @@ QWidget *MessageQueueDialog::buildOptions(QWidget *parent)
     m_ranksGroup->layout()->addWidget(m_globalRanks);
     m_onlyRanksWithMessages =
         messageQueueCheckBox(m_ranksGroup, "mShowOnlyRanksWithMessagesCheckBox", tr("Only ranks with messages"), false);
-    layout->addWidget(m_ranksGroup);
+    secondRow->addWidget(m_ranksGroup);
 
     QGroupBox *commBox = messageQueueGroupBox(options, "commGroupBox", tr("Select communicator"), "verticalLayout_3");
     m_commList = new QListWidget(commBox);
@@ -203,14 +212,14 @@ QWidget *MessageQueueDialog::buildOptions(QWidget *parent)
     listPolicy.setHorizontalStretch(1);
     m_commList->setSizePolicy(listPolicy);
     commBox->layout()->addWidget(m_commList);
-    layout->addWidget(commBox);
+    secondRow->addWidget(commBox);
 
     m_diagramKeyButton = new QPushButton(tr("Show Diagram Key"), options);
     m_diagramKeyButton->setObjectName(QStringLiteral("mDiagramKeyButton"));
-    layout->addWidget(m_diagramKeyButton);
+    buttonRow->addWidget(m_diagramKeyButton);
     m_updateButton = new QPushButton(tr("Update"), options);
     m_updateButton->setObjectName(QStringLiteral("mUpdateButton"));
-    layout->addWidget(m_updateButton);
+    buttonRow->addWidget(m_updateButton);
     layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     return options;
 }
@@ -232,10 +241,23 @@ void MessageQueueDialog::fitCommunicatorList()
     const int rows = qMin(m_commList->count(), shownEntries);
     if (rows > 0)
         m_commList->setMinimumHeight(rows * m_commList->sizeHintForRow(0) + 2 * m_commList->frameWidth());
-    // The new width climbs to the window one posted layout request per
-    // level; they are settled here, so the list is never drawn wider than
-    // its box.
-    for (QWidget *level = m_commList->parentWidget(); level; level = level->parentWidget()) {
+    settleLayoutsAbove(m_commList);
+    // On a low screen the list gives up entries (down to a few, then it
+    // scrolls) rather than push the window's buttons off the screen.
+    constexpr int leastEntries = 3;
+    const int over = minimumSizeHint().height() - screenRoom(this).height();
+    if (rows > leastEntries && over > 0) {
+        const int least = leastEntries * m_commList->sizeHintForRow(0) + 2 * m_commList->frameWidth();
+        m_commList->setMinimumHeight(qMax(least, m_commList->minimumHeight() - over));
+        settleLayoutsAbove(m_commList);
+    }
+}
+
+// A new minimum climbs to the window one posted layout request per level;
+// they are settled here, so the widget is never drawn larger than its box.
+void MessageQueueDialog::settleLayoutsAbove(QWidget *widget)
+{
+    for (QWidget *level = widget->parentWidget(); level; level = level->parentWidget()) {
         QCoreApplication::sendPostedEvents(level, QEvent::LayoutRequest);
         if (level == this)
             break;

@@ -86,6 +86,7 @@ private:
     void toggleQueue(int type, bool on);
     void emptyCommunicatorList();
     void fitCommunicatorList();
+    void settleLayoutsAbove(QWidget *widget);
     void fitToContents();
 
     std::unique_ptr<QueueVisibility> m_visibility = std::make_unique<QueueVisibility>(
