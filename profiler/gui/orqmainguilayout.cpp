@@ -128,9 +128,14 @@ void OrqMainGUI::createSelection()
     connect(mSelection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged), this,
             &OrqMainGUI::onProfilerDataSelectionChanged);
     connect(mSelection, &ProfilerDataSelection::reportException, this, &MainGUI::reportException);
-    if (mProjectFilesIndex)
+    // Files found and folders re-classified as the application's or
+    // external both change how the trees group their frames.
+    if (mProjectFilesIndex) {
+        connect(mProjectFilesIndex, &ProjectFilesIndex::internalDirsChanged, mSelection,
+                &ProfilerDataSelection::forceRegenerate);
         connect(mProjectFilesIndex, &ProjectFilesIndex::filesChanged, mSelection,
                 &ProfilerDataSelection::forceRegenerate);
+    }
     connect(mSelection, &ProfilerDataSelection::numSamplesChanged, this, &OrqMainGUI::showNumSamplesSelected);
     connect(mSelection, &ProfilerDataSelection::backgroundTasksFinished, this,
             &OrqMainGUI::explorePhaseBackgroundProcessingFinished);
