@@ -354,13 +354,19 @@ void KyrConfig::resetUserSettings()
 
 // --- Change notification ---------------------------------------------------------------
 
-void KyrConfig::connectChanged(QString key, QObject *receiver, const char *slot)
+ConfigChanged *KyrConfig::notifierFor(const QString &key)
 {
     ConfigChanged *notifier = m_notifiers.value(key);
     if (!notifier) {
         notifier = new ConfigChanged(key, this);
         m_notifiers.insert(key, notifier);
     }
+    return notifier;
+}
+
+void KyrConfig::connectChanged(QString key, QObject *receiver, const char *slot)
+{
+    ConfigChanged *notifier = notifierFor(key);
     const QByteArray method = slotMethod(slot);
     QObject::connect(notifier, SIGNAL(changed(QString)), receiver, method.constData(), Qt::AutoConnection);
 }

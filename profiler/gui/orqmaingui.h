@@ -272,9 +272,11 @@ private:
     void buildViewModeDisplay();
     void createSelection();
     FeatureDockWidget *createStackDock(QWidget *view, const QString &objectName, const QString &title);
+    // The selection's signal that hands a stack view its tree.
+    using SelectionFeed = void (ProfilerDataSelection::*)(PSVModelItem *);
     void createCpuStackDock(OrqParallelStackView *&view, FeatureDockWidget *&dock, const QString &objectName,
                             const QString &title, int scope, int functionsLayout, int coreTime,
-                            const char *feedSignal);
+                            SelectionFeed feedSignal);
     void createStackDocks();
     void createRegionsDock();
     void createMetricsDock();

@@ -281,7 +281,7 @@ void OrqMainGUI::defaultMetricDefinitionsLoaded(const MetricDefinitions &metricD
         filter = std::make_unique<MetricDefinitions::MetricFilterAcceptAll>();
     QString error;
     if (!definitions.disableMetrics(*filter, error)) {
-        QMetaObject::invokeMethod(this, "killSession", Qt::QueuedConnection, Q_ARG(bool, false));
+        QMetaObject::invokeMethod(this, [this] { killSession(false); }, Qt::QueuedConnection);
         criticalBoxWithAppTitle(mainWindow(), error);
         abortStartSession();
         mStarting = false;
@@ -293,7 +293,7 @@ void OrqMainGUI::defaultMetricDefinitionsLoaded(const MetricDefinitions &metricD
 void OrqMainGUI::defaultMetricDefinitionsReaderError(const QString &errorMessage)
 {
     releaseMetricDefinitionsReader();
-    QMetaObject::invokeMethod(this, "killSession", Qt::QueuedConnection, Q_ARG(bool, false));
+    QMetaObject::invokeMethod(this, [this] { killSession(false); }, Qt::QueuedConnection);
     criticalBoxWithAppTitle(mainWindow(), tr("Failed to load default metrics definitions: %1").arg(errorMessage));
     abortStartSession();
     mStarting = false;
