@@ -129,7 +129,8 @@ public:
     void disconnectChanged(QString key, QObject *receiver, const char *slot);
     // The notifier of a key, or null when nobody connected to it.
     ConfigChanged *changeNotifier(const QString &key) const;
-    // The notifier of a key, created on first use.
+    // The notifier of a key, made on first use (as connectChanged makes it),
+    // for connections to its changed(QString) by member pointer or functor.
     ConfigChanged *notifierFor(const QString &key);
     // Announces every key at once: the coalesced changed() signal and every
     // existing per-key notifier that is not pending already (after a file

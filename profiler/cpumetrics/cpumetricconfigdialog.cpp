@@ -350,10 +350,20 @@ void CpuMetricConfigDialog::bindModel()
             &CpuMetricConfigDialogModel::removeSelectedEvents);
     connect(form.selectedEventList, &QListView::doubleClicked, model, &CpuMetricConfigDialogModel::removeSelectedEvents);
 
-    form.availableEventList->installEventFilter(
-        new KeyPressListener(form.addSelectedEventButton, SLOT(click()),
-                             {Qt::Key_Right, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}, this));
-    form.selectedEventList->installEventFilter(
-        new KeyPressListener(form.removeSelectedEventButton, SLOT(click()),
-                             {Qt::Key_Delete, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}, this));
+    const struct
+    {
+        QListView *list;
+        QToolButton *button;
+        QList<int> keys;
+    } keyedLists[] = {
+        {form.availableEventList, form.addSelectedEventButton,
+         {Qt::Key_Right, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}},
+        {form.selectedEventList, form.removeSelectedEventButton,
+         {Qt::Key_Delete, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}},
+    };
+    for (const auto &keyed : keyedLists) {
+        auto *listener = new KeyPressListener(keyed.keys, this);
+        connect(listener, qOverload<>(&KeyPressListener::keyPressed), keyed.button, &QToolButton::click);
+        keyed.list->installEventFilter(listener);
+    }
 }

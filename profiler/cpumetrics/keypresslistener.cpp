@@ -7,12 +7,6 @@ KeyPressListener::KeyPressListener(const QList<int> &keys, QObject *parent)
 {
 }
 
-KeyPressListener::KeyPressListener(QObject *receiver, const char *member, const QList<int> &keys, QObject *parent)
-    : KeyPressListener(keys, parent)
-{
-    connect(this, SIGNAL(keyPressed()), receiver, member);
-}
-
 bool KeyPressListener::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {

@@ -15,9 +15,6 @@ class KeyPressListener : public QObject
 
 public:
     KeyPressListener(const QList<int> &keys, QObject *parent);
-    // Also connects keyPressed() to `member` of `receiver`, named in
-    // SLOT() or SIGNAL() form.
-    KeyPressListener(QObject *receiver, const char *member, const QList<int> &keys, QObject *parent);
 
 signals:
     void keyPressed();

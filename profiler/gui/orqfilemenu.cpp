@@ -1,38 +1,41 @@
 #include "profiler/gui/orqfilemenu.h"
 
+#include "debugger/gui/sessionhelpers.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "profiler/gui/orqmaingui.h"
 
 #include <QAction>
 
+// An entry that runs `slot` of the main GUI (a member function or a
+// functor); a menu made without a main GUI has inert entries.
+template <typename Slot>
+QAction *OrqFileMenu::addEntry(const QString &text, Slot slot)
+{
+    QAction *action = addAction(text);
+    action->setShortcut(QKeySequence());
+    if (mGui)
+        connect(action, &QAction::triggered, mGui, slot);
+    return action;
+}
+
 OrqFileMenu::OrqFileMenu(OrqMainGUI *gui, bool expressLaunch, QWidget *parent)
     : QMenu(parent), mGui(gui), mExpressLaunch(expressLaunch)
 {
     setObjectName(QStringLiteral("SessionMenu"));
-    mLoadAction = addEntry(tr("&Load Profile Data..."), gui, SLOT(onUserRequestedLoadProfileFile()));
-    mSaveAction = addEntry(tr("Sa&ve Profile Data As..."), gui, SLOT(saveProfileFileAs()));
-    mExportJsonAction = addEntry(tr("Export Profile Data As &JSON"), gui, SLOT(exportJson()));
-    mCloseAction = addEntry(tr("Clos&e Profile"), gui, SLOT(onUserRequestedCloseProfileFile()));
-    mRestartAction = addEntry(tr("&Restart Profiling..."), gui, SLOT(restartProfiling()));
+    mLoadAction = addEntry(tr("&Load Profile Data..."), &OrqMainGUI::onUserRequestedLoadProfileFile);
+    mSaveAction = addEntry(tr("Sa&ve Profile Data As..."), &OrqMainGUI::saveProfileFileAs);
+    mExportJsonAction = addEntry(tr("Export Profile Data As &JSON"), &OrqMainGUI::exportJson);
+    mCloseAction = addEntry(tr("Clos&e Profile"), &OrqMainGUI::onUserRequestedCloseProfileFile);
+    mRestartAction = addEntry(tr("&Restart Profiling..."), &OrqMainGUI::restartProfiling);
     addSharedActions();
     addSeparator();
-    mOptionsAction = addEntry(tr("O&ptions..."), gui, SLOT(showOptions()));
-    mConfigurePerfMetricsAction = addEntry(tr("Co&nfigure Perf Metrics..."), gui, SLOT(showCpuMetricConfigDialog()));
+    mOptionsAction = addEntry(tr("O&ptions..."), [gui] { gui->showOptions(); });
+    mConfigurePerfMetricsAction = addEntry(tr("Co&nfigure Perf Metrics..."), &OrqMainGUI::showCpuMetricConfigDialog);
     mConfigurePerfMetricsAction->setMenuRole(QAction::NoRole);
     addSeparator();
-    addEntry(tr("&Quit"), gui, SLOT(onUserRequestedQuit()));
+    addEntry(tr("&Quit"), &OrqMainGUI::onUserRequestedQuit);
     updateActions();
-}
-
-QAction *OrqFileMenu::addEntry(const QString &text, QObject *receiver, const char *slot)
-{
-    QAction *action = addAction(text);
-    action->setShortcut(QKeySequence());
-    const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
-    if (receiver && receiver->metaObject()->indexOfSlot(signature.constData()) >= 0)
-        connect(action, SIGNAL(triggered()), receiver, slot);
-    return action;
 }
 
 // The code viewer's file actions, the build actions and the version-control
@@ -48,25 +51,17 @@ void OrqFileMenu::addSharedActions()
                 addAction(action);
     }
     addSeparator();
-    QObject *build = mGui ? mGui->buildManager() : nullptr;
-    if (build && build->metaObject()->indexOfMethod("createBuildAction(bool,bool)") >= 0) {
-        QAction *buildAction = nullptr;
-        QAction *configure = nullptr;
-        QMetaObject::invokeMethod(build, "createBuildAction", Q_RETURN_ARG(QAction *, buildAction),
-                                  Q_ARG(bool, false), Q_ARG(bool, true));
-        QMetaObject::invokeMethod(build, "createConfigureBuildAction", Q_RETURN_ARG(QAction *, configure));
-        for (QAction *action : {buildAction, configure})
+    if (auto *build = qobject_cast<BuildManager *>(mGui ? mGui->buildManager() : nullptr)) {
+        for (QAction *action : {build->createBuildAction(false, true), build->createConfigureBuildAction()})
             if (action)
                 addAction(action);
     }
     addSeparator();
     // The commit action comes with the version-control manager's file-menu
     // actions, where it offers them.
-    QObject *versions = mGui ? mGui->versionControlManager() : nullptr;
-    if (versions && versions->metaObject()->indexOfMethod("fileMenuActions()") >= 0) {
-        QList<QAction *> actions;
-        QMetaObject::invokeMethod(versions, "fileMenuActions", Q_RETURN_ARG(QList<QAction *>, actions));
-        for (QAction *action : qAsConst(actions))
+    if (version_control::Manager *versions = mGui ? mGui->versionControlManager() : nullptr) {
+        const QList<QAction *> actions = versions->fileMenuActions();
+        for (QAction *action : actions)
             if (action)
                 addAction(action);
     }

@@ -43,9 +43,8 @@ public slots:
     void loadProfilePhaseFinished();
 
 private:
-    // An entry that runs the slot of `receiver`; it stays inert when the
-    // receiver has no such slot.
-    QAction *addEntry(const QString &text, QObject *receiver, const char *slot);
+    template <typename Slot>
+    QAction *addEntry(const QString &text, Slot slot);
     void addSharedActions();
     void updateActions();
 

@@ -71,14 +71,15 @@ void OrqMainGUI::connectToolSignals()
     if (!mEditorManager)
         return;
     connect(this, &OrqMainGUI::explorePhaseFinished, mEditorManager, &EditorManager::clearSavedFilesList);
-    connect(mEditorManager, SIGNAL(editorChanged(CodeEditor*)), this, SLOT(updateLineInformation()));
+    connect(mEditorManager, &EditorManager::editorChanged, this, &OrqMainGUI::updateLineInformation);
 }
 
 void OrqMainGUI::setupVersionControl()
 {
     MainGUI::setupVersionControl();
     if (mVersionControlManager)
-        connect(this, SIGNAL(explorePhaseFinished()), mVersionControlManager, SLOT(clearCaches()));
+        connect(this, &OrqMainGUI::explorePhaseFinished, mVersionControlManager,
+                &version_control::Manager::clearCaches);
 }
 
 void OrqMainGUI::updateGpuControls()

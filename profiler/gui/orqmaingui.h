@@ -215,6 +215,13 @@ public:
     void startSession(int numProcesses, bool fromAutoStart) override;
     // Under numactl the MPI wrapper is preloaded late, by the sampler.
     void configureLaunch() override;
+    // The window's hooks answer the session's model (its background tasks,
+    // the batching of its critical errors, its boxes' parent) from before
+    // the model is made until it is gone.
+    void createToolComponents() override;
+    void cleanupSession() override;
+    // The base's connections, then a critical error ends the session.
+    void connectSystemSignals() override;
     QStringList collectLaunchEnvironment() override;
     bool supportsManualLaunch() override;
     void receiveStop(StopResponse *stop) override;
@@ -265,9 +272,11 @@ private:
     void buildViewModeDisplay();
     void createSelection();
     FeatureDockWidget *createStackDock(QWidget *view, const QString &objectName, const QString &title);
+    // The selection's signal that hands a stack view its tree.
+    using SelectionFeed = void (ProfilerDataSelection::*)(PSVModelItem *);
     void createCpuStackDock(OrqParallelStackView *&view, FeatureDockWidget *&dock, const QString &objectName,
                             const QString &title, int scope, int functionsLayout, int coreTime,
-                            const char *feedSignal);
+                            SelectionFeed feedSignal);
     void createStackDocks();
     void createRegionsDock();
     void createMetricsDock();

@@ -4,6 +4,7 @@
 #include "profiler/gui/orqmaingui.h"
 
 #include "config/argparser.h"
+#include "config/configchanged.h"
 #include "config/kyrconfig.h"
 #include "config/orqconfig.h"
 #include "debugger/gui/kyroutputview.h"
@@ -97,8 +98,14 @@ void OrqMainGUI::buildMainWindow()
     connect(this, &OrqMainGUI::explorePhaseStarted, this, &MainGUI::editingAllowedChanged);
     connect(this, &OrqMainGUI::explorePhaseFinished, this, &MainGUI::editingAllowedChanged);
     const auto *parser = qobject_cast<const OrqArgParser *>(argParser());
-    if (parser && parser->isSet(QStringLiteral("log2orq")))
-        connectToolStartupOnce(this, this, SLOT(autoConvertLogFile()));
+    if (parser && parser->isSet(QStringLiteral("log2orq"))) {
+        // Building the window runs pending events, so the start-up may have
+        // gone by already: then the conversion is queued at once.
+        if (hasStarted())
+            QMetaObject::invokeMethod(this, &OrqMainGUI::autoConvertLogFile, Qt::QueuedConnection);
+        else
+            connect(this, &MainGUI::toolStartupOnce, this, &OrqMainGUI::autoConvertLogFile, Qt::QueuedConnection);
+    }
 }
 
 void OrqMainGUI::buildViewModeDisplay()
@@ -128,9 +135,14 @@ void OrqMainGUI::createSelection()
     connect(mSelection, qOverload<ProfilerDataSelection *, bool>(&ProfilerDataSelection::selectionChanged), this,
             &OrqMainGUI::onProfilerDataSelectionChanged);
     connect(mSelection, &ProfilerDataSelection::reportException, this, &MainGUI::reportException);
-    if (mProjectFilesIndex)
+    // Files found and folders re-classified as the application's or
+    // external both change how the trees group their frames.
+    if (mProjectFilesIndex) {
+        connect(mProjectFilesIndex, &ProjectFilesIndex::internalDirsChanged, mSelection,
+                &ProfilerDataSelection::forceRegenerate);
         connect(mProjectFilesIndex, &ProjectFilesIndex::filesChanged, mSelection,
                 &ProfilerDataSelection::forceRegenerate);
+    }
     connect(mSelection, &ProfilerDataSelection::numSamplesChanged, this, &OrqMainGUI::showNumSamplesSelected);
     connect(mSelection, &ProfilerDataSelection::backgroundTasksFinished, this,
             &OrqMainGUI::explorePhaseBackgroundProcessingFinished);
@@ -167,7 +179,7 @@ FeatureDockWidget *OrqMainGUI::createStackDock(QWidget *view, const QString &obj
 
 void OrqMainGUI::createCpuStackDock(OrqParallelStackView *&view, FeatureDockWidget *&dock, const QString &objectName,
                                     const QString &title, int scope, int functionsLayout, int coreTime,
-                                    const char *feedSignal)
+                                    SelectionFeed feedSignal)
 {
     auto *featureDock = new FeatureDockWidget(mainWindow());
     view = new OrqParallelStackView(featureDock, mSelection, mProjectFilesIndex, mNomenclature, scope,
@@ -177,7 +189,8 @@ void OrqMainGUI::createCpuStackDock(OrqParallelStackView *&view, FeatureDockWidg
     // Every view both reports and follows the selected position.
     connect(view, &OrqParallelStackView::selectedPositionChanged, this, &OrqMainGUI::selectedPositionChanged);
     connect(this, &OrqMainGUI::selectedPositionChanged, view, &OrqParallelStackView::setSelectedPosition);
-    connect(mSelection, feedSignal, view, SLOT(setPsvData(PSVModelItem*)));
+    OrqParallelStackView *fed = view;
+    connect(mSelection, feedSignal, fed, [fed](PSVModelItem *root) { fed->setPsvData(root); });
     connect(mSelection, &ProfilerDataSelection::relativeCursorChanged, view,
             &OrqParallelStackView::setRelativeSampleCursor);
     connect(mSelection, &ProfilerDataSelection::hasMpiDetermined, view, &OrqParallelStackView::showMpiColumn);
@@ -192,21 +205,21 @@ void OrqMainGUI::createStackDocks()
 {
     FeatureDockWidget *threadStacks = nullptr;
     createCpuStackDock(mPSV, threadStacks, QStringLiteral("mPSVDockWidget"), tr("Thread Stacks"), 0, false, 1,
-                       SIGNAL(psvDataChanged(PSVModelItem*)));
+                       &ProfilerDataSelection::psvDataChanged);
     mParallelStackViewDock = threadStacks;
     createCpuStackDock(mMainThreadOnlyPSV, mMainThreadOnlyPSVDockWidget,
                        QStringLiteral("mMainThreadOnlyPSVDockWidget"), tr("Main Thread Stacks"), 2, false, 1,
-                       SIGNAL(psvDataChanged(PSVModelItem*)));
+                       &ProfilerDataSelection::psvDataChanged);
     createCpuStackDock(mMainThreadStretchedPSV, mMainThreadStretchedPSVDockWidget,
                        QStringLiteral("mMainThreadStretchedPSVDockWidget"), tr("OpenMP Stacks"), 1, false, 1,
-                       SIGNAL(psvDataChanged(PSVModelItem*)));
+                       &ProfilerDataSelection::psvDataChanged);
     mMainThreadStretchedPSV->setJumpToOmpRegionEnabled(true);
     createCpuStackDock(mOmpRegionsPSV, mOmpRegionsPSVDockWidget, QStringLiteral("mOmpRegionsPSVDockWidget"),
-                       tr("OpenMP Regions"), 1, false, 1, SIGNAL(ompRegionPsvDataChanged(PSVModelItem*)));
+                       tr("OpenMP Regions"), 1, false, 1, &ProfilerDataSelection::ompRegionPsvDataChanged);
     connect(mMainThreadStretchedPSV, &OrqParallelStackView::requestJumpToOmpRegion, this,
             &OrqMainGUI::jumpToOmpRegion);
     createCpuStackDock(mFunctionsPSV, mFunctionsDockWidget, QStringLiteral("mFunctionsDockWidget"), tr("Functions"),
-                       1, true, 0, SIGNAL(functionProfileModelChanged(PSVModelItem*)));
+                       1, true, 0, &ProfilerDataSelection::functionProfileModelChanged);
     connect(mSelection, &ProfilerDataSelection::functionProfileDataScopeChanged, mFunctionsPSV,
             &OrqParallelStackView::setDataScope);
 
@@ -217,13 +230,14 @@ void OrqMainGUI::createStackDocks()
     mGpuMemPSV = new OrqGpuMemoryTransferParallelStackView(gpuMemDock, mSelection, mProjectFilesIndex, mNomenclature);
     mGpuMemPSVDockWidget =
         createStackDock(mGpuMemPSV, QStringLiteral("mGpuMemPSVDockWidget"), tr("GPU Memory Transfers"));
-    const std::pair<OrqGpuStackViewBase *, const char *> gpuViews[] = {
-        {mGpuPSV, SIGNAL(gpuPsvDataChanged(PSVModelItem*))},
-        {mGpuMemPSV, SIGNAL(gpuMemPsvDataChanged(PSVModelItem*))}};
+    const std::pair<OrqGpuStackViewBase *, SelectionFeed> gpuViews[] = {
+        {mGpuPSV, &ProfilerDataSelection::gpuPsvDataChanged},
+        {mGpuMemPSV, &ProfilerDataSelection::gpuMemPsvDataChanged}};
     for (const auto &[view, feed] : gpuViews) {
+        OrqGpuStackViewBase *fed = view;
         connect(view, &OrqGpuStackViewBase::selectedPositionChanged, this, &OrqMainGUI::selectedPositionChanged);
         connect(this, &OrqMainGUI::selectedPositionChanged, view, &OrqGpuStackViewBase::setSelectedPosition);
-        connect(mSelection, feed, view, SLOT(setPsvData(PSVModelItem*)));
+        connect(mSelection, feed, fed, [fed](PSVModelItem *root) { fed->setPsvData(root); });
         connect(mSelection, &ProfilerDataSelection::relativeCursorChanged, view,
                 &OrqGpuStackViewBase::setRelativeSampleCursor);
     }
@@ -294,7 +308,8 @@ void OrqMainGUI::createMetricsDock()
             &LineInformationWidget::setRegionsNotIncludedMessageVisible);
     mLineInformationWidget->setRegionsNotIncludedMessageVisible(mSelection->isRegionsFocusedTimeGlyphModeEnabled());
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(QStringLiteral("editor"), this, SLOT(updateLineInformation()));
+        connect(config->notifierFor(QStringLiteral("editor")), &ConfigChanged::changed, this,
+                &OrqMainGUI::updateLineInformation);
     connect(mSelection, &ProfilerDataSelection::profilerDataCleared, this, &OrqMainGUI::onProfilerDataCleared);
     mMetricsMenu = mMetricView->metricsMenu();
 }
@@ -408,7 +423,7 @@ void OrqMainGUI::updateViewModeWidgets(bool raiseDocks)
         dock->setEnabled(docks[i].shown);
         dock->setFeatureAvailable(docks[i].shown);
         if (raiseDocks && docks[i].shown && i < 3)
-            QMetaObject::invokeMethod(dock, "raise", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(dock, &QWidget::raise, Qt::QueuedConnection);
     }
     mMetricView->setShowApplicationBigGlyphInAllPresets(mExploring && threads && mode != OrqViewMode::MainThreadOnlyView);
     mMetricView->setShowMainThreadBigGlyphInAllPresets(

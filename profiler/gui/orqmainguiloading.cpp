@@ -8,6 +8,7 @@
 #include "common/texthelpers.h"
 #include "config/argparser.h"
 #include "config/morvanetool.h"
+#include "gui/mainwindow.h"
 #include "gui/messageboxes.h"
 #include "gui/offlinesupport.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -172,6 +173,14 @@ void OrqMainGUI::showConfiguration()
 {
     hideSessionWidgets();
     emit loadProfilePhaseFinished();
+    // A run that ended left the code viewer in front: the start page comes
+    // back, without the docks, as it shows at the start.
+    if (!isWelcomePageShowing()) {
+        if (MainWindow *window = shellWindow(); window && !window->areDocksSuspended())
+            window->hideDocksAndToolBars();
+        if (mWelcomeStack)
+            mWelcomeStack->setCurrentIndex(0);
+    }
     if (mWelcomeStack)
         mWelcomeStack->show();
     if (mWelcomePage)

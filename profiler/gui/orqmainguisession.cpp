@@ -14,6 +14,7 @@
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
 #include "config/orqconfig.h"
+#include "debugger/gui/kyrmodelhooks.h"
 #include "debugger/gui/kyroutputview.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/featuredockwidget.h"
@@ -280,7 +281,7 @@ void OrqMainGUI::defaultMetricDefinitionsLoaded(const MetricDefinitions &metricD
         filter = std::make_unique<MetricDefinitions::MetricFilterAcceptAll>();
     QString error;
     if (!definitions.disableMetrics(*filter, error)) {
-        QMetaObject::invokeMethod(this, "killSession", Qt::QueuedConnection, Q_ARG(bool, false));
+        QMetaObject::invokeMethod(this, [this] { killSession(false); }, Qt::QueuedConnection);
         criticalBoxWithAppTitle(mainWindow(), error);
         abortStartSession();
         mStarting = false;
@@ -292,7 +293,7 @@ void OrqMainGUI::defaultMetricDefinitionsLoaded(const MetricDefinitions &metricD
 void OrqMainGUI::defaultMetricDefinitionsReaderError(const QString &errorMessage)
 {
     releaseMetricDefinitionsReader();
-    QMetaObject::invokeMethod(this, "killSession", Qt::QueuedConnection, Q_ARG(bool, false));
+    QMetaObject::invokeMethod(this, [this] { killSession(false); }, Qt::QueuedConnection);
     criticalBoxWithAppTitle(mainWindow(), tr("Failed to load default metrics definitions: %1").arg(errorMessage));
     abortStartSession();
     mStarting = false;
@@ -342,6 +343,36 @@ void OrqMainGUI::configureLaunch()
         launch.setDelayedPreloads(QStringList());
         mPreloads->addPreloadsToLaunch(true, true);
     }
+}
+
+void OrqMainGUI::createToolComponents()
+{
+    // Before the session's model is made: it asks from its construction on.
+    KyrModelHooks::installFor(this);
+    MainGUI::createToolComponents();
+}
+
+void OrqMainGUI::cleanupSession()
+{
+    MainGUI::cleanupSession();
+    // A model that still shuts down keeps asking; the hooks go with it,
+    // unless a new session's model has come meanwhile.
+    VSystem2 *system = VSystem2::instance();
+    if (!system) {
+        KyrModelHooks::uninstallFor(this);
+        return;
+    }
+    connect(system, &QObject::destroyed, this, [this] {
+        if (!VSystem2::instance())
+            KyrModelHooks::uninstallFor(this);
+    });
+}
+
+void OrqMainGUI::connectSystemSignals()
+{
+    MainGUI::connectSystemSignals();
+    if (mSystem)
+        connect(mSystem, &VSystem2::processCriticalExceptionEncountered, this, [this] { killSession(); });
 }
 
 QStringList OrqMainGUI::collectLaunchEnvironment()

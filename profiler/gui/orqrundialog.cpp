@@ -3,6 +3,7 @@
 #include "common/productinfo.h"
 #include "common/tasks/gui/backgroundtaskmanager.h"
 #include "common/texthelpers.h"
+#include "config/configchanged.h"
 #include "config/kyrconfig.h"
 #include "config/morvanetool.h"
 #include "config/orqconfig.h"
@@ -354,8 +355,8 @@ void OrqRunDialog::readConfig()
     // 3. Registered again on every reading; never twice at once.
     if (config) {
         for (const QString &key : {enabledMetricsKey, disabledMetricsKey, configurableMetricsKey}) {
-            config->disconnectChanged(key, this, SLOT(configChanged(QString)));
-            config->connectChanged(key, this, SLOT(configChanged(QString)));
+            connect(config->notifierFor(key), &ConfigChanged::changed, this,
+                    qOverload<const QString &>(&OrqRunDialog::configChanged), Qt::UniqueConnection);
         }
     }
     // 4.

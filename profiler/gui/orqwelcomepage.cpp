@@ -9,8 +9,10 @@ OrqWelcomePage::OrqWelcomePage(OrqMainGUI *mainGUI, QWidget *parent) : WelcomePa
     ui().attachButton->hide();
     ui().coreButton->hide();
     ui().manualLaunchButton->hide();
-    if (mainGUI)
-        connect(this, &WelcomePage::loadProfileFileClicked, mainGUI, &OrqMainGUI::loadProfileFile);
+    if (!mainGUI)
+        return;
+    connect(this, &WelcomePage::profileClicked, mainGUI, qOverload<>(&OrqMainGUI::runAndProfile));
+    connect(this, &WelcomePage::loadProfileFileClicked, mainGUI, &OrqMainGUI::loadProfileFile);
 }
 
 #include "moc_orqwelcomepage.cpp"

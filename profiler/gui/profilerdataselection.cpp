@@ -2,6 +2,7 @@
 
 #include "common/tasks/gui/backgroundtaskprogress.h"
 #include "common/tasks/progressobject.h"
+#include "config/configchanged.h"
 #include "config/kyrconfig.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
@@ -48,15 +49,17 @@ ProfilerDataSelection::ProfilerDataSelection(QObject *parent, ProjectFilesIndex 
       m_nomenclature(nomenclature)
 {
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(editorKey, this, SLOT(configChanged(QString)));
+        connect(config->notifierFor(editorKey), &ConfigChanged::changed, this, &ProfilerDataSelection::configChanged);
     configChanged(editorKey);
 }
 
 ProfilerDataSelection::~ProfilerDataSelection()
 {
     waitForReplacedTrees();
-    if (KyrConfig *config = KyrConfig::instance())
-        config->disconnectChanged(editorKey, this, SLOT(configChanged(QString)));
+    if (KyrConfig *config = KyrConfig::instance()) {
+        if (ConfigChanged *notifier = config->changeNotifier(editorKey))
+            disconnect(notifier, &ConfigChanged::changed, this, &ProfilerDataSelection::configChanged);
+    }
     // The regions views drop the model before the policy takes it away.
     emit regionsDataChanged(nullptr);
     m_regionsPolicy.reset();

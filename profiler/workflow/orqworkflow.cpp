@@ -178,7 +178,7 @@ void OrqWorkflow::runEntered()
 {
     emit requestRunDisplay(m_system.get());
     if (m_system)
-        QMetaObject::invokeMethod(m_system.get(), "start", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_system.get(), &ProfilerSystem::start, Qt::QueuedConnection);
     emit enteredRunPhase();
     if (m_system)
         connect(m_system.get(), &ProfilerSystem::profilingComplete, this, &OrqWorkflow::checkRunResults,
@@ -246,7 +246,7 @@ void OrqWorkflow::exploreEntered()
     } catch (Exception *ex) {
         const std::unique_ptr<Exception> thrown(ex);
         emit reportException(thrown.get());
-        QMetaObject::invokeMethod(this, "endExplorePhase", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &OrqWorkflow::endExplorePhase, Qt::QueuedConnection);
     }
 }
 

@@ -75,7 +75,7 @@ inline OrqMainGUI *startWithWelcomePage(const QStringList &arguments)
 {
     OrqMainGUI *gui = start(arguments);
     if (gui)
-        QMetaObject::invokeMethod(gui, "showWelcomePage", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(gui, [gui] { gui->showWelcomePage(); }, Qt::QueuedConnection);
     return gui;
 }
 

@@ -72,6 +72,7 @@ private slots:
     void cleanup();
 
     void theWindowsPartsAreTheProfilers();
+    void profileOpensTheRunDialog();
     void optionsDialogHidesTheDebuggersSettings();
     void commandLineReachesTheProfilerSettings_data();
     void commandLineReachesTheProfilerSettings();
@@ -137,6 +138,25 @@ void TestOrqStartPage::theWindowsPartsAreTheProfilers()
     const std::unique_ptr<FrontendApplicationProperties> probe(gui->createApplicationProperties());
     QCOMPARE(probe->probeTypes(), ApplicationProperties::Types(51));
     QCOMPARE(FrontendApplicationProperties().probeTypes(), ApplicationProperties::Types(97));
+}
+
+// PROFILE on the start page is the way to the run dialog.
+void TestOrqStartPage::profileOpensTheRunDialog()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    QCoreApplication::processEvents();
+    QVERIFY(gui->isWelcomePageShowing());
+    auto *page = qobject_cast<OrqWelcomePage *>(gui->welcomePage());
+    QVERIFY(page);
+    QPointer<QWidget> dialog = gui->runDialog();
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isVisible());
+    page->form().profileButton->click();
+    QVERIFY(waitUntil([dialog] { return dialog && dialog->isVisible(); }));
+    QVERIFY(qobject_cast<OrqRunDialog *>(dialog.data()));
+    QVERIFY(gui->isProfilingStartedHere());
+    dialog->hide();
 }
 
 void TestOrqStartPage::optionsDialogHidesTheDebuggersSettings()

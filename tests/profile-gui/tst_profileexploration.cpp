@@ -19,6 +19,7 @@
 #include "app/services.h"
 #include "common/productpaths.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "portal/portal.h"
@@ -85,6 +86,22 @@ QStringList sourceTexts(const QAbstractItemModel *model, const QModelIndex &pare
         texts << sourceTexts(model, index);
     }
     return texts;
+}
+
+// "function:external" for every frame with a source file below `item`
+// (external: its file counts as outside the application's folders).
+QStringList externalFrames(const PSVModelItem *item)
+{
+    QStringList frames;
+    if (!item)
+        return frames;
+    for (PSVModelItem *child : item->children()) {
+        const auto *frame = dynamic_cast<const MultiSamplePSVModelItem *>(child);
+        if (frame && !frame->position().file.filePath().isEmpty())
+            frames << QStringLiteral("%1:%2").arg(frame->position().function).arg(frame->isExternal());
+        frames << externalFrames(child);
+    }
+    return frames;
 }
 
 // Whether the selection's background work (the source lines) is over,
@@ -161,6 +178,7 @@ private slots:
     void theSourceLinesReachTheSourceColumnAndTheHottestFrameTheCodeViewer();
     void theExploredWindowShowsTheGraphsAndTheThreadStacks();
     void theGraphsShadeExactlyWhatIsOutsideTheSelection();
+    void reclassifiedFoldersRegroupTheTrees();
 
 private:
     // Explores the profile in the thread view, whose docks show every CPU
@@ -496,6 +514,37 @@ void TestProfileExploration::theGraphsShadeExactlyWhatIsOutsideTheSelection()
     QCOMPARE(graph->sampleCursor(), 2);
     fault = shadingFault(panel);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// Choosing the application's folders anew while a profile is explored
+// (Project Files > Choose application/external directories...) regroups
+// the trees: the thread stacks are built again with the program's frames
+// now external, the Functions view takes a new tree too, and each view
+// shows its new tree.
+void TestProfileExploration::reclassifiedFoldersRegroupTheTrees()
+{
+    OrqMainGUI *gui = explore();
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    ProjectFilesIndex *index = gui->projectFilesIndex();
+    QVERIFY(index);
+    const QStringList before = externalFrames(selection->psvRootItem());
+    QVERIFY(!before.isEmpty());
+    QVERIFY2(before.filter(QStringLiteral(":1")).isEmpty(), qPrintable(before.join(QLatin1Char(' '))));
+    QSignalSpy functions(selection, &ProfilerDataSelection::functionProfileModelChanged);
+
+    // The program's folder is no longer the application's.
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    index->setInternalDirs({elsewhere.path()});
+    QVERIFY(waitUntil([selection] {
+        const QStringList frames = externalFrames(selection->psvRootItem());
+        return !frames.isEmpty() && frames.filter(QStringLiteral(":0")).isEmpty();
+    }));
+    QVERIFY(waitForBackgroundWork(gui));
+    QVERIFY(!functions.isEmpty());
+    QCOMPARE(gui->psv()->rootItem(), static_cast<PSVModelItem *>(selection->psvRootItem()));
+    QCOMPARE(gui->functionsPSV()->rootItem(), static_cast<PSVModelItem *>(selection->functionProfileRootItem()));
 }
 
 CORVETH_TEST_SERVICES(TestProfileExploration, registerProgramServices();)

@@ -32,7 +32,10 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -40,6 +43,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -113,6 +117,19 @@ private:
     SentText held;
 };
 
+// Closes every modal dialog that opens until the test function ends, each
+// recorded as "class|title" (and "|text" for a message box).
+void closeEveryModal(const std::shared_ptr<QStringList> &seen)
+{
+    whenModal<QDialog>([seen](QDialog *dialog) {
+        QString what = QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char('|') + dialog->windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            what += QLatin1Char('|') + box->text();
+        *seen << what;
+        closeEveryModal(seen);
+    });
+}
+
 QString compile(const QString &directory, const QString &name, const QByteArray &source, const QStringList &flags,
                 QString *error)
 {
@@ -152,6 +169,8 @@ private slots:
     void theAutomaticStartChoosesMpi_data();
     void theAutomaticStartChoosesMpi();
     void timedStopSendsOneStopThenExplores();
+    void aCriticalErrorEndsTheRun();
+    void theRunsModelHasTheWindowsHooks();
     void startChecksOnRealPrograms_data();
     void startChecksOnRealPrograms();
 
@@ -164,6 +183,9 @@ private:
     bool launch(RunBackend &backend);
     // The launch side's process killer ends, so the session goes.
     bool endSession();
+    // An interactive run started from the window, launched and shown with
+    // its runtime controls while the backend holds the job's play.
+    bool startInteractiveRun(RunBackend &backend);
 
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;
@@ -560,6 +582,87 @@ void TestProfilingRun::timedStopSendsOneStopThenExplores()
     QCOMPARE(m_quits, 0);
     QCOMPARE(backend.stops, 1);
     QCOMPARE(QDir(m_work.path()).entryList({QStringLiteral("*.orq")}, QDir::Files).size(), 1);
+}
+
+bool TestProfilingRun::startInteractiveRun(RunBackend &backend)
+{
+    backend.holdPlay = true;
+    if (!startWindow(false))
+        return false;
+    ModelSession::settle();
+    m_gui->runAndProfile(true);
+    if (!launch(backend))
+        return false;
+    OrqMainGUI *gui = m_gui;
+    return waitUntil([gui] { return gui->runControls() && gui->runControls()->isVisible(); });
+}
+
+// A critical error of the session (here: the model's own end of the
+// processes it concerns) ends the run: the session is shut down and the
+// window leaves the runtime controls for the start page.
+void TestProfilingRun::aCriticalErrorEndsTheRun()
+{
+    if (m_solver.isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("g++ is needed to build the program to profile");
+    ScriptedRunOptions options;
+    options.processes = processCount;
+    RunBackend backend(options);
+    QVERIFY(startInteractiveRun(backend));
+    const QPointer<RuntimeControlWidget> controls = m_gui->runControls();
+    // The job's shutdown shows its progress, and the run's end is told.
+    auto seen = std::make_shared<QStringList>();
+    closeEveryModal(seen);
+
+    m_gui->system()->criticalError(ProcessRankSet(0, processCount));
+    QVERIFY(endSession());
+    QVERIFY(waitUntil([controls] { return !controls || !controls->isVisible(); }));
+    QVERIFY(waitUntil([this] { return m_gui->workflow()->currentStateId() == OrqWorkflow::ConfigState; }));
+    QVERIFY(waitUntil([this] { return m_gui->isWelcomePageShowing(); }));
+    QVERIFY2(seen->filter(QStringLiteral("QMessageBox|")).size() == 1, qPrintable(seen->join(QLatin1Char('\n'))));
+}
+
+// The model of a profiling run asks the window, as a debugging session's
+// does: the backend archive that the launch side asks for is built by the
+// window's background task, whose end the model hears (here the archiver's
+// failure: the installation has none of the backend's programs) before it
+// launches, and a critical error waits for its batch.
+void TestProfilingRun::theRunsModelHasTheWindowsHooks()
+{
+    if (m_solver.isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("g++ is needed to build the program to profile");
+    QHash<QString, QVariant> &preset = ScriptedLSystem2Impl::presetAnswers();
+    const QHash<QString, QVariant> before = preset;
+    preset.insert(QStringLiteral("startTreeServer"), true);
+    preset.insert(QStringLiteral("initFileNames"), true);
+    preset.insert(QStringLiteral("needsBackendTarball"), true);
+    preset.insert(QStringLiteral("getTarballFileName"), m_work.filePath(QStringLiteral("backend.tar")));
+    const auto unset = qScopeGuard([&preset, before] { preset = before; });
+
+    ScriptedRunOptions options;
+    options.processes = processCount;
+    RunBackend backend(options);
+    backend.holdPlay = true;
+    auto seen = std::make_shared<QStringList>();
+    closeEveryModal(seen);
+    QVERIFY(startWindow(false));
+    QStringList reported;
+    connect(m_gui, &MainGUI::reportException, this, [&reported](Exception *e) {
+        reported << QStringLiteral("%1: %2").arg(e->firstCode()).arg(e->messages().value(0));
+    });
+    ModelSession::settle();
+    m_gui->runAndProfile(true);
+    QVERIFY(launch(backend));
+    const QPointer<ScriptedLSystem2Impl> far = ScriptedLSystem2Impl::last();
+    // The model tells the task's failure as its own.
+    const QString failure = QStringLiteral("5060: Could not create a tarball of the backend files required on the "
+                                           "compute nodes:\nRequired file '");
+    QVERIFY2(waitUntil([&] { return !reported.filter(failure).isEmpty(); }),
+             qPrintable(reported.join(QLatin1Char('\n'))));
+    QVERIFY(far && far->calls.contains(QStringLiteral("launch")));
+
+    Exception lost(1054, QStringLiteral("a debugger was lost"));
+    m_gui->system()->internalException(&lost, nullptr, false);
+    QVERIFY(m_gui->system()->isCriticalBatchRunning());
 }
 
 // ---- The start checks over programs built here

@@ -1,6 +1,7 @@
 #include "profiler/gui/graphs/metricview.h"
 
 #include "common/texthelpers.h"
+#include "config/configchanged.h"
 #include "config/kyrconfig.h"
 #include "profiler/gui/graphs/abstractmetricviewgraph.h"
 #include "profiler/gui/graphs/metricviewgraph.h"
@@ -96,7 +97,8 @@ MetricView::MetricView(OrqNomenclature *nomenclature, QWidget *parent)
     connect(this, &MetricView::userSelectedZoomVertical, this, &MetricView::onVerticalAutoZoomToggled);
     m_defaultPreset = QStringLiteral("defaultGroup");
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(QStringLiteral("editor"), this, SLOT(configChanged(QString)));
+        connect(config->notifierFor(QStringLiteral("editor")), &ConfigChanged::changed, this,
+                &MetricView::configChanged);
     configChanged(QStringLiteral("editor"));
     qApp->installEventFilter(this);
 

@@ -2,6 +2,7 @@
 
 #include "common/texthelpers.h"
 #include "common/timinglog.h"
+#include "config/configchanged.h"
 #include "config/kyrconfig.h"
 #include "config/orqconfig.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -56,7 +57,7 @@ TorsampTreeView::TorsampTreeView(QWidget *parent, ProjectFilesIndex *projectFile
     header()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header(), &QHeaderView::customContextMenuRequested, this, &TorsampTreeView::displayContextMenuInHeader);
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(tableSection, this, SLOT(configChanged(QString)));
+        connect(config->notifierFor(tableSection), &ConfigChanged::changed, this, &TorsampTreeView::configChanged);
     configChanged(tableSection);
     sortByColumn(Model::GlyphColumn, Qt::DescendingOrder);
     buildContextMenu();

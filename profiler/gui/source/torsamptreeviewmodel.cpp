@@ -1,6 +1,7 @@
 #include "profiler/gui/source/torsamptreeviewmodel.h"
 
 #include "config/editorconfig.h"
+#include "config/configchanged.h"
 #include "config/kyrconfig.h"
 #include "profiler/gui/source/torsampglyphdata.h"
 #include "profiler/gui/source/torsampmodelrootitem.h"
@@ -25,7 +26,8 @@ TorsampTreeViewModel::TorsampTreeViewModel(QObject *parent) : QAbstractItemModel
 {
     registerTorsampGlyphDataMetaType();
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(editorSection, this, SLOT(configChanged(QString)));
+        connect(config->notifierFor(editorSection), &ConfigChanged::changed, this,
+                &TorsampTreeViewModel::configChanged);
     configChanged(editorSection);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/texthelpers.h"
 #include "config/editorconfig.h"
+#include "config/configchanged.h"
 #include "config/kyrconfig.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "profiler/data/metricvalue.h"
@@ -148,7 +149,8 @@ OrqGpuMemoryTransferParallelStackViewModel::OrqGpuMemoryTransferParallelStackVie
     addColumns();
     setMeasureColumnWidths(false);
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(QStringLiteral("editor"), this, SLOT(configChanged(QString)));
+        connect(config->notifierFor(QStringLiteral("editor")), &ConfigChanged::changed, this,
+                &OrqGpuMemoryTransferParallelStackViewModel::configChanged);
     configChanged(QStringLiteral("editor"));
 }
 

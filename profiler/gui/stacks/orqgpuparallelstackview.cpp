@@ -1,5 +1,6 @@
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
 
+#include "config/configchanged.h"
 #include "config/kyrconfig.h"
 #include "config/orqconfig.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
@@ -47,7 +48,8 @@ void OrqGpuStackViewBase::finishConstruction(const Layout &layout)
         header()->setSectionResizeMode(section, QHeaderView::Interactive);
     header()->setSectionResizeMode(layout.stretchSection, QHeaderView::Stretch);
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(gpuViewColumnsKey, this, SLOT(configChanged(QString)));
+        connect(config->notifierFor(gpuViewColumnsKey), &ConfigChanged::changed, this,
+                &OrqGpuStackViewBase::configChanged);
     configChanged(gpuViewColumnsKey);
     sortByColumn(1, Qt::DescendingOrder);
     const QFontMetrics metrics(font());

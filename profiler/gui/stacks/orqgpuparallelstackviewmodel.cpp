@@ -2,6 +2,7 @@
 
 #include "common/texthelpers.h"
 #include "config/editorconfig.h"
+#include "config/configchanged.h"
 #include "config/kyrconfig.h"
 #include "config/orqconfig.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -103,7 +104,8 @@ OrqGpuParallelStackViewModel::OrqGpuParallelStackViewModel(ProfilerDataSelection
     addColumns();
     setMeasureColumnWidths(false);
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(QStringLiteral("editor"), this, SLOT(configChanged(QString)));
+        connect(config->notifierFor(QStringLiteral("editor")), &ConfigChanged::changed, this,
+                &OrqGpuParallelStackViewModel::configChanged);
     configChanged(QStringLiteral("editor"));
 }
 

@@ -1,5 +1,6 @@
 #include "profiler/gui/stacks/orqparallelstackview.h"
 
+#include "config/configchanged.h"
 #include "config/kyrconfig.h"
 #include "config/orqconfig.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
@@ -106,7 +107,8 @@ OrqParallelStackView::OrqParallelStackView(QWidget *parent, ProfilerDataSelectio
 
     setUpHeader();
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(settingsKey, this, SLOT(configChanged(QString)));
+        connect(config->notifierFor(settingsKey), &ConfigChanged::changed, this,
+                qOverload<const QString &>(&OrqParallelStackView::configChanged));
     configChanged(settingsKey);
     if (hasColumn(Model::GlyphColumn))
         sortByColumn(Model::GlyphColumn, Qt::DescendingOrder);

@@ -2,6 +2,7 @@
 
 #include "common/position.h"
 #include "config/editorconfig.h"
+#include "config/configchanged.h"
 #include "config/kyrconfig.h"
 #include "editor/colorscheme.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -225,7 +226,8 @@ OrqParallelStackViewModel::OrqParallelStackViewModel(ProfilerDataSelection *sele
     setMeasureColumnWidths(false);
     // Without a configuration (some tests) the defaults stay.
     if (KyrConfig *config = KyrConfig::instance())
-        config->connectChanged(QStringLiteral("editor"), this, SLOT(configChanged(QString)));
+        connect(config->notifierFor(QStringLiteral("editor")), &ConfigChanged::changed, this,
+                &OrqParallelStackViewModel::configChanged);
     configChanged(QStringLiteral("editor"));
 }
 

@@ -444,6 +444,7 @@ bool ScriptedLSystem2Impl::wasBackendOutOfMemory()
 }
 
 ScriptedLaunchContextImpl::ScriptedLaunchContextImpl()
+    : tarballFileName(ScriptedLSystem2Impl::presetAnswers().value(QStringLiteral("getTarballFileName")).toString())
 {
     s_lastContext = this;
 }

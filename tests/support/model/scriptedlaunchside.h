@@ -226,6 +226,7 @@ public:
     MPIVersionInfo mpi;
     LaunchConfig config;
     QString commWorld = QStringLiteral("MPI_COMM_WORLD");
+    // The preset answer "getTarballFileName" unless set.
     QString tarballFileName;
     int queueJobCancels = 0;
     int shutdownDialogsDestroyed = 0;
