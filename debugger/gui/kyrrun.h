@@ -59,8 +59,8 @@ public:
 
     virtual bool isCudaRequested() const;
     virtual bool isRocmRequested() const;
-    Q_INVOKABLE virtual bool autoRestart() const { return mAutoRestart; }
-    virtual bool isInputAllowed() const { return mInputAllowed; }
+    Q_INVOKABLE bool autoRestart() const override { return mAutoRestart; }
+    bool isInputAllowed() const override { return mInputAllowed; }
     virtual bool isMpcApplication() const;
     virtual QString pluginPreloadLibraries() const;
     virtual QList<PluginDefinition> enabledPlugins() const;
@@ -70,7 +70,7 @@ public:
     bool isMpiAvailable() const { return mMpiAvailable; }
     bool isMpiChecked() const;
     void setMpiChecked(bool on);
-    Q_INVOKABLE int numProcesses() const;
+    Q_INVOKABLE int numProcesses() const override;
     int mpcTaskCount() const;
     int nodeCount() const;
     int openMPThreadCount() const;
@@ -130,9 +130,9 @@ public slots:
     virtual void setApplication(const QString &application);
     virtual void applyRunSettings(const QVariantMap &settings);
     virtual void runClicked0();
-    virtual void runClicked();
+    void runClicked() override;
     virtual void killClicked();
-    virtual void setRunning(bool isRunning);
+    void setRunning(bool isRunning) override;
     virtual bool checkParams();
     virtual void configChanged(const QString &what);
     virtual void configChanged();
@@ -140,11 +140,11 @@ public slots:
     virtual void queueMode(bool on);
     virtual void showMPIConfig(bool show);
     void setRunningFalse() override;
-    virtual void setAutoRestart(bool on) { mAutoRestart = on; }
+    void setAutoRestart(bool on) override { mAutoRestart = on; }
     virtual void scanMPIArguments(const QString &mpirunArguments);
     virtual void setInputEnabled(bool allowed);
     virtual void updateButtons();
-    virtual void readConfig();
+    void readConfig() override;
     virtual void updateConfig();
     virtual void templateVariablesButton_clicked();
     virtual void helpPushButton_clicked();

@@ -672,12 +672,6 @@ struct InertControl
 
 const std::vector<InertControl> inertControls = {};
 
-// Controls still dead on this branch that another branch wires: drop each
-// row once that branch is merged (the test then says the control is wired).
-const std::vector<InertControl> wiredOnAnotherBranch = {
-    {"profiler: start page", "button PROFILE (profileButton): WelcomePage::profileClicked() has no receiver",
-     "wired on another branch: item 1 (the profiler's PROFILE opens the run dialog)"},
-};
 
 QStringList namedFor(const std::vector<InertControl> &table, const char *row)
 {
@@ -871,14 +865,13 @@ private slots:
         opened.window->hide();
         KyrConfig::instance()->setManualLaunchModeEnabled(false);
         const QStringList inert = namedFor(inertControls, rows[row].name);
-        const QStringList elsewhere = namedFor(wiredOnAnotherBranch, rows[row].name);
         QStringList unexpected;
         for (const QString &control : dead) {
-            if (!inert.contains(control) && !elsewhere.contains(control))
+            if (!inert.contains(control))
                 unexpected << control;
         }
         QStringList wiredNow;
-        for (const QString &control : elsewhere + inert) {
+        for (const QString &control : inert) {
             if (!dead.contains(control))
                 wiredNow << control;
         }
