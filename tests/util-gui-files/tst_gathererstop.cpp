@@ -91,8 +91,8 @@ void tst_GathererStop::stuckListingIsLeftBehind()
 
     // The listing goes on without its gatherer and ends quietly.
     handler.listingRelease.release();
-    QVERIFY(TestSupport::waitUntil([&] { return handler.listingRelease.available() == 0; }));
-    QTest::qWait(50);
+    QVERIFY(TestSupport::waitUntil([] { return RemoteFileInfoGatherer::runningJobs() == 0; }));
+    QCoreApplication::processEvents();
     QCOMPARE(loaded.size(), 0);
 }
 
@@ -109,9 +109,10 @@ void tst_GathererStop::modelClosesOverStuckListing()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("leaving the listing of .*stuck-b behind")));
     model.reset();
     handler.listingRelease.release();
-    QVERIFY(TestSupport::waitUntil([&] { return handler.listingRelease.available() == 0; }));
-    // Nothing is delivered to the model that is gone.
-    QTest::qWait(50);
+    // The job ends without its model (nothing is delivered to the model
+    // that is gone), before the handler it uses goes.
+    QVERIFY(TestSupport::waitUntil([] { return RemoteFileInfoGatherer::runningJobs() == 0; }));
+    QCoreApplication::processEvents();
 }
 
 // A listing that ends while the destructor waits still sends what it has
