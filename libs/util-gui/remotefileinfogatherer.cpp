@@ -47,6 +47,7 @@ struct RemoteGathererCore
 namespace {
 
 std::atomic<int> gathererAbandonMs{3000};
+std::atomic<int> gathererRunningJobs{0};
 
 } // namespace
 
@@ -91,6 +92,11 @@ void RemoteFileInfoGatherer::setAbandonTimeout(int ms)
 int RemoteFileInfoGatherer::abandonTimeout()
 {
     return gathererAbandonMs.load();
+}
+
+int RemoteFileInfoGatherer::runningJobs()
+{
+    return gathererRunningJobs.load(std::memory_order_acquire);
 }
 
 void RemoteFileInfoGatherer::clear()
@@ -212,9 +218,11 @@ void RemoteFileInfoGatherer::run()
             QMutexLocker locker(&core->jobMutex);
             core->jobRunning = true;
         }
+        gathererRunningJobs.fetch_add(1, std::memory_order_relaxed);
         std::thread([core, path, files] {
             getFileInfos(core, path, files);
             core->finishJob();
+            gathererRunningJobs.fetch_sub(1, std::memory_order_release);
         }).detach();
 
         QMutexLocker locker(&core->jobMutex);

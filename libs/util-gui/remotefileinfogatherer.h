@@ -73,6 +73,10 @@ public:
     // it leaves it behind (milliseconds; process-wide, 3000 by default).
     static void setAbandonTimeout(int ms);
     static int abandonTimeout();
+    // The listing jobs that have not ended, those left behind included
+    // (process-wide). Once it reads 0, every job has done with the file
+    // system.
+    static int runningJobs();
 
 signals:
     void updates(const QString &directory, const QList<QPair<QString, QFileInfo>> &);

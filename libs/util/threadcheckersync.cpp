@@ -7,7 +7,10 @@
 // successful acquire takes what the last unlock or release of the same
 // object gave; a task handed to the pool starts with what its starter had
 // done; waiting for a future, or seeing it finished, takes what its task had
-// done. Calls inside Qt's library are bound within it and stay as they are.
+// done; an event or a queued call is delivered with what its poster had
+// done (a queued signal, with what its sender had done when it emitted);
+// a thread that is waited for ends with what it had done. Calls inside Qt's
+// library are bound within it and stay as they are.
 //
 // It is compiled only into the thread checker's build (scripts/dev tsan).
 // This library comes before Qt's in the program's and the test programs'
@@ -24,7 +27,9 @@
 
 #ifdef CORVETH_THREAD_CHECKER
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QFutureInterfaceBase>
 #include <QMutex>
 #include <QReadWriteLock>
@@ -34,9 +39,12 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 
+#include <QtCore/private/qobject_p.h>
+
 #include <sanitizer/tsan_interface.h>
 
 #include <dlfcn.h>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -56,6 +64,8 @@ Function qtFunction(const char *name)
 }
 
 #define CORVETH_QT(type, name) static const auto real = qtFunction<type>(name)
+
+extern "C" void AnnotateNewMemory(const char *file, int line, const volatile void *memory, std::size_t size);
 
 void acquired(const void *object) { __tsan_acquire(const_cast<void *>(object)); }
 void released(const void *object) { __tsan_release(const_cast<void *>(object)); }
@@ -114,7 +124,120 @@ TryStartTask qtTryStart()
     return real;
 }
 
+// The arguments of a queued call are copied by Qt after the sender's
+// emission began (where it gave what it had done), into storage the event
+// owns: that storage is handed over with the event, so its delivery sees it
+// as new. Qt 5.15 keeps the number of arguments next to their array, which
+// the call shows; where it does not, nothing is marked.
+void argumentsHandedOver(QMetaCallEvent *call)
+{
+    struct Layout
+    {
+        void *slotObject;
+        void **args;
+        void *callFunction;
+        int count;
+    };
+    const auto *layout =
+        reinterpret_cast<const Layout *>(reinterpret_cast<const char *>(call) + sizeof(QAbstractMetaCallEvent));
+    if (layout->args != call->args() || layout->count < 1 || layout->count > 64)
+        return;
+    for (int i = 1; i < layout->count; ++i) {
+        const int type = call->types()[i];
+        if (call->args()[i] && type > 0)
+            AnnotateNewMemory(__FILE__, __LINE__, call->args()[i], std::size_t(QMetaType::sizeOf(type)));
+    }
+}
+
+// Every event Qt delivers, in any thread, passes here first: the delivery
+// takes what the event's poster gave (postEvent), and a queued call what its
+// sender gave when it emitted and what was given to its receiver
+// (invokeMethod).
+bool eventDelivered(void **data)
+{
+    auto *receiver = static_cast<QObject *>(data[0]);
+    auto *event = static_cast<QEvent *>(data[1]);
+    if (event) {
+        acquired(event);
+        if (event->type() == QEvent::MetaCall) {
+            auto *call = static_cast<QMetaCallEvent *>(event);
+            if (const QObject *sender = call->sender())
+                acquired(sender);
+            acquired(receiver);
+            argumentsHandedOver(call);
+        }
+    }
+    return false;
+}
+
+[[maybe_unused]] const bool eventHookInstalled = QInternal::registerCallback(QInternal::EventNotifyCallback, eventDelivered);
+
+const char threadEndProperty[] = "_corveth_thread_checker_end";
+
 } // namespace
+
+// A signal's emission gives what its sender had done to the queued calls
+// it makes (direct calls run in the emitting thread anyway).
+void QMetaObject::activate(QObject *sender, const QMetaObject *meta, int localSignalIndex, void **argv)
+{
+    CORVETH_QT(void (*)(QObject *, const QMetaObject *, int, void **), "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    released(sender);
+    real(sender, meta, localSignalIndex, argv);
+}
+
+void QMetaObject::activate(QObject *sender, int signalOffset, int localSignalIndex, void **argv)
+{
+    CORVETH_QT(void (*)(QObject *, int, int, void **), "_ZN11QMetaObject8activateEP7QObjectiiPPv");
+    released(sender);
+    real(sender, signalOffset, localSignalIndex, argv);
+}
+
+void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
+{
+    CORVETH_QT(void (*)(QObject *, QEvent *, int), "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    released(event);
+    real(receiver, event, priority);
+}
+
+bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
+                                   void *ret)
+{
+    CORVETH_QT(bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *),
+               "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    released(object);
+    return real(object, slot, type, ret);
+}
+
+// A thread ends by emitting finished() in itself, before Qt wakes those that
+// wait for it: that emission gives what the thread did to the wait.
+void QThread::start(Priority priority)
+{
+    CORVETH_QT(void (*)(QThread *, Priority), "_ZN7QThread5startENS_8PriorityE");
+    if (!property(threadEndProperty).toBool()) {
+        setProperty(threadEndProperty, true);
+        connect(this, &QThread::finished, this, [this] { released(this); }, Qt::DirectConnection);
+    }
+    released(this);
+    real(this, priority);
+}
+
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    CORVETH_QT(bool (*)(QThread *, QDeadlineTimer), "_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = real(this, deadline);
+    if (ended)
+        acquired(this);
+    return ended;
+}
+
+bool QThread::wait(unsigned long time)
+{
+    CORVETH_QT(bool (*)(QThread *, unsigned long), "_ZN7QThread4waitEm");
+    const bool ended = real(this, time);
+    if (ended)
+        acquired(this);
+    return ended;
+}
 
 void QMutex::lock() noexcept
 {

@@ -123,7 +123,7 @@ public:
         const pid_t pid = pid_t(m_process.processId());
         ::syscall(SYS_tgkill, pid, pid, signalNumber);
     }
-    bool waitForEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
+    bool waitForEnd(int timeoutMs) { return m_process.waitForFinished(TestSupport::scaledTimeout(timeoutMs)); }
     QByteArray standardError()
     {
         m_err += m_process.readAllStandardError();

@@ -4,6 +4,7 @@
 
 #include "libs/util-gui/remotefileinfogatherer.h"
 #include "testmain.h"
+#include "queuedsignalspy.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -63,9 +64,9 @@ void tst_FileGatherer::batchesOfALargeDirectory()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     WatchCountingGatherer gatherer;
-    QSignalSpy updates(&gatherer, &RemoteFileInfoGatherer::updates);
-    QSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
-    QSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy updates(&gatherer, &RemoteFileInfoGatherer::updates);
+    TestSupport::QueuedSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
+    TestSupport::QueuedSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
     gatherer.list(dir.path());
     QVERIFY(TestSupport::waitForSignals(loaded));
 
@@ -95,9 +96,9 @@ void tst_FileGatherer::namedFilesOnly()
     QFile file(dir.filePath(QStringLiteral("named.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     WatchCountingGatherer gatherer;
-    QSignalSpy updates(&gatherer, &RemoteFileInfoGatherer::updates);
-    QSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
-    QSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy updates(&gatherer, &RemoteFileInfoGatherer::updates);
+    TestSupport::QueuedSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
+    TestSupport::QueuedSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
     gatherer.fetchExtendedInformation(dir.path(), {QStringLiteral("named.txt"), QStringLiteral("absent")});
     QVERIFY(TestSupport::waitForSignals(loaded));
     QCOMPARE(names.size(), 0);
@@ -114,9 +115,9 @@ void tst_FileGatherer::namedFilesOnly()
 void tst_FileGatherer::emptyDirectory()
 {
     WatchCountingGatherer gatherer;
-    QSignalSpy updates(&gatherer, &RemoteFileInfoGatherer::updates);
-    QSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
-    QSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy updates(&gatherer, &RemoteFileInfoGatherer::updates);
+    TestSupport::QueuedSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
+    TestSupport::QueuedSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
     QTemporaryDir dir;
     gatherer.list(dir.filePath(QStringLiteral("missing")));
     QVERIFY(TestSupport::waitForSignals(loaded));

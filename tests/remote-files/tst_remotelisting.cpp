@@ -13,6 +13,7 @@
 #include "remote/remotefilesystemwatcher.h"
 #include "remote/remoteservices.h"
 #include "testmain.h"
+#include "queuedsignalspy.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -102,8 +103,8 @@ void tst_RemoteListing::listsRemoteDirectory()
     // A new gatherer starts from empty caches.
     QCOMPARE(remoteFileInfoCache().size(), 0);
 
-    QSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
-    QSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
+    TestSupport::QueuedSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
     gatherer.fetchExtendedInformation(remote(QStringLiteral("list")), QStringList());
     QVERIFY(gatherer.isBusy());
     QVERIFY(TestSupport::waitForSignals(loaded));
@@ -128,7 +129,7 @@ void tst_RemoteListing::busyCursorPushedOnce()
     QVERIFY(!QGuiApplication::overrideCursor());
 
     MyRemoteFileInfoGatherer gatherer;
-    QSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
     gatherer.fetchExtendedInformation(remote(QStringLiteral("busy1")), QStringList());
     gatherer.fetchExtendedInformation(host(QStringLiteral("busy2")), QStringList()); // a local one
     QVERIFY(QGuiApplication::overrideCursor());
@@ -148,7 +149,7 @@ void tst_RemoteListing::linkedDirectoryCachedTwice()
     const QString canonical = QFileInfo(host(QStringLiteral("real"))).canonicalFilePath();
 
     MyRemoteFileInfoGatherer gatherer;
-    QSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
     gatherer.fetchExtendedInformation(remote(QStringLiteral("link")), QStringList());
     QVERIFY(TestSupport::waitForSignals(loaded));
 
@@ -180,9 +181,9 @@ void tst_RemoteListing::fileNamesPrimeTheCache()
     QVERIFY(TestSupport::writeFile(host(QStringLiteral("named/two.txt")), "x\n"));
 
     MyRemoteFileInfoGatherer gatherer;
-    QSignalSpy updates(&gatherer, &RemoteFileInfoGatherer::updates);
-    QSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
-    QSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy updates(&gatherer, &RemoteFileInfoGatherer::updates);
+    TestSupport::QueuedSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
+    TestSupport::QueuedSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
     gatherer.fetchExtendedInformation(remote(QStringLiteral("named")), QStringList{QStringLiteral("one.txt")});
     // Primed at once, before the listing is even asked for.
     QVERIFY(remoteFileInfoCache().contains(host(QStringLiteral("named/one.txt"))));
@@ -203,8 +204,8 @@ void tst_RemoteListing::changeDropsCacheAndRelists()
     QVERIFY(TestSupport::writeFile(host(QStringLiteral("watched/old.txt")), "x\n"));
 
     MyRemoteFileInfoGatherer gatherer;
-    QSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
-    QSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
+    TestSupport::QueuedSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
     gatherer.fetchExtendedInformation(remote(QStringLiteral("watched")), QStringList());
     QVERIFY(TestSupport::waitForSignals(loaded));
     // Once idle, the watch that the gatherer thread asked for has reached

@@ -39,19 +39,32 @@ constexpr qint64 marginKiB = 64 * 1024;
 #if __has_feature(address_sanitizer)
 #define STREAM_LIMITS_ASAN
 #endif
+#if __has_feature(thread_sanitizer)
+#define STREAM_LIMITS_TSAN
+#endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(STREAM_LIMITS_ASAN)
 constexpr bool addressSanitizer = true;
 #else
 constexpr bool addressSanitizer = false;
 #endif
+#if defined(__SANITIZE_THREAD__) || defined(STREAM_LIMITS_TSAN)
+constexpr bool threadChecker = true;
+#else
+constexpr bool threadChecker = false;
+#endif
 
-// What AddressSanitizer adds to the memory of a program that holds `heldKiB`:
-// its shadow (an eighth) and the freed blocks it keeps in quarantine before
-// it hands them out again (ASAN_OPTIONS' quarantine_size_mb, 256 MiB unless
-// set), which are still resident.
+// What a sanitizer adds to the memory of a program that holds `heldKiB`.
+// AddressSanitizer: its shadow (an eighth) and the freed blocks it keeps in
+// quarantine before it hands them out again (ASAN_OPTIONS'
+// quarantine_size_mb, 256 MiB unless set), which are still resident. The
+// thread checker: its allocator's bookkeeping and the shadow of what our
+// own code touched, which came to about 17 MiB over the bound for a body
+// of 512 MiB; a sixteenth of what is held leaves room for more.
 qint64 sanitizerOverheadKiB(qint64 heldKiB)
 {
+    if (threadChecker)
+        return heldKiB / 16;
     if (!addressSanitizer)
         return 0;
     qint64 quarantineMiB = 256;

@@ -18,6 +18,7 @@
 #include "remote/remotefileengine.h"
 #include "remote/remoteservices.h"
 #include "testmain.h"
+#include "queuedsignalspy.h"
 
 #include <QDir>
 #include <QFileIconProvider>
@@ -82,7 +83,7 @@ void tst_GathererStop::stuckListingIsLeftBehind()
     handler.hangingListing = stuck;
 
     auto gatherer = std::make_unique<RemoteFileInfoGatherer>();
-    QSignalSpy loaded(gatherer.get(), &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy loaded(gatherer.get(), &RemoteFileInfoGatherer::directoryLoaded);
     gatherer->list(stuck);
     QVERIFY(handler.listingEntered.tryAcquire(1, TestSupport::scaledTimeout(60000)));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("leaving the listing of .*stuck-a behind")));
@@ -90,8 +91,8 @@ void tst_GathererStop::stuckListingIsLeftBehind()
 
     // The listing goes on without its gatherer and ends quietly.
     handler.listingRelease.release();
-    QVERIFY(TestSupport::waitUntil([&] { return handler.listingRelease.available() == 0; }));
-    QTest::qWait(50);
+    QVERIFY(TestSupport::waitUntil([] { return RemoteFileInfoGatherer::runningJobs() == 0; }));
+    QCoreApplication::processEvents();
     QCOMPARE(loaded.size(), 0);
 }
 
@@ -108,9 +109,10 @@ void tst_GathererStop::modelClosesOverStuckListing()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("leaving the listing of .*stuck-b behind")));
     model.reset();
     handler.listingRelease.release();
-    QVERIFY(TestSupport::waitUntil([&] { return handler.listingRelease.available() == 0; }));
-    // Nothing is delivered to the model that is gone.
-    QTest::qWait(50);
+    // The job ends without its model (nothing is delivered to the model
+    // that is gone), before the handler it uses goes.
+    QVERIFY(TestSupport::waitUntil([] { return RemoteFileInfoGatherer::runningJobs() == 0; }));
+    QCoreApplication::processEvents();
 }
 
 // A listing that ends while the destructor waits still sends what it has
@@ -124,7 +126,7 @@ void tst_GathererStop::listingEndingWithinTheWaitReports()
     RemoteFileInfoGatherer::setAbandonTimeout(TestSupport::scaledTimeout(60000));
 
     auto gatherer = std::make_unique<RemoteFileInfoGatherer>();
-    QSignalSpy loaded(gatherer.get(), &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy loaded(gatherer.get(), &RemoteFileInfoGatherer::directoryLoaded);
     gatherer->list(slow);
     QVERIFY(handler.listingEntered.tryAcquire(1, TestSupport::scaledTimeout(60000)));
     // Most likely lets go while the destructor waits; letting go before it
@@ -136,6 +138,9 @@ void tst_GathererStop::listingEndingWithinTheWaitReports()
     gatherer.reset();
     releaser.join();
     RemoteFileInfoGatherer::setAbandonTimeout(100);
+    // What the thread sent before it ended reaches the spy once the events
+    // queued for it are delivered.
+    QCoreApplication::processEvents();
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(loaded.first().first().toString(), slow);
 }
@@ -153,7 +158,7 @@ void tst_GathererStop::queueDropsDuplicates()
     handler.hangingListing = stuck;
 
     RemoteFileInfoGatherer gatherer;
-    QSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
     gatherer.list(stuck);
     QVERIFY(handler.listingEntered.tryAcquire(1, TestSupport::scaledTimeout(60000)));
     gatherer.list(a);
@@ -236,8 +241,8 @@ void tst_GathererStop::unansweredListingCallEnds()
     auto *gatherer =
         viaModel ? qobject_cast<MyRemoteFileInfoGatherer *>(model->privateState()->gatherer) : own.get();
     QVERIFY(gatherer);
-    QSignalSpy loaded(gatherer, &RemoteFileInfoGatherer::directoryLoaded);
-    QSignalSpy names(gatherer, &RemoteFileInfoGatherer::newListOfFiles);
+    TestSupport::QueuedSignalSpy loaded(gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+    TestSupport::QueuedSignalSpy names(gatherer, &RemoteFileInfoGatherer::newListOfFiles);
     QCOMPARE(daemon.portal()->echo(QStringLiteral("from now on")), QStringLiteral("from now on"));
     if (viaModel)
         model->setRootPath(remoteDir);
@@ -314,8 +319,8 @@ void tst_GathererStop::farListingTimesOut()
 
     {
         MyRemoteFileInfoGatherer gatherer;
-        QSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
-        QSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
+        TestSupport::QueuedSignalSpy loaded(&gatherer, &RemoteFileInfoGatherer::directoryLoaded);
+        TestSupport::QueuedSignalSpy names(&gatherer, &RemoteFileInfoGatherer::newListOfFiles);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("listing of .* timed out")));
         gatherer.fetchExtendedInformation(remoteDir, QStringList());
         QVERIFY(gatherer.isBusy());
