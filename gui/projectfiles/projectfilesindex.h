@@ -118,7 +118,7 @@ public:
     void updateFunctionCompletions();
     void setExpandedSourceDirs(const QStringList &dirs);
     void applySourceDirs();
-    void relistSourceDirs();
+    bool relistSourceDirs();
     bool setSourceDirectories(const QStringList &dirs, bool recursive);
     void setEntryPointFiles(const QStringList &debugPaths);
     Q_INVOKABLE void setFileInclusionMode(int mode) { fileInclusionMode = mode; }

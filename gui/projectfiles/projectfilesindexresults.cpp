@@ -385,32 +385,25 @@ void ProjectFilesIndex::setExpandedSourceDirs(const QStringList &dirs)
     scheduleSearchForFilesTask(false);
 }
 
-// The source directories changed under a loaded session: a recursive
-// search lists them again, a flat one searches them as they are. The
-// search itself is the loader's to schedule.
-void ProjectFilesIndex::relistSourceDirs()
+// Lists the source directories again when they are searched with their
+// subdirectories (true); otherwise they are searched as they are: a listing
+// asked for before (a new index asks for one) or still running would
+// replace them with their subdirectories and start the search again.
+bool ProjectFilesIndex::relistSourceDirs()
 {
     if (recursiveSourceDirs && !sourceDirs.isEmpty()) {
         scheduleListSourceDirsTask();
-        return;
+        return true;
     }
     listSourceDirsWanted = false;
     cancelAndReleaseTask(ListSourceDirs);
-    expandedSourceDirs = sourceDirs;
+    return false;
 }
 
 void ProjectFilesIndex::applySourceDirs()
 {
-    if (recursiveSourceDirs && !sourceDirs.isEmpty()) {
-        scheduleListSourceDirsTask();
-        return;
-    }
-    // The directories are searched as they are: a listing asked for before
-    // (a new index asks for one) or still running would replace them with
-    // their subdirectories and start the search again.
-    listSourceDirsWanted = false;
-    cancelAndReleaseTask(ListSourceDirs);
-    setExpandedSourceDirs(sourceDirs);
+    if (!relistSourceDirs())
+        setExpandedSourceDirs(sourceDirs);
 }
 
 bool ProjectFilesIndex::setSourceDirectories(const QStringList &dirs, bool recursive)

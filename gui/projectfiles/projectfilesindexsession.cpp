@@ -175,8 +175,9 @@ bool ProjectFilesIndex::load(const QDomElement &element, bool autoSession)
         internalDirs = internal;
         internalChanged = true;
     }
-    if (listAgain)
-        relistSourceDirs();
+    // The search that follows is the loader's to schedule.
+    if (listAgain && !relistSourceDirs())
+        expandedSourceDirs = sourceDirs;
     if (!autoSession) {
         if (filesChanged)
             scheduleSearchForFilesTask(true);
