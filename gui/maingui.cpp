@@ -231,26 +231,6 @@ void MainGUI::createCentralStack()
     connect(mRestartTimer, &QTimer::timeout, this, &MainGUI::showWelcomePage);
 }
 
-bool MainGUI::connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot)
-{
-    NamedConnection attempt;
-    attempt.sender = sender ? QString::fromLatin1(sender->metaObject()->className()) : QString();
-    attempt.signal = QMetaObject::normalizedSignature(signal + 1);
-    attempt.receiver = receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString();
-    attempt.slot = QMetaObject::normalizedSignature(slot + 1);
-    // A string connection to a missing end would only warn; the attempt
-    // is checked here instead and noted either way.
-    if (sender && receiver && sender->metaObject()->indexOfSignal(attempt.signal.constData()) >= 0) {
-        // SLOT() targets must be slots, SIGNAL() targets signals.
-        const QMetaObject *meta = receiver->metaObject();
-        const int index = slot[0] == '2' ? meta->indexOfSignal(attempt.slot.constData())
-                                         : meta->indexOfSlot(attempt.slot.constData());
-        attempt.made = index >= 0 && QObject::connect(sender, signal, receiver, slot);
-    }
-    mNamedConnections.append(attempt);
-    return attempt.made;
-}
-
 void MainGUI::createEditorManager()
 {
     mEditorManager = new EditorManager(this);

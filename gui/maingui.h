@@ -110,17 +110,6 @@ class MainGUI : public QObject, public Morphable, public QShutdown, public VProc
     Q_OBJECT
 
 public:
-    // A connection made by the names of its signal and slot, because the
-    // object at one end may lack them (connectByName).
-    struct NamedConnection
-    {
-        QString sender;   // the sender's class
-        QByteArray signal;
-        QString receiver; // the receiver's class
-        QByteArray slot;
-        bool made = false;
-    };
-
     MainGUI(QMainWindow *window, ArgParser *parser, QObject *parent = nullptr);
     ~MainGUI() override;
 
@@ -131,8 +120,6 @@ public:
     ArgParser *argParser() const { return m_parser; }
     ProjectFilesIndex *projectFilesIndex() const { return mProjectFilesIndex; }
     IdleWatcher *idleWatcher() const { return mIdleWatcher; }
-    // Every connection by name this window tried, in order, made or not.
-    const QList<NamedConnection> &namedConnections() const { return mNamedConnections; }
     // True from the end of the session's start-up until it is killed.
     bool isSessionStarted() const { return mSessionStarted; }
     // The documentation scenes set the session flag, which several views
@@ -577,12 +564,6 @@ protected:
     // Wiring steps (mainguiwiring.cpp)
     void createRunDialogAndConnect();
     void setupIdleDisplayNoSession();
-    // Connects by name when the sender offers the signal and the receiver
-    // the slot (a SLOT() target) or signal (a SIGNAL() target), and notes
-    // the attempt in namedConnections(); whether it was made. Only for an
-    // object that may lack them by design: every other connection uses
-    // member-function pointers, so that the compiler checks it.
-    bool connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot);
     void setFirstGroupThreadMode(bool threadMode);
     int processTotal() const;
     bool currentRankIn(const ProcessRankSet &ranks) const;
@@ -683,7 +664,6 @@ protected:
     bool mNoWelcomePageOnShutdown = false;
     bool m_active = true;
     QObject *mExitMonitor = nullptr;
-    QList<NamedConnection> mNamedConnections;
     bool mLogbookNoUserOutput = false;
     ProjectFilesIndex *mProjectFilesIndex = nullptr;
     QuestionFunction mQuestion;

@@ -59,18 +59,6 @@ private:
 
 ConnectionWarnings *ConnectionWarnings::s_current = nullptr;
 
-QStringList unmade(const MainGUI *gui)
-{
-    QStringList texts;
-    for (const MainGUI::NamedConnection &wire : gui->namedConnections()) {
-        if (!wire.made)
-            texts << QStringLiteral("%1::%2 -> %3::%4")
-                         .arg(wire.sender, QString::fromLatin1(wire.signal), wire.receiver,
-                              QString::fromLatin1(wire.slot));
-    }
-    return texts;
-}
-
 } // namespace
 
 class TestWindowSessionWiring : public QObject
@@ -114,8 +102,6 @@ private slots:
         auto *gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
         QVERIFY(gui);
         QVERIFY(gui->orqPreloads());
-        QVERIFY(gui->namedConnections().isEmpty());
-        QCOMPARE(unmade(gui), QStringList());
         QCOMPARE(warnings.texts, QStringList());
     }
 
@@ -137,7 +123,6 @@ private slots:
         QString entryPoint;
         emit gui->versionControlManager()->requestLocalPathToEntryPointFile(&entryPoint);
         QCOMPARE(QFileInfo(entryPoint).canonicalFilePath(), QFileInfo(solver).canonicalFilePath());
-        QCOMPARE(unmade(gui), QStringList());
         QCOMPARE(warnings.texts, QStringList());
     }
 
@@ -148,7 +133,6 @@ private slots:
         QVERIFY(gui);
         gui->startSession(1, false);
         QVERIFY(waitUntil([gui] { return gui->system() != nullptr; }, 10000));
-        QCOMPARE(unmade(gui), QStringList());
         QCOMPARE(warnings.texts, QStringList());
     }
 
