@@ -2,7 +2,9 @@
 
 #include "common/productpaths.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextCodec>
@@ -368,4 +370,9 @@ void writeToStandardOutput(const QString &text)
 void writeToStandardError(const QString &text)
 {
     writeAndFlush(text, stderr);
+}
+
+QString cLocaleTextDate(const QDateTime &time)
+{
+    return QLocale::c().toString(time, QStringLiteral("ddd MMM d HH:mm:ss yyyy"));
 }

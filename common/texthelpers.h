@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class QDateTime;
 class QTextStream;
 
 // HTML builders for rich-text labels, tool tips, message boxes and logs.
@@ -45,6 +46,11 @@ QStringList readLines(QTextStream &stream);
 // of digits by its value ("GNU 8.2" before "GNU 10.0"), everything else
 // character by character (UTF-16 code units). Negative, zero or positive.
 int compareWithNumbers(const QString &a, const QString &b);
+
+// Qt's text date form ("Tue Dec 29 19:50:03 2026") with the C locale's day
+// and month names, for values a file or the backend reads: Qt's own
+// Qt::TextDate takes the names from the user's locale.
+QString cLocaleTextDate(const QDateTime &time);
 
 // Writes the text in the local 8-bit encoding to standard output or error
 // and flushes the stream.

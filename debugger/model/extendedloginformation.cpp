@@ -3,6 +3,7 @@
 #include "common/environmentlist.h"
 #include "common/productinfo.h"
 #include "common/productversion.h"
+#include "common/texthelpers.h"
 #include "config/kyrconfig.h"
 #include "debugger/model/vsystem2.h"
 #include "libs/util/pathstring.h"
@@ -76,7 +77,7 @@ void ExtendedLogInformation::addBuildInfo()
 void ExtendedLogInformation::addTime()
 {
     QDomElement time = createElement(QStringLiteral("time"));
-    time.setAttribute(QStringLiteral("value"), QDateTime::currentDateTime().toString(Qt::TextDate));
+    time.setAttribute(QStringLiteral("value"), cLocaleTextDate(QDateTime::currentDateTime()));
     m_root.appendChild(time);
 }
 

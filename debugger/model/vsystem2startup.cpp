@@ -11,6 +11,7 @@
 #include "common/productversion.h"
 #include "common/tasks/taskprogress.h"
 #include "common/textexpansion.h"
+#include "common/texthelpers.h"
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "config/launchcontext.h"
@@ -370,7 +371,7 @@ void VSystem2::addInitialDataArguments(Command &command) const
         command.setArgument(QStringLiteral("send_output_as_response"), QStringLiteral("yes"));
     if (!isManualLaunch() && !launch.manualLaunchModeEnabled() && !m_params.workingDirectory.isEmpty())
         command.setArgument(QStringLiteral("working directory"), m_params.workingDirectory);
-    command.setArgument(QStringLiteral("current_date_time"), QDateTime::currentDateTime().toString(Qt::TextDate));
+    command.setArgument(QStringLiteral("current_date_time"), cLocaleTextDate(QDateTime::currentDateTime()));
     const bool memoryDebugging = config
         && (config->memoryDebuggingEnabled() || config->memoryDebuggingTemporarilyEnabled())
         && !config->memoryDebuggingTemporarilyDisabled();

@@ -12,6 +12,8 @@
 #include "testsupport.h"
 
 #include <QHostAddress>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -165,6 +167,17 @@ private slots:
             QVERIFY2(initial.contains(QLatin1String(argument)), qPrintable(initial));
         QVERIFY(!initial.contains(QLatin1String("quantum")));
         QVERIFY(!initial.contains(QLatin1String("working directory")));
+        // The backend's date and the one in its logs are in Qt's text form
+        // with the C locale's names, whatever the user's locale (this test
+        // runs in German).
+        QCOMPARE(QLocale::system().language(), QLocale::German);
+        const QString textDate = QStringLiteral("ddd MMM d HH:mm:ss yyyy");
+        const QRegularExpression sentDate(QStringLiteral("current_date_time=([^;]*);"));
+        const QString sent = sentDate.match(initial).captured(1);
+        QVERIFY2(QLocale::c().toDateTime(sent, textDate).isValid(), qPrintable(initial));
+        const QString logged = info.documentElement().firstChildElement(QStringLiteral("time")).attribute(
+            QStringLiteral("value"));
+        QVERIFY2(QLocale::c().toDateTime(logged, textDate).isValid(), qPrintable(logged));
         QCOMPARE(session.describeLast(),
                  QStringLiteral("hold connections treeserver * -: "));
         QVERIFY(session.lastSent().text.contains(QLatin1String("hold=\"no\"")));
@@ -417,5 +430,12 @@ private:
     std::unique_ptr<KyrConfig> config;
 };
 
-CORVETH_TEST_GUILESS_MAIN(TestSessionLaunch)
+// In German, so that a date the backend reads shows whether it follows the
+// user's locale: Qt's own locale data, so no system locale need be
+// installed. Set before anything asks for the system locale.
+CORVETH_TEST_REGISTER(TestSessionLaunch, qputenv("LC_ALL", "de_DE.UTF-8");
+                      QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestSessionLaunch>();
+                      QCoreApplication app(argc, argv); app.setAttribute(Qt::AA_Use96Dpi, true);
+                      TestSessionLaunch tc; QTEST_SET_MAIN_SOURCE_PATH
+                      return TestSupport::execTest(&tc, argc, argv);)
 #include "tst_sessionlaunch.moc"
