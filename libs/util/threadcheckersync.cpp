@@ -70,6 +70,18 @@ extern "C" void AnnotateNewMemory(const char *file, int line, const volatile voi
 void acquired(const void *object) { __tsan_acquire(const_cast<void *>(object)); }
 void released(const void *object) { __tsan_release(const_cast<void *>(object)); }
 
+// What a sender gives when it emits is kept under an address of this table,
+// not the sender's own: the sender may be gone (a task's wrapper ends with
+// its thread) before its queued calls are delivered, and the checker drops
+// what was kept under an object's address when the object is freed. Two
+// senders that share an address here only order more than they must.
+char senderOrders[4096];
+
+const void *senderOrder(const QObject *sender)
+{
+    return &senderOrders[(reinterpret_cast<quintptr>(sender) >> 4) % sizeof senderOrders];
+}
+
 // A task of the pool's that deletes itself, run through a stand-in that
 // starts with what its starter had done.
 class HandedOver : public QRunnable
@@ -162,7 +174,7 @@ bool eventDelivered(void **data)
         if (event->type() == QEvent::MetaCall) {
             auto *call = static_cast<QMetaCallEvent *>(event);
             if (const QObject *sender = call->sender())
-                acquired(sender);
+                acquired(senderOrder(sender));
             acquired(receiver);
             argumentsHandedOver(call);
         }
@@ -181,14 +193,14 @@ const char threadEndProperty[] = "_corveth_thread_checker_end";
 void QMetaObject::activate(QObject *sender, const QMetaObject *meta, int localSignalIndex, void **argv)
 {
     CORVETH_QT(void (*)(QObject *, const QMetaObject *, int, void **), "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
-    released(sender);
+    released(senderOrder(sender));
     real(sender, meta, localSignalIndex, argv);
 }
 
 void QMetaObject::activate(QObject *sender, int signalOffset, int localSignalIndex, void **argv)
 {
     CORVETH_QT(void (*)(QObject *, int, int, void **), "_ZN11QMetaObject8activateEP7QObjectiiPPv");
-    released(sender);
+    released(senderOrder(sender));
     real(sender, signalOffset, localSignalIndex, argv);
 }
 

@@ -9,6 +9,7 @@
 #include "testsupport.h"
 #include "xvfbserver.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -88,6 +89,14 @@ public:
         m_result.exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
         m_result.output = QString::fromLocal8Bit(m_process.readAll());
         m_started = false;
+        // Qt Test cuts a failure's message after about a kilobyte, before
+        // the end of the output where a crash or a checker's report stands:
+        // the whole output goes to the log first.
+        if (!m_result.finished || m_result.exitCode != 0)
+            qInfo().noquote() << QStringLiteral("The mode %1 (exit code %2); its output:\n%3")
+                                     .arg(m_result.finished ? QStringLiteral("ended") : QStringLiteral("did not end"))
+                                     .arg(m_result.exitCode)
+                                     .arg(m_result.output);
         return m_result;
     }
 

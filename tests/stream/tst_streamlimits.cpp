@@ -59,12 +59,13 @@ constexpr bool threadChecker = false;
 // quarantine before it hands them out again (ASAN_OPTIONS'
 // quarantine_size_mb, 256 MiB unless set), which are still resident. The
 // thread checker: its allocator's bookkeeping and the shadow of what our
-// own code touched, which came to about 17 MiB over the bound for a body
-// of 512 MiB; a sixteenth of what is held leaves room for more.
+// own code touched, which came to between 16 and 34 MiB over the bound for
+// a body of 512 MiB on a loaded machine; an eighth of what is held leaves
+// room for more.
 qint64 sanitizerOverheadKiB(qint64 heldKiB)
 {
     if (threadChecker)
-        return heldKiB / 16;
+        return heldKiB / 8;
     if (!addressSanitizer)
         return 0;
     qint64 quarantineMiB = 256;
