@@ -707,15 +707,24 @@ void OrqScreenshots::pythonProfilingExplore()
         return;
     if (mMainGui->mMainThreadOnlyPSVDockWidget)
         mMainGui->mMainThreadOnlyPSVDockWidget->setFixedHeight(200);
-    const Position main(QStringLiteral("main"), QStringLiteral("././python-profiling.py"), 29, -1, 0);
+    const QString script = QStringLiteral("././python-profiling.py");
+    const Position main(QStringLiteral("main"), script, 29, -1, 0);
     const QModelIndex found = ParallelStackViewModel::findIndex(stacks->model(), main, QModelIndex());
-    if (found.isValid()) {
-        stacks->collapse(found);
-        // The row chosen is main's, which the code viewer shows.
-        stacks->setCurrentIndex(found);
-        stacks->indexChosen(found);
+    // The row chosen is main's line that took the most time (32, the
+    // sorting), which the code viewer shows with its time: main's own line
+    // holds no time of its own.
+    const Position sorting(QStringLiteral("main"), script, 32, -1, 0);
+    const QModelIndex chosen = found.isValid() ? ParallelStackViewModel::findIndex(
+                                                     stacks->model(), sorting, found,
+                                                     ParallelStackViewModel::FindDirectChildren)
+                                               : QModelIndex();
+    if (chosen.isValid()) {
+        stacks->expand(found);
+        stacks->collapse(chosen);
+        stacks->setCurrentIndex(chosen);
+        stacks->indexChosen(chosen);
     }
-    requireEditorLine(29, "CodeEditor file not on correct line");
+    requireEditorLine(32, "CodeEditor file not on correct line");
     setTitleFromPattern(kCannedExamplesFolder + QStringLiteral("/python_profiling.orq - %1 %2"));
     grab(window(), QStringLiteral("orq_python_profiling_explore.png"), false, false);
 }
