@@ -189,11 +189,6 @@ QStringList KyrScreenshots::Program::sourceFiles() const
     return {};
 }
 
-QString KyrScreenshots::Program::debugPathFor(const QString &localPath) const
-{
-    return localPath;
-}
-
 QExplicitlySharedDataPointer<ThreadsResponse>
 KyrScreenshots::Program::singleFrameThreads(int rank, const QString &file, int line, const QString &function)
 {
@@ -236,11 +231,6 @@ QStringList KyrScreenshots::HelloCProgram::sourceFiles() const
     return {localPath()};
 }
 
-QString KyrScreenshots::HelloCProgram::debugPathFor(const QString &path) const
-{
-    return path == localPath() ? debugPath() : path;
-}
-
 QExplicitlySharedDataPointer<ThreadsResponse> KyrScreenshots::HelloFProgram::threadsResponse(int rank) const
 {
     return singleFrameThreads(rank, PathString(debugExamplesDirectory()).filePath(QStringLiteral("hello.f")),
@@ -255,11 +245,6 @@ QString KyrScreenshots::TestLinearProgram::directory()
 QString KyrScreenshots::TestLinearProgram::debugDirectory()
 {
     return PathString(debugExamplesDirectory()).filePath(QStringLiteral("f_linear"));
-}
-
-QString KyrScreenshots::TestLinearProgram::debugPathFor(const QString &localPath) const
-{
-    return PathString(debugDirectory()).filePath(PathString(localPath).fileName());
 }
 
 // The directory's files; its "." and ".." entries are no sources.
@@ -371,7 +356,7 @@ KyrScreenshots::ProjectFilesLoaded::ProjectFilesLoaded(KyrMainGUI *gui, const Pr
         return;
     try {
         for (const QString &path : program.sourceFiles()) {
-            index->addManualFile(program.debugPathFor(path), path, false);
+            index->addManualFile(path, path, false);
             m_added << path;
         }
     } catch (...) {

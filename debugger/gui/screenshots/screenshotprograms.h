@@ -64,12 +64,7 @@ public:
     // A new thread list for the rank (the caller holds the reference), or
     // null when the program has no threads.
     virtual QExplicitlySharedDataPointer<ThreadsResponse> threadsResponse(int rank) const;
-    // The installation's copies of the program's sources.
     virtual QStringList sourceFiles() const;
-    // Where the pretend job built the source of which `localPath` is the
-    // installation's copy: the path its pane shows, wherever the
-    // installation stands.
-    virtual QString debugPathFor(const QString &localPath) const;
 
 protected:
     // One thread with one frame at the position, for the rank.
@@ -89,7 +84,6 @@ public:
     int processCount() const override { return m_count; }
     QExplicitlySharedDataPointer<ThreadsResponse> threadsResponse(int rank) const override;
     QStringList sourceFiles() const override;
-    QString debugPathFor(const QString &localPath) const override;
 
     // Where the program was built, as the debugger reports its file.
     static QString debugPath();
@@ -118,7 +112,6 @@ class KyrScreenshots::TestLinearProgram : public KyrScreenshots::Program
 public:
     TestLinearProgram() = default;
     QStringList sourceFiles() const override;
-    QString debugPathFor(const QString &localPath) const override;
 
     // The installation's f_linear directory.
     static QString directory();
