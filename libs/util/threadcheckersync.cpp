@@ -48,6 +48,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -84,6 +86,13 @@ const void *senderOrder(const QObject *sender)
 
 // A task of the pool's that deletes itself, run through a stand-in that
 // starts with what its starter had done.
+class HandedOver;
+
+// The stand-ins of tasks their starters keep, until they begin: a starter
+// may take its task back from the pool's queue (QThreadPool::tryTake).
+std::mutex keptTasksMutex;
+std::unordered_map<QRunnable *, HandedOver *> keptTasks;
+
 class HandedOver : public QRunnable
 {
 public:
@@ -95,6 +104,12 @@ public:
     }
     void run() override
     {
+        if (!m_owned) {
+            const std::lock_guard<std::mutex> lock(keptTasksMutex);
+            const auto kept = keptTasks.find(m_task);
+            if (kept != keptTasks.end() && kept->second == this)
+                keptTasks.erase(kept);
+        }
         acquired(this);
         m_task->run();
     }
@@ -104,6 +119,25 @@ private:
     QRunnable *m_task;
     bool m_owned = true;
 };
+
+// A task its starter keeps (not deleted by the pool), run through a
+// stand-in that does not own it and that tryTake finds.
+HandedOver *standInForKept(QRunnable *runnable)
+{
+    auto *stand = new HandedOver(runnable);
+    stand->disown();
+    const std::lock_guard<std::mutex> lock(keptTasksMutex);
+    keptTasks[runnable] = stand;
+    return stand;
+}
+
+void forgetKept(QRunnable *runnable, HandedOver *stand)
+{
+    const std::lock_guard<std::mutex> lock(keptTasksMutex);
+    const auto kept = keptTasks.find(runnable);
+    if (kept != keptTasks.end() && kept->second == stand)
+        keptTasks.erase(kept);
+}
 
 // A function for the pool, made into a task here rather than inside Qt, so
 // that everything the worker reads of it was written before the hand-over.
@@ -431,26 +465,49 @@ void QSemaphore::release(int n)
 // keeps is handed over as it is (its run cannot be reached from here).
 void QThreadPool::start(QRunnable *runnable, int priority)
 {
-    if (!runnable || !runnable->autoDelete()) {
+    if (!runnable) {
         qtStart()(this, runnable, priority);
         return;
     }
-    auto *stand = new HandedOver(runnable);
+    auto *stand = runnable->autoDelete() ? new HandedOver(runnable) : standInForKept(runnable);
     released(stand);
     qtStart()(this, stand, priority);
 }
 
 bool QThreadPool::tryStart(QRunnable *runnable)
 {
-    if (!runnable || !runnable->autoDelete())
+    if (!runnable)
         return qtTryStart()(this, runnable);
-    auto *stand = new HandedOver(runnable);
+    const bool kept = !runnable->autoDelete();
+    auto *stand = kept ? standInForKept(runnable) : new HandedOver(runnable);
     released(stand);
     if (qtTryStart()(this, stand))
         return true;
+    if (kept)
+        forgetKept(runnable, stand);
     stand->disown();
     delete stand;
     return false;
+}
+
+// A kept task not begun yet is taken back through its stand-in.
+bool QThreadPool::tryTake(QRunnable *runnable)
+{
+    CORVETH_QT(bool (*)(QThreadPool *, QRunnable *), "_ZN11QThreadPool7tryTakeEP9QRunnable");
+    HandedOver *stand = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(keptTasksMutex);
+        const auto kept = keptTasks.find(runnable);
+        if (kept != keptTasks.end())
+            stand = kept->second;
+    }
+    if (!stand)
+        return real(this, runnable);
+    if (!real(this, stand))
+        return false;
+    forgetKept(runnable, stand);
+    delete stand;
+    return true;
 }
 
 void QThreadPool::start(std::function<void()> functionToRun, int priority)

@@ -58,14 +58,15 @@ constexpr bool threadChecker = false;
 // AddressSanitizer: its shadow (an eighth) and the freed blocks it keeps in
 // quarantine before it hands them out again (ASAN_OPTIONS'
 // quarantine_size_mb, 256 MiB unless set), which are still resident. The
-// thread checker: its allocator's bookkeeping and the shadow of what our
-// own code touched, which came to between 16 and 34 MiB over the bound for
-// a body of 512 MiB on a loaded machine; an eighth of what is held leaves
-// room for more.
+// thread checker: its allocator keeps resident what a growing buffer gave
+// back on its way, beside its own records of what our code touched: a body
+// of 512 MiB peaked at 1.64 GiB above the resident size the case began
+// with (twice the body more than the bound without it); three times the
+// body leaves room for more.
 qint64 sanitizerOverheadKiB(qint64 heldKiB)
 {
     if (threadChecker)
-        return heldKiB / 8;
+        return heldKiB * 3;
     if (!addressSanitizer)
         return 0;
     qint64 quarantineMiB = 256;
