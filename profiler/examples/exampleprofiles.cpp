@@ -256,12 +256,14 @@ std::unique_ptr<ProfilerData> transfersProfile(bool withStacks, QString *error)
         run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:94 > smooth@device.cu:94 > cudaLaunchKernel@[libcudart.so.12]"),
                      ExampleRun::level(1));
     }
-    // The bytes each window moves at the rates the transfer metrics show.
+    // The bytes each window moves at the rates the transfer metrics show;
+    // the copies from pageable memory take half of each window at line 89
+    // and a fifth at line 99, as the stacks find the process in them.
     const double windowSeconds = 60.0 / kWindows;
     run.addTransfer(QStringLiteral("main@device.cu:89{main} > cudaMemcpy@[libcudart.so.12]"),
-                    ExampleRun::wave(6.7e8 * windowSeconds, 0.2, 10));
+                    ExampleRun::wave(6.7e8 * windowSeconds, 0.2, 10), 4, 6.7e8 / 0.5);
     run.addTransfer(QStringLiteral("main@device.cu:99{main} > cudaMemcpy@[libcudart.so.12]"),
-                    ExampleRun::wave(3.3e8 * windowSeconds, 0.2, 10, 5));
+                    ExampleRun::wave(3.3e8 * windowSeconds, 0.2, 10, 5), 4, 3.3e8 / 0.2);
     run.addMetric(QStringLiteral("gpu_htod_bytes_transferred_per_second"), ExampleRun::wave(6.7e8, 0.2, 10), 0);
     run.addMetric(QStringLiteral("gpu_dtoh_bytes_transferred_per_second"), ExampleRun::wave(3.3e8, 0.2, 10, 5), 0);
     run.addMetric(QStringLiteral("gpu_offdevice_bytes_transferred_per_second"), ExampleRun::wave(2.0e7, 0.5, 25), 0);

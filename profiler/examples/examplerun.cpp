@@ -2,6 +2,7 @@
 
 #include "profiler/examples/replytext.h"
 #include "profiler/data/sample.h"
+#include "profiler/data/scalarmetricspsvmodelitem.h"
 #include "profiler/replies/positionmetrictableblockresponse.h"
 #include "profiler/replies/profilerplayresponse.h"
 #include "profiler/replies/sampleblockresponse.h"
@@ -564,7 +565,8 @@ QByteArray ExampleRun::metricErrorsReply() const
 }
 
 // One call site's transfers of a window: its frames, the bytes, calls and
-// time at the innermost one, and the samples that found the process there.
+// time at the innermost one, and the hits of the share of the window they
+// took.
 void ExampleRun::writeTransfer(QXmlStreamWriter &writer, const Transfer &transfer, int window) const
 {
     const double bytes = std::max(0.0, std::round(transfer.bytes(window)));
@@ -572,9 +574,13 @@ void ExampleRun::writeTransfer(QXmlStreamWriter &writer, const Transfer &transfe
         return;
     const double seconds = bytes / transfer.bytesPerSecond;
     const double calls = transfer.callsPerWindow;
+    // A process busy transferring for a whole window counts for
+    // hitsPerProcessWindow hits, not for the samples it takes in the window:
+    // the hits are the share of the window the transfers took.
     const double runSeconds = std::max<qint64>(1, m_run.timestamp.secsTo(m_run.finishedTimestamp));
-    const double sampleSeconds = runSeconds / (m_windows * double(kSamplesPerWindow));
-    const double hits = std::max(1.0, std::round(seconds / sampleSeconds));
+    const double windowSeconds = runSeconds / m_windows;
+    const double capacity = double(m_processes) * hitsPerProcessWindow;
+    const double hits = std::clamp(std::round(seconds / windowSeconds * hitsPerProcessWindow), 1.0, capacity);
     for (const Frame &frame : transfer.frames) {
         writer.writeStartElement(QStringLiteral("node"));
         writer.writeAttribute(QStringLiteral("function"), frame.function);

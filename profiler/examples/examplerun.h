@@ -61,8 +61,8 @@ public:
     // and the shares of their stall reasons.
     void addKernel(const QString &frames, const Shape &hits, const QMap<QString, double> &stallWeights = {});
     // A memory-transfer call site and the bytes it moves in each window, in
-    // `callsPerWindow` equal calls at `bytesPerSecond`; the samples that
-    // find the process in them follow from the time they take.
+    // `callsPerWindow` equal calls at `bytesPerSecond`; their hits follow
+    // from the share of each window they take.
     void addTransfer(const QString &frames, const Shape &bytes, int callsPerWindow = 4,
                      double bytesPerSecond = 1.2e10);
     // A footprint (regions) label chain, outermost first, for addStack.

@@ -9,12 +9,16 @@
 // show under a marker frame (the program's main, an OpenMP region) is left
 // out of every line; the GPU views show the kernels' samples: the warp
 // stall reasons of every window a kernel was sampled in, and in the GPU
-// Kernels table each sampled line with its source and shares.
+// Kernels table each sampled line with its source and shares; the GPU
+// Memory Transfers view's glyphs show the share of each window a call
+// site's transfers took.
 
 #include "messagecapture.h"
 #include "profilefiletesting.h"
 #include "portal/portal.h"
+#include "profiler/data/profile/glyphs/gpumemorytransfertimeglyphdata.h"
 #include "profiler/data/profile/glyphs/gputimeglyphdata.h"
+#include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/orqnomenclature.h"
@@ -244,6 +248,8 @@ private slots:
     void linesAndFunctionsAgreeWithTheStacks();
     void theGpuViewsShowTheKernelsSamples_data();
     void theGpuViewsShowTheKernelsSamples();
+    void theTransferGlyphsShowTheTimeTransfersTook_data();
+    void theTransferGlyphsShowTheTimeTransfersTook();
     void theStagedExamplesFindTheirSourcesBesideThem_data();
     void theStagedExamplesFindTheirSourcesBesideThem();
 
@@ -496,6 +502,82 @@ void TestExampleProfiles::theGpuViewsShowTheKernelsSamples()
     }
     QCOMPARE(kernelRows, 2);
     QCOMPARE(lineRows > 0, analysed);
+    selection.setProfilerData(nullptr);
+}
+
+void TestExampleProfiles::theTransferGlyphsShowTheTimeTransfersTook_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("with stacks") << "orq/frontend/screenshots/gpu-memory-transfers.orq";
+    QTest::newRow("only transfers") << "orq/frontend/screenshots/only_transfers.orq";
+}
+
+void TestExampleProfiles::theTransferGlyphsShowTheTimeTransfersTook()
+{
+    QFETCH(QString, profile);
+    const auto entry = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                    [&profile](const ExampleProfiles::Entry &e) { return e.path == profile; });
+    QVERIFY(entry != m_entries.cend());
+    QString error;
+    const std::unique_ptr<ProfilerData> gathered = entry->gather(&error);
+    QVERIFY2(gathered, qPrintable(error));
+    const ReadResult read = readDocument(ProfileFileWriter::document(*gathered));
+    QVERIFY2(read.ok, qPrintable(read.error));
+    const ProfilerData &data = *read.profile;
+    QVERIFY(data.numSampleWindows() > 0);
+    const double windowSeconds = data.startTime().secsTo(data.finishedTimestamp()) / double(data.numSampleWindows());
+    QVERIFY(windowSeconds > 0);
+    OrqNomenclature nomenclature;
+    ProfilerDataSelection selection(nullptr, nullptr, &nomenclature);
+    selection.setProfilerData(read.profile.get());
+    const MultiSampleGpuMemoryTransferPSVModelRootItem *transfers = selection.gpuMemPsvRootItem();
+    QVERIFY(transfers);
+    QVERIFY(transfers->childCount() > 0);
+
+    // Each row's bar in a window is the share of that window its transfers
+    // took (the process's time spent over the window's length), so the
+    // windows with transfers show them and no others do.
+    int rows = 0;
+    std::vector<const MultiSampleGpuMemoryTransferPSVModelItem *> pending{transfers};
+    while (!pending.empty()) {
+        const MultiSampleGpuMemoryTransferPSVModelItem *node = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.push_back(static_cast<const MultiSampleGpuMemoryTransferPSVModelItem *>(node->child(i)));
+        if (node == transfers)
+            continue;
+        const QString name = node->position().function + QLatin1Char(':') + QString::number(node->position().line);
+        QMap<int, double> busy;
+        const auto &cells = node->windowMetrics();
+        for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
+            const MetricValue seconds = cell->value(QStringLiteral("orq_gpu_mem_time")).sum();
+            if (!seconds.isUndefined() && seconds.toDouble() > 0)
+                busy.insert(cell.window(), std::min(1.0, seconds.toDouble() / windowSeconds));
+        }
+        // The frames above a call site hold no transfers of their own.
+        if (busy.isEmpty())
+            continue;
+        ++rows;
+        const GpuMemoryTransferTimeGlyphData glyph = node->timeGlyphData();
+        const QList<int> windows = busy.keys();
+        QCOMPARE(windowsShown(glyph), QSet<int>(windows.cbegin(), windows.cend()));
+        for (const auto &run : glyph.bins.runs()) {
+            for (int i = 0; i < run.size(); ++i) {
+                const TimeGlyphBin &bin = run.values[std::size_t(i)];
+                if (bin.empty)
+                    continue;
+                const int window = run.firstWindow + i;
+                const double shown = bin.sumOfValues() / bin.total;
+                QVERIFY2(qAbs(shown - busy.value(window)) <= 0.002,
+                         qPrintable(QStringLiteral("%1, window %2: the bar shows %3 of the window, the transfers took %4")
+                                        .arg(name)
+                                        .arg(window)
+                                        .arg(shown)
+                                        .arg(busy.value(window))));
+            }
+        }
+    }
+    QCOMPARE(rows, 2);
     selection.setProfilerData(nullptr);
 }
 
