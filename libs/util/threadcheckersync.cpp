@@ -104,13 +104,14 @@ public:
     }
     void run() override
     {
+        // What the starter did, this stand-in's fields included, comes first.
+        acquired(this);
         if (!m_owned) {
             const std::lock_guard<std::mutex> lock(keptTasksMutex);
             const auto kept = keptTasks.find(m_task);
             if (kept != keptTasks.end() && kept->second == this)
                 keptTasks.erase(kept);
         }
-        acquired(this);
         m_task->run();
     }
     void disown() { m_owned = false; }
