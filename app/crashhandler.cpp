@@ -43,12 +43,98 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <unistd.h>  // environ
 
+#if defined(__SANITIZE_THREAD__)
+#define CORVETH_THREAD_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORVETH_THREAD_CHECKER 1
+#endif
+#endif
+
 namespace {
+
+// --- the crashed thread's own calls ----------------------------------------
+//
+// The thread checker's runtime runs the handler of a crash signal at once,
+// wherever the signal finds the thread: one sent from outside may find it
+// inside the runtime itself, holding the runtime's lock for that thread.
+// Any further call into the runtime from the handler (an atomic operation,
+// a function entry, any call the runtime wraps, such as write or poll) then
+// waits for that lock for good, and the crashed process never ends. So in
+// that build the steps the crashed thread takes in its handler are left
+// uninstrumented and call the kernel directly.
+#ifdef CORVETH_THREAD_CHECKER
+#define CRASHED_THREAD_STEP __attribute__((disable_sanitizer_instrumentation))
+
+CRASHED_THREAD_STEP ssize_t crashedWrite(int fd, const void *data, size_t size)
+{
+    return ::syscall(SYS_write, fd, data, size);
+}
+
+CRASHED_THREAD_STEP ssize_t crashedRead(int fd, void *data, size_t size)
+{
+    return ::syscall(SYS_read, fd, data, size);
+}
+
+CRASHED_THREAD_STEP int crashedPoll(struct pollfd *fds, nfds_t count, int timeoutMs)
+{
+    return int(::syscall(SYS_poll, fds, count, timeoutMs));
+}
+
+CRASHED_THREAD_STEP void crashedMonotonicTime(struct timespec *now)
+{
+    ::syscall(SYS_clock_gettime, CLOCK_MONOTONIC, now);
+}
+
+// The default action for the signal, then the signal to this thread.
+CRASHED_THREAD_STEP void crashedRaiseDefault(int signalNumber)
+{
+    // The kernel's own layout of a signal action.
+    struct
+    {
+        void (*handler)(int);
+        unsigned long flags;
+        void (*restorer)();
+        unsigned long mask;
+    } action = {SIG_DFL, 0, nullptr, 0};
+    ::syscall(SYS_rt_sigaction, signalNumber, &action, nullptr, sizeof action.mask);
+    ::syscall(SYS_tgkill, ::syscall(SYS_getpid), ::syscall(SYS_gettid), signalNumber);
+}
+#else
+#define CRASHED_THREAD_STEP
+
+ssize_t crashedWrite(int fd, const void *data, size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+ssize_t crashedRead(int fd, void *data, size_t size)
+{
+    return ::read(fd, data, size);
+}
+
+int crashedPoll(struct pollfd *fds, nfds_t count, int timeoutMs)
+{
+    return ::poll(fds, count, timeoutMs);
+}
+
+void crashedMonotonicTime(struct timespec *now)
+{
+    ::clock_gettime(CLOCK_MONOTONIC, now);
+}
+
+void crashedRaiseDefault(int signalNumber)
+{
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+#endif
 
 const int kCrashSignals[] = {SIGILL, SIGFPE, SIGSEGV, SIGABRT};
 
@@ -167,15 +253,15 @@ public:
     OpenEndedStep &operator=(const OpenEndedStep &) = delete;
 };
 
-qint64 monotonicMs()
+CRASHED_THREAD_STEP qint64 monotonicMs()
 {
     struct timespec now = {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    crashedMonotonicTime(&now);
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // Whether the handling's time now is the user's or gdb's, not its own.
-bool handlingWaitsOnPurpose(qint64 now)
+CRASHED_THREAD_STEP bool handlingWaitsOnPurpose(qint64 now)
 {
     if (s_openEndedSteps.load() > 0)
         return true;
@@ -183,21 +269,21 @@ bool handlingWaitsOnPurpose(qint64 now)
 }
 
 // The crashed thread's wait for the verdict (async-signal-safe).
-unsigned char awaitVerdict(int boundMs)
+CRASHED_THREAD_STEP unsigned char awaitVerdict(int boundMs)
 {
     const int fd = s_verdictReadFd.load();
     qint64 counted = 0;
     qint64 last = monotonicMs();
     for (;;) {
         struct pollfd wait = {fd, POLLIN, 0};
-        const int ready = ::poll(&wait, 1, kVerdictPollMs);
+        const int ready = crashedPoll(&wait, 1, kVerdictPollMs);
         const qint64 now = monotonicMs();
         if (!handlingWaitsOnPurpose(now))
             counted += now - last;
         last = now;
         if (ready > 0) {
             unsigned char verdict = kVerdictExit;
-            const ssize_t got = ::read(fd, &verdict, 1);
+            const ssize_t got = crashedRead(fd, &verdict, 1);
             if (got == 1)
                 return verdict;
             if (got < 0 && (errno == EINTR || errno == EAGAIN))
@@ -265,17 +351,17 @@ QString toolShortName()
 
 // Hands a crash to the watcher (async-signal-safe); false when it could
 // not be written.
-bool handOver(int signalNumber, unsigned char waiter)
+CRASHED_THREAD_STEP bool handOver(int signalNumber, unsigned char waiter)
 {
     const unsigned char message[2] = {static_cast<unsigned char>(signalNumber), waiter};
     ssize_t rc;
     do {
-        rc = ::write(s_crashWriteFd.load(), message, sizeof message);
+        rc = crashedWrite(s_crashWriteFd.load(), message, sizeof message);
     } while (rc < 0 && errno == EINTR);
     return rc == ssize_t(sizeof message);
 }
 
-extern "C" void crashSignalHandler(int signalNumber)
+extern "C" CRASHED_THREAD_STEP void crashSignalHandler(int signalNumber)
 {
     const int savedErrno = errno;
     const int writeFd = s_crashWriteFd.load();
@@ -293,8 +379,7 @@ extern "C" void crashSignalHandler(int signalNumber)
     if (t_inCrashHandler || t_watcherThread || writeFd < 0) {
         // A crash inside the crash handling itself, or nobody to hand over
         // to: the default action.
-        ::signal(signalNumber, SIG_DFL);
-        ::raise(signalNumber);
+        crashedRaiseDefault(signalNumber);
         errno = savedErrno;
         return;
     }
@@ -304,17 +389,15 @@ extern "C" void crashSignalHandler(int signalNumber)
 
     if (handOver(signalNumber, t_guiThread ? kWaiterGuiThread : kWaiterOtherThread))
         awaitVerdict(t_guiThread ? s_watcherHandlingMs : s_guiHandlingMs);
-    ::signal(signalNumber, SIG_DFL);
-    ::raise(signalNumber);
+    crashedRaiseDefault(signalNumber);
     t_inCrashHandler = false;
     errno = savedErrno;
 }
 
-extern "C" void reexecuteHandler(int signalNumber)
+extern "C" CRASHED_THREAD_STEP void reexecuteHandler(int signalNumber)
 {
     ::execve(s_programFile, s_reexecArgv, environ);
-    ::signal(signalNumber, SIG_DFL);
-    ::raise(signalNumber);
+    crashedRaiseDefault(signalNumber);
 }
 
 
