@@ -382,6 +382,10 @@ void BackgroundTaskManager::receiveTaskAborted(int id, const QString &reason, co
                  << "\nAbort reason:" << reason << "\nDetails:" << details;
         return;
     }
+    // The abort is recorded before it is reported: the report may run a
+    // nested event loop, in which the task's end arrives and its handle
+    // goes, and whoever waits for the task must still learn that it failed.
+    handle->setAborted(reason, details);
     // The node scan's requester shows its abort in a box of its own, which
     // knows what the scan was for: a report as well would open a second box
     // for the one failure.
@@ -389,9 +393,6 @@ void BackgroundTaskManager::receiveTaskAborted(int id, const QString &reason, co
         Exception e(5083, tr("%1\nDetails: %2").arg(reason, details));
         emit reportException(&e);
     }
-    // The report may have run a nested event loop: look the task up again.
-    if (Handle *still = findRunning(id))
-        still->setAborted(reason, details);
 }
 
 void BackgroundTaskManager::receiveErrorReport(int id, const QString &function, const QString &message)
