@@ -3,6 +3,7 @@
 // the window and the processes.
 
 #include "../gui-main/shellfixture.h"
+#include "../gui-main/shellsession.h"
 #include "modelsession.h"
 #include "modalanswers.h"
 #include "testmain.h"
@@ -34,26 +35,19 @@ private slots:
     void initTestCase()
     {
         m_home = std::make_unique<TemporaryHome>();
-        installScriptedLaunchSide();
-        ShellFixture::prepare(m_home->path());
-        m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                               m_home->path() + QStringLiteral("/user.conf"));
-        m_config->setSharedDirectory(m_home->path());
-        m_config->setApplicationPath(QStringLiteral("/bin/true"));
-        m_config->setMPIEnabled(false);
-        m_config->setSingleProcessMode(true);
+        m_config = ShellFixture::prepareScriptedSession(m_home->path());
     }
     void init()
     {
         m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
         QVERIFY(m_gui);
-        QVERIFY(goLive(m_gui));
+        QVERIFY(ShellFixture::goLive(m_gui, {{QStringLiteral("get signal list"), QStringLiteral("signals-target.xml")}}));
     }
     void cleanup()
     {
         if (m_gui && m_gui->system()) {
             m_gui->killSession(false);
-            QVERIFY(endSession(m_gui));
+            QVERIFY(ShellFixture::endSession(m_gui));
         }
         ShellFixture::stopTool();
         m_gui = nullptr;
@@ -65,33 +59,6 @@ private slots:
     void signalHandlingShowsTheTargetsSignals();
 
 private:
-    // Starts a session of two processes and lets the backend report them;
-    // true once the start-up is complete.
-    static bool goLive(MainGUI *gui)
-    {
-        gui->startSession(2, false);
-        if (!waitUntil([gui] { return gui->system() != nullptr; }, 10000))
-            return false;
-        ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
-        if (!far)
-            return false;
-        far->answer(QStringLiteral("get main position"), QStringLiteral("main-position.xml"));
-        far->answer(QStringLiteral("get signal list"), QStringLiteral("signals-target.xml"));
-        QSignalSpy complete(gui, &MainGUI::sessionStartupComplete);
-        far->playText(QStringLiteral("<response name=\"connection established\"><host path=\"0.1\" "
-                                     "names=\"node1\"/><host path=\"0.2\" names=\"node2\"/></response>"));
-        far->play(QStringLiteral("init-succeeded-two.xml"), -1, QString());
-        return waitForSignals(complete, 1, 10000);
-    }
-    static bool endSession(MainGUI *gui)
-    {
-        const QPointer<ScriptedLSystem2Impl> far = ScriptedLSystem2Impl::last();
-        if (!waitUntil([far] { return far && far->calls.contains(QStringLiteral("shutdown 10")); }, 10000))
-            return false;
-        if (ScriptedLaunchContextImpl *context = ScriptedLaunchContextImpl::last())
-            context->finishShutdown();
-        return waitUntil([gui] { return !gui->system(); }, 10000);
-    }
 
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;

@@ -5,20 +5,42 @@
 // session started with two processes that the backend reports, and a
 // killed session's shutdown run to its end.
 
+#include "config/kyrconfig.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/maingui.h"
 #include "scriptedlaunchside.h"
+#include "shellfixture.h"
 #include "testsupport.h"
 
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <memory>
+
 namespace ShellFixture {
 
+// Installs the scripted launch side, prepares the window's home and gives
+// the configuration a session of the debugger's window runs with there: a
+// single process of /bin/true without MPI, the home as shared directory.
+inline std::unique_ptr<KyrConfig> prepareScriptedSession(const QString &home)
+{
+    installScriptedLaunchSide();
+    prepare(home);
+    auto config = std::make_unique<KyrConfig>(home + QStringLiteral("/system.conf"), home + QStringLiteral("/user.conf"));
+    config->setSharedDirectory(home);
+    config->setApplicationPath(QStringLiteral("/bin/true"));
+    config->setMPIEnabled(false);
+    config->setSingleProcessMode(true);
+    return config;
+}
+
 // Starts a session of two processes in `gui` (after
-// installScriptedLaunchSide) and lets the backend report them; true once
-// the start-up is complete.
-inline bool goLive(MainGUI *gui)
+// installScriptedLaunchSide) and lets the backend report them, the far
+// side answering `answers` (command, reply fixture) besides the main
+// position; true once the start-up is complete.
+inline bool goLive(MainGUI *gui, const QList<QPair<QString, QString>> &answers = {})
 {
     gui->startSession(2, false);
     if (!TestSupport::waitUntil([gui] { return gui->system() != nullptr; }, 10000))
@@ -27,6 +49,8 @@ inline bool goLive(MainGUI *gui)
     if (!far)
         return false;
     far->answer(QStringLiteral("get main position"), QStringLiteral("main-position.xml"));
+    for (const auto &answer : answers)
+        far->answer(answer.first, answer.second);
     qRegisterMetaType<VSystem2 *>("VSystem2*");
     QSignalSpy complete(gui, &MainGUI::sessionStartupComplete);
     far->playText(QStringLiteral("<response name=\"connection established\"><host path=\"0.1\" "

@@ -84,14 +84,7 @@ private:
 void TestEditCommands::initTestCase()
 {
     m_home = std::make_unique<TemporaryHome>();
-    installScriptedLaunchSide();
-    ShellFixture::prepare(m_home->path());
-    m_config = std::make_unique<KyrConfig>(m_home->path() + QStringLiteral("/system.conf"),
-                                           m_home->path() + QStringLiteral("/user.conf"));
-    m_config->setSharedDirectory(m_home->path());
-    m_config->setApplicationPath(QStringLiteral("/bin/true"));
-    m_config->setMPIEnabled(false);
-    m_config->setSingleProcessMode(true);
+    m_config = ShellFixture::prepareScriptedSession(m_home->path());
     // The installation's variable grabber of C sources, so that the code
     // view knows the variables of each line.
     const QString installation = m_home->path() + QStringLiteral("/inst");
