@@ -8,6 +8,7 @@
 #include "offlinetesting.h"
 #include "shellfixture.h"
 #include "shellsession.h"
+#include "../window-sizes/windowreceivers.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -116,6 +117,12 @@ private slots:
         QString entryPoint;
         emit gui->versionControlManager()->requestLocalPathToEntryPointFile(&entryPoint);
         QCOMPARE(QFileInfo(entryPoint).canonicalFilePath(), QFileInfo(solver).canonicalFilePath());
+        // Every visible, enabled button and action of the window in a
+        // session reaches a receiver, as the window test checks them
+        // without one.
+        gui->mainWindow()->show();
+        QCOMPARE(WindowReceivers::deadControls(gui->mainWindow()), QStringList());
+        gui->mainWindow()->hide();
         QCOMPARE(warnings.texts, QStringList());
     }
 
@@ -126,6 +133,9 @@ private slots:
         QVERIFY(gui);
         gui->startSession(1, false);
         QVERIFY(waitUntil([gui] { return gui->system() != nullptr; }, 10000));
+        gui->mainWindow()->show();
+        QCOMPARE(WindowReceivers::deadControls(gui->mainWindow()), QStringList());
+        gui->mainWindow()->hide();
         QCOMPARE(warnings.texts, QStringList());
     }
 
