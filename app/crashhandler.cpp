@@ -12,6 +12,7 @@
 #include "gui/offlinesupport.h"
 #include "libs/util/backtrace.h"
 #include "libs/util/qshutdown.h"
+#include "libs/util/threadchecker.h"
 #include "platform/signalpipe.h"
 
 #include <QAbstractButton>
@@ -48,14 +49,6 @@
 #include <unistd.h>
 
 #include <unistd.h>  // environ
-
-#if defined(__SANITIZE_THREAD__)
-#define CORVETH_THREAD_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define CORVETH_THREAD_CHECKER 1
-#endif
-#endif
 
 namespace {
 

@@ -17,13 +17,7 @@
 // search order, so its definitions are the ones their calls find; each
 // finds Qt's own as the next definition.
 
-#if defined(__SANITIZE_THREAD__)
-#define CORVETH_THREAD_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define CORVETH_THREAD_CHECKER 1
-#endif
-#endif
+#include "libs/util/threadchecker.h"
 
 #ifdef CORVETH_THREAD_CHECKER
 

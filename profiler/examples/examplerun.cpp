@@ -104,6 +104,27 @@ void writeMetric(QXmlStreamWriter &writer, const QString &name, const std::vecto
 }
 
 // One node of a sample's CPU tree: the stacks through it, merged.
+// The child of a stack tree's node at a frame, made when there is none
+// yet (`made` says which).
+template<typename Node>
+Node *childAt(std::vector<std::unique_ptr<Node>> &children, const QString &function, const QString &file, int line,
+              const QString &special, bool *made = nullptr)
+{
+    for (const auto &node : children) {
+        if (node->function == function && node->file == file && node->line == line && node->special == special)
+            return node.get();
+    }
+    children.push_back(std::make_unique<Node>());
+    Node *node = children.back().get();
+    node->function = function;
+    node->file = file;
+    node->line = line;
+    node->special = special;
+    if (made)
+        *made = true;
+    return node;
+}
+
 struct TreeNode
 {
     QString function;
@@ -117,17 +138,10 @@ struct TreeNode
 
     TreeNode *child(const QString &f, const QString &fl, int l, const QString &lib, const QString &s)
     {
-        for (const auto &node : children) {
-            if (node->function == f && node->file == fl && node->line == l && node->special == s)
-                return node.get();
-        }
-        children.push_back(std::make_unique<TreeNode>());
-        TreeNode *node = children.back().get();
-        node->function = f;
-        node->file = fl;
-        node->line = l;
-        node->library = lib;
-        node->special = s;
+        bool made = false;
+        TreeNode *node = childAt(children, f, fl, l, s, &made);
+        if (made)
+            node->library = lib;
         return node;
     }
 
@@ -170,17 +184,7 @@ struct KernelNode
 
     KernelNode *child(const QString &f, const QString &fl, int l, const QString &s)
     {
-        for (const auto &node : children) {
-            if (node->function == f && node->file == fl && node->line == l && node->special == s)
-                return node.get();
-        }
-        children.push_back(std::make_unique<KernelNode>());
-        KernelNode *node = children.back().get();
-        node->function = f;
-        node->file = fl;
-        node->line = l;
-        node->special = s;
-        return node;
+        return childAt(children, f, fl, l, s);
     }
 
     void add(quint64 more, const QMap<QString, double> &shares)

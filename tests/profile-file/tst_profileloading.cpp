@@ -360,14 +360,13 @@ void TestProfileLoading::portalFailures()
         QDir().mkpath(path);
     } else if (kind == QLatin1String("unreadable")) {
         // A file of mode 000 is unreadable unless the user reads every
-        // file (root does); the kernel's settings of mode 0200 refuse a
-        // read to every user.
+        // file (root does); the kernel's setting of mode 0200, which every
+        // Linux system has, refuses a read to every user.
         path = write(QStringLiteral("unreadable.orq"), fixtureXml());
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
         if (QFile(path).open(QIODevice::ReadOnly))
             path = QStringLiteral("/proc/sys/vm/drop_caches");
-        if (!QFileInfo(path).exists() || QFile(path).open(QIODevice::ReadOnly))
-            QSKIP("This user reads a file of mode 000, and the system has no file that no user may read");
+        QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), qPrintable(path + QStringLiteral(" reads for this user")));
     } else if (kind == QLatin1String("unanswered")) {
         unconnected = std::make_unique<UnconnectedPortal>();
         Portal::setRemotePortal(unconnected.get(), false);

@@ -6,6 +6,7 @@
 // seconds, and run on its own (RUN_SERIAL) so that parallel tests do not
 // add their memory to it.
 
+#include "libs/util/threadchecker.h"
 #include "protocol/stream/processxmlstream.h"
 #include "protocol/stream/xmlframing.h"
 #include "testmain.h"
@@ -39,16 +40,13 @@ constexpr qint64 marginKiB = 64 * 1024;
 #if __has_feature(address_sanitizer)
 #define STREAM_LIMITS_ASAN
 #endif
-#if __has_feature(thread_sanitizer)
-#define STREAM_LIMITS_TSAN
-#endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(STREAM_LIMITS_ASAN)
 constexpr bool addressSanitizer = true;
 #else
 constexpr bool addressSanitizer = false;
 #endif
-#if defined(__SANITIZE_THREAD__) || defined(STREAM_LIMITS_TSAN)
+#if defined(CORVETH_THREAD_CHECKER)
 constexpr bool threadChecker = true;
 #else
 constexpr bool threadChecker = false;
