@@ -5,6 +5,7 @@
 #include "gui/maingui.h"
 
 #include "gui/buildplatform.h"
+#include "gui/windowactivation.h"
 
 #include "common/envswitches.h"
 #include "common/productinfo.h"
@@ -136,6 +137,9 @@ void MainGUI::launchAssistant(const QString &file, QWidget *parent)
     if (file.isNull() || s_assistantProcess->state() != QProcess::Running)
         return;
     s_assistantProcess->write(assistantShowCommand(file));
+    // The viewer raises its window with each command, but a minimised one
+    // only the window manager brings back.
+    WindowActivation::activateWindowOfProcess(s_assistantProcess->processId());
 }
 
 void MainGUI::helpMessageBox(const QString &text, QWidget *parent)
