@@ -37,6 +37,7 @@ public:
     class FakeProcesses;
     class HelloSourceShown;
     class ProjectFilesLoaded;
+    class JobSourcesListed;
     class EvaluateValues;
     class LocalsValues;
     class ProcessThreadsLoaded;

@@ -36,7 +36,10 @@
 #include "gui/groupcolours.h"
 #include "gui/codeeditorbasewidget.h"
 #include "gui/projectfiles/findfileorfunction.h"
+#include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "gui/projectfiles/projectfilesmodel.h"
+#include "gui/projectfiles/projectfilesnode.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/findinfilesdialog.h"
@@ -383,8 +386,9 @@ private slots:
         }
     }
 
-    // The window shows the example once: the copy the project files open,
-    // at line 141, is the only editor when the picture is taken.
+    // The window shows the example once: the project files' jump to line
+    // 141 goes to the tab already open, the only editor when the picture
+    // is taken.
     void mainWindowSceneShowsTheExampleOnce()
     {
         QStringList pathsAtGrab;
@@ -400,6 +404,46 @@ private slots:
         QVERIFY2(pathsAtGrab.first().endsWith(QLatin1String("/examples/hello.c")), qPrintable(pathsAtGrab.first()));
         QCOMPARE(lineAtGrab, 141);
         QVERIFY(m_gui->editorManager()->openEditors().isEmpty());
+    }
+
+    // The project files pane lists the pretend job's files where the job
+    // built them, found or not, and nothing of the installation whose copy
+    // the code view reads: its tree, and with it the picture, is the same
+    // wherever the program is installed (its top folder read "/" for an
+    // installation outside /home and "/home" for one under it).
+    void mainWindowScenePaneShowsTheJobsFolders()
+    {
+        QStringList folders;
+        QStringList files;
+        viewsAtGrab = [&](const QString &) {
+            const ProjectFilesModel *model = m_gui->projectFilesPane()->model();
+            std::function<void(const QModelIndex &)> listFiles = [&](const QModelIndex &parent) {
+                for (int row = 0; row < model->rowCount(parent); ++row) {
+                    const QModelIndex child = model->index(row, 0, parent);
+                    if (model->isFile(child) && model->isDirectory(parent)) {
+                        const bool found = child.data(ProjectFilesModel::FoundRole).toBool();
+                        files << ProjectFilesModel::nodeOf(child)->path + (found ? "" : " (missing)");
+                    }
+                    listFiles(child);
+                }
+            };
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex category = model->index(row, 0);
+                if (category.data().toString() != QLatin1String("Application Code"))
+                    continue;
+                for (int child = 0; child < model->rowCount(category); ++child) {
+                    const QModelIndex top = model->index(child, 0, category);
+                    if (model->isDirectory(top))
+                        folders << top.data().toString();
+                }
+            }
+            listFiles(QModelIndex());
+            files.sort();
+        };
+        QCOMPARE(runScene("mainWindow"), QStringList{"kyr_main_window.png"});
+        QCOMPARE(folders, QStringList{"/home"});
+        QCOMPARE(files, (QStringList{"/home/user/kyr/examples/hello.c", "/home/users/kyr/examples/hello (missing)"}));
+        QVERIFY(m_gui->projectFilesIndex()->indexedFiles().isEmpty());
     }
 
     // Running it twice gives the same picture: the model is emptied and the

@@ -384,6 +384,24 @@ KyrScreenshots::ProjectFilesLoaded::~ProjectFilesLoaded()
     removeAddedFiles();
 }
 
+KyrScreenshots::JobSourcesListed::JobSourcesListed(KyrMainGUI *gui, const QStringList &debugPaths) : m_gui(gui)
+{
+    ProjectFilesIndex *index = gui ? gui->projectFilesIndex() : nullptr;
+    if (!index)
+        return;
+    // The files lie on the job's cluster, not here: mapped as found, they
+    // are not looked for.
+    index->addPathMappings(debugPaths, debugPaths);
+    index->addReportedFiles(QSet<QString>(debugPaths.cbegin(), debugPaths.cend()));
+    QCoreApplication::processEvents();
+}
+
+KyrScreenshots::JobSourcesListed::~JobSourcesListed()
+{
+    if (ProjectFilesIndex *index = m_gui ? m_gui->projectFilesIndex() : nullptr)
+        index->clear(ProjectFilesIndex::ClearAll);
+}
+
 // ---------------------------------------------------------------------------
 // Values
 // ---------------------------------------------------------------------------

@@ -167,6 +167,23 @@ private:
     QStringList m_added;
 };
 
+// The pretend job's sources in the project files index as its user's
+// session lists them: each file the debugger reports, found where the job
+// built it. The code viewer shows the installation's copy (HelloSourceShown);
+// the pane names the job's folders, so that its tree, and with it the
+// picture, is the same wherever the program is installed.
+class KyrScreenshots::JobSourcesListed
+{
+    Q_DISABLE_COPY(JobSourcesListed)
+
+public:
+    JobSourcesListed(KyrMainGUI *gui, const QStringList &debugPaths);
+    ~JobSourcesListed();
+
+private:
+    QPointer<KyrMainGUI> m_gui;
+};
+
 // The canned expressions in the Evaluate view, with their sparklines.
 class KyrScreenshots::EvaluateValues
 {

@@ -23,10 +23,7 @@
 #include "gui/groupcolours.h"
 #include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/projectfilesindex.h"
-#include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
-#include "libs/util/pathstring.h"
-#include "portal/portal.h"
 #include "protocol/replies/variablesresponse.h"
 
 #include <QAbstractItemView>
@@ -48,12 +45,6 @@ const int mainWindowShotWidth = 800;
 // Where the markers go on the 800-pixel-wide picture, in number order.
 const QPoint mainWindowMarkers[] = {{360, 38}, {570, 100}, {570, 200}, {700, 370},
                                     {700, 510}, {90, 510},  {90, 370},  {90, 160}};
-
-QString mainWindowExampleRoot()
-{
-    Portal *portal = Portal::instance();
-    return Screenshots::installRoot(portal ? portal->installDirectory() : QString());
-}
 
 // The Current Line(s) values of process 1 on line 141 of the example.
 QExplicitlySharedDataPointer<VariablesResponse> mainWindowCurrentLineValues()
@@ -143,7 +134,7 @@ void KyrScreenshots::mainWindow()
 
     const std::unique_ptr<Program> program = std::make_unique<HelloCProgram>(512);
     const FakeProcesses processes(gui, *program, 3);
-    const ProjectFilesLoaded files(gui, *program);
+    const JobSourcesListed files(gui, {HelloCProgram::debugPath()});
     const HelloSourceShown source(gui);
     const CurrentProcessSet current(gui, 1);
     const ProcessThreadsLoaded threads(gui, *program, 1);
@@ -161,17 +152,10 @@ void KyrScreenshots::mainWindow()
     if (gui->localsView())
         gui->localsView()->hide();
     gui->hideWelcomePage();
-    // The example is open under the debugger's path; the project files open
-    // their own copy of it below, so the first one goes: one tab, not two.
-    if (EditorManager *editors = gui->editorManager()) {
-        CodeEditor *shown = editors->editorForPath(HelloCProgram::debugPath());
-        if (shown && editors->getActiveEditor() == shown)
-            editors->closeFile();
-    }
-    if (ProjectFiles *pane = gui->projectFilesPane()) {
-        emit pane->requestJumpTo(PathString(mainWindowExampleRoot()).filePath(QStringLiteral("examples/hello.c")),
-                                 141);
-    }
+    // The pane lists the example where the job built it, the path the code
+    // viewer already shows it under: the jump goes to line 141 of that tab.
+    if (ProjectFiles *pane = gui->projectFilesPane())
+        emit pane->requestJumpTo(HelloCProgram::debugPath(), 141);
 
     if (auto *editor = qobject_cast<KyrCodeEditor *>(gui->currentCodeEditor())) {
         HelloSourceShown::showAsOwnFile(editor);
