@@ -89,12 +89,12 @@ private slots:
         QCOMPARE(session.system->hostName(), QStringLiteral("node1"));
         // Slots the far object lacks fail like an unreachable object, and
         // warn as calls by name that find nothing.
-        for (const char *missing : {"getTargetArchitecture()", "isQuickRestartAvailable()", "hasMpiRunProcess()"})
+        for (const char *missing : {"getTargetArchitecture()", "getDebuggerName()", "hasMpiRunProcess()"})
             TestSupport::expectConnectionWarning(
                 QByteArray("QMetaObject::invokeMethod: No such method ScriptedLSystem2Impl::").append(missing).constData());
         QCOMPARE(session.system->targetArchitecture(), SystemInfo::NoArchitecture);
         QCOMPARE(session.system->userConnectionDetails(), QString());
-        QVERIFY(!session.system->isQuickRestartAvailable());
+        QVERIFY(!session.system->launchSystem()->getDebuggerName().isValid());
         QVERIFY(!session.system->hasMpiRunProcess());
     }
 

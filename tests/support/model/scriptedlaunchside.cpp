@@ -333,6 +333,8 @@ bool scriptedFlag(ScriptedLSystem2Impl *far, const char *slot)
 
 bool ScriptedLSystem2Impl::isBulkLaunch() { return scriptedFlag(this, "isBulkLaunch"); }
 bool ScriptedLSystem2Impl::isQuickRestartSupported() { return scriptedFlag(this, "isQuickRestartSupported"); }
+bool ScriptedLSystem2Impl::isQuickRestartAvailable() { return scriptedFlag(this, "isQuickRestartAvailable"); }
+bool ScriptedLSystem2Impl::startQuickRestart() { return scriptedFlag(this, "startQuickRestart"); }
 bool ScriptedLSystem2Impl::isProcTableNeeded() { return scriptedFlag(this, "isProcTableNeeded"); }
 bool ScriptedLSystem2Impl::isStartupLaunchHandler() { return scriptedFlag(this, "isStartupLaunchHandler"); }
 bool ScriptedLSystem2Impl::debugStarterProcess() { return scriptedFlag(this, "debugStarterProcess"); }

@@ -148,6 +148,8 @@ public slots:
     // empty when none is set).
     bool isBulkLaunch();
     bool isQuickRestartSupported();
+    bool isQuickRestartAvailable();
+    bool startQuickRestart();
     // False unless an answer is set.
     bool isProcTableNeeded();
     bool isStartupLaunchHandler();
