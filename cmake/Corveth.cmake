@@ -132,6 +132,18 @@ function(corveth_benchmark name)
   # corveth-platform: benchsupport.h sizes the thread pool as the program does.
   target_link_libraries(${name} PRIVATE benchmark::benchmark corveth-platform ${ARG_LIBS})
   corveth_use_pch(${name})
+  # A benchmark without a class of its own for moc needs no code generator
+  # step: a scan and an empty compile saved for each of them.
+  set(needs_moc FALSE)
+  foreach(src ${ARG_SOURCES})
+    file(STRINGS ${src} moc_lines REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+    if(moc_lines)
+      set(needs_moc TRUE)
+    endif()
+  endforeach()
+  if(NOT needs_moc)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  endif()
 endfunction()
 
 # corveth_use_moc_wrapper(): every target of the tree that runs moc runs it
