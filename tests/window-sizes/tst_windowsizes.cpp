@@ -106,9 +106,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -651,14 +653,7 @@ struct KnownFault
     const char *what;
 };
 
-const KnownFault knownFaults[] = {
-    // The window is the debugger's second in this run (the tool started
-    // again for the wider screen): its Breakpoints table keeps the width
-    // the stretched last column had in the window's first layout.
-    {"debugger: main window, wide desktop",
-     "MainWindow(MainWindow)/mBreakpointDock(FeatureDockWidget)/KyrBreakpointView column 13 (\"Full path\")",
-     "a second debugger window in one run cuts the Breakpoints table's last column"},
-};
+const std::vector<KnownFault> knownFaults = {};
 
 // Controls that do nothing by design, with the reason: the row of the
 // window, the control as deadControls names it. None so far: each control
@@ -843,6 +838,41 @@ private slots:
         KyrConfig::instance()->setManualLaunchModeEnabled(false);
         QCOMPARE(bands, QStringList());
         QVERIFY2(manual < opened, qPrintable(QStringLiteral("manual launch opens %1 high").arg(manual)));
+    }
+
+    // The Breakpoints table sizes a column to its rows whenever a row comes,
+    // also once the window's layout has stretched the last column over the
+    // room a wider window gave the table: only the user's hand on the
+    // header keeps a column at a width of its own. The table is then
+    // narrower than its columns, so the full path of the breakpoint added
+    // shows whole only at its own width.
+    void breakpointColumnsFollowRowsAddedLater()
+    {
+        QVERIFY(useScreen(wideDesktop));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        QWidget *window = debuggerSession(gui).window;
+        QVERIFY(window);
+        window->show();
+        settle();
+        const QSize opened = window->size();
+        window->resize(opened.width() + 800, opened.height());
+        settle();
+        const QString deep = QDir::home().filePath(
+            QStringLiteral("projects/cluster-simulation/src/solvers/iterative/preconditioners/hello.c"));
+        BreakpointModel::instance()->insertBreakpoint(
+            Breakpoint::createBreakpoint(deep, 20, QString(), QString(), QStringLiteral("All"), 0, false, true),
+            false);
+        settle();
+        auto *view = static_cast<KyrMainGUI *>(gui)->breakpointView();
+        const int column = KyrBreakpointView::FullPathColumn;
+        const int width = view->columnWidth(column);
+        const int needs = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column);
+        const bool narrower = view->viewport()->width() < view->horizontalHeader()->length();
+        window->resize(opened);
+        settle();
+        QVERIFY2(width >= needs, qPrintable(QStringLiteral("the full path is %1 px, needs %2").arg(width).arg(needs)));
+        QVERIFY2(narrower, "the table is as wide as its columns: the stretch alone showed the path");
     }
 
     // Every visible, enabled button and action of every window reaches a
