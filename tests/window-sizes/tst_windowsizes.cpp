@@ -15,7 +15,9 @@
 // The windows that grow with their contents, and the main window, are
 // judged on a wide desktop (1600 x 1000) and a laptop's screen (1280 x 800)
 // too: the screen's geometry is changed as a window system changes it, and
-// the tool starts again on it.
+// the tool starts again on it. There, a table that exists to be read
+// across (the message queues') shows all its columns without scrolling
+// sideways.
 
 #include "windowfit.h"
 #include "windowreceivers.h"
@@ -108,6 +110,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -157,7 +160,27 @@ struct Row
     Tool tool;
     Opener open;
     QSize screen = smallDesktop;
+    // A table of the window (its object name) that shows all its columns
+    // across the window's width, without scrolling sideways.
+    const char *fitsAcross = nullptr;
 };
+
+// The table named, where it scrolls sideways.
+QStringList scrollsAcross(QWidget *window, const char *table)
+{
+    if (!table)
+        return {};
+    auto *view = window->findChild<QTableView *>(QLatin1String(table));
+    if (!view)
+        return {QStringLiteral("no table %1").arg(QLatin1String(table))};
+    const int columns = view->horizontalHeader()->length();
+    if (!view->horizontalScrollBar()->isVisibleTo(window) && columns <= view->viewport()->width() + WindowFit::slack)
+        return {};
+    return {QStringLiteral("%1 scrolls sideways: its columns take %2 px of %3")
+                .arg(WindowFit::pathOf(view, window))
+                .arg(columns)
+                .arg(view->viewport()->width())};
+}
 
 // Makes the screen this size, as a user's screen of that size is seen:
 // the offscreen screen's geometry changed as a window system changes it.
@@ -568,8 +591,8 @@ const Row rows[] = {
     {"debugger: pointer details", Tool::Debugger, pointerDetails},
     {"debugger: suppressions", Tool::Debugger, [](MainGUI *) { return own(new SuppressionDialog(0, mainWindow())); }},
     {"debugger: message queues", Tool::Debugger, messageQueues},
-    {"debugger: message queues, wide desktop", Tool::Debugger, messageQueues, wideDesktop},
-    {"debugger: message queues, laptop", Tool::Debugger, messageQueues, laptop},
+    {"debugger: message queues, wide desktop", Tool::Debugger, messageQueues, wideDesktop, "mTable"},
+    {"debugger: message queues, laptop", Tool::Debugger, messageQueues, laptop, "mTable"},
     {"debugger: message queue key", Tool::Debugger, diagramKey},
     {"debugger: gathering message queues", Tool::Debugger,
      [](MainGUI *) { return own(new GatherQueueDataDialog(mainWindow())); }},
@@ -771,7 +794,8 @@ private slots:
         QVERIFY(opened.window);
         opened.window->show();
         settle();
-        const QStringList faults = WindowFit::faultsOf(opened.window);
+        const QStringList faults =
+            WindowFit::faultsOf(opened.window) + scrollsAcross(opened.window, rows[row].fitsAcross);
         opened.window->hide();
         KyrConfig::instance()->setManualLaunchModeEnabled(false);
         QStringList known;
