@@ -53,6 +53,8 @@ MessageQueueTable::MessageQueueTable(QWidget *parent) : QTableWidget(parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setSectionResizeMode(TextColumn, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(CommunicatorColumn, QHeaderView::Interactive);
+    // The header measures its columns again for the new sort column first.
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &MessageQueueTable::fitLongTexts);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
