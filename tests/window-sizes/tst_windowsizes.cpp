@@ -57,6 +57,7 @@
 #include "debugger/gui/memory/suppressiondialog.h"
 #include "debugger/gui/messagequeues/gatherqueuedatadialog.h"
 #include "debugger/gui/messagequeues/messagequeuedialog.h"
+#include "debugger/gui/messagequeues/messagequeuetable.h"
 #include "debugger/gui/processes/creategroupdialog.h"
 #include "debugger/gui/processes/kyrprocessdetails.h"
 #include "debugger/gui/screenshots/messagequeuescenedata.h"
@@ -263,6 +264,15 @@ Opened messageQueues(MainGUI *)
     dialog->updateView(MessageQueueSceneData::communicators(), MessageQueueSceneData::communicatorMembers(),
                        MessageQueueSceneData::messages());
     return own(dialog);
+}
+
+// The same, the table sorted by a column of numbers with a long title.
+Opened messageQueuesSortedByRank(MainGUI *gui)
+{
+    Opened opened = messageQueues(gui);
+    if (auto *dialog = qobject_cast<MessageQueueDialog *>(opened.window.data()))
+        dialog->sortTableByColumn(MessageQueueTable::ActualGlobalRankColumn);
+    return opened;
 }
 
 // The attach dialog on its list of all processes, as a scan that found no
@@ -593,6 +603,8 @@ const Row rows[] = {
     {"debugger: message queues", Tool::Debugger, messageQueues},
     {"debugger: message queues, wide desktop", Tool::Debugger, messageQueues, wideDesktop, "mTable"},
     {"debugger: message queues, laptop", Tool::Debugger, messageQueues, laptop, "mTable"},
+    {"debugger: message queues sorted by a rank, laptop", Tool::Debugger, messageQueuesSortedByRank, laptop,
+     "mTable"},
     {"debugger: message queue key", Tool::Debugger, diagramKey},
     {"debugger: gathering message queues", Tool::Debugger,
      [](MainGUI *) { return own(new GatherQueueDataDialog(mainWindow())); }},

@@ -48,7 +48,8 @@ MessageQueueHeader::MessageQueueHeader(QWidget *parent) : QHeaderView(Qt::Horizo
     // A title is wrapped, never cut short: its column is as wide as its
     // widest line.
     setTextElideMode(Qt::ElideNone);
-    connect(this, &QHeaderView::sortIndicatorChanged, this, &MessageQueueHeader::remeasure);
+    // The arrow's room moves with the sort column.
+    connect(this, &QHeaderView::sortIndicatorChanged, this, &MessageQueueHeader::measure);
 }
 
 QStringList MessageQueueHeader::wrappedTitle(const QFontMetrics &metrics, const QString &title)
@@ -92,7 +93,7 @@ QSize MessageQueueHeader::sectionSizeFromContents(int logicalIndex) const
     return size;
 }
 
-void MessageQueueHeader::remeasure()
+void MessageQueueHeader::measure()
 {
     resizeSections();
 }

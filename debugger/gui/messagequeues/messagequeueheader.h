@@ -19,10 +19,10 @@ public:
 
     // The title's lines as the header shows them.
     static QStringList wrappedTitle(const QFontMetrics &metrics, const QString &title);
+    // Sizes the columns to what they show now, not on the event loop's
+    // next turn.
+    void measure();
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
-
-private:
-    void remeasure();
 };

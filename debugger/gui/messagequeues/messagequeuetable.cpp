@@ -53,8 +53,6 @@ MessageQueueTable::MessageQueueTable(QWidget *parent) : QTableWidget(parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setSectionResizeMode(TextColumn, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(CommunicatorColumn, QHeaderView::Interactive);
-    // The header measures its columns again for the new sort column first.
-    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &MessageQueueTable::fitLongTexts);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -70,6 +68,8 @@ int MessageQueueTable::neededWidth(int column) const
 // less than its title; the texts' column (stretched) takes the rest.
 void MessageQueueTable::fitLongTexts()
 {
+    // The other columns as wide as what they hold now.
+    static_cast<MessageQueueHeader *>(horizontalHeader())->measure();
     int others = 0;
     for (int column = 0; column < columnCount(); ++column) {
         if (column != TextColumn && column != CommunicatorColumn && !isColumnHidden(column))
