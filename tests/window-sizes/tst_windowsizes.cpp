@@ -876,13 +876,15 @@ private slots:
         QVERIFY2(manual < opened, qPrintable(QStringLiteral("manual launch opens %1 high").arg(manual)));
     }
 
-    // The Breakpoints table sizes a column to its rows whenever a row comes,
-    // also once the window's layout has stretched the last column over the
-    // room a wider window gave the table: only the user's hand on the
-    // header keeps a column at a width of its own. The table is then
-    // narrower than its columns, so the full path of the breakpoint added
-    // shows whole only at its own width.
-    void breakpointColumnsFollowRowsAddedLater()
+    // The Breakpoints table sizes a column to its rows shown: to those the
+    // table showed once "Show all" was chosen (the session's rows came
+    // while no process had them in focus), and to a row that comes once the
+    // window's layout has stretched the last column over the room a wider
+    // window gave the table: only the user's hand on the header keeps a
+    // column at a width of its own. The table is then narrower than its
+    // columns, so the full path of the breakpoint added shows whole only at
+    // its own width.
+    void breakpointColumnsFollowTheirRows()
     {
         QVERIFY(useScreen(wideDesktop));
         MainGUI *gui = startTool(Tool::Debugger);
@@ -891,6 +893,12 @@ private slots:
         QVERIFY(window);
         window->show();
         settle();
+        auto *view = static_cast<KyrMainGUI *>(gui)->breakpointView();
+        const int condition = KyrBreakpointView::ConditionColumn;
+        QVERIFY2(view->columnWidth(condition) >= static_cast<QAbstractItemView *>(view)->sizeHintForColumn(condition),
+                 qPrintable(QStringLiteral("the condition is %1 px, needs %2")
+                                .arg(view->columnWidth(condition))
+                                .arg(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(condition))));
         const QSize opened = window->size();
         window->resize(opened.width() + 800, opened.height());
         settle();
@@ -900,7 +908,6 @@ private slots:
             Breakpoint::createBreakpoint(deep, 20, QString(), QString(), QStringLiteral("All"), 0, false, true),
             false);
         settle();
-        auto *view = static_cast<KyrMainGUI *>(gui)->breakpointView();
         const int column = KyrBreakpointView::FullPathColumn;
         const int width = view->columnWidth(column);
         const int needs = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column);

@@ -310,19 +310,32 @@ void KyrBreakpointView::update(Breakpoint *breakpoint, int row)
     updateRowVisibility(breakpoint, row);
     setSortingEnabled(true);
 
-    m_adjustingColumns = true;
     if (m_autoSize.isEmpty()) {
+        m_adjustingColumns = true;
         resizeColumnsToContents();
         m_autoSize = QByteArray(ColumnCount, 1);
+        keepLastColumnWhole();
+        m_adjustingColumns = false;
     } else {
-        for (int column = 0; column < ColumnCount; ++column) {
-            if (m_autoSize.at(column))
-                resizeColumnToContents(column);
-        }
+        fitColumnsToRows();
+    }
+    m_updating = false;
+}
+
+// The columns sized to their contents follow the rows shown: a hidden row
+// counts for nothing, so a row shown again (the filter, "Show all") is
+// measured then.
+void KyrBreakpointView::fitColumnsToRows()
+{
+    if (m_autoSize.isEmpty())
+        return;
+    m_adjustingColumns = true;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (m_autoSize.at(column))
+            resizeColumnToContents(column);
     }
     keepLastColumnWhole();
     m_adjustingColumns = false;
-    m_updating = false;
 }
 
 int KyrBreakpointView::lastShownColumn() const
@@ -396,6 +409,7 @@ void KyrBreakpointView::filter()
     for (int row = 0; row < rowCount(); ++row)
         updateRowVisibility(nullptr, row);
     updateActualLineColumn();
+    fitColumnsToRows();
 }
 
 void KyrBreakpointView::toggleShowAll()

@@ -119,6 +119,7 @@ private:
     void updateRowVisibility(Breakpoint *breakpoint, int row);
     void updateActualLineColumn();
     int lastShownColumn() const;
+    void fitColumnsToRows();
     void keepLastColumnWhole();
     void criticalFileMessage(const QString &title, const QString &text);
 
