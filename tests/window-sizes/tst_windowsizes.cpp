@@ -110,6 +110,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -916,6 +917,48 @@ private slots:
         settle();
         QVERIFY2(width >= needs, qPrintable(QStringLiteral("the full path is %1 px, needs %2").arg(width).arg(needs)));
         QVERIFY2(narrower, "the table is as wide as its columns: the stretch alone showed the path");
+    }
+
+    // A Breakpoints column the user widens by dragging its edge in the
+    // header keeps that width when a row comes.
+    void aBreakpointColumnTheUserSizesKeepsItsWidth()
+    {
+        QVERIFY(useScreen(wideDesktop));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        QWidget *window = debuggerSession(gui).window;
+        QVERIFY(window);
+        window->show();
+        settle();
+        KyrBreakpointView *view = static_cast<KyrMainGUI *>(gui)->breakpointView();
+        // The table and its dock take the user's hand in a session only.
+        QWidget *dock = static_cast<KyrMainGUI *>(gui)->breakpointDock();
+        dock->setEnabled(true);
+        view->setEnabled(true);
+        QHeaderView *header = view->horizontalHeader();
+        QVERIFY(header->isEnabled());
+        const int column = KyrBreakpointView::FunctionColumn;
+        const int wanted = header->sectionSize(column) + 60;
+        const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1,
+                          header->height() / 2);
+        const auto mouse = [header](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(header->viewport(), &event);
+        };
+        mouse(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+        mouse(QEvent::MouseMove, edge + QPoint(60, 0), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, edge + QPoint(60, 0), Qt::NoButton);
+        QCOMPARE(header->sectionSize(column), wanted);
+        BreakpointModel::instance()->insertBreakpoint(
+            Breakpoint::createBreakpoint(example("hello.c"), 150, QStringLiteral("main"), QString(),
+                                         QStringLiteral("All"), 0, false, true),
+            false);
+        settle();
+        const int kept = header->sectionSize(column);
+        view->setEnabled(false);
+        dock->setEnabled(false);
+        QCOMPARE(kept, wanted);
     }
 
     // Every visible, enabled button and action of every window reaches a
