@@ -395,10 +395,10 @@ private slots:
                                 .arg(textBottom - textTop + 1)));
     }
 
-    // The message-queue table scrolls sideways; the heading at its right
-    // edge shows whole: in the headings' row, the last text before the
-    // vertical scroll bar's arrow stays clear of the line that follows it
-    // (its section's end at the table's edge; a cut heading runs into it).
+    // The message-queue table's heading at its right edge shows whole: in
+    // the headings' row, the last text before the vertical scroll bar's
+    // arrow stays clear of the line that follows it (its section's end at
+    // the table's edge; a cut heading runs into it).
     void messageQueueHeadingsWhole()
     {
         const QString every = everySceneRun();

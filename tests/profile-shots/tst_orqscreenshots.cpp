@@ -34,7 +34,10 @@
 #include "profiler/gui/source/torsamptreeview.h"
 #include "profiler/gui/widgets/processesandcoresdialog.h"
 #include "profiler/gui/widgets/runtimecontrolwidget.h"
+#include "profiler/examples/exampleprofiles.h"
+#include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "orqshotimages.h"
+#include "shottesting.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -42,11 +45,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -177,6 +182,7 @@ private slots:
     void theProjectFilesSceneListsEachFileOnce();
     void theCodeViewerScenesShowTheProfilesFileAtTheirLine();
     void theProcessesAndCoresDialogAddsUp();
+    void theTransferCallSitesQuoteTheirLinesWhole();
 
 private:
     // Runs the scenes of the list with the images going into `images`.
@@ -527,6 +533,64 @@ void TestOrqScreenshots::theProcessesAndCoresDialogAddsUp()
     QVERIFY2(cores <= nodes * coresPerNode,
              qPrintable(QStringLiteral("%1 cores on %2 nodes of %3").arg(cores).arg(nodes).arg(coresPerNode)));
     QCOMPARE(QDir(images.path()).entryList(QDir::Files), QStringList{QStringLiteral("orq_processes_and_cores.png")});
+}
+
+// The GPU memory transfers' call sites quote their source lines whole as
+// the scene grabs them, with every column in view: the scene opens the example profile of the
+// transfers as the build writes it, over the GPU example's own source
+// (the canned copies are put back after).
+void TestOrqScreenshots::theTransferCallSitesQuoteTheirLinesWhole()
+{
+    const QString profileName = QStringLiteral("orq/frontend/screenshots/only_transfers.orq");
+    const QString sourceName = QStringLiteral("kyrdocs/userguide/screenshot-src/gpu/device.cu");
+    const QString profilePath = QDir(m_root.path()).filePath(profileName);
+    const QString sourcePath = QDir(m_root.path()).filePath(sourceName);
+    const QString keptProfile = profilePath + QStringLiteral(".canned");
+    const QString keptSource = sourcePath + QStringLiteral(".canned");
+    QVERIFY(QFile::rename(profilePath, keptProfile) && QFile::rename(sourcePath, keptSource));
+    const auto putBack = qScopeGuard([&] {
+        QFile::remove(profilePath);
+        QFile::remove(sourcePath);
+        QFile::rename(keptProfile, profilePath);
+        QFile::rename(keptSource, sourcePath);
+    });
+    QVERIFY(QFile::copy(QDir(stageDirectory()).filePath(sourceName), sourcePath));
+    std::unique_ptr<ProfilerData> profile;
+    for (const ExampleProfiles::Entry &entry : ExampleProfiles::all(stageDirectory())) {
+        QString error;
+        if (entry.path == profileName)
+            QVERIFY2((profile = entry.gather(&error)), qPrintable(error));
+    }
+    QVERIFY(profile && profile->writeToFile(profilePath));
+
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    int width = -1;
+    int needs = -1;
+    int columns = -1;
+    int room = -1;
+    {
+        const ShotTesting::GrabsWatched watched([&](const QString &file) {
+            if (file != QLatin1String("orq_gpu_memory_transfer_callsites.png"))
+                return;
+            OrqGpuMemoryTransferParallelStackView *view = m_gui->gpuMemPSV();
+            const int column = view->sourceColumn();
+            width = view->columnWidth(column);
+            needs = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column);
+            columns = view->header()->length();
+            room = view->viewport()->width();
+        });
+        runScenes(QStringLiteral("gpuCudaMemoryTransfersCallsites"), images.path());
+    }
+    QCOMPARE(m_shots->failedScenes(), QStringList());
+    // The lines quoted are the example's own, some 60 characters long.
+    QVERIFY2(needs > QFontMetrics(m_gui->gpuMemPSV()->font()).horizontalAdvance(QString(40, QLatin1Char('x'))),
+             qPrintable(QString::number(needs)));
+    QVERIFY2(width >= needs, qPrintable(QStringLiteral("the Source column is %1 px, its lines need %2")
+                                            .arg(width)
+                                            .arg(needs)));
+    // And the columns after it are in the picture too.
+    QVERIFY2(columns <= room, qPrintable(QStringLiteral("the columns take %1 px of %2").arg(columns).arg(room)));
 }
 
 void TestOrqScreenshots::everySceneSavesItsImage()

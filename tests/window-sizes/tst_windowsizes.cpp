@@ -15,7 +15,9 @@
 // The windows that grow with their contents, and the main window, are
 // judged on a wide desktop (1600 x 1000) and a laptop's screen (1280 x 800)
 // too: the screen's geometry is changed as a window system changes it, and
-// the tool starts again on it.
+// the tool starts again on it. There, a table that exists to be read
+// across (the message queues') shows all its columns without scrolling
+// sideways.
 
 #include "windowfit.h"
 #include "windowreceivers.h"
@@ -55,6 +57,7 @@
 #include "debugger/gui/memory/suppressiondialog.h"
 #include "debugger/gui/messagequeues/gatherqueuedatadialog.h"
 #include "debugger/gui/messagequeues/messagequeuedialog.h"
+#include "debugger/gui/messagequeues/messagequeuetable.h"
 #include "debugger/gui/processes/creategroupdialog.h"
 #include "debugger/gui/processes/kyrprocessdetails.h"
 #include "debugger/gui/screenshots/messagequeuescenedata.h"
@@ -106,9 +109,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -155,7 +162,27 @@ struct Row
     Tool tool;
     Opener open;
     QSize screen = smallDesktop;
+    // A table of the window (its object name) that shows all its columns
+    // across the window's width, without scrolling sideways.
+    const char *fitsAcross = nullptr;
 };
+
+// The table named, where it scrolls sideways.
+QStringList scrollsAcross(QWidget *window, const char *table)
+{
+    if (!table)
+        return {};
+    auto *view = window->findChild<QTableView *>(QLatin1String(table));
+    if (!view)
+        return {QStringLiteral("no table %1").arg(QLatin1String(table))};
+    const int columns = view->horizontalHeader()->length();
+    if (!view->horizontalScrollBar()->isVisibleTo(window) && columns <= view->viewport()->width() + WindowFit::slack)
+        return {};
+    return {QStringLiteral("%1 scrolls sideways: its columns take %2 px of %3")
+                .arg(WindowFit::pathOf(view, window))
+                .arg(columns)
+                .arg(view->viewport()->width())};
+}
 
 // Makes the screen this size, as a user's screen of that size is seen:
 // the offscreen screen's geometry changed as a window system changes it.
@@ -238,6 +265,15 @@ Opened messageQueues(MainGUI *)
     dialog->updateView(MessageQueueSceneData::communicators(), MessageQueueSceneData::communicatorMembers(),
                        MessageQueueSceneData::messages());
     return own(dialog);
+}
+
+// The same, the table sorted by a column of numbers with a long title.
+Opened messageQueuesSortedByRank(MainGUI *gui)
+{
+    Opened opened = messageQueues(gui);
+    if (auto *dialog = qobject_cast<MessageQueueDialog *>(opened.window.data()))
+        dialog->sortTableByColumn(MessageQueueTable::ActualGlobalRankColumn);
+    return opened;
 }
 
 // The attach dialog on its list of all processes, as a scan that found no
@@ -566,8 +602,10 @@ const Row rows[] = {
     {"debugger: pointer details", Tool::Debugger, pointerDetails},
     {"debugger: suppressions", Tool::Debugger, [](MainGUI *) { return own(new SuppressionDialog(0, mainWindow())); }},
     {"debugger: message queues", Tool::Debugger, messageQueues},
-    {"debugger: message queues, wide desktop", Tool::Debugger, messageQueues, wideDesktop},
-    {"debugger: message queues, laptop", Tool::Debugger, messageQueues, laptop},
+    {"debugger: message queues, wide desktop", Tool::Debugger, messageQueues, wideDesktop, "mTable"},
+    {"debugger: message queues, laptop", Tool::Debugger, messageQueues, laptop, "mTable"},
+    {"debugger: message queues sorted by a rank, laptop", Tool::Debugger, messageQueuesSortedByRank, laptop,
+     "mTable"},
     {"debugger: message queue key", Tool::Debugger, diagramKey},
     {"debugger: gathering message queues", Tool::Debugger,
      [](MainGUI *) { return own(new GatherQueueDataDialog(mainWindow())); }},
@@ -651,14 +689,7 @@ struct KnownFault
     const char *what;
 };
 
-const KnownFault knownFaults[] = {
-    // The window is the debugger's second in this run (the tool started
-    // again for the wider screen): its Breakpoints table keeps the width
-    // the stretched last column had in the window's first layout.
-    {"debugger: main window, wide desktop",
-     "MainWindow(MainWindow)/mBreakpointDock(FeatureDockWidget)/KyrBreakpointView column 13 (\"Full path\")",
-     "a second debugger window in one run cuts the Breakpoints table's last column"},
-};
+const std::vector<KnownFault> knownFaults = {};
 
 // Controls that do nothing by design, with the reason: the row of the
 // window, the control as deadControls names it. None so far: each control
@@ -776,7 +807,8 @@ private slots:
         QVERIFY(opened.window);
         opened.window->show();
         settle();
-        const QStringList faults = WindowFit::faultsOf(opened.window);
+        const QStringList faults =
+            WindowFit::faultsOf(opened.window) + scrollsAcross(opened.window, rows[row].fitsAcross);
         opened.window->hide();
         KyrConfig::instance()->setManualLaunchModeEnabled(false);
         QStringList known;
@@ -843,6 +875,90 @@ private slots:
         KyrConfig::instance()->setManualLaunchModeEnabled(false);
         QCOMPARE(bands, QStringList());
         QVERIFY2(manual < opened, qPrintable(QStringLiteral("manual launch opens %1 high").arg(manual)));
+    }
+
+    // The Breakpoints table sizes a column to its rows shown: to those the
+    // table showed once "Show all" was chosen (the session's rows came
+    // while no process had them in focus), and to a row that comes once the
+    // window's layout has stretched the last column over the room a wider
+    // window gave the table: only the user's hand on the header keeps a
+    // column at a width of its own. The table is then narrower than its
+    // columns, so the full path of the breakpoint added shows whole only at
+    // its own width.
+    void breakpointColumnsFollowTheirRows()
+    {
+        QVERIFY(useScreen(wideDesktop));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        QWidget *window = debuggerSession(gui).window;
+        QVERIFY(window);
+        window->show();
+        settle();
+        auto *view = static_cast<KyrMainGUI *>(gui)->breakpointView();
+        const int condition = KyrBreakpointView::ConditionColumn;
+        QVERIFY2(view->columnWidth(condition) >= static_cast<QAbstractItemView *>(view)->sizeHintForColumn(condition),
+                 qPrintable(QStringLiteral("the condition is %1 px, needs %2")
+                                .arg(view->columnWidth(condition))
+                                .arg(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(condition))));
+        const QSize opened = window->size();
+        window->resize(opened.width() + 800, opened.height());
+        settle();
+        const QString deep = QDir::home().filePath(
+            QStringLiteral("projects/cluster-simulation/src/solvers/iterative/preconditioners/hello.c"));
+        BreakpointModel::instance()->insertBreakpoint(
+            Breakpoint::createBreakpoint(deep, 20, QString(), QString(), QStringLiteral("All"), 0, false, true),
+            false);
+        settle();
+        const int column = KyrBreakpointView::FullPathColumn;
+        const int width = view->columnWidth(column);
+        const int needs = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column);
+        const bool narrower = view->viewport()->width() < view->horizontalHeader()->length();
+        window->resize(opened);
+        settle();
+        QVERIFY2(width >= needs, qPrintable(QStringLiteral("the full path is %1 px, needs %2").arg(width).arg(needs)));
+        QVERIFY2(narrower, "the table is as wide as its columns: the stretch alone showed the path");
+    }
+
+    // A Breakpoints column the user widens by dragging its edge in the
+    // header keeps that width when a row comes.
+    void aBreakpointColumnTheUserSizesKeepsItsWidth()
+    {
+        QVERIFY(useScreen(wideDesktop));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        QWidget *window = debuggerSession(gui).window;
+        QVERIFY(window);
+        window->show();
+        settle();
+        KyrBreakpointView *view = static_cast<KyrMainGUI *>(gui)->breakpointView();
+        // The table and its dock take the user's hand in a session only.
+        QWidget *dock = static_cast<KyrMainGUI *>(gui)->breakpointDock();
+        dock->setEnabled(true);
+        view->setEnabled(true);
+        QHeaderView *header = view->horizontalHeader();
+        QVERIFY(header->isEnabled());
+        const int column = KyrBreakpointView::FunctionColumn;
+        const int wanted = header->sectionSize(column) + 60;
+        const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1,
+                          header->height() / 2);
+        const auto mouse = [header](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(header->viewport(), &event);
+        };
+        mouse(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+        mouse(QEvent::MouseMove, edge + QPoint(60, 0), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, edge + QPoint(60, 0), Qt::NoButton);
+        QCOMPARE(header->sectionSize(column), wanted);
+        BreakpointModel::instance()->insertBreakpoint(
+            Breakpoint::createBreakpoint(example("hello.c"), 150, QStringLiteral("main"), QString(),
+                                         QStringLiteral("All"), 0, false, true),
+            false);
+        settle();
+        const int kept = header->sectionSize(column);
+        view->setEnabled(false);
+        dock->setEnabled(false);
+        QCOMPARE(kept, wanted);
     }
 
     // Every visible, enabled button and action of every window reaches a

@@ -294,21 +294,22 @@ void MessageQueueDialog::updateView(const QStringList &communicators, const QMap
     fitToContents();
 }
 
-// The window grows in height, as far as the screen lets it, until the table
-// shows its rows; it never shrinks here, so a size the user chose holds.
-// The table, with more columns than most screens are wide, scrolls
-// sideways. The graph and its options keep what they need, the table
-// takes the rest. The growth is what the table lacks, measured on the
-// table itself: the window's own size hint would still hold the table's
-// from before its rows came (its layouts hear of the change only on the
-// event loop's next turn).
+// The window grows, as far as the screen lets it, until the table shows
+// its rows, and its columns with their texts whole; it never shrinks here,
+// so a size the user chose holds. Where the screen is narrower than that,
+// the table's long texts give up what it lacks (they are elided). The
+// graph and its options keep what they need, the table takes the rest.
+// The growth is what the table lacks, measured on the table itself: the
+// window's own size hint would still hold the table's from before its rows
+// came (its layouts hear of the change only on the event loop's next turn).
 void MessageQueueDialog::fitToContents()
 {
     if (!layout() || !m_splitter)
         return;
     layout()->activate();
     const int lacking = qMax(0, m_table->sizeHint().height() - m_table->height());
-    growTowards(this, QSize(width(), qMax(sizeHint().height(), height() + lacking)), screenRoom(this));
+    const int narrow = qMax(0, m_table->widthForContents() - m_table->width());
+    growTowards(this, QSize(width() + narrow, qMax(sizeHint().height(), height() + lacking)), screenRoom(this));
     layout()->activate();
     QWidget *top = m_splitter->widget(0);
     const int total = m_splitter->height() - m_splitter->handleWidth();

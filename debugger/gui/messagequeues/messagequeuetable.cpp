@@ -1,9 +1,11 @@
 #include "debugger/gui/messagequeues/messagequeuetable.h"
 
+#include "debugger/gui/messagequeues/messagequeueheader.h"
 #include "debugger/model/vprocessgroup.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidgetItem>
 
 namespace {
@@ -38,15 +40,64 @@ QTableWidgetItem *messageQueueNumberItem(int value)
 
 MessageQueueTable::MessageQueueTable(QWidget *parent) : QTableWidget(parent)
 {
+    setHorizontalHeader(new MessageQueueHeader(this));
     setColumnCount(ColumnCount);
     QStringList headers;
     for (const char *header : messageQueueHeaders)
         headers << QCoreApplication::translate("MessageQueueTable", header);
     setHorizontalHeaderLabels(headers);
+    // The columns are as wide as their contents, but for the two of long
+    // texts: they share what the others leave of the table's width
+    // (fitLongTexts), and their texts are elided where that is less than
+    // they need, so the table fits its window rather than scroll sideways.
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(TextColumn, QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(CommunicatorColumn, QHeaderView::Interactive);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+int MessageQueueTable::neededWidth(int column) const
+{
+    return qMax(horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column));
+}
+
+// The communicators' column takes its contents' width where the others
+// leave room for both long texts, else half of what they leave, but never
+// less than its title; the texts' column (stretched) takes the rest.
+void MessageQueueTable::fitLongTexts()
+{
+    // The other columns as wide as what they hold now.
+    static_cast<MessageQueueHeader *>(horizontalHeader())->measure();
+    int others = 0;
+    for (int column = 0; column < columnCount(); ++column) {
+        if (column != TextColumn && column != CommunicatorColumn && !isColumnHidden(column))
+            others += columnWidth(column);
+    }
+    const int room = viewport()->width() - others;
+    int width = neededWidth(CommunicatorColumn);
+    if (width + neededWidth(TextColumn) > room)
+        width = qMin(width, room / 2);
+    setColumnWidth(CommunicatorColumn, qMax(width, horizontalHeader()->sectionSizeHint(CommunicatorColumn)));
+}
+
+void MessageQueueTable::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+    fitLongTexts();
+}
+
+int MessageQueueTable::widthForContents() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (!verticalHeader()->isHidden())
+        width += verticalHeader()->sizeHint().width();
+    for (int column = 0; column < columnCount(); ++column) {
+        if (!isColumnHidden(column))
+            width += neededWidth(column);
+    }
+    return width;
 }
 
 QString MessageQueueTable::queueText(int type)
@@ -94,6 +145,7 @@ void MessageQueueTable::refill()
         fillRow(row, m_shownMessages.at(row));
     clearFilter();
     setSortingEnabled(true);
+    fitLongTexts();
 }
 
 void MessageQueueTable::fillRow(int row, const QueueMessage &message)

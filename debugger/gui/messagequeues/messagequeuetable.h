@@ -51,13 +51,23 @@ public:
 
     static QString queueText(int type);
 
+    // The width that shows every column at its contents' width, the long
+    // texts whole, with the row numbers, the frame and a vertical scroll
+    // bar.
+    int widthForContents() const;
+
 public slots:
     void filterByCommunicator(const QString &communicator);
     void clearFilter();
     void filterByProcs(const QSet<int> &ranks, bool local);
     void filterByGroups(const QSet<int> &groups);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    int neededWidth(int column) const;
+    void fitLongTexts();
     bool passesCommunicator(int row) const;
     void showRowIf(int row, bool shown);
     int numberAt(int row, int column) const;

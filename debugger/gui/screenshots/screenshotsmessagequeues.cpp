@@ -6,7 +6,6 @@
 
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/messagequeues/messagequeuedialog.h"
-#include "debugger/gui/messagequeues/messagequeuetable.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/gui/screenshots/messagequeuescenedata.h"
@@ -32,23 +31,6 @@ void addMessageQueueSceneGroups(KyrMainGUI *gui)
     }
 }
 
-// The table has more columns than the window's width holds and scrolls
-// sideways; the window is made just wide enough for the column at the
-// table's right edge to show whole, header included, rather than cut.
-void widenMessageQueueSceneToWholeColumns(MessageQueueDialog *dialog)
-{
-    MessageQueueTable *table = dialog->table();
-    const int edge = table->viewport()->width();
-    const int column = table->columnAt(edge - 1);
-    if (column < 0)
-        return;
-    const int cut = table->columnViewportPosition(column) + table->columnWidth(column) - edge;
-    if (cut <= 0)
-        return;
-    dialog->resize(dialog->width() + cut, dialog->height());
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 void KyrScreenshots::messageQueues()
@@ -64,7 +46,6 @@ void KyrScreenshots::messageQueues()
         dialog->updateView(MessageQueueSceneData::communicators(), MessageQueueSceneData::communicatorMembers(),
                            MessageQueueSceneData::messages());
         QCoreApplication::processEvents();
-        widenMessageQueueSceneToWholeColumns(dialog.get());
         grabWidget(dialog.get(), QStringLiteral("kyr_message_queues.png"), false);
     }
 }

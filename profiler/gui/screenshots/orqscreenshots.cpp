@@ -279,7 +279,7 @@ void OrqScreenshots::grabShrunkAtLine(int line, const QString &fileName)
     shown->resize(size);
 }
 
-void OrqScreenshots::grabDockArea(QWidget *widget, const QString &fileName)
+void OrqScreenshots::grabDockArea(QWidget *widget, const QString &fileName, const QSize &most)
 {
     if (!widget || !mMainGui)
         return;
@@ -287,7 +287,7 @@ void OrqScreenshots::grabDockArea(QWidget *widget, const QString &fileName)
     QWidget *grabbed = dock ? dock->parentWidget() : nullptr;
     if (!grabbed)
         return;
-    resizeWithin(dock, QSize(1200, 800));
+    resizeWithin(dock, most);
     QCoreApplication::processEvents();
 
     QPoint corner(dock->x(), dock->y());

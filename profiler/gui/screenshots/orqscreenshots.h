@@ -117,9 +117,11 @@ private:
     void waitForSourceFile(const QString &directory, int timeoutMs);
     bool hasLoadedEditor() const;
     void setSourceDirectory(const QString &directory);
-    // The dock holding `widget`, grabbed from below the editor area's
-    // bottom-left corner down to the dock's bottom edge.
-    void grabDockArea(QWidget *widget, const QString &fileName);
+    // The dock holding `widget`, first held within `most`, grabbed from
+    // below the editor area's bottom-left corner down to the dock's bottom
+    // edge.
+    void grabDockArea(QWidget *widget, const QString &fileName, const QSize &most = QSize(1200, 800));
+    void showTransferSourcesWhole();
     // The main window narrowed for the grab as grabWidget narrows it, with
     // the code viewer kept on the line, and grabbed without a title bar.
     void grabShrunkAtLine(int line, const QString &fileName);

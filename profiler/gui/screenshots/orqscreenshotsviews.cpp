@@ -15,14 +15,16 @@
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/torsamptableswidget.h"
 #include "profiler/gui/source/torsamptreeview.h"
+#include "profiler/gui/stacks/orqgpumemorytransferparallelstackviewmodel.h"
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 
-#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -129,14 +131,38 @@ void OrqScreenshots::gpuCudaMemoryTransfersCallsites()
     expandAndRaise(nullptr, mMainGui->mGpuMemPSVDockWidget);
     resizeWithin(window(), QSize(1200, 800));
     QCoreApplication::processEvents();
-    // The quoted lines whole, not cut to their first letters.
-    if (QAbstractItemModel *model = mMainGui->mGpuMemPSV->model()) {
-        for (int column = 0; column < model->columnCount(); ++column) {
-            if (model->headerData(column, Qt::Horizontal).toString() == tr("Source"))
-                mMainGui->mGpuMemPSV->resizeColumnToContents(column);
-        }
-    }
-    grabDockArea(mMainGui->mGpuMemPSV, QStringLiteral("orq_gpu_memory_transfer_callsites.png"));
+    const QSize size = window()->size();
+    showTransferSourcesWhole();
+    grabDockArea(mMainGui->mGpuMemPSV, QStringLiteral("orq_gpu_memory_transfer_callsites.png"),
+                 QSize(window()->width(), 800));
+    // The scenes after this one find the window as the others leave it.
+    window()->resize(size);
+}
+
+// The quoted lines whole, not cut to their first letters. The Source
+// column takes what the others leave of the view's width: the columns of
+// figures, names and positions are made as narrow as what they show, and
+// the window wider by what the Source column still lacks (the image is
+// scaled to the guide's width all the same).
+void OrqScreenshots::showTransferSourcesWhole()
+{
+    OrqGpuMemoryTransferParallelStackView *view = mMainGui ? mMainGui->mGpuMemPSV : nullptr;
+    QWidget *shown = window();
+    if (!view || !shown)
+        return;
+    QAbstractItemView *items = view;
+    using Model = OrqGpuMemoryTransferParallelStackViewModel;
+    for (const int column : {Model::BytesColumn, Model::TimeColumn, Model::CallsColumn, Model::CallsiteColumn,
+                             Model::PositionColumn})
+        view->resizeColumnToContents(column);
+    QCoreApplication::processEvents();
+    const int source = view->sourceColumn();
+    const int needs = qMax(items->sizeHintForColumn(source), view->header()->sectionSizeHint(source));
+    const int lacking = needs - view->columnWidth(source);
+    if (lacking <= 0)
+        return;
+    shown->resize(shown->width() + lacking, shown->height());
+    QCoreApplication::processEvents();
 }
 
 void OrqScreenshots::gpuWarpStallReasons()

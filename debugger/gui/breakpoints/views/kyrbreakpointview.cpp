@@ -165,6 +165,7 @@ KyrBreakpointView::KyrBreakpointView(BreakpointModel *model, int type, QWidget *
         connect(m_model, &BreakpointModel::breakpointChanged, this, &KyrBreakpointView::breakpointChanged);
     }
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &KyrBreakpointView::columnResized);
+    horizontalHeader()->viewport()->installEventFilter(this);
 }
 
 KyrBreakpointView::~KyrBreakpointView() = default;
@@ -309,23 +310,69 @@ void KyrBreakpointView::update(Breakpoint *breakpoint, int row)
     updateRowVisibility(breakpoint, row);
     setSortingEnabled(true);
 
-    m_adjustingColumns = true;
     if (m_autoSize.isEmpty()) {
+        m_adjustingColumns = true;
         resizeColumnsToContents();
         m_autoSize = QByteArray(ColumnCount, 1);
+        keepLastColumnWhole();
+        m_adjustingColumns = false;
     } else {
-        for (int column = 0; column < ColumnCount; ++column) {
-            if (m_autoSize.at(column))
-                resizeColumnToContents(column);
-        }
+        fitColumnsToRows();
     }
-    m_adjustingColumns = false;
     m_updating = false;
+}
+
+// The columns sized to their contents follow the rows shown: a hidden row
+// counts for nothing, so a row shown again (the filter, "Show all") is
+// measured then.
+void KyrBreakpointView::fitColumnsToRows()
+{
+    if (m_autoSize.isEmpty())
+        return;
+    m_adjustingColumns = true;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (m_autoSize.at(column))
+            resizeColumnToContents(column);
+    }
+    keepLastColumnWhole();
+    m_adjustingColumns = false;
+}
+
+int KyrBreakpointView::lastShownColumn() const
+{
+    const QHeaderView *header = horizontalHeader();
+    for (int visual = header->count() - 1; visual >= 0; --visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            return column;
+    }
+    return -1;
+}
+
+// The header stretches the last shown column over the room the others
+// leave, but where they leave less than its text needs it falls back to
+// the width the column had when it became the last one (the narrow width
+// it is made with), whatever it was sized to since: a table narrower than
+// its columns then cut the full path instead of scrolling. The header is
+// told the contents' width as that column's own.
+void KyrBreakpointView::keepLastColumnWhole()
+{
+    const int last = lastShownColumn();
+    if (last < 0 || !m_autoSize.at(last))
+        return;
+    QHeaderView *header = horizontalHeader();
+    header->setStretchLastSection(false);
+    resizeColumnToContents(last);
+    header->setStretchLastSection(true);
 }
 
 void KyrBreakpointView::columnResized(int index, int, int)
 {
-    if (!m_adjustingColumns && !m_autoSize.isEmpty() && index >= 0 && index < m_autoSize.size())
+    // Only the user's drag or double click on the header sizes a column
+    // for good; the header stretching its last column to the view's width,
+    // or giving a column shown again its width back, does not.
+    if (!m_adjustingColumns && m_headerPressed && !m_autoSize.isEmpty() && index >= 0
+        && index < m_autoSize.size())
         m_autoSize[index] = 0;
 }
 
@@ -362,6 +409,7 @@ void KyrBreakpointView::filter()
     for (int row = 0; row < rowCount(); ++row)
         updateRowVisibility(nullptr, row);
     updateActualLineColumn();
+    fitColumnsToRows();
 }
 
 void KyrBreakpointView::toggleShowAll()
@@ -468,6 +516,13 @@ void KyrBreakpointView::jumpToBreakpoint()
 
 bool KyrBreakpointView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_headerPressed = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_headerPressed = false;
+        return QTableWidget::eventFilter(watched, event);
+    }
     if (watched == parent() && event->type() == QEvent::ContextMenu) {
         contextMenuEvent(static_cast<QContextMenuEvent *>(event));
         return true;

@@ -118,6 +118,9 @@ private:
     void update(Breakpoint *breakpoint, int row);
     void updateRowVisibility(Breakpoint *breakpoint, int row);
     void updateActualLineColumn();
+    int lastShownColumn() const;
+    void fitColumnsToRows();
+    void keepLastColumnWhole();
     void criticalFileMessage(const QString &title, const QString &text);
 
     QPointer<QMenu> m_menu;
@@ -131,6 +134,9 @@ private:
     QByteArray m_autoSize;
     bool m_showAll = false;
     bool m_adjustingColumns = false;
+    // A mouse button is down on the header: a column resized now is the
+    // user's doing.
+    bool m_headerPressed = false;
     bool m_updating = false;
     int m_filterCount = 0;
     QString m_forever = tr("Forever");
