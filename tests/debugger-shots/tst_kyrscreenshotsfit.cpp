@@ -15,6 +15,7 @@
 #include "kyrshotsession.h"
 #include "shottesting.h"
 
+#include "config/fixedheightdialog.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/kyrscreenshots.h"
@@ -24,10 +25,45 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
+
+namespace {
+
+// The height of each top-level window when it goes to the screen: the
+// window is shown (mapped) right after its own show event.
+class HeightsOnScreen : public QObject
+{
+public:
+    HeightsOnScreen() { qApp->installEventFilter(this); }
+    ~HeightsOnScreen() override { qApp->removeEventFilter(this); }
+    Q_DISABLE_COPY(HeightsOnScreen)
+
+    // -1 when the window was not shown while this lived.
+    int heightOf(QWidget *window) const { return m_heights.value(window, -1); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Show && window) {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->windowHandle() == window)
+                    m_heights.insert(widget, widget->height());
+            }
+        }
+        return false;
+    }
+
+private:
+    QHash<QWidget *, int> m_heights;
+};
+
+} // namespace
 
 class TestKyrScreenshotsFit : public QObject
 {
@@ -83,6 +119,45 @@ private slots:
         for (const QString &fault : qAsConst(faults))
             qWarning("%s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+    }
+
+    void dialogGoesOnScreenAtTheHeightItIsGrabbedAt_data()
+    {
+        QTest::addColumn<QByteArray>("scene");
+        for (const char *scene : {"addBreakpoint", "editType", "editValue", "viewAsVector", "validPointerDetails",
+                                  "invalidPointerDetails", "remoteLaunchOptions"})
+            QTest::newRow(scene) << QByteArray(scene);
+    }
+
+    // A dialog whose contents decide its height (the pointer's details
+    // with their stacks: at least what the stacks need) opens at that
+    // height: the height the window system was first given is the one the
+    // scene grabs. A dialog that opened at its form's height and took its own
+    // afterwards jumped in front of the user, and a window system that
+    // reports late (a busy machine) could still hand the scene the form's
+    // height at the grab.
+    void dialogGoesOnScreenAtTheHeightItIsGrabbedAt()
+    {
+        QFETCH(QByteArray, scene);
+        QString fault = QStringLiteral("nothing grabbed");
+        {
+            const HeightsOnScreen heights;
+            const ShotTesting::GrabsWatched watched([&fault, &heights](const QString &) {
+                QWidget *window = QApplication::activeWindow();
+                if (!qobject_cast<FixedHeightDialog *>(window)) {
+                    fault = QStringLiteral("the grabbed window is no dialog of fixed height");
+                    return;
+                }
+                const int opened = heights.heightOf(window);
+                fault = opened == window->height() ? QString()
+                                                   : QStringLiteral("%1 went on screen %2 px high, grabbed %3 px high")
+                                                         .arg(window->objectName())
+                                                         .arg(opened)
+                                                         .arg(window->height());
+            });
+            QVERIFY(ShotTesting::runSceneInCoroutine(m_shots, scene));
+        }
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
 
