@@ -15,7 +15,6 @@
 #include "kyrshotsession.h"
 #include "shottesting.h"
 
-#include "config/fixedheightdialog.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/kyrscreenshots.h"
@@ -26,12 +25,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QHash>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -124,34 +123,41 @@ private slots:
     void dialogGoesOnScreenAtTheHeightItIsGrabbedAt_data()
     {
         QTest::addColumn<QByteArray>("scene");
-        for (const char *scene : {"addBreakpoint", "editType", "editValue", "viewAsVector", "validPointerDetails",
-                                  "invalidPointerDetails", "remoteLaunchOptions"})
-            QTest::newRow(scene) << QByteArray(scene);
+        QTest::addColumn<QByteArray>("dialogClass");
+        const std::pair<const char *, const char *> rows[] = {
+            {"addBreakpoint", "AddBreakpointDialog"}, {"editType", "EditTypeDialog"},
+            {"editValue", "EditValueDialog"}, {"viewAsVector", "ViewAsVectorDialog"},
+            {"validPointerDetails", "PointerDetailsDialog"}, {"invalidPointerDetails", "PointerDetailsDialog"},
+            {"remoteLaunchOptions", "RemoteLaunchOptions"}, {"memoryDebuggerOptions", "MemoryDebuggerOptions"}};
+        for (const auto &row : rows)
+            QTest::newRow(row.first) << QByteArray(row.first) << QByteArray(row.second);
     }
 
-    // A dialog whose contents decide its height (the pointer's details
-    // with their stacks: at least what the stacks need) opens at that
-    // height: the height the window system was first given is the one the
-    // scene grabs. A dialog that opened at its form's height and took its own
-    // afterwards jumped in front of the user, and a window system that
-    // reports late (a busy machine) could still hand the scene the form's
-    // height at the grab.
+    // A dialog that sizes itself to its contents (a dialog of fixed
+    // height; the pointer's details with their stacks, at least what the
+    // stacks need; the memory-debugging options, fitted to the screen)
+    // opens at that height: the height the window system was first given
+    // is the one the scene grabs. A dialog that opened at its form's
+    // height and took its own afterwards jumped in front of the user, and
+    // a window system that reports late (a busy machine) could still hand
+    // the scene the form's height at the grab.
     void dialogGoesOnScreenAtTheHeightItIsGrabbedAt()
     {
         QFETCH(QByteArray, scene);
+        QFETCH(QByteArray, dialogClass);
         QString fault = QStringLiteral("nothing grabbed");
         {
             const HeightsOnScreen heights;
-            const ShotTesting::GrabsWatched watched([&fault, &heights](const QString &) {
+            const ShotTesting::GrabsWatched watched([&](const QString &) {
                 QWidget *window = QApplication::activeWindow();
-                if (!qobject_cast<FixedHeightDialog *>(window)) {
-                    fault = QStringLiteral("the grabbed window is no dialog of fixed height");
+                if (!window || !window->inherits(dialogClass.constData())) {
+                    fault = QStringLiteral("the grabbed window is no %1").arg(QString::fromLatin1(dialogClass));
                     return;
                 }
                 const int opened = heights.heightOf(window);
                 fault = opened == window->height() ? QString()
                                                    : QStringLiteral("%1 went on screen %2 px high, grabbed %3 px high")
-                                                         .arg(window->objectName())
+                                                         .arg(QString::fromLatin1(dialogClass))
                                                          .arg(opened)
                                                          .arg(window->height());
             });
