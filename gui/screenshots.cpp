@@ -63,27 +63,6 @@ QPixmap screenshotTitlePixmap(const QString &title, int width, int height, const
                       Qt::SmoothTransformation);
 }
 
-// Pending events, and what the window system still has to report on the
-// requests made so far: a window system that answers late (X) would
-// otherwise leave a window at a size or an activation it has left. On X,
-// Qt reads the server's events on a thread of its own and hands them over
-// in that thread's time, so a round trip alone can return before the
-// events sent ahead of its answer have been handed over, and a report on
-// an older request (a dialog's place and first size) could then set the
-// window's size back after the grab's own resize, or stay unread until
-// after the grab. Asking for a time stamp waits for the server's answering
-// event to be handed over, and with it every event sent before it.
-void waitForWindowSystem()
-{
-    QGuiApplication::sync();
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    if (QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface()) {
-        native->nativeResourceForIntegration(QByteArrayLiteral("gettimestamp"));
-        QGuiApplication::sync();
-    }
-}
-
 } // namespace
 
 Screenshots::Screenshots(QObject *owner, MainGUI *mainGUI, QObject *extra)
@@ -131,6 +110,26 @@ void Screenshots::start(const QString &script)
         QShutdownGroup::globalInstance()->setExitCode(1);
     }
     QCoreApplication::exit(m_failedScenes.isEmpty() ? 0 : 1);
+}
+
+// A window system that answers late (X) would otherwise leave a window at
+// a size or an activation it has left. On X,
+// Qt reads the server's events on a thread of its own and hands them over
+// in that thread's time, so a round trip alone can return before the
+// events sent ahead of its answer have been handed over, and a report on
+// an older request (a dialog's place and first size) could then set the
+// window's size back after the grab's own resize, or stay unread until
+// after the grab. Asking for a time stamp waits for the server's answering
+// event to be handed over, and with it every event sent before it.
+void Screenshots::waitForWindowSystem()
+{
+    QGuiApplication::sync();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface()) {
+        native->nativeResourceForIntegration(QByteArrayLiteral("gettimestamp"));
+        QGuiApplication::sync();
+    }
 }
 
 bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth, const QRect &rect,
