@@ -16,7 +16,6 @@
 #include <QStyleHints>
 #include <QToolTip>
 #include <QWidget>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <exception>
 
@@ -112,37 +111,20 @@ void Screenshots::start(const QString &script)
     QCoreApplication::exit(m_failedScenes.isEmpty() ? 0 : 1);
 }
 
-// A window system that answers late (X) would otherwise leave a window at
-// a size or an activation it has left. On X,
-// Qt reads the server's events on a thread of its own and hands them over
-// in that thread's time, so a round trip alone can return before the
-// events sent ahead of its answer have been handed over, and a report on
-// an older request (a dialog's place and first size) could then set the
-// window's size back after the grab's own resize, or stay unread until
-// after the grab. Asking for a time stamp waits for the server's answering
-// event to be handed over, and with it every event sent before it.
-void Screenshots::waitForWindowSystem()
-{
-    QGuiApplication::sync();
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    if (QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface()) {
-        native->nativeResourceForIntegration(QByteArrayLiteral("gettimestamp"));
-        QGuiApplication::sync();
-    }
-}
-
 bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth, const QRect &rect,
                              bool annotateShot, QString *reason)
 {
     if (!widget)
         return false;
     const QSize oldSize = widget->size();
-    waitForWindowSystem();
+    // Pending events, and what the window system still has to report on
+    // the requests made so far: a window system that answers late (X)
+    // would otherwise give a window a size or an activation it has left.
+    QGuiApplication::sync();
     if (adjustWidth) {
         const QSize minimum = widget->minimumSizeHint();
         widget->resize((widget->width() + minimum.width()) / 2, minimum.height());
-        waitForWindowSystem();
+        QGuiApplication::sync();
     }
     // A widget inside a window not shown (yet) has not laid its children
     // out; the grab would show its background alone.

@@ -51,13 +51,6 @@ public:
     bool grabWidget(QWidget *widget, const QString &fileName, bool adjustWidth,
                     const QRect &rect = QRect(QPoint(0, 0), QSize(-1, -1)), bool annotateShot = false,
                     QString *reason = nullptr);
-    // Delivers the pending events and everything the window system still
-    // has to report on the requests made so far (QGuiApplication::sync(),
-    // and on X until Qt's reading thread has handed over every event the
-    // server sent before): a late report on an older request would
-    // otherwise set a window back to a size it has left. Every grab calls
-    // it before settle().
-    static void waitForWindowSystem();
     // Brings the widget's window to the look its picture has on every run,
     // whatever the window system did meanwhile: the window the active one
     // (a dialog just shown may or may not have been activated yet, and
@@ -66,7 +59,7 @@ public:
     // itself to its items does so on a timer, and a grab between that and
     // the layout pass would catch it at its own narrow width). Processes
     // no other event; every grab calls it last before grabbing, after
-    // waitForWindowSystem() has brought in what the window system had
+    // QGuiApplication::sync() has brought in what the window system had
     // still to report.
     static void settle(QWidget *widget);
     // The shot framed under a window title bar carrying the title.

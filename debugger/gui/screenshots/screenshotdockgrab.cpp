@@ -136,7 +136,7 @@ void grab(Screenshots &driver, QDockWidget *dock, const std::function<QSize()> &
 {
     if (!dock)
         return;
-    Screenshots::waitForWindowSystem();
+    QGuiApplication::sync();
     const QRect oldGeometry = dock->geometry();
     // A hidden dock (the start page hides them all) is grabbed at the size
     // it last had, whatever it was given since: it is shown for the grab.

@@ -279,7 +279,7 @@ void KyrScreenshots::gpuAttachDialog()
     const auto dialog = std::make_unique<AttachDialog>(targetWidget(), nullptr, false, Qt::WindowFlags());
     dialog->show();
     ScreenshotWait::scanAndShowProcesses(dialog.get(), fileName);
-    waitForWindowSystem();
+    QGuiApplication::sync();
     settle(dialog.get());
     QPixmap shot = dialog->grab();
     // The frame round the "Debug GPU:" box, wherever the layout put it.
@@ -366,7 +366,7 @@ void KyrScreenshots::rocm_psv()
         dock->raise();
         dock->setWindowTitle(QStringLiteral("Stacks"));
         dock->setFixedSize(700, 250);
-        waitForWindowSystem();
+        QGuiApplication::sync();
         settle(dock);
         QPixmap shot = dock->grab();
         drawGpuSceneToolTip(shot);

@@ -208,7 +208,7 @@ void KyrScreenshots::mainWindow()
         if (KyrGroupDockWindow *groups = gui->groupDockWindow())
             groups->autoResize();
         QCoreApplication::processEvents();
-        waitForWindowSystem();
+        QGuiApplication::sync();
         if (gui->localsView())
             gui->localsView()->show();
         // With the Locals view shown again, which its dock's width follows.

@@ -75,7 +75,7 @@ void KyrScreenshots::optionsMpi()
         else
             mpi->setCurrentText(name);
     }
-    waitForWindowSystem();
+    QGuiApplication::sync();
     settle(dialog);
     QPixmap shot = dialog->grab();
     // The frame round the implementation's box, wherever the layout put it.

@@ -110,7 +110,7 @@ void KyrScreenshots::welcomeDialog()
     if (auto *shell = qobject_cast<MainWindow *>(window))
         shell->hideDocksAndToolBars();
     QCoreApplication::processEvents();
-    waitForWindowSystem();
+    QGuiApplication::sync();
     settle(window);
     const QPixmap shot = annotate(window->grab(), window->windowTitle());
     ScreenshotImages::savePixmap(*this, shot, QStringLiteral("kyr_welcome.png"));
