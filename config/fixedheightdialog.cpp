@@ -28,7 +28,14 @@ void FixedHeightDialog::setFixedHeightConstraint(bool on)
 
 bool FixedHeightDialog::event(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutRequest && m_fixedHeightConstraint)
+    // The layout's request comes once the dialog is on the screen: a
+    // dialog that went there at its form's height would then shrink or
+    // grow in front of the user, and a window system that reports late
+    // could still show the form's height for a while. So the height is
+    // also taken on the way to the screen, with the layout in place and
+    // before the dialog centres itself.
+    const bool showing = event->type() == QEvent::Show && !event->spontaneous();
+    if ((event->type() == QEvent::LayoutRequest || showing) && m_fixedHeightConstraint)
         setFixedHeight(minimumSizeHint().height());
     return QDialog::event(event);
 }

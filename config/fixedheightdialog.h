@@ -4,7 +4,7 @@
 
 // A dialog whose contents decide its height: while the constraint is on it
 // keeps exactly the height its layout needs and can only be resized
-// sideways.
+// sideways. It opens at that height.
 class FixedHeightDialog : public QDialog
 {
     Q_OBJECT

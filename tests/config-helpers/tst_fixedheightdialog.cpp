@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
+#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "config/fixedheightdialog.h"
 #include "testmain.h"
@@ -16,6 +18,7 @@ class TestFixedHeightDialog : public QObject
 private slots:
     void heightFollowsLayout();
     void constraintOffAndOn();
+    void opensAtTheHeightItKeeps();
     void slotIsInvokableByName();
 };
 
@@ -99,6 +102,34 @@ void TestFixedHeightDialog::constraintOffAndOn()
     QCOMPARE(f.dialog.height(), fixed);
     QCOMPARE(f.dialog.minimumHeight(), fixed);
     QCOMPARE(f.dialog.maximumHeight(), fixed);
+}
+
+// When show() returns the dialog stands at the height it keeps, with no
+// layout request delivered yet: the window system was asked for that height
+// (not the 400 pixels the dialog had before), and the dialog is centred on
+// the screen with it.
+void TestFixedHeightDialog::opensAtTheHeightItKeeps()
+{
+    FixedHeightDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Host name:")));
+    layout->addWidget(new QLineEdit);
+    layout->addWidget(new QTextEdit);
+    dialog.resize(300, 400);
+    dialog.show();
+    const int fixed = dialog.minimumSizeHint().height();
+    QVERIFY(fixed < 400);
+    QCOMPARE(dialog.height(), fixed);
+    QVERIFY(dialog.windowHandle());
+    QCOMPARE(dialog.windowHandle()->geometry().height(), fixed);
+
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(dialog.height(), fixed);
+    const QRect screen = dialog.screen()->availableGeometry();
+    QVERIFY2(qAbs(dialog.frameGeometry().center().y() - screen.center().y()) <= 1,
+             qPrintable(QStringLiteral("dialog %1 px high at y %2 on a screen of %3 px")
+                            .arg(dialog.height()).arg(dialog.y()).arg(screen.height())));
 }
 
 void TestFixedHeightDialog::slotIsInvokableByName()

@@ -24,10 +24,45 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
+#include <utility>
+
+namespace {
+
+// The height of each top-level window when it goes to the screen: the
+// window is shown (mapped) right after its own show event.
+class HeightsOnScreen : public QObject
+{
+public:
+    HeightsOnScreen() { qApp->installEventFilter(this); }
+    ~HeightsOnScreen() override { qApp->removeEventFilter(this); }
+    Q_DISABLE_COPY(HeightsOnScreen)
+
+    // -1 when the window was not shown while this lived.
+    int heightOf(QWidget *window) const { return m_heights.value(window, -1); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Show && window) {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->windowHandle() == window)
+                    m_heights.insert(widget, widget->height());
+            }
+        }
+        return false;
+    }
+
+private:
+    QHash<QWidget *, int> m_heights;
+};
+
+} // namespace
 
 class TestKyrScreenshotsFit : public QObject
 {
@@ -83,6 +118,52 @@ private slots:
         for (const QString &fault : qAsConst(faults))
             qWarning("%s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+    }
+
+    void dialogGoesOnScreenAtTheHeightItIsGrabbedAt_data()
+    {
+        QTest::addColumn<QByteArray>("scene");
+        QTest::addColumn<QByteArray>("dialogClass");
+        const std::pair<const char *, const char *> rows[] = {
+            {"addBreakpoint", "AddBreakpointDialog"}, {"editType", "EditTypeDialog"},
+            {"editValue", "EditValueDialog"}, {"viewAsVector", "ViewAsVectorDialog"},
+            {"validPointerDetails", "PointerDetailsDialog"}, {"invalidPointerDetails", "PointerDetailsDialog"},
+            {"remoteLaunchOptions", "RemoteLaunchOptions"}, {"memoryDebuggerOptions", "MemoryDebuggerOptions"}};
+        for (const auto &row : rows)
+            QTest::newRow(row.first) << QByteArray(row.first) << QByteArray(row.second);
+    }
+
+    // A dialog that sizes itself to its contents (a dialog of fixed
+    // height; the pointer's details with their stacks, at least what the
+    // stacks need; the memory-debugging options, fitted to the screen)
+    // opens at that height: the height the window system was first given
+    // is the one the scene grabs. A dialog that opened at its form's
+    // height and took its own afterwards jumped in front of the user, and
+    // a window system that reports late (a busy machine) could still hand
+    // the scene the form's height at the grab.
+    void dialogGoesOnScreenAtTheHeightItIsGrabbedAt()
+    {
+        QFETCH(QByteArray, scene);
+        QFETCH(QByteArray, dialogClass);
+        QString fault = QStringLiteral("nothing grabbed");
+        {
+            const HeightsOnScreen heights;
+            const ShotTesting::GrabsWatched watched([&](const QString &) {
+                QWidget *window = QApplication::activeWindow();
+                if (!window || !window->inherits(dialogClass.constData())) {
+                    fault = QStringLiteral("the grabbed window is no %1").arg(QString::fromLatin1(dialogClass));
+                    return;
+                }
+                const int opened = heights.heightOf(window);
+                fault = opened == window->height() ? QString()
+                                                   : QStringLiteral("%1 went on screen %2 px high, grabbed %3 px high")
+                                                         .arg(QString::fromLatin1(dialogClass))
+                                                         .arg(opened)
+                                                         .arg(window->height());
+            });
+            QVERIFY(ShotTesting::runSceneInCoroutine(m_shots, scene));
+        }
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
 

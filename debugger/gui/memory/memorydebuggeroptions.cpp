@@ -376,7 +376,11 @@ void MemoryDebuggerOptions::changeEvent(QEvent *event)
 
 bool MemoryDebuggerOptions::event(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutRequest && !m_fitted) {
+    // Fitted on the way to the screen, before the dialog centres itself,
+    // when no layout request came before: the request that comes once it
+    // is shown would make it jump to its size in front of the user.
+    const bool showing = event->type() == QEvent::Show && !event->spontaneous();
+    if ((event->type() == QEvent::LayoutRequest || showing) && !m_fitted) {
         m_fitted = true;
         fitToScreen();
     }

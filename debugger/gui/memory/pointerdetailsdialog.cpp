@@ -303,6 +303,11 @@ void PointerDetailsDialog::keepStacksWhole()
 
 bool PointerDetailsDialog::event(QEvent *event)
 {
+    // Also on the way to the screen, before the dialog centres itself: it
+    // opens as high as its stacks need, rather than growing once it is
+    // there.
+    if (event->type() == QEvent::Show && !event->spontaneous() && m_stacksShown)
+        keepStacksWhole();
     const bool handled = FixedHeightDialog::event(event);
     if (event->type() == QEvent::LayoutRequest && m_stacksShown)
         keepStacksWhole();
