@@ -45,12 +45,7 @@ private slots:
     }
     void cleanup()
     {
-        if (m_gui && m_gui->system()) {
-            m_gui->killSession(false);
-            QVERIFY(ShellFixture::endSession(m_gui));
-        }
-        ShellFixture::stopTool();
-        m_gui = nullptr;
+        QVERIFY(ShellFixture::closeWindow(m_gui));
         ModelSession::settle();
     }
 

@@ -71,4 +71,20 @@ inline bool endSession(MainGUI *gui)
     return TestSupport::waitUntil([gui] { return !gui->system(); }, 10000);
 }
 
+// A test's end of the window: a live session killed and its shutdown run
+// to its end, then the tool stopped; `gui` is null afterwards. False when
+// the session did not end.
+template <typename Gui>
+inline bool closeWindow(Gui *&gui)
+{
+    bool ended = true;
+    if (gui && gui->system()) {
+        gui->killSession(false);
+        ended = endSession(gui);
+    }
+    stopTool();
+    gui = nullptr;
+    return ended;
+}
+
 } // namespace ShellFixture

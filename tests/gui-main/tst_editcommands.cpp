@@ -112,12 +112,7 @@ void TestEditCommands::initTestCase()
 
 void TestEditCommands::cleanupTestCase()
 {
-    if (m_gui && m_gui->system()) {
-        m_gui->killSession(false);
-        QVERIFY(ShellFixture::endSession(m_gui));
-    }
-    ShellFixture::stopTool();
-    m_gui = nullptr;
+    QVERIFY(ShellFixture::closeWindow(m_gui));
     m_config.reset();
 }
 
