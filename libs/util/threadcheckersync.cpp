@@ -8,7 +8,8 @@
 // object gave; a task handed to the pool starts with what its starter had
 // done; waiting for a future, or seeing it finished, takes what its task had
 // done; an event or a queued call is delivered with what its poster had
-// done (a queued signal, with what its sender had done when it emitted);
+// done (a queued signal, with what its sender had done when it emitted
+// and the copies of its arguments the emission made);
 // a thread that is waited for ends with what it had done. Calls inside Qt's
 // library are bound within it and stay as they are.
 //
@@ -41,9 +42,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -61,8 +66,6 @@ Function qtFunction(const char *name)
 
 #define CORVETH_QT(type, name) static const auto real = qtFunction<type>(name)
 
-extern "C" void AnnotateNewMemory(const char *file, int line, const volatile void *memory, std::size_t size);
-
 void acquired(const void *object) { __tsan_acquire(const_cast<void *>(object)); }
 void released(const void *object) { __tsan_release(const_cast<void *>(object)); }
 
@@ -73,9 +76,56 @@ void released(const void *object) { __tsan_release(const_cast<void *>(object)); 
 // senders that share an address here only order more than they must.
 char senderOrders[4096];
 
+std::size_t senderIndex(const QObject *sender)
+{
+    return (reinterpret_cast<quintptr>(sender) >> 4) % sizeof senderOrders;
+}
+
 const void *senderOrder(const QObject *sender)
 {
-    return &senderOrders[(reinterpret_cast<quintptr>(sender) >> 4) % sizeof senderOrders];
+    return &senderOrders[senderIndex(sender)];
+}
+
+// The arguments of a queued call are copied by Qt inside the emission,
+// after its start gave what the sender had done, and the call is posted
+// before the emission ends: the emission's end gives the copies. A
+// delivery in another thread can begin before that end, so it waits for
+// the emissions under way at its sender's address in other threads (the
+// counts below; an atomic's release and acquire order them for the
+// checker too). It waits a fifth of a second at most: the emission of a
+// blocking queued call ends only after its delivery.
+std::atomic<int> emissionsUnderWay[sizeof senderOrders];
+thread_local std::vector<std::size_t> ownEmissions;
+
+class Emission
+{
+public:
+    explicit Emission(const QObject *sender) : m_index(senderIndex(sender))
+    {
+        released(&senderOrders[m_index]);
+        emissionsUnderWay[m_index].fetch_add(1, std::memory_order_relaxed);
+        ownEmissions.push_back(m_index);
+    }
+    ~Emission()
+    {
+        ownEmissions.pop_back();
+        released(&senderOrders[m_index]);
+        emissionsUnderWay[m_index].fetch_sub(1, std::memory_order_release);
+    }
+    Emission(const Emission &) = delete;
+    Emission &operator=(const Emission &) = delete;
+
+private:
+    std::size_t m_index;
+};
+
+void awaitEmissionsOfOthers(const QObject *sender)
+{
+    const std::size_t index = senderIndex(sender);
+    const auto own = std::count(ownEmissions.begin(), ownEmissions.end(), index);
+    const QDeadlineTimer deadline(200);
+    while (emissionsUnderWay[index].load(std::memory_order_acquire) > own && !deadline.hasExpired())
+        std::this_thread::yield();
 }
 
 // A task of the pool's that deletes itself, run through a stand-in that
@@ -165,31 +215,6 @@ TryStartTask qtTryStart()
     return real;
 }
 
-// The arguments of a queued call are copied by Qt after the sender's
-// emission began (where it gave what it had done), into storage the event
-// owns: that storage is handed over with the event, so its delivery sees it
-// as new. Qt 5.15 keeps the number of arguments next to their array, which
-// the call shows; where it does not, nothing is marked.
-void argumentsHandedOver(QMetaCallEvent *call)
-{
-    struct Layout
-    {
-        void *slotObject;
-        void **args;
-        void *callFunction;
-        int count;
-    };
-    const auto *layout =
-        reinterpret_cast<const Layout *>(reinterpret_cast<const char *>(call) + sizeof(QAbstractMetaCallEvent));
-    if (layout->args != call->args() || layout->count < 1 || layout->count > 64)
-        return;
-    for (int i = 1; i < layout->count; ++i) {
-        const int type = call->types()[i];
-        if (call->args()[i] && type > 0)
-            AnnotateNewMemory(__FILE__, __LINE__, call->args()[i], std::size_t(QMetaType::sizeOf(type)));
-    }
-}
-
 // Every event Qt delivers, in any thread, passes here first: the delivery
 // takes what the event's poster gave (postEvent), and a queued call what its
 // sender gave when it emitted and what was given to its receiver
@@ -202,10 +227,11 @@ bool eventDelivered(void **data)
         acquired(event);
         if (event->type() == QEvent::MetaCall) {
             auto *call = static_cast<QMetaCallEvent *>(event);
-            if (const QObject *sender = call->sender())
+            if (const QObject *sender = call->sender()) {
+                awaitEmissionsOfOthers(sender);
                 acquired(senderOrder(sender));
+            }
             acquired(receiver);
-            argumentsHandedOver(call);
         }
     }
     return false;
@@ -217,19 +243,20 @@ const char threadEndProperty[] = "_corveth_thread_checker_end";
 
 } // namespace
 
-// A signal's emission gives what its sender had done to the queued calls
-// it makes (direct calls run in the emitting thread anyway).
+// A signal's emission gives what its sender had done, and at its end the
+// copies of its arguments, to the queued calls it makes (direct calls run
+// in the emitting thread anyway).
 void QMetaObject::activate(QObject *sender, const QMetaObject *meta, int localSignalIndex, void **argv)
 {
     CORVETH_QT(void (*)(QObject *, const QMetaObject *, int, void **), "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
-    released(senderOrder(sender));
+    const Emission emission(sender);
     real(sender, meta, localSignalIndex, argv);
 }
 
 void QMetaObject::activate(QObject *sender, int signalOffset, int localSignalIndex, void **argv)
 {
     CORVETH_QT(void (*)(QObject *, int, int, void **), "_ZN11QMetaObject8activateEP7QObjectiiPPv");
-    released(senderOrder(sender));
+    const Emission emission(sender);
     real(sender, signalOffset, localSignalIndex, argv);
 }
 
