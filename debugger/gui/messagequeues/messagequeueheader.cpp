@@ -75,11 +75,6 @@ QSize MessageQueueHeader::sectionSizeFromContents(int logicalIndex) const
     const QFontMetrics metrics(bold);
     const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
     const QStringList lines = wrappedTitle(metrics, title);
-    int tallest = 1;
-    for (int column = 0; column < count(); ++column) {
-        const QString other = model()->headerData(column, orientation(), Qt::DisplayRole).toString();
-        tallest = qMax(tallest, int(wrappedTitle(metrics, other).size()));
-    }
     const int lineHeight = size.height();
     // One pixel more than the lines measure: the drawn text is laid out in
     // fractions of a pixel.
@@ -88,9 +83,20 @@ QSize MessageQueueHeader::sectionSizeFromContents(int logicalIndex) const
     if (isSortIndicatorShown()) {
         size.rwidth() -= lineHeight + margin;
         if (sortIndicatorSection() == logicalIndex)
-            size.rwidth() += (lineHeight + (tallest - 1) * metrics.lineSpacing()) / 2 + 2 * margin;
+            size.rwidth() += (lineHeight + (tallestTitle(metrics) - 1) * metrics.lineSpacing()) / 2 + 2 * margin;
     }
     return size;
+}
+
+// The most lines a title of the header takes.
+int MessageQueueHeader::tallestTitle(const QFontMetrics &metrics) const
+{
+    int tallest = 1;
+    for (int column = 0; column < count(); ++column) {
+        const QString title = model()->headerData(column, orientation(), Qt::DisplayRole).toString();
+        tallest = qMax(tallest, int(wrappedTitle(metrics, title).size()));
+    }
+    return tallest;
 }
 
 void MessageQueueHeader::measure()

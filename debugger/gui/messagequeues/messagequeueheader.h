@@ -25,4 +25,7 @@ public:
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
+
+private:
+    int tallestTitle(const QFontMetrics &metrics) const;
 };
