@@ -135,7 +135,7 @@ bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
     if (m_verbose)
         qDebug("  %s", qPrintable(fileName));
     // A null rectangle (what the scenes pass) grabs the whole widget.
-    QPixmap shot = widget->grab(rect.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : rect);
+    QPixmap shot = grabDrawn(widget, rect.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : rect);
     if (annotateShot && widget->isWindow() && widget->windowType() != Qt::ToolTip)
         shot = annotate(shot, widget->windowTitle());
     if (m_scaleToGuideWidth && shot.width() > maximumWidth)
@@ -174,6 +174,14 @@ void Screenshots::settle(QWidget *widget)
         for (QWidget *each : qAsConst(laidOut))
             QCoreApplication::sendPostedEvents(each, QEvent::LayoutRequest);
     }
+}
+
+QPixmap Screenshots::grabDrawn(QWidget *widget, const QRect &rect)
+{
+    if (!widget)
+        return QPixmap();
+    widget->grab(rect);
+    return widget->grab(rect);
 }
 
 // A scene that raises an error ends there: its scope objects have ended on

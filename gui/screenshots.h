@@ -62,6 +62,14 @@ public:
     // QGuiApplication::sync() has brought in what the window system had
     // still to report.
     static void settle(QWidget *widget);
+    // The picture of the rectangle of the widget (all of it by default),
+    // drawn once before the one kept: an icon made of files of several
+    // sizes draws from the file of the size asked for the first time it is
+    // drawn, and scaled from a larger file every later time (once loaded,
+    // that file counts at its image's own size, which may be a pixel
+    // short). Whether the window system had the window painted before the
+    // grab would otherwise decide how its icons look.
+    static QPixmap grabDrawn(QWidget *widget, const QRect &rect = QRect(QPoint(0, 0), QSize(-1, -1)));
     // The shot framed under a window title bar carrying the title.
     static QPixmap annotate(const QPixmap &shot, const QString &title);
     // A numbered black circle centred on the point.

@@ -6,8 +6,11 @@
 #include <QtTest>
 
 #include <QDockWidget>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolTip>
 
@@ -55,6 +58,7 @@ private slots:
     void annotationOnlyForWindows();
     void installRoot();
     void toolTipsArePaleYellow();
+    void aFirstGrabDrawsIconsAsEveryLaterOne();
 };
 
 void TestScreenshots::scenesRunByName_data()
@@ -174,6 +178,29 @@ void TestScreenshots::toolTipsArePaleYellow()
     QWidget owner;
     Screenshots driver(&owner, nullptr, nullptr);
     QCOMPARE(QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase), QColor(255, 249, 221));
+}
+
+// The style's icons come in files of several sizes, drawn differently the
+// first time: a button that the window system never had painted is grabbed
+// as it looks once it has been.
+void TestScreenshots::aFirstGrabDrawsIconsAsEveryLaterOne()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QWidget widget;
+    auto *layout = new QHBoxLayout(&widget);
+    auto *button = new QPushButton(QStringLiteral("Ok"));
+    button->setIcon(widget.style()->standardIcon(QStyle::SP_DialogApplyButton));
+    layout->addWidget(button);
+    widget.resize(120, 40);
+    Screenshots driver(&widget, nullptr, nullptr);
+    driver.setVerbose(false);
+    const QString first = dir.filePath(QStringLiteral("first.png"));
+    const QString later = dir.filePath(QStringLiteral("later.png"));
+    QVERIFY(driver.grabWidget(&widget, first, false));
+    widget.grab();
+    QVERIFY(driver.grabWidget(&widget, later, false));
+    QCOMPARE(QImage(first), QImage(later));
 }
 
 CORVETH_TEST_MAIN(TestScreenshots)

@@ -156,7 +156,7 @@ void grab(Screenshots &driver, QDockWidget *dock, const std::function<QSize()> &
     Screenshots::settle(dock);
     if (driver.isVerbose())
         qDebug("  %s", qPrintable(fileName));
-    QPixmap shot = dock->grab();
+    QPixmap shot = Screenshots::grabDrawn(dock);
     if (shot.width() > Screenshots::maximumWidth)
         shot = shot.scaledToWidth(Screenshots::maximumWidth, Qt::SmoothTransformation);
     if (!shot.save(fileName))

@@ -281,7 +281,7 @@ void KyrScreenshots::gpuAttachDialog()
     ScreenshotWait::scanAndShowProcesses(dialog.get(), fileName);
     QGuiApplication::sync();
     settle(dialog.get());
-    QPixmap shot = dialog->grab();
+    QPixmap shot = grabDrawn(dialog.get());
     // The frame round the "Debug GPU:" box, wherever the layout put it.
     ScreenshotImages::drawFrameAround(shot, dialog.get(),
                                       dialog->findChild<QGroupBox *>(QStringLiteral("mGpuAttachGroup")));
@@ -368,7 +368,7 @@ void KyrScreenshots::rocm_psv()
         dock->setFixedSize(700, 250);
         QGuiApplication::sync();
         settle(dock);
-        QPixmap shot = dock->grab();
+        QPixmap shot = grabDrawn(dock);
         drawGpuSceneToolTip(shot);
         saveGpuSceneShot(*this, shot, QStringLiteral("kyr_rocm_psv.png"));
         view->setPsvData(nullptr, true);

@@ -210,7 +210,7 @@ void KyrScreenshots::mainWindow()
         if (isVerbose())
             qDebug("  %s", "kyr_main_window.png");
 
-        QPixmap shot = annotate(target->grab(), target->windowTitle());
+        QPixmap shot = annotate(grabDrawn(target), target->windowTitle());
         shot = shot.scaledToWidth(mainWindowShotWidth, Qt::SmoothTransformation);
         {
             QPainter painter(&shot);

@@ -77,7 +77,7 @@ void KyrScreenshots::optionsMpi()
     }
     QGuiApplication::sync();
     settle(dialog);
-    QPixmap shot = dialog->grab();
+    QPixmap shot = grabDrawn(dialog);
     // The frame round the implementation's box, wherever the layout put it.
     ScreenshotImages::drawFrameAround(shot, dialog, dialog->findChild<QComboBox *>(QStringLiteral("MPIImplementation")));
     ScreenshotImages::savePixmap(*this, shot, QStringLiteral("apx_set_mpi_options.png"));

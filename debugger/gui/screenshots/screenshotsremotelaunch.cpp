@@ -93,8 +93,8 @@ void KyrScreenshots::remoteLaunchCombo()
     const QRect listArea =
         QRect(QPoint(0, 0), list->size()).translated(list->mapToGlobal(QPoint(0, 0)) - page->mapToGlobal(QPoint(0, 0)));
     area = area.united(listArea).adjusted(-50, -70, 50, 30);
-    QPixmap shot = page->grab(area);
-    const QPixmap listShot = list->grab();
+    QPixmap shot = grabDrawn(page.get(), area);
+    const QPixmap listShot = grabDrawn(list);
     {
         QPainter painter(&shot);
         painter.drawPixmap(list->mapToGlobal(QPoint(0, 0)) - page->mapToGlobal(area.topLeft()), listShot);

@@ -112,6 +112,6 @@ void KyrScreenshots::welcomeDialog()
     QCoreApplication::processEvents();
     QGuiApplication::sync();
     settle(window);
-    const QPixmap shot = annotate(window->grab(), window->windowTitle());
+    const QPixmap shot = annotate(grabDrawn(window), window->windowTitle());
     ScreenshotImages::savePixmap(*this, shot, QStringLiteral("kyr_welcome.png"));
 }

@@ -657,7 +657,7 @@ void OrqScreenshots::welcomePage()
     QCoreApplication::processEvents();
     if (isVerbose())
         qDebug("  %s", "orq_welcome.png");
-    const QPixmap shot = annotate(window()->grab(), window()->windowTitle());
+    const QPixmap shot = annotate(grabDrawn(window()), window()->windowTitle());
     shot.save(QStringLiteral("orq_welcome.png"));
 }
 
@@ -955,7 +955,7 @@ void OrqScreenshots::mainWindow()
     QCoreApplication::processEvents();
     if (isVerbose())
         qDebug("  %s", "orq_main_window_unmarked.png");
-    QPixmap shot = annotate(window()->grab(), window()->windowTitle()).scaledToWidth(800, Qt::SmoothTransformation);
+    QPixmap shot = annotate(grabDrawn(window()), window()->windowTitle()).scaledToWidth(800, Qt::SmoothTransformation);
     shot.save(QStringLiteral("orq_main_window_unmarked.png"));
     {
         QPainter painter(&shot);

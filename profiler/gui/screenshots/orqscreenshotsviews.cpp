@@ -364,7 +364,7 @@ void OrqScreenshots::threadModeSelector()
     if (!dock)
         return;
     QCoreApplication::processEvents();
-    const QPixmap grabbed = dock->grab();
+    const QPixmap grabbed = grabDrawn(dock);
     QPixmap shot = grabbed.scaledToWidth(805, Qt::SmoothTransformation);
     {
         QPainter painter(&shot);
