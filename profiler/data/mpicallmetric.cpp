@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString entryElement = QStringLiteral("metric_bundle_entry");
+const QString bundleEntryElement = QStringLiteral("metric_bundle_entry");
 const QString entryType = QStringLiteral("mpi_call_metric");
 const QString numCallsName = QStringLiteral("num_calls");
 const QString bytesSentName = QStringLiteral("bytes_sent");
@@ -68,16 +68,16 @@ void MpiCallMetric::merge(const MpiCallMetric &other)
 bool MpiCallMetric::readXml(QXmlStreamReader &reader, QString *error)
 {
     const QString element = reader.name().toString();
-    if (element != entryElement) {
+    if (element != bundleEntryElement) {
         setEntryError(error, QStringLiteral("Unexpected element %1 in MPI call metric, was expecting %2")
-                            .arg(element, entryElement));
+                            .arg(element, bundleEntryElement));
         return false;
     }
     const QXmlStreamAttributes attributes = reader.attributes();
     const QString type = attributes.value(QLatin1String("type")).toString();
     if (type != entryType) {
         setEntryError(error, QStringLiteral("Unexpected type '%1' for element %2 in MPI call metric, was expecting %3")
-                            .arg(type, entryElement, entryType));
+                            .arg(type, bundleEntryElement, entryType));
         return false;
     }
     m_name = attributes.value(QLatin1String("name")).toString();
@@ -104,14 +104,14 @@ bool MpiCallMetric::readXml(QXmlStreamReader &reader, QString *error)
         if (!m_callTimeHist.readXml(reader, error))
             return false;
     }
-    if (reader.isEndElement() && reader.name() == entryElement)
+    if (reader.isEndElement() && reader.name() == bundleEntryElement)
         return true;
-    return xmlReadEndElement(reader, entryElement, error);
+    return xmlReadEndElement(reader, bundleEntryElement, error);
 }
 
 void MpiCallMetric::writeXml(QXmlStreamWriter &writer) const
 {
-    writer.writeStartElement(entryElement);
+    writer.writeStartElement(bundleEntryElement);
     writer.writeAttribute(QStringLiteral("type"), entryType);
     writer.writeAttribute(QStringLiteral("name"), m_name);
     for (const PlainStatistic *statistic : {&m_numCalls, &m_bytesSent, &m_bytesRecv, &m_timeSecs})

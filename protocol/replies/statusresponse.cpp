@@ -9,28 +9,28 @@ KYR_REGISTER_RESPONSE("status", StatusResponse)
 
 namespace {
 
-enum class Field { Breakpoints, Signal, SignalDescription, State, Pids, OldValue, NewValue, NewTarget, Thread,
+enum class StatusField { Breakpoints, Signal, SignalDescription, State, Pids, OldValue, NewValue, NewTarget, Thread,
                    CudaKernelName };
 
 struct ParameterRow
 {
-    Field field;
+    StatusField field;
     const char *name;
     const char *type;
 };
 
 // The document form's parameters, in the order they are written and matched.
 const ParameterRow parameterRows[] = {
-    {Field::Breakpoints, "breakpoints", "QList<int>"},
-    {Field::Signal, "signal", "QString"},
-    {Field::SignalDescription, "signal description", "QString"},
-    {Field::State, "state", "int"},
-    {Field::Pids, "pids", "QList<int>"},
-    {Field::OldValue, "oldvalue", "QString"},
-    {Field::NewValue, "newvalue", "QString"},
-    {Field::NewTarget, "new target", "QString"},
-    {Field::Thread, "thread", "int"},
-    {Field::CudaKernelName, "cuda kernel name", "QString"},
+    {StatusField::Breakpoints, "breakpoints", "QList<int>"},
+    {StatusField::Signal, "signal", "QString"},
+    {StatusField::SignalDescription, "signal description", "QString"},
+    {StatusField::State, "state", "int"},
+    {StatusField::Pids, "pids", "QList<int>"},
+    {StatusField::OldValue, "oldvalue", "QString"},
+    {StatusField::NewValue, "newvalue", "QString"},
+    {StatusField::NewTarget, "new target", "QString"},
+    {StatusField::Thread, "thread", "int"},
+    {StatusField::CudaKernelName, "cuda kernel name", "QString"},
 };
 
 void appendParameter(QDomDocument &document, QDomElement &parent, const char *name, const char *type,
@@ -184,13 +184,13 @@ bool StatusResponse::fromDocument(QDomElement element)
         const QString text = child.text();
         bool ok = true;
         switch (row->field) {
-        case Field::Breakpoints:
+        case StatusField::Breakpoints:
             m_breakpoints = intListFromText(text, &ok).toVector();
             break;
-        case Field::Pids:
+        case StatusField::Pids:
             m_pids = intListFromText(text, &ok);
             break;
-        case Field::State: {
+        case StatusField::State: {
             const int value = text.toInt(&ok, 10);
             if (ok) {
                 m_state = value;
@@ -198,28 +198,28 @@ bool StatusResponse::fromDocument(QDomElement element)
             }
             break;
         }
-        case Field::Thread: {
+        case StatusField::Thread: {
             const int value = text.toInt(&ok, 10);
             if (ok)
                 m_thread = value;
             break;
         }
-        case Field::Signal:
+        case StatusField::Signal:
             m_signal = text;
             break;
-        case Field::SignalDescription:
+        case StatusField::SignalDescription:
             m_signalDescription = text;
             break;
-        case Field::OldValue:
+        case StatusField::OldValue:
             m_oldValue = text;
             break;
-        case Field::NewValue:
+        case StatusField::NewValue:
             m_newValue = text;
             break;
-        case Field::NewTarget:
+        case StatusField::NewTarget:
             m_newTarget = text;
             break;
-        case Field::CudaKernelName:
+        case StatusField::CudaKernelName:
             m_cudaKernelName = text;
             break;
         }

@@ -11,7 +11,7 @@
 
 namespace {
 
-class ValueTexts
+class ValueReplyTexts
 {
     Q_DECLARE_TR_FUNCTIONS(Value)
 };
@@ -194,7 +194,7 @@ bool Value::readLocationRanks(QXmlStreamReader &reader, QString *errorText)
         const QXmlStreamAttributes attributes = reader.attributes();
         if (!attributes.hasAttribute(QLatin1String("location"))) {
             if (errorText)
-                *errorText = ValueTexts::tr("Missing '%1' attribute in '%2' element.")
+                *errorText = ValueReplyTexts::tr("Missing '%1' attribute in '%2' element.")
                                  .arg(QStringLiteral("location"), QStringLiteral("location_ranks"));
             return false;
         }
@@ -203,7 +203,7 @@ bool Value::readLocationRanks(QXmlStreamReader &reader, QString *errorText)
         ProcessSet ranks;
         if (!ranks.parseString(text)) {
             if (errorText)
-                *errorText = ValueTexts::tr("Failed to parse ProcessSet '%1' in '%2' element")
+                *errorText = ValueReplyTexts::tr("Failed to parse ProcessSet '%1' in '%2' element")
                                  .arg(text, QStringLiteral("location_ranks"));
             return false;
         }

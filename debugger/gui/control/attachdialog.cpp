@@ -35,7 +35,7 @@
 namespace {
 
 template <typename T>
-T *named(T *widget, const char *name)
+T *withObjectName(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -69,13 +69,13 @@ void AttachDialog::buildForm()
 
     auto *top = new QHBoxLayout;
     auto *grid = new QGridLayout;
-    mMpiLabel = named(new QLabel(this), "label_3");
-    mCurrentMPI = named(new QLabel(this), "mCurrentMPI");
-    mChangeConfig = named(new QPushButton(this), "mChangeConfig");
+    mMpiLabel = withObjectName(new QLabel(this), "label_3");
+    mCurrentMPI = withObjectName(new QLabel(this), "mCurrentMPI");
+    mChangeConfig = withObjectName(new QPushButton(this), "mChangeConfig");
     mChangeConfig->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    mHostsLabel = named(new QLabel(this), "mHostsLabel");
-    mHostsListLabel = named(new QLabel(this), "mHostsListLabel");
-    mEditHostsButton = named(new QPushButton(this), "mEditHostsButton");
+    mHostsLabel = withObjectName(new QLabel(this), "mHostsLabel");
+    mHostsListLabel = withObjectName(new QLabel(this), "mHostsListLabel");
+    mEditHostsButton = withObjectName(new QPushButton(this), "mEditHostsButton");
     grid->addWidget(mMpiLabel, 0, 0);
     grid->addWidget(mCurrentMPI, 0, 1);
     grid->addWidget(mChangeConfig, 0, 2);
@@ -84,11 +84,11 @@ void AttachDialog::buildForm()
     grid->addWidget(mEditHostsButton, 1, 2);
     grid->setColumnStretch(1, 1);
     top->addLayout(grid, 1);
-    mGpuAttachGroup = named(new QGroupBox(this), "mGpuAttachGroup");
+    mGpuAttachGroup = withObjectName(new QGroupBox(this), "mGpuAttachGroup");
     auto *gpu = new QVBoxLayout(mGpuAttachGroup);
-    mDisableGpuAttach = named(new QRadioButton(mGpuAttachGroup), "mDisableGpuAttach");
-    mCudaAttach = named(new QRadioButton(mGpuAttachGroup), "mCudaAttach");
-    mRocmAttach = named(new QRadioButton(mGpuAttachGroup), "mRocmAttach");
+    mDisableGpuAttach = withObjectName(new QRadioButton(mGpuAttachGroup), "mDisableGpuAttach");
+    mCudaAttach = withObjectName(new QRadioButton(mGpuAttachGroup), "mCudaAttach");
+    mRocmAttach = withObjectName(new QRadioButton(mGpuAttachGroup), "mRocmAttach");
     mDisableGpuAttach->setChecked(true);
     gpu->addWidget(mDisableGpuAttach);
     gpu->addWidget(mCudaAttach);
@@ -96,22 +96,22 @@ void AttachDialog::buildForm()
     top->addWidget(mGpuAttachGroup);
     layout->addLayout(top);
 
-    mTabWidget = named(new QTabWidget(this), "mTabWidget");
+    mTabWidget = withObjectName(new QTabWidget(this), "mTabWidget");
     mTabWidget->addTab(buildJobsPage(), QString());
     mTabWidget->addTab(buildProcessesPage(), QString());
     mTabWidget->setCurrentIndex(1);
     layout->addWidget(mTabWidget, 1);
 
-    mStatusLabel = named(new QLabel(this), "mStatusLabel");
+    mStatusLabel = withObjectName(new QLabel(this), "mStatusLabel");
     mStatusLabel->setBuddy(mTreeWidget);
     layout->addWidget(mStatusLabel);
 
     auto *buttons = new QHBoxLayout;
-    mHelpButton = named(new QPushButton(this), "helpPushButton");
-    mRescanButton = named(new QPushButton(this), "mRescanButton");
-    mAttachButton = named(new QPushButton(this), "mAttachButton");
+    mHelpButton = withObjectName(new QPushButton(this), "helpPushButton");
+    mRescanButton = withObjectName(new QPushButton(this), "mRescanButton");
+    mAttachButton = withObjectName(new QPushButton(this), "mAttachButton");
     mAttachButton->setDefault(true);
-    mCancelButton = named(new QPushButton(this), "mCancelButton");
+    mCancelButton = withObjectName(new QPushButton(this), "mCancelButton");
     buttons->addWidget(mHelpButton);
     buttons->addStretch();
     buttons->addWidget(mRescanButton);
@@ -131,13 +131,13 @@ void AttachDialog::buildForm()
 
 QWidget *AttachDialog::buildJobsPage()
 {
-    mJobsPage = named(new QWidget, "jobsPage");
+    mJobsPage = withObjectName(new QWidget, "jobsPage");
     auto *layout = new QVBoxLayout(mJobsPage);
-    mJobToolBox = named(new QToolBox(mJobsPage), "mJobToolBox");
+    mJobToolBox = withObjectName(new QToolBox(mJobsPage), "mJobToolBox");
     layout->addWidget(mJobToolBox, 1);
     auto *ranksRow = new QHBoxLayout;
-    mRanksLabel = named(new QLabel(mJobsPage), "label");
-    mRanksWidget = named(new RanksWidget(mJobsPage), "mRanksWidget");
+    mRanksLabel = withObjectName(new QLabel(mJobsPage), "label");
+    mRanksWidget = withObjectName(new RanksWidget(mJobsPage), "mRanksWidget");
     ranksRow->addWidget(mRanksLabel);
     ranksRow->addWidget(mRanksWidget, 1);
     layout->addLayout(ranksRow);
@@ -146,17 +146,17 @@ QWidget *AttachDialog::buildJobsPage()
 
 QWidget *AttachDialog::buildProcessesPage()
 {
-    mProcessesPage = named(new QWidget, "processesPage");
+    mProcessesPage = withObjectName(new QWidget, "processesPage");
     auto *layout = new QVBoxLayout(mProcessesPage);
 
-    mApplicationWidget = named(new QWidget(mProcessesPage), "applicationWidget");
+    mApplicationWidget = withObjectName(new QWidget(mProcessesPage), "applicationWidget");
     auto *application = new QHBoxLayout(mApplicationWidget);
     application->setContentsMargins(0, 0, 0, 0);
-    mAppLabelProcesses = named(new QLabel(mApplicationWidget), "mAppLabelProcesses");
-    mAppNameProcesses = named(new QLineEdit(mApplicationWidget), "mAppNameProcesses");
-    mMultipleExes = named(new QLineEdit(mApplicationWidget), "mMultipleExes");
+    mAppLabelProcesses = withObjectName(new QLabel(mApplicationWidget), "mAppLabelProcesses");
+    mAppNameProcesses = withObjectName(new QLineEdit(mApplicationWidget), "mAppNameProcesses");
+    mMultipleExes = withObjectName(new QLineEdit(mApplicationWidget), "mMultipleExes");
     mMultipleExes->setEnabled(false);
-    mAppButtonProcesses = named(new QPushButton(mApplicationWidget), "mAppButtonProcesses");
+    mAppButtonProcesses = withObjectName(new QPushButton(mApplicationWidget), "mAppButtonProcesses");
     mAppButtonProcesses->setIcon(QIcon(QStringLiteral(":/folder.png")));
     mAppLabelProcesses->setBuddy(mAppNameProcesses);
     application->addWidget(mAppLabelProcesses);
@@ -166,18 +166,18 @@ QWidget *AttachDialog::buildProcessesPage()
     layout->addWidget(mApplicationWidget);
 
     auto *filter = new QHBoxLayout;
-    mFilterLabel = named(new QLabel(mProcessesPage), "mFilterLabel");
-    mFilterEdit = named(new QLineEdit(mProcessesPage), "mFilterEdit");
+    mFilterLabel = withObjectName(new QLabel(mProcessesPage), "mFilterLabel");
+    mFilterEdit = withObjectName(new QLineEdit(mProcessesPage), "mFilterEdit");
     mFilterLabel->setBuddy(mFilterEdit);
     filter->addWidget(mFilterLabel);
     filter->addWidget(mFilterEdit, 1);
     layout->addLayout(filter);
 
-    mHideForkedChildren = named(new QCheckBox(mProcessesPage), "mHideForkedChildren");
+    mHideForkedChildren = withObjectName(new QCheckBox(mProcessesPage), "mHideForkedChildren");
     mHideForkedChildren->setChecked(true);
     layout->addWidget(mHideForkedChildren);
 
-    mTreeWidget = named(new QTreeView(mProcessesPage), "mTreeWidget");
+    mTreeWidget = withObjectName(new QTreeView(mProcessesPage), "mTreeWidget");
     mTreeWidget->setAllColumnsShowFocus(true);
     mTreeWidget->setIndentation(20);
     // Every row is one line of text.
@@ -187,9 +187,9 @@ QWidget *AttachDialog::buildProcessesPage()
     layout->addWidget(mTreeWidget, 1);
 
     auto *selection = new QHBoxLayout;
-    mInvertButton = named(new QPushButton(mProcessesPage), "mInvertButton");
-    mClearButton = named(new QPushButton(mProcessesPage), "mClearButton");
-    mRemoveButton = named(new QPushButton(mProcessesPage), "mRemoveButton");
+    mInvertButton = withObjectName(new QPushButton(mProcessesPage), "mInvertButton");
+    mClearButton = withObjectName(new QPushButton(mProcessesPage), "mClearButton");
+    mRemoveButton = withObjectName(new QPushButton(mProcessesPage), "mRemoveButton");
     selection->addWidget(mInvertButton);
     selection->addWidget(mClearButton);
     selection->addWidget(mRemoveButton);

@@ -35,7 +35,7 @@
 
 namespace {
 
-QString productName()
+QString scanProductName()
 {
     MorvaneTool *tool = MorvaneTool::current();
     return tool ? tool->productName() : QString();
@@ -91,8 +91,8 @@ void AttachDialog::startScan()
                                  {QStringLiteral("hostNames"), hostNames}};
     mScanProgress = BackgroundTaskManager::instance()->startTask(
         BackgroundTaskManager::NodeScan, QStringLiteral("ListProcessesTask"), properties, tr("Scan Nodes"),
-        tr("Please wait while %1 scans your nodes for processes...").arg(productName()), this, "scanComplete",
-        "nodeComplete", true);
+        tr("Please wait while %1 scans your nodes for processes...").arg(scanProductName()), this,
+        "scanComplete", "nodeComplete", true);
     if (mScanProgress) {
         mScanProgress->setParent(this);
         connect(mScanProgress, &ProgressObject::statusTextChanged, mStatusLabel, &QLabel::setText);
@@ -137,7 +137,7 @@ void AttachDialog::showSearchingPage()
 {
     clearJobPages();
     const QSignalBlocker blocker(mJobToolBox);
-    auto *label = new QLabel(tr("%1 is scanning for processes...").arg(productName()));
+    auto *label = new QLabel(tr("%1 is scanning for processes...").arg(scanProductName()));
     mJobToolBox->addItem(label, tr("Searching..."));
 }
 
@@ -289,7 +289,7 @@ void AttachDialog::reportFailedHosts(const QStringList &hosts)
     }
     // Each part is filled on its own, so that a host name's "%" text is
     // never read as a place to fill.
-    const QString product = htmlEscape(productName());
+    const QString product = htmlEscape(scanProductName());
     const QString text = firstSentence.arg(product, htmlEscape(hosts.join(QStringLiteral(", ")))) + answers
         + rest.arg(product, htmlEscape(shellQuoteEscapeDollar(libexec)),
                    htmlEscape(shellQuoteEscapeDollar(hosts.first())),

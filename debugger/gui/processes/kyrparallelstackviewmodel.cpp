@@ -57,7 +57,7 @@ qint64 processCountOf(const KyrPSVModelItem &item) { return item.processCount();
 qint64 threadCountOf(const KyrPSVModelItem &item) { return item.threadCount(); }
 qint64 gpuThreadCountOf(const KyrPSVModelItem &item) { return item.gpuThreadCount(); }
 
-bool hasSource(const Position &position)
+bool hasSourceLine(const Position &position)
 {
     return !position.file.isEmpty() && position.line > 0;
 }
@@ -184,7 +184,7 @@ int KyrParallelStackViewModel::getTextWidth(const QVariant &value, const QFontMe
 QString KyrParallelStackViewModel::toolTip(const QModelIndex &index, PSVModelItem *item) const
 {
     QString tip = QStringLiteral("<p style='white-space:pre;'>");
-    if (item && hasSource(item->position())) {
+    if (item && hasSourceLine(item->position())) {
         QString path = item->position().file.filePath();
         if (KyrMainGUI *gui = KyrMainGUI::instance()) {
             if (ProjectFilesIndex *files = gui->projectFilesIndex()) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString applierTr(const char *text)
 {
     return QCoreApplication::translate("KyrArgumentApplier", text);
 }
@@ -327,7 +327,7 @@ void KyrArgumentApplier::attachToListedProcesses(AttachList *attachList)
         if (program.isEmpty()) {
             const Maybe<bool> exists = info.exists(pid);
             if (!exists.isValid() || !exists.value())
-                setError(tr("no process with pid %1").arg(pid));
+                setError(applierTr("no process with pid %1").arg(pid));
         }
     }
     if (executable.isEmpty())
@@ -344,7 +344,7 @@ void KyrArgumentApplier::attachFromFile(AttachList *attachList)
     const QString path = m_options->attachFile();
     QString text;
     if (Portal::instance()->readTextFile(path, text) != 0) {
-        setError(tr("could not open %1").arg(path));
+        setError(applierTr("could not open %1").arg(path));
         attachList->clear();
         return;
     }
@@ -355,7 +355,7 @@ void KyrArgumentApplier::attachFromFile(AttachList *attachList)
             continue;
         ProcTableEntry entry;
         if (!parseAttachTarget(line, &entry)) {
-            setError(tr("'%1' isn't a valid hostname:pid in attach-file").arg(line));
+            setError(applierTr("'%1' isn't a valid hostname:pid in attach-file").arg(line));
             return;
         }
         attachList->append(entry);
@@ -430,10 +430,10 @@ void KyrArgumentApplier::attachToMpiJob(AttachList *attachList, AttachList *enti
     }
 
     if (entireJob->isEmpty() && found)
-        setError(tr("The specified process was found, but no MPI process details were\n contained in this "
+        setError(applierTr("The specified process was found, but no MPI process details were\n contained in this "
                     "process.\nIs this an mpirun process, or is the mpirun binary stripped?"));
     else if (entireJob->isEmpty())
-        setError(tr("The specified process was not found."));
+        setError(applierTr("The specified process was not found."));
     else if (attachList->isEmpty())
-        setError(tr("The specified process was found - but there are no matching ranks to attach to."));
+        setError(applierTr("The specified process was found - but there are no matching ranks to attach to."));
 }

@@ -7,6 +7,7 @@
 // option decides, CUDA, ROCm and memory debugging follow the probe of the
 // program unless an environment switch forbids it.
 
+#include "common/proctableentry.h"
 #include "gui/argumentapplier.h"
 
 class KyrArgumentOptions;

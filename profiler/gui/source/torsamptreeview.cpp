@@ -29,9 +29,9 @@ namespace {
 const QString tableSection = QStringLiteral("orq torsamp table");
 const QString exportEvent = QStringLiteral("torsamp-export");
 
-using Model = TorsampTreeViewModel;
+using TreeModel = TorsampTreeViewModel;
 
-OrqConfig *orqConfig()
+OrqConfig *torsampOrqConfig()
 {
     KyrConfig *config = KyrConfig::instance();
     return config ? config->orqConfig() : nullptr;
@@ -59,7 +59,7 @@ TorsampTreeView::TorsampTreeView(QWidget *parent, ProjectFilesIndex *projectFile
     if (KyrConfig *config = KyrConfig::instance())
         connect(config->notifierFor(tableSection), &ConfigChanged::changed, this, &TorsampTreeView::configChanged);
     configChanged(tableSection);
-    sortByColumn(Model::GlyphColumn, Qt::DescendingOrder);
+    sortByColumn(TreeModel::GlyphColumn, Qt::DescendingOrder);
     buildContextMenu();
 }
 
@@ -68,15 +68,15 @@ TorsampTreeView::~TorsampTreeView() = default;
 void TorsampTreeView::setUpColumns()
 {
     const QFontMetrics metrics(font());
-    for (int column = 0; column < Model::ColumnCount; ++column) {
-        const int width = Model::sampleTextWidth(column, metrics);
+    for (int column = 0; column < TreeModel::ColumnCount; ++column) {
+        const int width = TreeModel::sampleTextWidth(column, metrics);
         if (width > 0) {
             header()->setSectionResizeMode(column, QHeaderView::Interactive);
             header()->resizeSection(column, width);
         }
     }
     header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(Model::SourceColumn, QHeaderView::Stretch);
+    header()->setSectionResizeMode(TreeModel::SourceColumn, QHeaderView::Stretch);
     // The glyph first, then the function.
     header()->moveSection(0, 1);
 }
@@ -104,12 +104,12 @@ void TorsampTreeView::configChanged(const QString &section)
 {
     if (section != tableSection)
         return;
-    const OrqConfig *config = orqConfig();
+    const OrqConfig *config = torsampOrqConfig();
     // Without settings every column shows, as the settings' defaults do.
-    setColumnHidden(Model::PositionColumn, config && !config->isTorsampPositionColumnVisible());
-    setColumnHidden(Model::SourceColumn, config && !config->isTorsampSourceColumnVisible());
-    setColumnHidden(Model::SamplesColumn, config && !config->isTorsampHitsColumnVisible());
-    setColumnHidden(Model::LibraryColumn, config && !config->isTorsampLibraryColumnVisible());
+    setColumnHidden(TreeModel::PositionColumn, config && !config->isTorsampPositionColumnVisible());
+    setColumnHidden(TreeModel::SourceColumn, config && !config->isTorsampSourceColumnVisible());
+    setColumnHidden(TreeModel::SamplesColumn, config && !config->isTorsampHitsColumnVisible());
+    setColumnHidden(TreeModel::LibraryColumn, config && !config->isTorsampLibraryColumnVisible());
 }
 
 // ---- Column choice
@@ -121,30 +121,30 @@ void TorsampTreeView::toggleColumnVisibility(int column)
 
 void TorsampTreeView::togglePositionColumn()
 {
-    toggleColumnVisibility(Model::PositionColumn);
-    if (OrqConfig *config = orqConfig())
-        config->setTorsampPositionColumnVisible(!isColumnHidden(Model::PositionColumn));
+    toggleColumnVisibility(TreeModel::PositionColumn);
+    if (OrqConfig *config = torsampOrqConfig())
+        config->setTorsampPositionColumnVisible(!isColumnHidden(TreeModel::PositionColumn));
 }
 
 void TorsampTreeView::toggleSourceColumn()
 {
-    toggleColumnVisibility(Model::SourceColumn);
-    if (OrqConfig *config = orqConfig())
-        config->setTorsampSourceColumnVisible(!isColumnHidden(Model::SourceColumn));
+    toggleColumnVisibility(TreeModel::SourceColumn);
+    if (OrqConfig *config = torsampOrqConfig())
+        config->setTorsampSourceColumnVisible(!isColumnHidden(TreeModel::SourceColumn));
 }
 
 void TorsampTreeView::toggleHitsColumn()
 {
-    toggleColumnVisibility(Model::SamplesColumn);
-    if (OrqConfig *config = orqConfig())
-        config->setTorsampHitsColumnVisible(!isColumnHidden(Model::SamplesColumn));
+    toggleColumnVisibility(TreeModel::SamplesColumn);
+    if (OrqConfig *config = torsampOrqConfig())
+        config->setTorsampHitsColumnVisible(!isColumnHidden(TreeModel::SamplesColumn));
 }
 
 void TorsampTreeView::toggleLibraryColumn()
 {
-    toggleColumnVisibility(Model::LibraryColumn);
-    if (OrqConfig *config = orqConfig())
-        config->setTorsampLibraryColumnVisible(!isColumnHidden(Model::LibraryColumn));
+    toggleColumnVisibility(TreeModel::LibraryColumn);
+    if (OrqConfig *config = torsampOrqConfig())
+        config->setTorsampLibraryColumnVisible(!isColumnHidden(TreeModel::LibraryColumn));
 }
 
 // ---- Context menu
@@ -158,10 +158,10 @@ void TorsampTreeView::contextMenuEvent(QContextMenuEvent *event)
     m_hideChildrenAction->setVisible(hasChildren);
     m_showChildrenAction->setEnabled(hasChildren && !expanded);
     m_hideChildrenAction->setEnabled(expanded);
-    m_positionColumnAction->setChecked(!isColumnHidden(Model::PositionColumn));
-    m_sourceColumnAction->setChecked(!isColumnHidden(Model::SourceColumn));
-    m_hitsColumnAction->setChecked(!isColumnHidden(Model::SamplesColumn));
-    m_libraryColumnAction->setChecked(!isColumnHidden(Model::LibraryColumn));
+    m_positionColumnAction->setChecked(!isColumnHidden(TreeModel::PositionColumn));
+    m_sourceColumnAction->setChecked(!isColumnHidden(TreeModel::SourceColumn));
+    m_hitsColumnAction->setChecked(!isColumnHidden(TreeModel::SamplesColumn));
+    m_libraryColumnAction->setChecked(!isColumnHidden(TreeModel::LibraryColumn));
     if (!m_contextMenu->isEmpty())
         m_contextMenu->popup(event->globalPos());
 }
@@ -203,7 +203,7 @@ void TorsampTreeView::updateSortColumn(int logicalIndex, Qt::SortOrder order)
 
 void TorsampTreeView::navigateTo(const QModelIndex &index)
 {
-    const TorsampModelItem *item = Model::itemOf(index);
+    const TorsampModelItem *item = TreeModel::itemOf(index);
     if (!item || item->childCount() > 0)
         return;
     const Position kept = item->position();
@@ -277,7 +277,7 @@ void TorsampTreeView::setSelectedPosition(const QString &function, const QString
 
 bool TorsampTreeView::isShownColumn(int column, bool allColumns) const
 {
-    return column != Model::GlyphColumn && (allColumns || !isColumnHidden(column));
+    return column != TreeModel::GlyphColumn && (allColumns || !isColumnHidden(column));
 }
 
 QString TorsampTreeView::toString(bool csv, bool allColumns) const
@@ -286,7 +286,7 @@ QString TorsampTreeView::toString(bool csv, bool allColumns) const
     QStringList header;
     if (csv)
         header.append(QStringLiteral("depth"));
-    for (int column = 0; column < Model::ColumnCount; ++column) {
+    for (int column = 0; column < TreeModel::ColumnCount; ++column) {
         if (isShownColumn(column, allColumns))
             header.append(model()->headerData(column, Qt::Horizontal).toString());
     }
@@ -301,7 +301,7 @@ void TorsampTreeView::appendRows(const QModelIndex &parent, int depth, bool csv,
     const QAbstractItemModel *shown = model();
     const int count = shown->rowCount(parent);
     for (int row = 0; row < count; ++row) {
-        const QModelIndex first = shown->index(row, Model::FunctionColumn, parent);
+        const QModelIndex first = shown->index(row, TreeModel::FunctionColumn, parent);
         const QString function = first.data().toString();
         QStringList cells;
         if (csv)
@@ -310,7 +310,7 @@ void TorsampTreeView::appendRows(const QModelIndex &parent, int depth, bool csv,
             cells << QString(depth, QLatin1Char('\t')) + function;
         const bool hasChildren = shown->hasChildren(first);
         if (!hasChildren) {
-            for (int column = Model::PositionColumn; column < Model::ColumnCount; ++column) {
+            for (int column = TreeModel::PositionColumn; column < TreeModel::ColumnCount; ++column) {
                 if (isShownColumn(column, allColumns))
                     cells.append(shown->index(row, column, parent).data().toString());
             }
@@ -385,7 +385,7 @@ void TorsampTreeView::writeXml(QXmlStreamWriter &writer) const
     const int count = model()->rowCount();
     writer.writeAttribute(QStringLiteral("numChildren"), QString::number(count));
     for (int row = 0; row < count; ++row)
-        writeXmlEntry(writer, model()->index(row, Model::FunctionColumn));
+        writeXmlEntry(writer, model()->index(row, TreeModel::FunctionColumn));
     writer.writeEndElement();
     writer.writeEndDocument();
 }
@@ -398,15 +398,15 @@ void TorsampTreeView::writeXmlEntry(QXmlStreamWriter &writer, const QModelIndex 
     writer.writeAttribute(QStringLiteral("numChildren"), QString::number(children));
     // Attribute names are the English headers in every language, so that
     // an export reads the same wherever it was made.
-    writer.writeAttribute(Model::untranslatedHeader(Model::FunctionColumn), index.data().toString());
+    writer.writeAttribute(TreeModel::untranslatedHeader(TreeModel::FunctionColumn), index.data().toString());
     if (children == 0) {
-        for (int column = Model::PositionColumn; column < Model::ColumnCount; ++column) {
+        for (int column = TreeModel::PositionColumn; column < TreeModel::ColumnCount; ++column) {
             if (!isColumnHidden(column))
-                writer.writeAttribute(Model::untranslatedHeader(column),
+                writer.writeAttribute(TreeModel::untranslatedHeader(column),
                                       index.sibling(index.row(), column).data().toString());
         }
     }
     for (int row = 0; row < children; ++row)
-        writeXmlEntry(writer, shown->index(row, Model::FunctionColumn, index));
+        writeXmlEntry(writer, shown->index(row, TreeModel::FunctionColumn, index));
     writer.writeEndElement();
 }

@@ -14,7 +14,7 @@ namespace {
 
 const QString editorSection = QStringLiteral("editor");
 
-EditorConfig *editorConfig()
+EditorConfig *torsampEditorConfig()
 {
     KyrConfig *config = KyrConfig::instance();
     return config ? config->editorConfig() : nullptr;
@@ -45,7 +45,7 @@ void TorsampTreeViewModel::configChanged(const QString &section)
 {
     if (section != editorSection)
         return;
-    EditorConfig *editor = editorConfig();
+    EditorConfig *editor = torsampEditorConfig();
     if (editor)
         m_font.setFamily(editor->fontFamily());
     m_font.setPointSize(QApplication::font().pointSize() + 1);

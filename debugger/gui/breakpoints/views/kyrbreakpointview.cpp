@@ -29,10 +29,10 @@
 namespace {
 
 // Centred, sorted by the integer value of its text.
-class NumericTableItem : public QTableWidgetItem
+class CentredNumberItem : public QTableWidgetItem
 {
 public:
-    NumericTableItem(const QString &text, bool editable) : QTableWidgetItem(text)
+    CentredNumberItem(const QString &text, bool editable) : QTableWidgetItem(text)
     {
         setTextAlignment(Qt::AlignCenter);
         if (!editable)
@@ -71,7 +71,7 @@ QString fullPath(const QString &fileName)
     return index ? index->localPathOrDebugPath(fileName, true) : fileName;
 }
 
-QString productName()
+QString toolProductName()
 {
     MorvaneTool *tool = MorvaneTool::current();
     return tool ? tool->productName() : QString();
@@ -283,9 +283,9 @@ void KyrBreakpointView::update(Breakpoint *breakpoint, int row)
     put(ThreadsColumn, new UneditableItem(breakpoint->threadText()), tr("The threads affected by this %1."));
     put(FileColumn, new UneditableItem(PathString::fileNameOf(breakpoint->fileName())),
         tr("The file where this %1 has been set."));
-    put(LineColumn, new NumericTableItem(numberOrEmpty(breakpoint->line()), false),
+    put(LineColumn, new CentredNumberItem(numberOrEmpty(breakpoint->line()), false),
         tr("The line on which this %1 was set."));
-    put(ActualLineColumn, new NumericTableItem(numberOrEmpty(breakpoint->actualLine()), false),
+    put(ActualLineColumn, new CentredNumberItem(numberOrEmpty(breakpoint->actualLine()), false),
         tr("The line on which this %1 will actually be hit."));
     put(VariablesColumn, new UneditableItem(breakpoint->variables().join(QLatin1String(", "))),
         tr("Variables featuring in this %1."));
@@ -296,12 +296,13 @@ void KyrBreakpointView::update(Breakpoint *breakpoint, int row)
               : tr("Condition on which this %1 will trigger. Double click to change."));
     put(TriggerOnColumn, new UneditableItem(watchpointTypeText(breakpoint->watchpointType())),
         tr("Use of the expression which triggers this %1."));
-    put(StartAfterColumn, new NumericTableItem(QString::number(breakpoint->startAfter()), true),
+    put(StartAfterColumn, new CentredNumberItem(QString::number(breakpoint->startAfter()), true),
         tr("Number of times this %1 will be passed before reporting for the first time."));
-    put(TriggerEveryColumn, new NumericTableItem(QString::number(breakpoint->triggerEvery()), true),
+    put(TriggerEveryColumn, new CentredNumberItem(QString::number(breakpoint->triggerEvery()), true),
         tr("The frequency with which this %1 will report after it has reported for the first time."));
     put(StopAfterColumn,
-        new NumericTableItem(breakpoint->stopAfter() == 0 ? m_forever : QString::number(breakpoint->stopAfter()), true),
+        new CentredNumberItem(breakpoint->stopAfter() == 0 ? m_forever : QString::number(breakpoint->stopAfter()),
+                              true),
         tr("The number of times this %1 will be passed before it stops reporting."));
     put(FullPathColumn, new UneditableItem(fullPath(breakpoint->fileName())),
         tr("The full path to the file where this %1 has been set."));
@@ -722,7 +723,7 @@ void KyrBreakpointView::deleteVisible()
         return;
     if (!confirmPauseAll(this, tr("Delete Visible %1").arg(m_plural),
                          tr("To delete the these %1, %2 must pause all the processes currently playing. Is this ok?")
-                             .arg(m_pluralLower, productName())))
+                             .arg(m_pluralLower, toolProductName())))
         return;
     int visible = 0;
     for (int row = 0; row < rowCount(); ++row)
@@ -781,7 +782,7 @@ void KyrBreakpointView::loadBreakpoints()
 {
     if (!confirmPauseAll(this, tr("Load %1").arg(m_plural),
                          tr("To load %1, %2 must pause all the processes currently playing. Do you wish to proceed?")
-                             .arg(m_pluralLower, productName())))
+                             .arg(m_pluralLower, toolProductName())))
         return;
     const QString path = FileDialog::getLocalOpenFileName(this, tr("Load %1").arg(m_plural), QString(),
                                                           tr("%1 File (*.kbf)").arg(m_plural));
@@ -800,7 +801,7 @@ bool KyrBreakpointView::loadBreakpointsFrom(const QString &path)
         criticalFileMessage(tr("Could not load %1 file").arg(m_pluralLower),
                             tr("<p>%2 could not load the %3 file <tt>\"%4\"</tt>.</p><p>Please ensure that the file "
                                "is readable and is a valid %1 file.</p>")
-                                .arg(m_pluralLower, productName().toHtmlEscaped(), m_pluralLower,
+                                .arg(m_pluralLower, toolProductName().toHtmlEscaped(), m_pluralLower,
                                      QFileInfo(path).fileName().toHtmlEscaped()));
     return loaded;
 }
@@ -825,7 +826,7 @@ bool KyrBreakpointView::saveBreakpointsTo(const QString &path)
     if (!saved)
         criticalFileMessage(tr("Could not save %1 file").arg(m_pluralLower),
                             tr("<p>%1 could not save the %2 file <tt>\"%3\"</tt>:</p><p>%4</p>")
-                                .arg(productName().toHtmlEscaped(), m_pluralLower, path.toHtmlEscaped(),
+                                .arg(toolProductName().toHtmlEscaped(), m_pluralLower, path.toHtmlEscaped(),
                                      reason.toHtmlEscaped()));
     return saved;
 }
