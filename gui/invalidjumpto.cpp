@@ -44,8 +44,8 @@ InvalidJumpToExplanation explainInvalidJumpTo(const PositionString &position)
         break;
     default:
         explanation.advice = jumpToTr("Please check that the argument is in the form \"%1\", with colons and "
-                                "backslashes in FILE_NAME properly escaped: change ':' to '\\:' and '\\' to "
-                                "'\\\\'.")
+                                      "backslashes in FILE_NAME properly escaped: change ':' to '\\:' and '\\' to "
+                                      "'\\\\'.")
                                  .arg(form);
         break;
     }

@@ -9,8 +9,8 @@ KYR_REGISTER_RESPONSE("status", StatusResponse)
 
 namespace {
 
-enum class StatusField { Breakpoints, Signal, SignalDescription, State, Pids, OldValue, NewValue, NewTarget, Thread,
-                   CudaKernelName };
+enum class StatusField { Breakpoints, Signal, SignalDescription, State, Pids, OldValue, NewValue, NewTarget,
+                         Thread, CudaKernelName };
 
 struct ParameterRow
 {

@@ -431,7 +431,7 @@ void KyrArgumentApplier::attachToMpiJob(AttachList *attachList, AttachList *enti
 
     if (entireJob->isEmpty() && found)
         setError(applierTr("The specified process was found, but no MPI process details were\n contained in this "
-                    "process.\nIs this an mpirun process, or is the mpirun binary stripped?"));
+                           "process.\nIs this an mpirun process, or is the mpirun binary stripped?"));
     else if (entireJob->isEmpty())
         setError(applierTr("The specified process was not found."));
     else if (attachList->isEmpty())
