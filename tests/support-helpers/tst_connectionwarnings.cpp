@@ -17,6 +17,15 @@ private slots:
     void failsTheTestThatGaveIt();
 };
 
+// A form whose slot names a child object that is not there.
+class FormWithStraySlot : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void on_missingButton_clicked() {}
+};
+
 // What the child run executes, one function at a time.
 class ConnectionWarningsChild : public QObject
 {
@@ -47,6 +56,11 @@ private slots:
         QVERIFY(thread->wait(TestSupport::scaledTimeout(10000)));
         delete thread;
     }
+    void slotByNameWithoutItsObject()
+    {
+        FormWithStraySlot form;
+        QMetaObject::connectSlotsByName(&form);
+    }
     void expectedCallByMissingName()
     {
         QObject object;
@@ -74,6 +88,9 @@ void TestConnectionWarnings::failsTheTestThatGaveIt_data()
                                     << "QObject::connect: No such signal QObject::noSuchSignal()";
     QTest::newRow("missing method") << "callByMissingName" << true
                                     << "QMetaObject::invokeMethod: No such method QObject::noSuchMethod()";
+    QTest::newRow("slot by name without its object")
+        << "slotByNameWithoutItsObject" << true
+        << "QMetaObject::connectSlotsByName: No matching signal for on_missingButton_clicked()";
     QTest::newRow("another thread") << "callByMissingNameOnAnotherThread" << true
                                     << "outside the main thread found nothing";
     QTest::newRow("expected") << "expectedCallByMissingName" << false << QString();

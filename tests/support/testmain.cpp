@@ -64,7 +64,8 @@ bool isConnectionWarning(QtMsgType type, const QString &text)
 {
     return type == QtWarningMsg
         && (text.startsWith(QLatin1String("QObject::connect:"))
-            || text.startsWith(QLatin1String("QMetaObject::invokeMethod: No such method")));
+            || text.startsWith(QLatin1String("QMetaObject::invokeMethod: No such method"))
+            || text.startsWith(QLatin1String("QMetaObject::connectSlotsByName: No matching signal for")));
 }
 
 bool takeExpected(const QString &text)

@@ -52,9 +52,11 @@ ChildRun runChildPart(const char *variable, const QString &value);
 
 // Runs the tests of `testObject` as QTest::qExec does, with Qt Test's
 // message handler wrapped so that a connection or a call by name that
-// found nothing fails the test: a "QObject::connect:" warning or a
-// "QMetaObject::invokeMethod: No such method" warning fails the test
-// function that was running (or, from another thread, the whole run).
+// found nothing fails the test: a "QObject::connect:" warning, a
+// "QMetaObject::invokeMethod: No such method" warning or a
+// "QMetaObject::connectSlotsByName: No matching signal for" warning (an
+// on_<object>_<signal> slot whose object or signal is not there) fails the
+// test function that was running (or, from another thread, the whole run).
 int execTest(QObject *testObject, int argc, char *argv[]);
 
 // The next warning of that kind matching `pattern` is expected (a test of
