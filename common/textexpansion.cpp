@@ -1,6 +1,7 @@
 #include "common/textexpansion.h"
 
 #include <QByteArray>
+#include <QDir>
 
 #include <cstring>
 
@@ -182,6 +183,13 @@ QString expandEnvironmentVariables(const QString &text)
         }
     }
     return working.trimmed();
+}
+
+QString expandHomeDirectory(const QString &path)
+{
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
 }
 
 bool needsExpansion(const QString &text)

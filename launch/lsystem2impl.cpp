@@ -2,6 +2,7 @@
 
 #include "common/envswitches.h"
 #include "common/environmentlist.h"
+#include "common/textexpansion.h"
 #include "launch/addressreceiver.h"
 #include "launch/debuggerstarter.h"
 #include "launch/launchcontextimpl.h"
@@ -114,8 +115,8 @@ bool LSystem2Impl::isQuickRestartAvailable()
 
 QString LSystem2Impl::outOfMemoryMarker() const
 {
-    QString directory = context() ? context()->getConfig().sharedDirectory() : QString();
-    if (directory.isEmpty() || directory == QLatin1String("~"))
+    QString directory = context() ? expandHomeDirectory(context()->getConfig().sharedDirectory()) : QString();
+    if (directory.isEmpty())
         directory = QDir::homePath();
     return QDir(directory).filePath(QStringLiteral(".morvane/out_of_memory"));
 }

@@ -3,6 +3,7 @@
 #include "common/envswitches.h"
 #include "common/hostnames.h"
 #include "common/productpaths.h"
+#include "common/textexpansion.h"
 
 #include <QDate>
 #include <QDir>
@@ -145,10 +146,7 @@ QString SessionDetails::sessionDirectory(const QString &base, bool create)
     const QString override = envPath(envSwitchName("SESSION_PATH"));
     if (!override.isEmpty())
         return override;
-    QString directory = base.isEmpty() ? QDir::homePath() : base;
-    // "~" is the default shared directory: the home directory.
-    if (directory == QLatin1String("~") || directory.startsWith(QLatin1String("~/")))
-        directory = QDir::homePath() + directory.mid(1);
+    const QString directory = base.isEmpty() ? QDir::homePath() : expandHomeDirectory(base);
     const QString configDirectory = directory + QLatin1Char('/') + QLatin1String(sessionDetailsConfigDirectory);
     const QString sessions = configDirectory + QStringLiteral("/session");
     // Both levels are the user's own: nobody else may place or swap files

@@ -427,8 +427,11 @@ QString PortalUtilsImpl::ensureConfigDirectorySubdir(const QString &subdir)
 QString PortalUtilsImpl::ensureSharedDirectorySubdir(const QString &sharedDir, const QString &subdirPath)
 {
     // Each missing level is the user's alone: what other users could write
-    // there might end up loaded into the user's jobs.
-    return ensureSubdirectory(expandEnvironmentVariables(sharedDir), expandEnvironmentVariables(subdirPath), S_IRWXU);
+    // there might end up loaded into the user's jobs. The shared directory
+    // comes as configured: "~" (the default) is the home directory here, as
+    // the launch side reads it.
+    return ensureSubdirectory(expandHomeDirectory(expandEnvironmentVariables(sharedDir)),
+                              expandEnvironmentVariables(subdirPath), S_IRWXU);
 }
 
 QString PortalUtilsImpl::searchForFile(const QString &debugPath, const QStringList &searchDirs)

@@ -319,9 +319,7 @@ void LaunchConfig::expand()
     for (auto it = variables.begin(); it != variables.end(); ++it)
         it.value() = expandEnvironmentVariables(it.value());
     setQueueTemplateVariables(variables);
-    QString shared = expandEnvironmentVariables(sharedDirectory());
-    if (shared == QLatin1String("~") || shared.startsWith(QLatin1String("~/")))
-        shared = QDir::homePath() + shared.mid(1);
+    const QString shared = expandHomeDirectory(expandEnvironmentVariables(sharedDirectory()));
     const QString canonical = QFileInfo(shared).canonicalFilePath();
     setSharedDirectory(canonical.isEmpty() ? shared : canonical);
     QStringList express = expressMpiArguments();

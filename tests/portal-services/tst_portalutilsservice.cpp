@@ -318,6 +318,12 @@ private slots:
         QCOMPARE(m_utils.ensureSharedDirectorySubdir(QStringLiteral("%PORTAL_SHARED_ROOT%"), QStringLiteral("%PORTAL_SHARED_SUB%/x")),
                  home.path() + QStringLiteral("/team/x"));
         QCOMPARE(m_utils.ensureSharedDirectorySubdir(home.path() + QStringLiteral("/none"), QStringLiteral("x")), QString());
+        // The default shared directory, "~", is the home directory here.
+        QCOMPARE(m_utils.ensureSharedDirectorySubdir(QStringLiteral("~"), QStringLiteral(".morvane")),
+                 home.path() + QStringLiteral("/.morvane"));
+        QVERIFY(QFileInfo(home.path() + QStringLiteral("/.morvane")).isDir());
+        QCOMPARE(m_utils.ensureSharedDirectorySubdir(QStringLiteral("~/team"), QStringLiteral("y")),
+                 home.path() + QStringLiteral("/team/y"));
 
         ProductPaths::instance()->setUserConfigDirectory(QStringLiteral(".relative-cfg"));
         QCOMPARE(m_utils.configDir(), home.path() + QStringLiteral("/.relative-cfg"));
