@@ -1,6 +1,7 @@
 #include "common/productpaths.h"
 
 #include "common/envswitches.h"
+#include "common/productinfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,4 +76,12 @@ void checkInstallationDirectory(const QString &directory)
         qWarning("Unable to find directory '%s'.\nYour Tavik product installation may be incomplete or corrupted.",
                  directory.toLatin1().constData());
     }
+}
+
+QString remoteProgramMissingText(const QString &program, const QString &installation)
+{
+    const QString relative = installation.isEmpty() ? program : QDir(installation).relativeFilePath(program);
+    return QCoreApplication::translate("ProductPaths",
+                                       "%1 is not installed in %2: the %3 remote programs are not installed.")
+        .arg(relative, installation, QString::fromLatin1(ProductInfo::productName));
 }

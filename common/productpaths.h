@@ -55,5 +55,11 @@ private:
     bool m_debugMode = false;
 };
 
+// What a start says when a program of the suite's remote side is missing
+// from an installation: "libexec/corveth-treeserver is not installed in
+// /opt/corveth: the Tavik Corveth remote programs are not installed." The
+// program is named relative to the installation when it lies inside it.
+QString remoteProgramMissingText(const QString &program, const QString &installation);
+
 // Warns when the directory does not exist; the paths stay as they are.
 void checkInstallationDirectory(const QString &directory);

@@ -56,10 +56,7 @@ QString treeServerToolFileName(const QString &pattern)
 // the installation it is missing from.
 QString missingTreeServerText(const QString &program)
 {
-    const QString installation = ProductPaths::instance()->installationDirectory();
-    const QString relative = installation.isEmpty() ? program : QDir(installation).relativeFilePath(program);
-    return LSystem2Impl::tr("%1 is not installed in %2: the %3 remote programs are not installed.")
-        .arg(relative, installation, QString::fromLatin1(ProductInfo::productName));
+    return remoteProgramMissingText(program, ProductPaths::instance()->installationDirectory());
 }
 
 } // namespace

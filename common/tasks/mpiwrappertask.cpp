@@ -12,6 +12,7 @@
 #include "common/envswitches.h"
 #include "common/hostnames.h"
 #include "common/productinfo.h"
+#include "common/productpaths.h"
 #include "protocol/processes/procinfo.h"
 
 namespace {
@@ -175,7 +176,7 @@ QString MPIWrapperTask::compileWrapper(const QString &hostName)
         abortTask(tr("Unable to locate the build_wrapper script in '%0'\n\nThis script is needed to compile an "
                      "MPI wrapper library for your system. Please check this script exists and is readable.")
                       .arg(scriptDirectory),
-                  QString());
+                  remoteProgramMissingText(script, mKyrDir));
     }
 
     QStringList arguments{hostName, QString::number(QCoreApplication::applicationPid())};

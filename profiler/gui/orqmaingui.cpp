@@ -7,6 +7,7 @@
 #include "gui/sourceviews/editormanager.h"
 #include "gui/vcs/versioncontrolmanager.h"
 #include "libs/util/qshutdown.h"
+#include "profiler/orqargparser.h"
 #include "profiler/data/profile/orqnomenclature.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/loadorqfilepage.h"
@@ -165,6 +166,7 @@ void OrqMainGUI::connectWorkflow()
     connect(flow, &OrqWorkflow::loadingFile, this, &OrqMainGUI::showLoadOrqFilePage);
     connect(flow, &OrqWorkflow::savingFile, this, &OrqMainGUI::showLoadOrqFilePage);
     connect(flow, &OrqWorkflow::gatherComplete, this, &MainGUI::disableWelcomePageOnShutdown);
+    connect(flow, &OrqWorkflow::profileFileWritten, this, [this] { mProfileFileWritten = true; });
     connect(flow, &OrqWorkflow::exploreComplete, this, &OrqMainGUI::onExploreComplete);
     connect(flow, &OrqWorkflow::loadFileFailed, this, &OrqMainGUI::showConfiguration);
     connect(flow, &OrqWorkflow::requestConfiguration, this, &OrqMainGUI::showConfiguration);
@@ -189,6 +191,14 @@ void OrqMainGUI::connectWorkflow()
     connect(this, &OrqMainGUI::explorePhaseStarted, flow, &OrqWorkflow::enteredExplorePhase);
     connect(this, &OrqMainGUI::explorePhaseBackgroundProcessingFinished, flow,
             &OrqWorkflow::explorePhaseBackgroundProcessingFinished);
+}
+
+void OrqMainGUI::shutdown(bool deleteWhenFinished)
+{
+    const auto *parser = qobject_cast<const OrqArgParser *>(argParser());
+    if (parser && parser->isProfile() && !mProfileFileWritten)
+        QShutdownGroup::globalInstance()->setExitCode(1);
+    MainGUI::shutdown(deleteWhenFinished);
 }
 
 void OrqMainGUI::killSession(bool showWelcomePage)

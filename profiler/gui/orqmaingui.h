@@ -168,6 +168,9 @@ public slots:
     void autoConvertLogFile();
     void continueInOfflineMode() override;
     void killSession(bool showWelcomePage = false) override;
+    // An unattended profiling run (--profile) that ends without having
+    // written its profile fails, whatever ended it.
+    void shutdown(bool deleteWhenFinished) override;
     void loadProfileFile();
     void endExplorePhase(bool doShowWelcomePage = true);
     void jumpToOmpRegion(const Position &position);
@@ -307,6 +310,7 @@ private:
     QPointer<ProjectFilesIndex> mIndexFollowedByLoadPage;
     QWidget *mRunControls = nullptr;
     bool mExploring = false;
+    bool mProfileFileWritten = false;
     QDockWidget *mMetricsDock = nullptr;
     DetailsWidget *mMetricsDetails = nullptr;
     FeatureDockWidget *mMainThreadOnlyPSVDockWidget = nullptr;

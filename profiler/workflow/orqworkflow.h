@@ -143,6 +143,8 @@ signals:
     void profilingAborted();
     void profilingFinished();
     void gatherComplete();
+    // The gathered profile was saved whole to its file.
+    void profileFileWritten();
     void finishComplete();
     void shutdownComplete();
     void exploreComplete();

@@ -290,6 +290,8 @@ void OrqWorkflow::saveGatheredData(ProfilerData *data)
         m_currentFile = name;
 
         printSaveResult(written, displayPath);
+        if (written)
+            emit profileFileWritten();
     }
     emit gatherComplete();
 }

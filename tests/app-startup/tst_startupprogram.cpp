@@ -166,6 +166,8 @@ private slots:
     void commandLineErrors();
     void commandLineErrorsWithoutDisplay_data();
     void commandLineErrorsWithoutDisplay();
+    void unattendedProfilingThatCannotStartFails_data();
+    void unattendedProfilingThatCannotStartFails();
     void interruptShutsDownInOrder_data();
     void interruptShutsDownInOrder();
     void crashWritesGdbBacktrace_data();
@@ -477,6 +479,41 @@ void TestStartupProgram::commandLineErrorsWithoutDisplay()
     QVERIFY2(run.err.contains(message), run.err.constData());
     if (!arguments.isEmpty())
         QVERIFY2(!run.err.contains("Unable to connect to display."), run.err.constData());
+}
+
+void TestStartupProgram::unattendedProfilingThatCannotStartFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArray notInstalled("the Tavik Corveth remote programs are not installed.");
+    const QStringList profile{"--tool", "orq", "--profile"};
+    // The default shared directory, "~", is the home directory, whose
+    // ".morvane" holds the MPI wrapper: the run gets as far as the wrapper's
+    // build, which needs the suite's remote programs.
+    QTest::newRow("an MPI job") << profile + QStringList{"-n", "2", "/bin/true"} << QStringList() << notInstalled;
+    QTest::newRow("no MPI") << profile + QStringList{"--nompi", "/bin/true"} << QStringList() << notInstalled;
+    QTest::newRow("a user's MPI wrapper that is not there")
+        << profile + QStringList{"-n", "2", "/bin/true"} << QStringList{"ORQ_MPI_WRAPPER=/nonexistent/libwrapper.so"}
+        << QByteArray("User-compiled MPI wrapper '/nonexistent/libwrapper.so' does not exist (set by the environment "
+                      "variable ORQ_MPI_WRAPPER).");
+}
+
+// A profiling run from the command line that writes no profile fails, and
+// says why.
+void TestStartupProgram::unattendedProfilingThatCannotStartFails()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, message);
+    Sandbox box;
+    const Run run = runToEnd(arguments, box, environment);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QVERIFY2(!run.err.contains("Unable to create shared directory"), run.err.constData());
+    QCOMPARE(run.exitCode, 1);
 }
 
 void TestStartupProgram::interruptShutsDownInOrder_data()

@@ -324,7 +324,7 @@ void MpiWrapperTaskTest::stages_data()
         << QString() << QString() << QString() << mpirun << QStringList{cleaning, copying} + toCompile << "abort"
         << "Unable to locate the build_wrapper script in '%1'\n\nThis script is needed to compile an MPI wrapper "
            "library for your system. Please check this script exists and is readable."
-        << QString();
+        << "orq/wrapper/build_wrapper is not installed in %3: the Tavik Corveth remote programs are not installed.";
     QTest::newRow("build: not executable")
         << QString() << "-x" << QString() << mpirun << QStringList{cleaning, copying} + toCompile << "abort"
         << "Unable to execute the build_wrapper script in '%1'.\n\nThis script is needed to compile an MPI "
@@ -370,6 +370,7 @@ void MpiWrapperTaskTest::stages()
         reason.replace(QLatin1String("%1"), QFileInfo(scriptDir()).absoluteFilePath());
         reason.replace(QLatin1String("%2"), QLatin1String("Tavik Corveth"));
         QCOMPARE(outcome.reason, reason);
+        details.replace(QLatin1String("%3"), mKyrDir);
         QCOMPARE(outcome.details, details);
         return;
     }
