@@ -121,6 +121,15 @@ bool handleMetricOptions(const ArgParser &parser, int *exitCode)
     const QMap<QString, Metric> metrics = definitions.metricIds();
 
     if (listing) {
+        // An empty listing would pass for a profiler that has no metrics to
+        // choose from: the definitions come with the suite's remote side.
+        if (metrics.isEmpty()) {
+            writeToStandardError(translate("No metric definitions are installed in %1: the %2 remote programs are "
+                                           "not installed.\n")
+                                     .arg(installed, productName));
+            *exitCode = 1;
+            return false;
+        }
         QStringList cannotDisable;
         QStringList cannotEnable;
         QStringList switchable;

@@ -138,6 +138,8 @@ void MetricOptionsTest::listing_data()
     QTest::addColumn<QByteArray>("installed");  // b.xml of the installation
     QTest::addColumn<QByteArray>("own");        // b.xml and own.xml of the user; empty: no directory
     QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error");  // %1: the installation's directory
+    QTest::addColumn<int>("exitCode");
 
     const QByteArray all = definitions(metricXml("zeta", "default_no", "Zeta", "z<br>z")
                                        + metricXml("alpha", "always", "Alpha", "a<br>a")
@@ -148,17 +150,22 @@ void MetricOptionsTest::listing_data()
         << all << QByteArray()
         << group(cannotDisable, {"alpha\nAlpha - a<br>a\n", "gamma\nGamma - g\n"})
                + group(cannotEnable, {"mid\nMid - m\n"})
-               + group(switchable, {"Beta (enabled by default)\nBeta - b\n", "zeta (disabled by default)\nZeta - z\nz\n"});
+               + group(switchable, {"Beta (enabled by default)\nBeta - b\n", "zeta (disabled by default)\nZeta - z\nz\n"})
+        << QString() << 0;
     QTest::newRow("empty groups are left out")
         << definitions(metricXml("x", "default_yes", "X", "x")) << QByteArray()
-        << group(switchable, {"x (enabled by default)\nX - x\n"});
-    QTest::newRow("no metrics") << definitions(QByteArray()) << QByteArray() << QString();
+        << group(switchable, {"x (enabled by default)\nX - x\n"}) << QString() << 0;
+    // Nothing to list is no listing: the run says why and fails.
+    QTest::newRow("no metrics") << definitions(QByteArray()) << QByteArray() << QString()
+                                << "No metric definitions are installed in %1: the Tavik Corveth remote programs are "
+                                   "not installed.\n"
+                                << 1;
     // The user's directory adds its files; a file named as one of the
     // installation's is not read again.
     QTest::newRow("user's directory")
         << definitions(metricXml("inst", "never", "I", "i"))
         << definitions(metricXml("own", "always", "O", "o"))
-        << group(cannotDisable, {"own\nO - o\n"}) + group(cannotEnable, {"inst\nI - i\n"});
+        << group(cannotDisable, {"own\nO - o\n"}) + group(cannotEnable, {"inst\nI - i\n"}) << QString() << 0;
 }
 
 void MetricOptionsTest::listing()
@@ -166,6 +173,8 @@ void MetricOptionsTest::listing()
     QFETCH(QByteArray, installed);
     QFETCH(QByteArray, own);
     QFETCH(QString, output);
+    QFETCH(QString, error);
+    QFETCH(int, exitCode);
     QVERIFY(TestSupport::writeFile(metricsDir() + "/b.xml", installed));
     if (!own.isEmpty()) {
         QVERIFY(TestSupport::writeFile(userMetricsDir() + "/own.xml", own));
@@ -173,9 +182,9 @@ void MetricOptionsTest::listing()
     }
     const ProbeRun run = probe({"--list-metrics"});
     QVERIFY(run.finished);
-    QCOMPARE(run.err, QString());
+    QCOMPARE(run.err, error.isEmpty() ? error : error.arg(metricsDir()));
     QCOMPARE(run.out, output);
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 void MetricOptionsTest::selection_data()
