@@ -227,6 +227,13 @@ bool OrqArgParser::validateProfile()
 
 bool OrqArgParser::validateEveryRun()
 {
+    // A profile file takes no arguments of its own: what follows it would
+    // be dropped without a word.
+    const QString profileFile = positionalFileName();
+    if (!profileFile.isEmpty() && !programArguments().isEmpty()) {
+        setError(tr("options must come before the profile file: %1 follows %2").arg(programArguments(), profileFile));
+        return true;
+    }
     const bool converting = !log2orqFile().isEmpty();
     if (converting && !programName().isEmpty()) {
         setError(tr("both %1 and a target (%2) are specified").arg(optionText(Log2orq), programName()));

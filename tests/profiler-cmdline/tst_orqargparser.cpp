@@ -156,6 +156,12 @@ void TestOrqArgParser::commandLine_data()
 
     QTest::newRow("open .dpd") << QStringList{"old.dpd"} << none << "interactive open=old.dpd";
     QTest::newRow("open .orq") << QStringList{"run.orq"} << none << "interactive open=run.orq";
+    QTest::newRow("an option after the profile file")
+        << QStringList{"run.orq", "--source-dirs=src"}
+        << "options must come before the profile file: --source-dirs=src follows run.orq" << "interactive open=run.orq";
+    QTest::newRow("an unknown option after the profile file")
+        << QStringList{"run.orq", "--bogus", "x"} << "options must come before the profile file: --bogus x follows run.orq"
+        << "interactive open=run.orq";
     QTest::newRow("program ending in .ORQ") << QStringList{"run.ORQ"} << none << "interactive";
 
     QTest::newRow("ranks within the job") << QStringList{"--select-ranks", "5-9", "-n", "8", "a.out"} << none
