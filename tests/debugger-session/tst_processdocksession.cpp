@@ -1,7 +1,8 @@
 // The process-control dock of the debugger's window in a session over the
 // scripted launch side: the group bar shows the groups the session's
 // set-up makes (Root and Workers, or one group per program) and follows a
-// process that executes another program.
+// process that executes another program; assembly mode ends with the
+// disassembly viewer, also when the session ends.
 
 #include "../gui-main/shellfixture.h"
 #include "../gui-main/shellsession.h"
@@ -15,7 +16,12 @@
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
+#include "gui/featuredockwidget.h"
+#include "gui/mainwindow.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
+#include "gui/sourceviews/editormanager.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QtTest>
@@ -63,6 +69,14 @@ QStringList modelGroups()
     return groups;
 }
 
+QAction *dockAction(KyrMainGUI *gui, const char *name)
+{
+    for (QAction *action : gui->groupDockWindow()->controlActions())
+        if (action && action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
+}
+
 } // namespace
 
 class TestProcessDockSession : public QObject
@@ -95,6 +109,7 @@ private slots:
     void theBarShowsTheDefaultGroups_data();
     void theBarShowsTheDefaultGroups();
     void aProgramChangeMovesItsRankBetweenRows();
+    void assemblyModeEndsWithTheViewer();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -162,6 +177,45 @@ void TestProcessDockSession::aProgramChangeMovesItsRankBetweenRows()
         QCOMPARE(barRows(m_gui), step.rows);
         QCOMPARE(modelGroups(), step.rows);
     }
+}
+
+// Assembly Mode opens the disassembly tab with the Registers; unticked, both
+// go. Left on when the session ends, it ends with the viewer: the step
+// actions read as source steps again and frames are adjusted after stops.
+void TestProcessDockSession::assemblyModeEndsWithTheViewer()
+{
+    QVERIFY(ShellFixture::goLive(m_gui, {{QStringLiteral("get files"), QStringLiteral("files-solver.xml")}}));
+    QAction *assembly = dockAction(m_gui, "assemblymode");
+    QAction *stepInto = dockAction(m_gui, "stepinto");
+    QVERIFY(assembly && stepInto);
+    QVERIFY(waitUntil([assembly] { return assembly->isEnabled(); }, 10000));
+    auto *window = qobject_cast<MainWindow *>(m_gui->mainWindow());
+    QVERIFY(window);
+    CodeViewContainerProxy *container = m_gui->editorManager()->codeViewContainer();
+    QVERIFY(container);
+    const QString disassembly = QStringLiteral("Disassembly");
+
+    assembly->trigger();
+    QVERIFY(assembly->isChecked());
+    QVERIFY(container->editorForPath(disassembly));
+    QVERIFY(window->wantedVisibility(m_gui->registersDock()));
+    QCOMPARE(stepInto->text(), QStringLiteral("Next Instruction"));
+
+    assembly->trigger();
+    QVERIFY(!container->editorForPath(disassembly));
+    QVERIFY(!window->wantedVisibility(m_gui->registersDock()));
+    QCOMPARE(stepInto->text(), QStringLiteral("Step Into"));
+
+    assembly->trigger();
+    QVERIFY(!m_gui->isFrameAdjustAllowed());
+    m_gui->killSession(false);
+    QVERIFY(ShellFixture::endSession(m_gui));
+    QVERIFY(!assembly->isChecked());
+    QVERIFY(!m_gui->groupDockWindow()->isAssemblyMode());
+    QCOMPARE(stepInto->text(), QStringLiteral("Step Into"));
+    QVERIFY(m_gui->isFrameAdjustAllowed());
+    QVERIFY(!container->editorForPath(disassembly));
+    QVERIFY(!window->wantedVisibility(m_gui->registersDock()));
 }
 
 CORVETH_TEST_MAIN(TestProcessDockSession)
