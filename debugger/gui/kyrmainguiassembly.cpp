@@ -21,6 +21,17 @@ PSVModelItem *stackViewRoot(KyrParallelStackView *view)
     return view ? view->rootItem() : nullptr;
 }
 
+// Through the main window, which keeps the wish for its layout.
+void setDockVisible(QWidget *mainWindow, QDockWidget *dock, bool visible)
+{
+    if (!dock)
+        return;
+    if (auto *window = qobject_cast<MainWindow *>(mainWindow))
+        window->setWidgetVisible(dock, visible);
+    else
+        dock->setVisible(visible);
+}
+
 } // namespace
 
 void KyrMainGUI::initializeAssemblyViewer()
@@ -57,12 +68,7 @@ void KyrMainGUI::initializeAssemblyViewer()
 void KyrMainGUI::openAssemblyViewer()
 {
     initializeAssemblyViewer();
-    if (mRegistersDock) {
-        if (auto *window = qobject_cast<MainWindow *>(mainWindow()))
-            window->setWidgetVisible(mRegistersDock, true);
-        else
-            mRegistersDock->show();
-    }
+    setDockVisible(mainWindow(), mRegistersDock, true);
     EditorManager *editors = editorManager();
     if (CodeViewContainerProxy *container = editors ? editors->codeViewContainer() : nullptr) {
         if (!container->editorForPath(CodeEditor::disassemblyDocument()))
@@ -73,15 +79,22 @@ void KyrMainGUI::openAssemblyViewer()
     mAssemblyViewer->updateViewer();
 }
 
+// The disassembly tab goes with the Registers it brought; assembly mode,
+// when still on, ends with it (the step actions read as source steps again
+// and frames are adjusted after stops).
 void KyrMainGUI::closeAssemblyViewer()
 {
-    if (!mAssemblyViewer)
-        return;
-    EditorManager *editors = editorManager();
-    CodeViewContainerProxy *container = editors ? editors->codeViewContainer() : nullptr;
-    if (container && container->editorForPath(CodeEditor::disassemblyDocument()) == mAssemblyViewer)
-        container->removePage(mAssemblyViewer);
-    mAssemblyViewer->hide();
+    if (mAssemblyViewer) {
+        EditorManager *editors = editorManager();
+        CodeViewContainerProxy *container = editors ? editors->codeViewContainer() : nullptr;
+        if (container && container->editorForPath(CodeEditor::disassemblyDocument()) == mAssemblyViewer) {
+            container->removePage(mAssemblyViewer);
+            setDockVisible(mainWindow(), mRegistersDock, false);
+        }
+        mAssemblyViewer->hide();
+    }
+    if (mGroupDockWindow && mGroupDockWindow->isAssemblyMode())
+        mGroupDockWindow->toggleAssemblyMode();
 }
 
 void KyrMainGUI::resetAssemblyViewer()

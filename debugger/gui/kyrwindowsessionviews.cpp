@@ -126,22 +126,37 @@ OfflineLog *KyrWindowSessionViews::logbookView() const
 
 int KyrWindowSessionViews::groupRowSize(const QString &name) const
 {
-    return m_modelOnly.groupRowSize(name);
+    KyrProcessGroupWidget *bar = groupRows();
+    if (!bar)
+        return m_modelOnly.groupRowSize(name);
+    const PListRow *row = bar->findRow(name);
+    return row ? row->getNumItems() : -1;
 }
 
+// The bar passes each change of its rows on to the model's groups (a row
+// removed deletes its group), so only one of the two is changed here.
 void KyrWindowSessionViews::removeGroupRow(const QString &name)
 {
-    m_modelOnly.removeGroupRow(name);
+    if (KyrProcessGroupWidget *bar = groupRows())
+        bar->removeRow(name);
+    else
+        m_modelOnly.removeGroupRow(name);
 }
 
 void KyrWindowSessionViews::removeFromGroupRow(const QString &name, int rank)
 {
-    m_modelOnly.removeFromGroupRow(name, rank);
+    if (KyrProcessGroupWidget *bar = groupRows())
+        bar->updateItemRemove(name, rank);
+    else
+        m_modelOnly.removeFromGroupRow(name, rank);
 }
 
 void KyrWindowSessionViews::addOrReplaceGroup(const QString &name, const ProcessRankSet &ranks, bool autoAdded)
 {
-    m_modelOnly.addOrReplaceGroup(name, ranks, autoAdded);
+    if (KyrProcessGroupWidget *bar = groupRows())
+        bar->addOrReplaceGroup(name, ranks, autoAdded);
+    else
+        m_modelOnly.addOrReplaceGroup(name, ranks, autoAdded);
 }
 
 void KyrWindowSessionViews::selectGroupProcess(const QString &name, int processIndex)

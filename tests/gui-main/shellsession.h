@@ -36,13 +36,17 @@ inline std::unique_ptr<KyrConfig> prepareScriptedSession(const QString &home)
     return config;
 }
 
-// Starts a session of two processes in `gui` (after
-// installScriptedLaunchSide) and lets the backend report them, the far
-// side answering `answers` (command, reply fixture) besides the main
-// position; true once the start-up is complete.
-inline bool goLive(MainGUI *gui, const QList<QPair<QString, QString>> &answers = {})
+// Starts a session in `gui` (after installScriptedLaunchSide) and lets the
+// backend report its processes, each on a host of its own: two of one
+// program, or those of the "init succeeded" reply text `init`; the far
+// side answers `answers` (command, reply fixture) besides the main
+// position. True once the start-up is complete.
+inline bool goLive(MainGUI *gui, const QList<QPair<QString, QString>> &answers = {}, const QString &init = QString())
 {
-    gui->startSession(2, false);
+    const QString report =
+        init.isEmpty() ? ScriptedLSystem2Impl::fixtureText(QStringLiteral("init-succeeded-two.xml")) : init;
+    const int processes = report.count(QLatin1String("<process "));
+    gui->startSession(processes, false);
     if (!TestSupport::waitUntil([gui] { return gui->system() != nullptr; }, 10000))
         return false;
     ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
@@ -53,9 +57,11 @@ inline bool goLive(MainGUI *gui, const QList<QPair<QString, QString>> &answers =
         far->answer(answer.first, answer.second);
     qRegisterMetaType<VSystem2 *>("VSystem2*");
     QSignalSpy complete(gui, &MainGUI::sessionStartupComplete);
-    far->playText(QStringLiteral("<response name=\"connection established\"><host path=\"0.1\" "
-                                 "names=\"node1\"/><host path=\"0.2\" names=\"node2\"/></response>"));
-    far->play(QStringLiteral("init-succeeded-two.xml"), -1, QString());
+    QString hosts;
+    for (int host = 1; host <= processes; ++host)
+        hosts += QStringLiteral("<host path=\"0.%1\" names=\"node%1\"/>").arg(host);
+    far->playText(QStringLiteral("<response name=\"connection established\">%1</response>").arg(hosts));
+    far->playText(report);
     return TestSupport::waitForSignals(complete, 1, 10000);
 }
 
