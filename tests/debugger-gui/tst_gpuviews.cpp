@@ -109,6 +109,9 @@ private:
     GpuThreadWidget *selector() const { return m_gui->gpuThreadWidget(); }
     void giveRankZeroSaxpy(int tx);
     void fillProgress();
+    // The kernel progress view enabled, floating on the screen and filled;
+    // false when it did not show.
+    bool showProgressOnScreen();
 
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<ModelSession> m_session;
@@ -375,6 +378,23 @@ void TestGpuViews::fillProgress()
                               QStringLiteral("reduce: 1@0, 2@500\nsaxpy: 2@0, 0@500"), 5000);
 }
 
+bool TestGpuViews::showProgressOnScreen()
+{
+    KernelProgressView *view = m_gui->kernelProgressView();
+    // As the window does once a session is set up.
+    view->setEnabled(true);
+    MainWindow::instance()->show();
+    if (!QTest::qWaitForWindowExposed(MainWindow::instance()))
+        return false;
+    view->show();
+    view->setFloating(true);
+    view->resize(700, 240);
+    if (!QTest::qWaitForWindowExposed(view))
+        return false;
+    fillProgress();
+    return !QTest::currentTestFailed();
+}
+
 void TestGpuViews::progressFillsTheBarsFromBothRequests()
 {
     giveRankZeroSaxpy(5);
@@ -413,15 +433,7 @@ void TestGpuViews::clickOnABarSelectsTheThreadAtThatPosition()
 {
     giveRankZeroSaxpy(5);
     KernelProgressView *view = m_gui->kernelProgressView();
-    // As the window does once a session is set up.
-    view->setEnabled(true);
-    MainWindow::instance()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(MainWindow::instance()));
-    view->show();
-    view->setFloating(true);
-    view->resize(700, 240);
-    QVERIFY(QTest::qWaitForWindowExposed(view));
-    fillProgress();
+    QVERIFY(showProgressOnScreen());
     QTableWidget *table = view->kernelTable();
     QCOMPARE(table->rowCount(), 2);
     const int left = table->columnViewportPosition(2) + 2;
@@ -481,14 +493,7 @@ void TestGpuViews::clickOnTheCurrentKernelsBarSelectsItsThreadAtOnce()
 {
     giveRankZeroSaxpy(5);
     KernelProgressView *view = m_gui->kernelProgressView();
-    view->setEnabled(true);
-    MainWindow::instance()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(MainWindow::instance()));
-    view->show();
-    view->setFloating(true);
-    view->resize(700, 240);
-    QVERIFY(QTest::qWaitForWindowExposed(view));
-    fillProgress();
+    QVERIFY(showProgressOnScreen());
     QTableWidget *table = view->kernelTable();
     const int left = table->columnViewportPosition(2) + 2;
     const int usable = table->columnWidth(2) - 5;

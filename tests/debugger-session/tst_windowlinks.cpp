@@ -41,14 +41,6 @@ using namespace TestSupport;
 
 namespace {
 
-QAction *windowActionNamed(MainGUI *gui, const QString &text)
-{
-    for (QAction *action : gui->mainWindow()->findChildren<QAction *>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
 bool backdate(const QString &path, const QDateTime &time)
 {
     QFile file(path);
@@ -112,7 +104,7 @@ void TestWindowLinks::theEndOfASessionForgetsWhereBackLed()
     QAction *back = editors()->mBackAction;
     QVERIFY(back->isEnabled());
 
-    QAction *end = windowActionNamed(m_gui, QStringLiteral("&End Session"));
+    QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
     QVERIFY(end && end->isEnabled());
     end->trigger();
     QVERIFY(ShellFixture::endSession(m_gui));
