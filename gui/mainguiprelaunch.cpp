@@ -383,7 +383,10 @@ void MainGUI::updateOnConnectionStateChanged(RemoteConnectionState::Enum state)
             mVersionControlManager->onPortalChanged(Portal::activePortal());
         if (MainGUIServices *shared = mBuildManager ? services() : nullptr)
             shared->buildManagerPortalChanged(mBuildManager, Portal::activePortal());
+        // The run dialog follows the new side: its settings and the
+        // plug-ins installed there.
         RunDialogCalls::readConfig(mRunDialog);
+        RunDialogCalls::refreshPlugins(mRunDialog);
         if (mRemoteLaunchUiLogic)
             mRemoteLaunchUiLogic->setPortal(Portal::instance());
         break;

@@ -200,17 +200,19 @@ void MainGUI::cleanupSession()
 
 void MainGUI::closeEditorsAtSessionEnd()
 {
-    // Every end of a session closes the code views; the user decides first
-    // what becomes of unsaved changes, unless that was asked already for
-    // this end. A cancelled question leaves the views open, so nothing is
-    // lost even where the session cannot be kept.
+    // Every end of a session closes the code views and forgets where back
+    // and forward led, so that they do not lead into this session's files
+    // in the next one; the user decides first what becomes of unsaved
+    // changes, unless that was asked already for this end. A cancelled
+    // question leaves the views open, so nothing is lost even where the
+    // session cannot be kept.
     const bool answered = mEditorsAnswered;
     mEditorsAnswered = false;
     if (!mEditorManager)
         return;
     if (!answered && !mEditorManager->promptToSaveModifiedFiles(QMessageBox::Discard))
         return;
-    mEditorManager->closeAll();
+    mEditorManager->closeAllAndClearHistory();
 }
 
 void MainGUI::deleteFilesAtSessionEnd()

@@ -41,6 +41,9 @@ public slots:
     virtual void setAutoRestart(bool on) = 0;
     // Shows the configuration's settings again.
     virtual void readConfig() = 0;
+    // Reads the available plug-ins again (they live on the side the
+    // portal reaches).
+    virtual void refreshPlugins() = 0;
     // As the Run button does.
     virtual void runClicked() = 0;
 };

@@ -32,6 +32,12 @@ void readConfig(RunDialog *dialog)
         dialog->readConfig();
 }
 
+void refreshPlugins(RunDialog *dialog)
+{
+    if (dialog)
+        dialog->refreshPlugins();
+}
+
 bool offersProgramInput(RunDialog *dialog)
 {
     return !dialog || dialog->isInputAllowed();

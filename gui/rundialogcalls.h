@@ -13,6 +13,7 @@ bool autoRestart(RunDialog *dialog);
 void setAutoRestart(RunDialog *dialog, bool on);
 void setRunning(RunDialog *dialog, bool running);
 void readConfig(RunDialog *dialog);
+void refreshPlugins(RunDialog *dialog);
 // Whether the dialog lets the program take typed input (true without one).
 bool offersProgramInput(RunDialog *dialog);
 

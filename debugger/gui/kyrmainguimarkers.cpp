@@ -44,8 +44,12 @@ void KyrMainGUI::rebuildProcessLineBuffers(VProcess *process)
 {
     if (!isSessionActive() || !process)
         return;
-    for (const auto &buffer : qAsConst(mLineBuffers))
+    // A buffer only adds what it is given: the process's earlier marks go
+    // first.
+    for (const auto &buffer : qAsConst(mLineBuffers)) {
+        buffer->removeProcess(process);
         buffer->rebuildProcess(process);
+    }
     if (Morphable::focusMode() != MarkersGroupFocus && process == VProcess::current())
         emit refreshDocs();
 }

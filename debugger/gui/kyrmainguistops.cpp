@@ -418,6 +418,9 @@ void KyrMainGUI::receiveFileList(Response *files)
         for (CodeEditor *editor : mEditorManager->openEditors())
             if (auto *view = qobject_cast<KyrCodeEditor *>(editor))
                 view->refresh();
+        // The open views compare their files with the new table's programs.
+        if (list)
+            mEditorManager->updateNewerThanBinaryInAllEditors();
     }
     MainGUI::receiveFileList(files);
     if (isSessionActive() && list)

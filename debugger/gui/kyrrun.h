@@ -159,7 +159,7 @@ public slots:
     void chooseInputFile();
     void on_workingDirectoryBrowseButton_clicked();
     void disconnectFromPortal();
-    void refreshPlugins();
+    void refreshPlugins() override;
 
     // The section summaries.
     void updateApplicationSummaryText();

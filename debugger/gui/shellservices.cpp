@@ -170,8 +170,11 @@ void ShellServices::connectExceptionHandler(QObject *handler, VSystem2 *system)
         return;
     // An error the handler judges critical ends its processes.
     QObject::connect(reporter, &ExceptionHandler::criticalError, system, &VSystem2::criticalError);
-    if (auto *shown = qobject_cast<GuiExceptionHandler *>(reporter))
+    if (auto *shown = qobject_cast<GuiExceptionHandler *>(reporter)) {
         QObject::connect(shown, &GuiExceptionHandler::active, system, &VSystem2::setExceptionBeingShown);
+        // A session set up while a report is on its way starts knowing it.
+        system->setExceptionBeingShown(GuiExceptionHandler::isHandlingException());
+    }
 }
 
 QObject *ShellServices::createStringExceptionHandler(QObject *parent, bool interactive)

@@ -14,6 +14,7 @@
 #include "protocol/commands/command.h"
 #include "protocol/replies/breakpointaddedresponse.h"
 #include "protocol/replies/conditionaddedresponse.h"
+#include "protocol/replies/kernelprogressresponse.h"
 #include "protocol/replies/positionresponse.h"
 #include "protocol/replies/stackresponse.h"
 #include "protocol/replies/statusresponse.h"
@@ -1892,36 +1893,46 @@ bool allNonNegative(const GpuThreadIdx &index)
         && index.threadY() >= 0 && index.threadZ() >= 0;
 }
 
-// Whether thread i of the process runs the kernel and holds the index.
-bool gpuThreadHolds(VProcess *process, ThreadIndex i, const QString &kernel, const GpuThreadIdx &index)
+// The GPU threads part of thread i of the process when that thread runs
+// the kernel; null otherwise.
+GpuThreadsResponse *kernelPart(VProcess *process, ThreadIndex i, const QString &kernel)
 {
     ThreadResponse *thread = process->hasValidThreads() ? process->threadAt(i) : nullptr;
     GpuThreadsResponse *part = thread ? thread->gpuThreads() : nullptr;
     if (!part)
-        return false;
+        return nullptr;
     const QString name = part->kernel() ? part->kernel()->function() : QString();
-    if (name != kernel)
-        return false;
-    return !allNonNegative(index) || part->containsThread(index);
+    return name == kernel ? part : nullptr;
 }
 
+// Which GPU thread of a part running the kernel is chosen: false when the
+// part cannot take the choice; an index left unset selects the thread
+// without changing its GPU thread.
+using GpuThreadChoice = std::function<bool(const GpuThreadsResponse &part, GpuThreadIdx &chosen)>;
+
 // Selects the GPU thread in the current process: 1 in its current thread,
-// 2 in another, 0 when none holds it.
-int selectGpuThreadHere(const QString &kernel, const GpuThreadIdx &index)
+// 2 in another, 0 when none takes the choice.
+int selectGpuThreadHere(const QString &kernel, const GpuThreadChoice &choose)
 {
     VProcess *process = VProcess::current();
     if (!process)
         return 0;
+    const auto select = [process, &kernel, &choose](ThreadIndex i) {
+        GpuThreadsResponse *part = kernelPart(process, i, kernel);
+        GpuThreadIdx chosen;
+        if (!part || !choose(*part, chosen))
+            return false;
+        if (allNonNegative(chosen))
+            part->selectThread(chosen);
+        process->setThread(i);
+        return true;
+    };
     const ThreadIndex current = process->currentThreadIndex();
-    if (gpuThreadHolds(process, current, kernel, index)) {
-        process->setThread(current);
+    if (select(current))
         return 1;
-    }
     for (ThreadIndex i = 0; i < process->threadListCount(); ++i) {
-        if (i != current && gpuThreadHolds(process, i, kernel, index)) {
-            process->setThread(i);
+        if (i != current && select(i))
             return 2;
-        }
     }
     return 0;
 }
@@ -1942,7 +1953,15 @@ int VProcess::setGpuThread(const ProcessSet &set, const QString &kernel, const G
     Command command = gpuThreadCommand(paused, kernel, action);
     if (allNonNegative(index))
         index.addToCommand(command);
-    const int selected = paused.contains(currentProcessRank()) ? selectGpuThreadHere(kernel, index) : 0;
+    const auto holdsIndex = [&index](const GpuThreadsResponse &part, GpuThreadIdx &chosen) {
+        if (!allNonNegative(index))
+            return true;
+        if (!part.containsThread(index))
+            return false;
+        chosen = index;
+        return true;
+    };
+    const int selected = paused.contains(currentProcessRank()) ? selectGpuThreadHere(kernel, holdsIndex) : 0;
     sendCommand(command);
     return selected;
 }
@@ -1954,10 +1973,19 @@ int VProcess::setGpuThreadByProgress(const ProcessSet &set, const QString &kerne
     Command command = gpuThreadCommand(paused, kernel, action);
     command.setArgument(QStringLiteral("progress"), progress);
     command.setArgument(QStringLiteral("dimensions"), QVariant::fromValue(dimensions));
-    // The thread a progress number denotes is found by the backend; the
-    // front end follows with the reply.
+    // The GPU thread at that place of the kernel's launch, as the window's
+    // kernel progress view knows the launch's dimensions.
+    const auto atProgress = [&kernel, progress](const GpuThreadsResponse &part, GpuThreadIdx &chosen) {
+        VProcessListener *listener = VProcess::listener();
+        const GpuThreadIdx launch = listener ? listener->getGpuKernelDimensions(kernel) : GpuThreadIdx();
+        if (!allNonNegative(launch))
+            return false;
+        chosen = gpuThreadInProgressSlot(progress, launch, part);
+        return allNonNegative(chosen);
+    };
+    const int selected = paused.contains(currentProcessRank()) ? selectGpuThreadHere(kernel, atProgress) : 0;
     sendCommand(command);
-    return 0;
+    return selected;
 }
 
 void VProcess::addBreakpoint(Breakpoint *breakpoint)

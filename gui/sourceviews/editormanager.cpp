@@ -457,6 +457,8 @@ void EditorManager::closeAllAndClearHistory()
     closeAll(false);
     if (mNavigationHistory)
         mNavigationHistory->clear();
+    // Back and forward follow the emptied history at once.
+    updateActionsEnabled();
 }
 
 bool EditorManager::promptToSaveModifiedFiles(QMessageBox::StandardButton dropButton)

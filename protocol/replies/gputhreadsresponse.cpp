@@ -56,6 +56,20 @@ bool GpuThreadsResponse::containsThread(const GpuThreadIdx &index) const
     return false;
 }
 
+void GpuThreadsResponse::selectThread(const GpuThreadIdx &index)
+{
+    StackResponse *stack = nullptr;
+    for (const GpuThreadRange &range : qAsConst(m_ranges)) {
+        if (range.contains(index, m_dimensions)) {
+            stack = range.stack();
+            break;
+        }
+    }
+    m_current = index;
+    m_currentRange = GpuThreadRange(index, index, 1);
+    m_currentRange.setStack(stack);
+}
+
 int GpuThreadsResponse::totalThreadCount() const
 {
     qint64 total = 0;

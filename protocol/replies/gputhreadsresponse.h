@@ -31,6 +31,9 @@ public:
     bool containsThread(const GpuThreadIdx &index) const;
     // The sum of the ranges' thread counts.
     int totalThreadCount() const;
+    // Makes the index the current GPU thread, and the current range one of
+    // that thread alone with the stack of the range that holds it.
+    void selectThread(const GpuThreadIdx &index);
     int cudaDeviceNumber() const { return m_cudaDeviceNumber; }
 
     // Whether the part applies; when not, the thread has no stack.

@@ -14,6 +14,7 @@
 #include "debugger/gui/gpu/gputhreadwidget.h"
 #include "debugger/gui/gpu/kernelprogressitemdelegate.h"
 #include "debugger/gui/gpu/kernelprogressview.h"
+#include "debugger/model/vprocess.h"
 #include "gui/customspinbox.h"
 #include "gui/elidedlabel.h"
 #include "gui/logbookevent.h"
@@ -23,6 +24,7 @@
 #include "gui/offlinesupport.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/gpudeviceresponse.h"
+#include "protocol/replies/gputhreadsresponse.h"
 #include "protocol/replies/psvresponse.h"
 #include "protocol/replies/threadsresponse.h"
 #include "testmain.h"
@@ -98,6 +100,7 @@ private slots:
     void threadsWithoutGpuHideTheSelector();
     void progressFillsTheBarsFromBothRequests();
     void clickOnABarSelectsTheThreadAtThatPosition();
+    void clickOnTheCurrentKernelsBarSelectsItsThreadAtOnce();
     void focusModeHidesTheProcessesColumn();
     void progressColours_data();
     void progressColours();
@@ -106,6 +109,9 @@ private:
     GpuThreadWidget *selector() const { return m_gui->gpuThreadWidget(); }
     void giveRankZeroSaxpy(int tx);
     void fillProgress();
+    // The kernel progress view enabled, floating on the screen and filled;
+    // false when it did not show.
+    bool showProgressOnScreen();
 
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<ModelSession> m_session;
@@ -130,6 +136,9 @@ void TestGpuViews::init()
 
 void TestGpuViews::cleanup()
 {
+    // A shown window keeps the next test's floating view off the screen.
+    if (MainWindow *window = MainWindow::existingInstance())
+        window->hide();
     Morphable::setFocusMode(0);
     DebuggerWindow::stop();
     m_session.reset();
@@ -259,8 +268,13 @@ void TestGpuViews::goAsksForTheSpinnersThread()
     for (const char *part : {"kernel=saxpy", "current proc=0", "bx=1", "by=0", "tx=17", "tz=0"})
         QVERIFY2(sent.first().contains(QLatin1String(part)), qPrintable(sent.first()));
     // The current thread's range holds the thread, so the front end
-    // switched at once.
+    // switched at once: the thread became its current GPU thread, which
+    // the selector then shows, without a change left to go.
     QCOMPARE(gpuThread.count(), 1);
+    QCOMPARE(VProcess::current()->currentGpuThreads()->current().toString(),
+             GpuThreadIdx(1, 0, 0, 17, 0, 0).toString());
+    QCOMPARE(widget->findChild<CustomSpinBox *>(QStringLiteral("ThreadX"))->value(), 17);
+    QVERIFY(!widget->findChild<QPushButton *>(QStringLiteral("ChangeThreadButton"))->isEnabled());
 }
 
 void TestGpuViews::answerThatChangedTheCurrentProcessIsLogged()
@@ -364,6 +378,23 @@ void TestGpuViews::fillProgress()
                               QStringLiteral("reduce: 1@0, 2@500\nsaxpy: 2@0, 0@500"), 5000);
 }
 
+bool TestGpuViews::showProgressOnScreen()
+{
+    KernelProgressView *view = m_gui->kernelProgressView();
+    // As the window does once a session is set up.
+    view->setEnabled(true);
+    MainWindow::instance()->show();
+    if (!QTest::qWaitForWindowExposed(MainWindow::instance()))
+        return false;
+    view->show();
+    view->setFloating(true);
+    view->resize(700, 240);
+    if (!QTest::qWaitForWindowExposed(view))
+        return false;
+    fillProgress();
+    return !QTest::currentTestFailed();
+}
+
 void TestGpuViews::progressFillsTheBarsFromBothRequests()
 {
     giveRankZeroSaxpy(5);
@@ -402,15 +433,7 @@ void TestGpuViews::clickOnABarSelectsTheThreadAtThatPosition()
 {
     giveRankZeroSaxpy(5);
     KernelProgressView *view = m_gui->kernelProgressView();
-    // As the window does once a session is set up.
-    view->setEnabled(true);
-    MainWindow::instance()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(MainWindow::instance()));
-    view->show();
-    view->setFloating(true);
-    view->resize(700, 240);
-    QVERIFY(QTest::qWaitForWindowExposed(view));
-    fillProgress();
+    QVERIFY(showProgressOnScreen());
     QTableWidget *table = view->kernelTable();
     QCOMPARE(table->rowCount(), 2);
     const int left = table->columnViewportPosition(2) + 2;
@@ -460,6 +483,43 @@ void TestGpuViews::clickOnABarSelectsTheThreadAtThatPosition()
     QHelpEvent outside(QEvent::ToolTip, pointIn(1, -2), table->viewport()->mapToGlobal(pointIn(1, -2)));
     QVERIFY(!view->handleToolTip(&outside));
     QCOMPARE(table->toolTip(), QString());
+    view->hide();
+}
+
+// A click on the bar of the kernel the current thread runs, at a place of
+// the launch that thread's ranges hold: the front end selects that GPU
+// thread at once, before the backend answers, and the selector shows it.
+void TestGpuViews::clickOnTheCurrentKernelsBarSelectsItsThreadAtOnce()
+{
+    giveRankZeroSaxpy(5);
+    KernelProgressView *view = m_gui->kernelProgressView();
+    QVERIFY(showProgressOnScreen());
+    QTableWidget *table = view->kernelTable();
+    const int left = table->columnViewportPosition(2) + 2;
+    const int usable = table->columnWidth(2) - 5;
+    QVERIFY(usable > 100);
+    auto *threadX = selector()->findChild<CustomSpinBox *>(QStringLiteral("ThreadX"));
+    QVERIFY(threadX);
+    QCOMPARE(threadX->value(), 5);
+    QSignalSpy changed(m_gui, &MainGUI::gpuThreadChanged);
+
+    // saxpy launches 4 blocks of 128 threads; rank 0's range holds block 1,
+    // threads 0 to 31: the places 250 to 311 of the bar's 1000.
+    const int x = usable * 28 / 100;
+    const int position = int(float(x) / float(usable) * 1000.0f);
+    QVERIFY(position >= 250 && position <= 311);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(left + x, table->rowViewportPosition(1) + table->rowHeight(1) / 2));
+    const QStringList sent = gpuThreadRequests(*m_session);
+    QVERIFY2(sent.size() == 1 && sent.first().contains(QStringLiteral("progress=%1").arg(position)),
+             qPrintable(sent.join(QLatin1Char('|'))));
+    QCOMPARE(changed.count(), 1);
+    const int thread = position * 512 / 1000 - 128;
+    GpuThreadsResponse *part = VProcess::current()->currentGpuThreads();
+    QVERIFY(part);
+    QCOMPARE(part->current().toString(), GpuThreadIdx(1, 0, 0, thread, 0, 0).toString());
+    QCOMPARE(threadX->value(), thread);
+    QCOMPARE(selector()->findChild<CustomSpinBox *>(QStringLiteral("BlockX"))->value(), 1);
     view->hide();
 }
 

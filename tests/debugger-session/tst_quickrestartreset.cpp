@@ -29,18 +29,6 @@
 
 using namespace TestSupport;
 
-namespace {
-
-QAction *fileMenuEntry(MainGUI *gui, const QString &text)
-{
-    for (QAction *action : gui->mainWindow()->findChildren<QAction *>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
-} // namespace
-
 class TestQuickRestartReset : public QObject
 {
     Q_OBJECT
@@ -86,7 +74,7 @@ private slots:
     void aSessionEndedWithoutQuickRestartResetsIt()
     {
         QVERIFY(m_config->quickRestart());
-        QAction *end = fileMenuEntry(m_gui, QStringLiteral("&End Session"));
+        QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
         QVERIFY(end && end->isEnabled());
         end->trigger();
         QVERIFY(ShellFixture::endSession(m_gui));
@@ -127,7 +115,7 @@ private slots:
             asked = box->text();
             pressButton(box, QMessageBox::Yes);
         });
-        QAction *restart = fileMenuEntry(m_gui, QStringLiteral("&Restart Session..."));
+        QAction *restart = ShellFixture::windowAction(m_gui, QStringLiteral("&Restart Session..."));
         QVERIFY(restart && restart->isEnabled());
         restart->trigger();
         disconnect(reporting);

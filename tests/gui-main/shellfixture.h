@@ -16,6 +16,7 @@
 #include "profiler/gui/profilertool.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -76,6 +77,15 @@ inline void stopTool()
     if (MainWindow *window = MainWindow::existingInstance())
         window->clearContents();
     MorvaneTool::setCurrent(nullptr);
+}
+
+// The action of the tool's window with that text (a menu entry), or null.
+inline QAction *windowAction(MainGUI *gui, const QString &text)
+{
+    for (QAction *action : gui->mainWindow()->findChildren<QAction *>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
 }
 
 // Answers the message boxes that open while it lives, recording their

@@ -76,6 +76,7 @@ public slots:
     void setRunning(bool on) override { running = on; }
     void setRunningFalse() override { running = false; }
     void readConfig() override { ++readConfigs; }
+    void refreshPlugins() override {}
     void disable() override {}
     void runClicked() override { ++runs; }
 };

@@ -1122,6 +1122,11 @@ void MemoryUsageDialog::showPointerDetails(int rank, const QString &pointer)
     details->show();
 }
 
+void MemoryUsageDialog::indicateFileAndLine(const QString &file, int line)
+{
+    emit jump(file, line);
+}
+
 // ------------------------------------------------------------ activation
 
 void MemoryUsageDialog::on_mAllocationsList_activated(const QModelIndex &index)

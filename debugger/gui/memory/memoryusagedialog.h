@@ -170,6 +170,8 @@ public slots:
     void getPointersForAddress(int rank, const QString &key);
     void displayAddressInfo(const QString &key, PointerListResponse *response);
     void showPointerDetails(int rank, const QString &pointer);
+    // Shows that line of the source file in the code view.
+    void indicateFileAndLine(const QString &file, int line);
     void setShowMemoryKindControls(bool visible);
     void warnBacktracesNeeded();
     void exportCSV();
