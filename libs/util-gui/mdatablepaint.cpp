@@ -229,7 +229,14 @@ void MDATableItem::paint(QPainter *painter, const QPalette &pal, const QRect &cr
 {
     painter->fillRect(0, 0, cr.width(), cr.height(), selected ? pal.brush(QPalette::Highlight) : pal.brush(QPalette::Base));
     painter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
-    painter->drawText(QRect(2, 0, cr.width() - 4, cr.height()), alignment(), text());
+    const QRect area(2, 0, cr.width() - 4, cr.height());
+    // A value wider than its cell keeps its leading digits and shows that
+    // it goes on: cut at the cell's edge, a right-aligned number would
+    // lose its first digits and read as another number.
+    QString shown = text();
+    if (!shown.contains(QLatin1Char('\n')))
+        shown = painter->fontMetrics().elidedText(shown, Qt::ElideRight, area.width());
+    painter->drawText(area, alignment(), shown);
 }
 
 void MDATable::updateCell(qint64 row, qint64 col)

@@ -10,6 +10,10 @@ TipLabel::TipLabel(const QString &text, QWidget *parent)
     setForegroundRole(QPalette::ToolTipText);
     setBackgroundRole(QPalette::ToolTipBase);
     setPalette(QToolTip::palette());
+    // Filled with the tool tips' base colour: a window that paints no
+    // background of its own gets the palette's window colour behind its
+    // text, which no tool tip has.
+    setAutoFillBackground(true);
     ensurePolished();
     setMargin(1 + style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this));
     setFrameStyle(QFrame::NoFrame);

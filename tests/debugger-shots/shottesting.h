@@ -27,16 +27,33 @@ inline QRgb titleBarColour()
     return qRgb(85, 152, 215);
 }
 
+// The image's commonest colour (its background, mostly), and how many of
+// its pixels have it.
+inline QRgb commonestColour(const QImage &image, int *count = nullptr)
+{
+    QHash<QRgb, int> counts;
+    int most = 0;
+    QRgb colour = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int seen = ++counts[image.pixel(x, y)];
+            if (seen > most) {
+                most = seen;
+                colour = image.pixel(x, y);
+            }
+        }
+    }
+    if (count)
+        *count = most;
+    return colour;
+}
+
 // The share (0 to 1) of the pixels that have the image's commonest colour;
 // a blank image is near 1.
 inline double commonestColourShare(const QImage &image)
 {
-    QHash<QRgb, int> counts;
     int most = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            most = qMax(most, ++counts[image.pixel(x, y)]);
-    }
+    commonestColour(image, &most);
     const int pixels = image.width() * image.height();
     return pixels ? double(most) / pixels : 1.0;
 }

@@ -49,6 +49,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 #include <stdexcept>
@@ -392,6 +393,7 @@ private slots:
     // Each focus has its own tool tip, as the debugger gives it there: in
     // group focus the processes of the whole job on the line, in process
     // focus the current process alone, in thread focus its threads only.
+    // Each is drawn as a tool tip is, on the tool tips' background colour.
     void codeViewerTipsFollowTheFocus()
     {
         QStringList tips;
@@ -413,6 +415,9 @@ private slots:
         const QImage process = image(QStringLiteral("CodeViewerTipProcess.png"));
         const QImage thread = image(QStringLiteral("CodeViewerTipThread.png"));
         QVERIFY(group != process && process != thread && group != thread);
+        const QRgb tipBase = QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase).rgb();
+        for (const QImage &tip : {group, process, thread})
+            QCOMPARE(QColor(ShotTesting::commonestColour(tip)), QColor(tipBase));
     }
 
     // The breakpoint dialog is saved half-way narrowed to its minimum size

@@ -34,6 +34,7 @@
 #include "editor/find.h"
 #include "gui/featuredockwidget.h"
 #include "gui/groupcolours.h"
+#include "gui/morphable.h"
 #include "gui/codeeditorbasewidget.h"
 #include "gui/projectfiles/findfileorfunction.h"
 #include "gui/projectfiles/projectfiles.h"
@@ -488,12 +489,20 @@ private slots:
     // The Stacks tab of the lower dock area, not the Current Stack dock:
     // raised and shown when grabbed, with the example job's two stacks
     // (511 processes at hello.c:141, rank 0 at line 148), however often the
-    // scene runs.
+    // scene runs. The first run follows a change of the session's mode
+    // whose update of the views is still to come, as the single-process
+    // run dialog's scene leaves it when it switches back to multi-process:
+    // the update must not empty the stacks the scene shows.
     void stackSceneShowsTheStacksTab()
     {
         FeatureDockWidget *dock = m_gui->parallelStackViewDock();
         KyrParallelStackView *view = m_gui->parallelStackView();
         QVERIFY(dock && view);
+        QVERIFY(Morphable::isMultiProcess());
+        Morphable::setMultiProcess(false);
+        Morphable::morphNow();
+        Morphable::setMultiProcess(true);
+        QVERIFY(Morphable::isMorphPending());
         for (int run = 0; run < 2; ++run) {
             QStringList rows;
             QString title;

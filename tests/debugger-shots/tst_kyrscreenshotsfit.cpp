@@ -18,6 +18,7 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/kyrscreenshots.h"
+#include "gui/featuredockwidget.h"
 #include "portal/portal.h"
 #include "testsupport.h"
 #include "xvfbtesting.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHash>
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -118,6 +120,30 @@ private slots:
         for (const QString &fault : qAsConst(faults))
             qWarning("%s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+    }
+
+    // The main window's picture shows every tab title whole: the docks
+    // beside the code view are as wide as the tabs of the docks tabbed
+    // with them need, and no tab bar scrolls its tabs. Here the GPU
+    // devices join the Locals, Current Line(s) and Current Stack, as on a
+    // start with GPU debugging: four titles that need more than the Locals
+    // ask.
+    void mainWindowShowsEveryTabWhole()
+    {
+        FeatureDockWidget *gpuDevices = m_gui->gpuDeviceDock();
+        QVERIFY(gpuDevices && m_gui->mainWindow()->dockWidgetArea(gpuDevices) == Qt::RightDockWidgetArea);
+        const bool gpuDevicesHidden = gpuDevices->isHidden();
+        gpuDevices->show();
+        QStringList faults{QStringLiteral("nothing grabbed")};
+        {
+            const ShotTesting::GrabsWatched watched([this, &faults](const QString &) {
+                QMainWindow *window = m_gui->mainWindow();
+                faults = WindowFit::scrolledTabBars(window) + WindowFit::cutTabTitles(window);
+            });
+            QVERIFY(ShotTesting::runSceneInCoroutine(m_shots, "mainWindow"));
+        }
+        gpuDevices->setHidden(gpuDevicesHidden);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void dialogGoesOnScreenAtTheHeightItIsGrabbedAt_data()

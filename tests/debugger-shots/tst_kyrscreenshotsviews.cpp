@@ -487,15 +487,25 @@ private slots:
 
     // The table holds a slice of an array of the example program, hello.c,
     // when the viewer is grabbed: dynamicArray, whose element k is k * k,
-    // as ten rows of ten; the expression and bounds say so.
+    // as ten rows of ten; the expression and bounds say so. Its columns are
+    // as wide as its widest value, as an evaluation leaves them, so that
+    // 9801 shows whole.
     void arrayViewerScene()
     {
         QStringList cells;
-        QTimer::singleShot(0, this, [&cells] {
+        QStringList cutValues;
+        QTimer::singleShot(0, this, [&cells, &cutValues] {
             const QList<MDArrayViewer *> viewers = topLevelsOf<MDArrayViewer>();
             if (viewers.size() != 1)
                 return;
             MDATable *table = viewers.first()->table();
+            for (qint64 row = 0; row < table->numRows(); ++row) {
+                for (qint64 column = 0; column < table->numCols(); ++column) {
+                    const MDATableItem *item = table->item(row, column);
+                    if (item && item->sizeHint().width() > table->columnWidth())
+                        cutValues << item->text();
+                }
+            }
             cells << QString::number(table->numRows()) << QString::number(table->numCols());
             for (const auto &cell : {std::make_pair(0, 0), std::make_pair(9, 9), std::make_pair(3, 4),
                                      std::make_pair(4, 3), std::make_pair(6, 0)})
@@ -508,6 +518,7 @@ private slots:
         QVERIFY(runScene("mdaData"));
         QCOMPARE(cells, (QStringList{"10", "10", "0", "9801", "1156", "1849", "3600", "0",
                                      "dynamicArray[$i * 10 + $j]", "9", "9"}));
+        QVERIFY2(cutValues.isEmpty(), qPrintable(cutValues.join(QLatin1Char(' '))));
         // What the expression names is hello.c's own: the array it declares
         // and as many elements as it allocates.
         QFile hello(QDir(qEnvironmentVariable("CORVETH_SOURCE_DIR")).filePath(QStringLiteral("examples/hello.c")));

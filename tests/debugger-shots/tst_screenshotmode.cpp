@@ -45,6 +45,22 @@ bool darkPixel(const QImage &image, int x, int y)
     return qGray(image.pixel(x, y)) < 100;
 }
 
+// The rows [first, last] of each line of dark text, top to bottom.
+QList<QPair<int, int>> darkTextLines(const QImage &image)
+{
+    QList<QPair<int, int>> lines;
+    for (int y = 0; y < image.height(); ++y) {
+        bool any = false;
+        for (int x = 0; x < image.width() && !any; ++x)
+            any = darkPixel(image, x, y);
+        if (any && (lines.isEmpty() || lines.last().second != y - 1))
+            lines.append(qMakePair(y, y));
+        else if (any)
+            lines.last().second = y;
+    }
+    return lines;
+}
+
 // The rows [first, last] of the first line of text at or below `from`
 // that reaches into the left and the right quarters of the image (the
 // headings of a table as wide as its window); first > last when none.
@@ -111,12 +127,14 @@ private:
     // by the image checks below; empty when the run failed.
     QTemporaryDir m_everySceneDir;
     QString m_everySceneWork;
+    QString m_everySceneOutput;
     bool m_everySceneRan = false;
     QString everySceneRun()
     {
         if (!m_everySceneRan) {
             m_everySceneRan = true;
             const ModeRun result = run(m_everySceneDir.path(), QStringLiteral("all"));
+            m_everySceneOutput = result.output;
             if (result.finished && result.exitCode == 0 && images(m_everySceneDir.path()).size() == 55)
                 m_everySceneWork = m_everySceneDir.path();
             else
@@ -213,17 +231,8 @@ private slots:
         // and Scope columns.
         const QImage watchpoints(QDir(work).filePath(QStringLiteral("kyr_watchpoints_view.png")));
         QVERIFY(!watchpoints.isNull());
-        const auto dark = [&watchpoints](int x, int y) { return qGray(watchpoints.pixel(x, y)) < 100; };
-        QList<QPair<int, int>> lines;
-        for (int y = 0; y < watchpoints.height(); ++y) {
-            bool any = false;
-            for (int x = 0; x < watchpoints.width() && !any; ++x)
-                any = dark(x, y);
-            if (any && (lines.isEmpty() || lines.last().second != y - 1))
-                lines.append(qMakePair(y, y));
-            else if (any)
-                lines.last().second = y;
-        }
+        const auto dark = [&watchpoints](int x, int y) { return darkPixel(watchpoints, x, y); };
+        const QList<QPair<int, int>> lines = darkTextLines(watchpoints);
         QCOMPARE(lines.size(), 3);
         const auto darkColumn = [&](int x) {
             for (int y = lines.at(2).first; y <= lines.at(2).second; ++y) {
@@ -307,6 +316,26 @@ private slots:
                 QVERIFY2(image.width() == shot.width, qPrintable(what));
             QVERIFY2(image.width() >= shot.minimumWidth && image.height() >= shot.minimumHeight, qPrintable(what));
         }
+    }
+
+    // Scenes that once showed an empty or wrong state after the scenes
+    // before them: the Stacks tab shows its two stacks under its title and
+    // headings (four lines of text, not two), and the code viewer's tool
+    // tips are drawn on the tool tips' colour, with no warning that they
+    // are not.
+    void scenesShowTheirStateAfterTheOthers()
+    {
+        const QString every = everySceneRun();
+        QVERIFY(!every.isEmpty());
+        const QImage stacks(QDir(every).filePath(QStringLiteral("kyr_stacks_tab.png")));
+        QVERIFY(!stacks.isNull());
+        QCOMPARE(darkTextLines(stacks).size(), 4);
+        for (const char *file : {"CodeViewerTipGroup.png", "CodeViewerTipProcess.png", "CodeViewerTipThread.png"}) {
+            const QImage tip(QDir(every).filePath(QLatin1String(file)));
+            QVERIFY2(!tip.isNull(), file);
+            QVERIFY2(ShotTesting::commonestColour(tip) == qRgb(255, 249, 221), file);
+        }
+        QVERIFY2(!m_everySceneOutput.contains(QLatin1String("tooltip palette")), qPrintable(m_everySceneOutput));
     }
 
     // The red frames of the GPU attach dialog and of the MPI options page
@@ -440,16 +469,7 @@ private slots:
         const QImage image(QDir(every).filePath(QStringLiteral("kyr_watchpoints_view.png")));
         QVERIFY(!image.isNull());
         QVERIFY(image.width() <= 805);
-        QList<QPair<int, int>> lines;
-        for (int y = 0; y < image.height(); ++y) {
-            bool any = false;
-            for (int x = 0; x < image.width() && !any; ++x)
-                any = darkPixel(image, x, y);
-            if (any && (lines.isEmpty() || lines.last().second != y - 1))
-                lines.append(qMakePair(y, y));
-            else if (any)
-                lines.last().second = y;
-        }
+        const QList<QPair<int, int>> lines = darkTextLines(image);
         // The title, the headings and the row; the dock's buttons share the
         // title's line.
         QCOMPARE(lines.size(), 3);

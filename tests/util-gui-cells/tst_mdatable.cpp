@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -32,6 +34,65 @@ QString selectionText(const MDATableSelection &s)
     return QString("%1,%2-%3,%4%5").arg(s.topRow()).arg(s.leftCol()).arg(s.bottomRow()).arg(s.rightCol())
         .arg(s.isActive() ? "" : " inactive");
 }
+
+
+// A paint device that keeps the texts drawn on it: each text item's text
+// and the span it covers across, in the painter's coordinates (a cell's,
+// when the table paints one cell on it).
+class TextRecorder : public QPaintDevice
+{
+public:
+    struct Drawn {
+        QString text;
+        qreal left = 0;
+        qreal right = 0;
+    };
+    QList<Drawn> drawn;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return 400;
+        case PdmHeight: return 100;
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(TextRecorder *device) : QPaintEngine(AllFeatures), m_device(device) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & DirtyTransform)
+                m_transform = state.transform();
+        }
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            const QRectF span = m_transform.mapRect(QRectF(p.x(), p.y() - item.ascent(), item.width(), 1));
+            m_device->drawn.append({item.text(), span.left(), span.right()});
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath &) override {}
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder *m_device;
+        QTransform m_transform;
+    };
+    mutable Engine m_engine{this};
+};
 
 } // namespace
 
@@ -350,6 +411,55 @@ private slots:
         MDATable empty(nullptr, "e");
         empty.adjustColumnWidth();
         QCOMPARE(empty.columnWidth(), qMax(20, QApplication::globalStrut().width()));
+    }
+
+    // A cell shows its whole value: in a column that fits it, as it is;
+    // in a narrower one, its leading digits followed by "…", never some
+    // of its digits alone as if they were the value. What the table draws
+    // lies within the cell's margins, where it is cut off.
+    void cellsShowTheirWholeValue_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("six digits, fitted") << "160000" << true;
+        QTest::newRow("four digits, narrow") << "1024" << false;
+        QTest::newRow("six digits, narrow") << "160000" << false;
+    }
+    void cellsShowTheirWholeValue()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, fitted);
+        MDATable table(2, 2, nullptr, "t");
+        table.setText(0, 0, "7");
+        table.setText(1, 1, value);
+        // Narrow: as wide as the value's digits, which leaves them too
+        // little room inside the cell's margins.
+        if (fitted)
+            table.adjustColumnWidth();
+        else
+            table.setColumnWidth(table.fontMetrics().horizontalAdvance(value));
+        const QRect cell = table.cellRect(1, 1);
+        const qreal textLeft = 2;
+        const qreal textRight = cell.width() - 2 + 0.01;
+        TextRecorder recorder;
+        {
+            QPainter painter(&recorder);
+            painter.setFont(table.font());
+            table.paintCell(&painter, 1, 1, cell, false);
+        }
+        QString shown;
+        for (const TextRecorder::Drawn &text : recorder.drawn) {
+            shown += text.text;
+            QVERIFY2(text.left >= textLeft && text.right <= textRight,
+                     qPrintable(QString("%1 drawn from %2 to %3 in a cell %4 wide").arg(text.text).arg(text.left)
+                                    .arg(text.right).arg(cell.width())));
+        }
+        if (fitted) {
+            QCOMPARE(shown, value);
+        } else {
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.size() > 1, qPrintable(shown));
+            QVERIFY2(value.startsWith(shown.chopped(1)), qPrintable(shown));
+        }
     }
 
     void keyboardNavigation()

@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -161,6 +162,16 @@ private slots:
         TipLabel rich("<b>bold</b> text", &parent);
         QVERIFY(rich.wordWrap());
         QVERIFY(plain.width() >= plain.sizeHint().width() + 1);
+        // Drawn on the tool tips' base colour, not the palette's window
+        // colour behind it.
+        const QPalette before = QToolTip::palette();
+        QPalette tips = before;
+        tips.setColor(QPalette::ToolTipBase, QColor(255, 249, 221));
+        tips.setColor(QPalette::Window, QColor(239, 239, 239));
+        QToolTip::setPalette(tips);
+        TipLabel coloured("just text", &parent);
+        QToolTip::setPalette(before);
+        QCOMPARE(QColor(coloured.grab().toImage().pixel(0, 0)), QColor(255, 249, 221));
     }
 
     void stringListEditor()

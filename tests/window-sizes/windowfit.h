@@ -482,6 +482,38 @@ inline QStringList cutTabTitles(QWidget *window)
     return faults;
 }
 
+// Tab bars too short for their tabs whole, which scroll them instead: the
+// tabs beyond the bar's ends or under its scroll buttons are cut there.
+// (Not among a window's faults at its opening size: the debugger's main
+// window opens with its side docks' tabs scrolled.)
+inline QStringList scrolledTabBars(QWidget *window)
+{
+    QStringList faults;
+    for (QWidget *widget : shownWidgets(window)) {
+        auto *bar = qobject_cast<QTabBar *>(widget);
+        if (!bar)
+            continue;
+        // Its own buttons, not those its tabs hold (a close button).
+        QList<QWidget *> scrollButtons = bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        QStringList titles;
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            titles << bar->tabText(tab);
+            for (QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide})
+                scrollButtons.removeAll(bar->tabButton(tab, side));
+        }
+        if (std::none_of(scrollButtons.begin(), scrollButtons.end(),
+                         [](const QWidget *button) { return button->isVisible(); }))
+            continue;
+        // The shapes come in fours: north, south, west, east.
+        const Qt::Orientation orientation = bar->shape() % 4 < 2 ? Qt::Horizontal : Qt::Vertical;
+        faults << QStringLiteral("%1 scrolls its tabs (%2): it is %3 px long, they need %4")
+                      .arg(pathOf(bar, window), titles.join(QStringLiteral(", ")))
+                      .arg(along(bar->size(), orientation))
+                      .arg(along(bar->sizeHint(), orientation));
+    }
+    return faults;
+}
+
 // Every fault of the window, one line each.
 inline QStringList faultsOf(QWidget *window)
 {

@@ -14,6 +14,7 @@
 #include "debugger/model/vmaster.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
+#include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/codeviewcontainer.h"
@@ -533,6 +534,13 @@ KyrScreenshots::ParallelStackLoaded::ParallelStackLoaded(KyrMainGUI *gui, const 
     KyrParallelStackView *view = gui ? gui->parallelStackView() : nullptr;
     if (!view)
         return;
+    // The view takes the session's mode before the stacks go in: an update
+    // of the views still to come (an earlier scene's change of mode) would
+    // set its scope again and drop them before the picture. An update can
+    // ask for another (the focus controls pass a changed focus on), so
+    // until none is left.
+    while (Morphable::isMorphPending())
+        Morphable::morphNow();
     QExplicitlySharedDataPointer<PSVResponse> response(new PSVResponse);
     for (int rank = 0; rank < program.processCount(); ++rank) {
         if (onlyRank >= 0 && rank != onlyRank)

@@ -69,6 +69,8 @@ void fillSquaresTable(MDATable *table)
         for (int j = 0; j < mdaSceneTableSize; ++j)
             table->setText(i, j, QString::number(mdaSceneValue(i, j)));
     }
+    // As an evaluation leaves the table: its columns fit the widest value.
+    table->adjustColumnWidth();
 }
 
 } // namespace

@@ -34,7 +34,7 @@ const int kToolTipLine = 141;
 // given (-1 keeps the current one). The stacks are those the view holds in
 // that focus: every process's in group focus, the current process's alone
 // in process focus, so that each tip says what the debugger says there.
-void grabCodeViewerTip(KyrScreenshots *shots, int focusMode, const QString &fileName, const char *scene)
+void grabCodeViewerTip(KyrScreenshots *shots, int focusMode, const QString &fileName)
 {
     KyrMainGUI *gui = shots->kyrMainGUI();
     if (!gui)
@@ -65,7 +65,6 @@ void grabCodeViewerTip(KyrScreenshots *shots, int focusMode, const QString &file
     editor->appendLineInfo(stream, kToolTipLine);
     stream.flush();
     const std::unique_ptr<TipLabel> label = std::make_unique<TipLabel>(text, editor);
-    qWarning("%s: Needs fixing to use the tooltip palette!", scene);
     shots->grabWidget(label.get(), fileName, false, QRect(), true);
 }
 
@@ -123,15 +122,15 @@ void KyrScreenshots::assemblyModeButton()
 
 void KyrScreenshots::codeViewerToolTipGroup()
 {
-    grabCodeViewerTip(this, -1, QStringLiteral("CodeViewerTipGroup.png"), Q_FUNC_INFO);
+    grabCodeViewerTip(this, -1, QStringLiteral("CodeViewerTipGroup.png"));
 }
 
 void KyrScreenshots::codeViewerToolTipProcess()
 {
-    grabCodeViewerTip(this, 1, QStringLiteral("CodeViewerTipProcess.png"), Q_FUNC_INFO);
+    grabCodeViewerTip(this, 1, QStringLiteral("CodeViewerTipProcess.png"));
 }
 
 void KyrScreenshots::codeViewerToolTipThread()
 {
-    grabCodeViewerTip(this, 2, QStringLiteral("CodeViewerTipThread.png"), Q_FUNC_INFO);
+    grabCodeViewerTip(this, 2, QStringLiteral("CodeViewerTipThread.png"));
 }

@@ -35,6 +35,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabBar>
 
 #include <memory>
 
@@ -75,12 +76,31 @@ private:
     QSize m_size;
 };
 
+// The length the tab bar under a dock tabbed with others needs for every
+// title whole (the bar shows the docks' titles), or 0 when the dock has no
+// such bar.
+int mainWindowTabsLength(QMainWindow *window, QDockWidget *dock)
+{
+    if (window->tabifiedDockWidgets(dock).isEmpty())
+        return 0;
+    for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible())
+            continue;
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            if (bar->tabText(tab) == dock->windowTitle())
+                return bar->sizeHint().width();
+        }
+    }
+    return 0;
+}
+
 // What a dock beside the code view asks for: its size hint, or the width at
 // which the view it holds shows its columns whole, where that is more (a
-// variable view asks what any view asks, which cuts its values).
-int mainWindowSideDockWidth(QDockWidget *dock)
+// variable view asks what any view asks, which cuts its values), or the
+// width its tab bar needs for the titles of the docks tabbed with it.
+int mainWindowSideDockWidth(QMainWindow *window, QDockWidget *dock)
 {
-    int width = dock->sizeHint().width();
+    int width = qMax(dock->sizeHint().width(), mainWindowTabsLength(window, dock));
     QWidget *body = dock->widget();
     if (!body)
         return width;
@@ -110,7 +130,7 @@ void fitMainWindowSideDocks(QMainWindow *window)
             || (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea))
             continue;
         docks << dock;
-        widths << mainWindowSideDockWidth(dock);
+        widths << mainWindowSideDockWidth(window, dock);
     }
     if (!docks.isEmpty())
         window->resizeDocks(docks, widths, Qt::Horizontal);
