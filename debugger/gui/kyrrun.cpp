@@ -460,21 +460,25 @@ void KyrRun::configChanged(const QString &what)
 void KyrRun::configChanged()
 {
     // 1.
-    KyrConfig *c = config();
-    if (c)
+    if (config())
         ui->mpiDetailsWidgetContents->configChanged();
-    // 2.
-    const bool available = !Morphable::isSingleProcessMode()
-        && (!c || c->mpiVersionInfo().name() != QLatin1String("none"));
-    // 3. Without a configuration the session state is left as it is.
-    if (!mRunning && c)
-        Morphable::setMultiProcess(available);
-    // 4.
-    setMpiAvailable(available);
+    // 2-4.
+    followLaunchConfiguration();
     // 5.
     ui->queueSubmissionDetailsWidget->setChecked(isQueueSubmissionInEffect());
     updateQueueMode();
     updateLaunchMode();
+}
+
+void KyrRun::followLaunchConfiguration()
+{
+    KyrConfig *c = config();
+    const bool available = !Morphable::isSingleProcessMode()
+        && (!c || c->mpiVersionInfo().name() != QLatin1String("none"));
+    // Without a configuration the session state is left as it is.
+    if (!mRunning && c)
+        Morphable::setMultiProcess(available);
+    setMpiAvailable(available);
 }
 
 void KyrRun::setMpiAvailable(bool available)
@@ -559,7 +563,14 @@ void KyrRun::updateButtons()
 
 void KyrRun::setRunning(bool isRunning)
 {
+    const bool sessionEnded = mRunning && !isRunning;
     mRunning = isRunning;
+    // What the session set in the session state (a core session's one
+    // process, say) follows the configuration again.
+    if (sessionEnded) {
+        followLaunchConfiguration();
+        onRuntimeSummaryTextNeedsUpdate();
+    }
     const bool editable = !isRunning;
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui->appName, ui->selectButton, ui->arguments, ui->environmentVariables, ui->workingDirectory,

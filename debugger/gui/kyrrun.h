@@ -179,6 +179,9 @@ protected:
     // Shows one box through the message function.
     int showRequest(const MessageRequest &request);
     void setBusy(bool busy);
+    // Whether MPI is available, from the configuration and the session
+    // state; outside a session the session's multi-process state follows.
+    void followLaunchConfiguration();
     void setMpiAvailable(bool available);
     void updateLaunchMode();
     void fitToContents(bool activate);
