@@ -847,6 +847,9 @@ void KyrRun::shrinkToContents()
 {
     if (!isVisible())
         return;
+    // A note that went with the section (ROCm's) has asked its sections to
+    // lay themselves out again; the height is measured once they have.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout())
         layout()->activate();
     const int fitted = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), screenRoom(this).height()));
