@@ -2,6 +2,7 @@
 
 #include "common/envswitches.h"
 #include "common/hostnames.h"
+#include "common/productinfo.h"
 #include "common/productpaths.h"
 #include "launch/launchhandler.h"
 #include "launch/mpiversion.h"
@@ -141,6 +142,14 @@ QString LaunchContextImpl::programPath(const QString &name, bool inLibexec)
     const QString directory =
         (inLibexec || program == backend) ? paths->libexecDirectory() : paths->binDirectory();
     return QDir(directory).filePath(program);
+}
+
+QString LaunchContextImpl::notInstalledText(const QString &program)
+{
+    const QString installation = ProductPaths::instance()->installationDirectory();
+    const QString relative = installation.isEmpty() ? program : QDir(installation).relativeFilePath(program);
+    return tr("%1 is not installed in %2: the %3 remote programs are not installed.")
+        .arg(relative, installation, QString::fromLatin1(ProductInfo::productName));
 }
 
 bool LaunchContextImpl::debugStarterProcess() const
