@@ -460,25 +460,26 @@ void KyrRun::configChanged(const QString &what)
 void KyrRun::configChanged()
 {
     // 1.
-    if (config())
+    KyrConfig *c = config();
+    if (c)
         ui->mpiDetailsWidgetContents->configChanged();
-    // 2-4.
-    followLaunchConfiguration();
+    // 2.
+    const bool available = isMpiConfigured();
+    // 3. Without a configuration the session state is left as it is.
+    if (!mRunning && c)
+        Morphable::setMultiProcess(available);
+    // 4.
+    setMpiAvailable(available);
     // 5.
     ui->queueSubmissionDetailsWidget->setChecked(isQueueSubmissionInEffect());
     updateQueueMode();
     updateLaunchMode();
 }
 
-void KyrRun::followLaunchConfiguration()
+bool KyrRun::isMpiConfigured() const
 {
     KyrConfig *c = config();
-    const bool available = !Morphable::isSingleProcessMode()
-        && (!c || c->mpiVersionInfo().name() != QLatin1String("none"));
-    // Without a configuration the session state is left as it is.
-    if (!mRunning && c)
-        Morphable::setMultiProcess(available);
-    setMpiAvailable(available);
+    return !Morphable::isSingleProcessMode() && (!c || c->mpiVersionInfo().name() != QLatin1String("none"));
 }
 
 void KyrRun::setMpiAvailable(bool available)
@@ -565,10 +566,10 @@ void KyrRun::setRunning(bool isRunning)
 {
     const bool sessionEnded = mRunning && !isRunning;
     mRunning = isRunning;
-    // What the session set in the session state (a core session's one
+    // The multi-process state the session set (a core session's one
     // process, say) follows the configuration again.
-    if (sessionEnded) {
-        followLaunchConfiguration();
+    if (sessionEnded && config()) {
+        Morphable::setMultiProcess(isMpiConfigured());
         onRuntimeSummaryTextNeedsUpdate();
     }
     const bool editable = !isRunning;

@@ -179,9 +179,9 @@ protected:
     // Shows one box through the message function.
     int showRequest(const MessageRequest &request);
     void setBusy(bool busy);
-    // Whether MPI is available, from the configuration and the session
-    // state; outside a session the session's multi-process state follows.
-    void followLaunchConfiguration();
+    // An MPI implementation other than "none" is configured and the session
+    // is not single-process.
+    bool isMpiConfigured() const;
     void setMpiAvailable(bool available);
     void updateLaunchMode();
     void fitToContents(bool activate);
