@@ -19,6 +19,7 @@
 #include "config/kyrconfig.h"
 #include "config/sharedhelpers.h"
 #include "libs/util/pathstring.h"
+#include "portal/filesystemerror.h"
 #include "portal/maybe.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
@@ -181,19 +182,31 @@ void KyrConfig::locateSystemConfig()
     ensureConfigFileExists(d);
 }
 
-bool KyrConfig::readConfigFile(ConfigFileDescriptor &descriptor)
+bool KyrConfig::readConfigFile(ConfigFileDescriptor &descriptor, QString *problem)
 {
+    const auto refused = [problem](const QString &why) {
+        if (problem)
+            *problem = why;
+        return false;
+    };
     bool read = false;
+    bool empty = false;
     if (descriptor.category == SystemConfigCategory) {
         Portal *portal = Portal::instance();
         if (!portal)
-            return false;
+            return refused(fileReadProblem(FileSystemError::NoResult, QString()));
         QString text;
-        if (portal->readTextFile(descriptor.path, text) != 0) {
+        QString reason;
+        int code = portal->readTextFile(descriptor.path, text, &reason);
+        if (code != 0) {
             text.clear();
-            if (descriptor.legacyPath.isNull() || portal->readTextFile(descriptor.legacyPath, text) != 0)
-                return false;
+            if (descriptor.legacyPath.isNull())
+                return refused(fileReadProblem(code, reason));
+            code = portal->readTextFile(descriptor.legacyPath, text, &reason);
+            if (code != 0)
+                return refused(fileReadProblem(code, reason));
         }
+        empty = text.isEmpty();
         QTextStream stream(&text, QIODevice::ReadOnly);
         read = descriptor.readText(stream);
     } else {
@@ -201,14 +214,20 @@ bool KyrConfig::readConfigFile(ConfigFileDescriptor &descriptor)
         if (!QFileInfo::exists(path) && !descriptor.legacyPath.isNull())
             path = descriptor.legacyPath;
         QFile file(path);
-        if (!file.exists() || !file.open(QIODevice::ReadOnly))
-            return false;
+        if (!file.exists())
+            return refused(fileReadProblem(FileSystemError::NotFound, QString()));
+        if (!file.open(QIODevice::ReadOnly))
+            return refused(fileReadProblem(FileSystemError::OpenFailed, file.errorString()));
+        empty = file.size() == 0;
         QTextStream stream(&file);
         stream.setCodec(QTextCodec::codecForLocale());
         read = descriptor.readText(stream);
     }
-    if (!read)
-        return false;
+    if (!read) {
+        return refused(empty ? tr("The file is empty.")
+                             : tr("It is no configuration file: its first line is not \"%1\".")
+                                   .arg(ConfigFileDescriptor::firstLine()));
+    }
     applyConfigFile(descriptor);
     return true;
 }

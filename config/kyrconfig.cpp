@@ -1340,12 +1340,12 @@ QString KyrConfig::memoryDebuggingPreload()
 
 // --- Files: import, upgrade, default copies ------------------------------------------------------------------
 
-bool KyrConfig::importFile(const QString &path)
+bool KyrConfig::importFile(const QString &path, QString *problem)
 {
     const TimingLog::Scope timed(QStringLiteral("KyrConfig::importFile"));
     ConfigFileDescriptor descriptor(AllConfigCategory);
     descriptor.path = path;
-    return readConfigFile(descriptor);
+    return readConfigFile(descriptor, problem);
 }
 
 void KyrConfig::importLegacyConfig()

@@ -396,7 +396,10 @@ public:
 
     // Sets again what the clean-configuration mode and offline start-up reset.
     void resetUserSettings();
-    bool importFile(const QString &path);
+    // Reads the file (any category) into the configuration; when it cannot
+    // be read, or is no configuration file, false and `problem` (when
+    // given) says why, and nothing is applied.
+    bool importFile(const QString &path, QString *problem = nullptr);
     void importLegacyConfig();
     QString legacyImportPath() const { return m_legacyImportPath; }
     // Brings values read from an older file up to date (after applying it).
@@ -427,7 +430,9 @@ public:
     bool loadSystemConfig();
     void locateUserConfig(ArgParser *parser);
     void locateSystemConfig();
-    bool readConfigFile(ConfigFileDescriptor &descriptor);
+    // False when no file could be read or it is no configuration file;
+    // `problem`, when given, then says why.
+    bool readConfigFile(ConfigFileDescriptor &descriptor, QString *problem = nullptr);
     void applyConfigFile(ConfigFileDescriptor &descriptor);
     void applyEnvironmentOverrides();
     void dispatchConfigEntry(const ConfigFileDescriptor &descriptor, const QString &section, const QString &key,

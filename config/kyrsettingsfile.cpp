@@ -4,13 +4,49 @@
 #include "config/kyrconfig.h"
 #include "config/saveable.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QStringList>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
 
 const QString olderFormStart = QStringLiteral("<KyrSettingsFile>");
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("KyrSettingsFile", text);
+}
+
+// Where a reader of the text stops: its line, column and open element
+// with the reader's reason. The document reader that load() uses gives no
+// open element; the stream reader does, and stops at the same faults.
+QString whereReadingStopped(const QString &text, const QString &reason, int line, int column)
+{
+    QXmlStreamReader reader(text);
+    QStringList open;
+    while (!reader.atEnd() && !reader.hasError()) {
+        reader.readNext();
+        if (reader.isStartElement())
+            open << reader.name().toString();
+        else if (reader.isEndElement() && !open.isEmpty())
+            open.removeLast();
+    }
+    QString why = reason;
+    if (reader.hasError()) {
+        why = reader.errorString();
+        line = int(reader.lineNumber());
+        column = int(reader.columnNumber());
+    }
+    if (open.isEmpty())
+        return translated("Reading stopped at line %1, column %2: %3").arg(line).arg(column).arg(why);
+    return translated("Reading stopped at line %1, column %2, in the element <%3>: %4")
+        .arg(line)
+        .arg(column)
+        .arg(open.last(), why);
+}
 
 // The older form: one child per object named by its alias name, holding a
 // document of its own as text. Two passes, category 0 and then category 1;
@@ -94,6 +130,24 @@ bool load(const QString &text, int category, const QString &name, bool partial)
         object->load(element, partial);
     }
     return true;
+}
+
+QString problem(const QString &text)
+{
+    if (text.startsWith(olderFormStart))
+        return QString();
+    if (text.trimmed().isEmpty())
+        return translated("The file is empty.");
+    QDomDocument document;
+    QString reason;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(text, &reason, &line, &column))
+        return whereReadingStopped(text, reason, line, column);
+    const QString root = document.documentElement().tagName();
+    if (root != QLatin1String("session"))
+        return translated("It is no session file: its root element is <%1>, not <session>.").arg(root);
+    return QString();
 }
 
 } // namespace KyrSettingsFile

@@ -27,4 +27,9 @@ QString save(bool partial);
 // for category 0 and then for category 1.
 bool load(const QString &text, int category, const QString &name = QString(), bool partial = false);
 
+// Why load() refuses the text, in a sentence for the user; empty when it
+// takes it. Text that is not well-formed XML is told by where reading
+// stopped: the line, the column and the element then open.
+QString problem(const QString &text);
+
 } // namespace KyrSettingsFile

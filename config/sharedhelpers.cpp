@@ -1,6 +1,9 @@
 #include "config/sharedhelpers.h"
 
+#include "portal/filesystemerror.h"
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QMainWindow>
 #include <QRegularExpression>
@@ -168,4 +171,16 @@ const EscapeMap &configValueEscapeMap()
         {QLatin1Char('='), QStringLiteral("\\=")},
     };
     return map;
+}
+
+QString fileReadProblem(int code, const QString &reason)
+{
+    const auto translated = [](const char *text) { return QCoreApplication::translate("FileReading", text); };
+    if (code == FileSystemError::NotFound)
+        return translated("The file does not exist.");
+    if (code == FileSystemError::NoResult && reason.isEmpty())
+        return translated("The file system could not be reached.");
+    if (reason.isEmpty())
+        return translated("The file could not be read.");
+    return translated("The file could not be read: %1.").arg(reason);
 }

@@ -72,6 +72,10 @@ QFont fixedWidthFontFor(const QString &family);
 // python3.12, python2.7-dbg ...). A name with a directory never matches.
 bool isLauncherProgram(const QString &program);
 
+// Why a file could not be read, in a sentence for the user, from the file
+// helper's result code (FileSystemError) and the reason it gave.
+QString fileReadProblem(int code, const QString &reason);
+
 // The escape table of configuration-file values: "\" -> "\\", '"' -> "\"",
 // "," -> "\,", line feed -> "\n", "=" -> "\=". Used with escapeCharacters()
 // and expandEscapes().

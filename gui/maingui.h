@@ -56,6 +56,7 @@ class CodeEditor;
 class EditorManager;
 class Exception;
 class ExitMonitor;
+class Portal;
 class FeatureDockWidget;
 class FindInFilesDialog;
 class FrontendApplicationProperties;
@@ -228,8 +229,13 @@ public:
     void beginSession(int numProcesses);
     void reportInvalidJumpTo(const QString &position);
     // Reads the session file through the current portal and applies it;
-    // false (logged) when it could not be read.
-    bool loadSessionFile(const QString &path);
+    // false (logged) when it could not be read or is no session document,
+    // and then `problem`, when given, says why and nothing changes.
+    bool loadSessionFile(const QString &path, QString *problem = nullptr);
+    // Reads a session document through the portal into `text`; false when
+    // the file cannot be read or is no session document, and then
+    // `problem`, when given, says why.
+    static bool readSessionDocument(Portal *portal, const QString &path, QString &text, QString *problem);
     static void printManualLaunchHelp();
     bool applyArguments();
     void updateRemoteFileDialogDefaults();

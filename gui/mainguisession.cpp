@@ -13,6 +13,7 @@
 #include "config/kyrconfig.h"
 #include "config/kyrsettingsfile.h"
 #include "config/morvanetool.h"
+#include "config/sharedhelpers.h"
 #include "debugger/model/jobsubmittedprogress.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
@@ -34,6 +35,7 @@
 #include "gui/sessionstarttexts.h"
 #include "libs/util-gui/remotefiledialog.h"
 #include "portal/debuggers.h"
+#include "portal/filesystemerror.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
 #include "portal/remotefileinfo.h"
@@ -538,10 +540,27 @@ void MainGUI::printAndLogAsInformation(const QString &text)
     logSessionInfo(text);
 }
 
-bool MainGUI::loadSessionFile(const QString &path)
+bool MainGUI::readSessionDocument(Portal *portal, const QString &path, QString &text, QString *problem)
 {
-    Portal *portal = Portal::instance();
-    if (portal && portal->readTextFile(path, mPendingSessionText) == 0) {
+    QString why;
+    QString reason;
+    const int code = portal ? portal->readTextFile(path, text, &reason) : int(FileSystemError::NoResult);
+    if (code != 0)
+        why = fileReadProblem(code, reason);
+    else
+        why = KyrSettingsFile::problem(text);
+    if (problem)
+        *problem = why;
+    return why.isEmpty();
+}
+
+bool MainGUI::loadSessionFile(const QString &path, QString *problem)
+{
+    // Checked before anything changes: a file of another kind leaves the
+    // pending session as it was.
+    QString text;
+    if (readSessionDocument(Portal::instance(), path, text, problem)) {
+        mPendingSessionText = text;
         KyrSettingsFile::load(mPendingSessionText, 0);
         KyrSettingsFile::load(mPendingSessionText, 1);
         return true;

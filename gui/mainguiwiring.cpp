@@ -297,7 +297,10 @@ void MainGUI::onImportConfigClicked()
     const QString path = FileDialog::getRemoteOpenFileName(mainWindow(), tr("Load Configuration File"), start, filter);
     if (path.isEmpty() || !config)
         return;
-    if (!config->importFile(path))
+    QString problem;
+    if (!config->importFile(path, &problem))
         QMessageBox::critical(mainWindow(), tr("Import Configuration Failed"),
-                              tr("The configuration file \"%1\" could not be imported.").arg(path), QMessageBox::Ok);
+                              tr("The configuration file \"%1\" could not be imported.").arg(path)
+                                  + QLatin1Char('\n') + problem,
+                              QMessageBox::Ok);
 }

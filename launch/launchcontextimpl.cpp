@@ -143,6 +143,11 @@ QString LaunchContextImpl::programPath(const QString &name, bool inLibexec)
     return QDir(directory).filePath(program);
 }
 
+QString LaunchContextImpl::notInstalledText(const QString &program)
+{
+    return remoteProgramMissingText(program, ProductPaths::instance()->installationDirectory());
+}
+
 bool LaunchContextImpl::debugStarterProcess() const
 {
     return m_mpiVersion && m_launchHandler && m_mpiVersion->usesDirectLaunch() && m_launchHandler->spawnsProcess();

@@ -68,6 +68,10 @@ public:
     // A suite program: a null name means the backend, which always lies in
     // the libexec directory like every program asked for with inLibexec.
     static QString programPath(const QString &name, bool inLibexec);
+    // What the user is told when a suite program is not installed: the
+    // program as the installation holds it ("libexec/..."), the
+    // installation, and that the remote programs are not installed.
+    static QString notInstalledText(const QString &program);
     // Whether the launcher itself runs under the debugger: the
     // implementation launches directly and the handler spawns the launcher.
     bool debugStarterProcess() const;

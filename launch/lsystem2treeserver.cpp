@@ -5,8 +5,6 @@
 #include "common/envswitches.h"
 #include "common/hostnames.h"
 #include "common/messagelisteners.h"
-#include "common/productinfo.h"
-#include "common/productpaths.h"
 #include "launch/launchcontextimpl.h"
 #include "launch/launchhandler.h"
 #include "launch/mpiversion.h"
@@ -50,13 +48,6 @@ QString treeServerToolFileName(const QString &pattern)
 {
     return QString(pattern).replace(QLatin1String("%0"), QStringLiteral("corveth-treeserver"))
         .replace(QLatin1String("%1"), localHostName());
-}
-
-// The program, named as the installation holds it ("libexec/..."), and
-// the installation it is missing from.
-QString missingTreeServerText(const QString &program)
-{
-    return remoteProgramMissingText(program, ProductPaths::instance()->installationDirectory());
 }
 
 } // namespace
@@ -244,7 +235,7 @@ bool LSystem2Impl::startTreeServer(QList<int> ports, QString log, QString extend
     // user is told which one is missing, not that a start failed.
     const QString installed = LaunchContextImpl::programPath(QStringLiteral("corveth-treeserver"), true);
     if (!QFileInfo(installed).isFile())
-        throw new ExceptionBase(16001, missingTreeServerText(installed));
+        throw new ExceptionBase(16001, LaunchContextImpl::notInstalledText(installed));
 
     m_treeServerProcess->setProcessGroup(0);
     m_treeServerProcess->start(program, arguments, QIODevice::ReadWrite | QIODevice::Unbuffered);

@@ -1,13 +1,16 @@
 #include "common/tasks/listprocessestask.h"
 
 #include "common/envswitches.h"
+#include "launch/launchcontextimpl.h"
 #include "launch/remoteprocesslistimpl.h"
 #include "libs/util/pathstring.h"
 #include "remote/sshprocess.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QMetaObject>
 
+using launch::internal::LaunchContextImpl;
 using launch::internal::RemoteProcessListImpl;
 
 ListProcessesTask::ListProcessesTask()
@@ -103,6 +106,10 @@ void ListProcessesTask::abortStart()
         abortTask(tr("Cannot start remote-exec"),
                   tr("Could not execute 'remote-exec' from the libexec directory.\n"
                      "Please check the remote-exec script exists and is executable."));
+    // Without the suite's remote programs there is nothing to start: said
+    // as a run or a core file says it.
+    if (!QFileInfo(mFailedStartProgram).isFile())
+        abortTask(tr("Cannot start the backend"), LaunchContextImpl::notInstalledText(mFailedStartProgram));
     abortTask(tr("Cannot start the backend"),
               tr("Could not execute '%1' to list the processes of %2: %3.\n"
                  "Please check the program exists and is executable.")

@@ -588,8 +588,9 @@ public:
     // session only its configuration takes effect and the rest waits for
     // the next start; during one the breakpoints are replaced and every
     // element applied. False when the file cannot be read or is no session
-    // document (nothing is changed then).
-    bool loadSessionFile(const QString &path);
+    // document (nothing is changed then), and `problem`, when given, says
+    // why.
+    bool loadSessionFile(const QString &path, QString *problem = nullptr);
     // Writes every saveable object's element to the path; whether the
     // write succeeded. On failure `code` and `reason`, when given, receive
     // the file helper's result code and its message.
@@ -599,11 +600,9 @@ public:
     static QString sessionSaveFailureText(const QString &path, int code, const QString &reason);
     // loadSessionFile, with a message box naming the file when it fails.
     void openSessionFile(const QString &path);
-    // The text of that box (rich text, the path escaped).
-    static QString sessionLoadFailureText(const QString &path);
-    // Whether the text is a session document: the older form, or XML whose
-    // root element is "session".
-    static bool isSessionDocument(const QString &text);
+    // The text of that box (rich text, the path and the problem escaped),
+    // the problem last.
+    static QString sessionLoadFailureText(const QString &path, const QString &problem);
 
 public slots:
     void loadStartupSession() override;

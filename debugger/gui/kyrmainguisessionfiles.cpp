@@ -16,7 +16,6 @@
 #include "libs/util-gui/filedialog.h"
 #include "portal/portal.h"
 
-#include <QDomDocument>
 #include <QEvent>
 #include <QMessageBox>
 #include <QTimer>
@@ -86,26 +85,17 @@ bool takeRanksChangedMark(KyrGroupDockWindow *dock)
 
 } // namespace
 
-bool KyrMainGUI::isSessionDocument(const QString &text)
-{
-    if (text.startsWith(QLatin1String("<KyrSettingsFile>")))
-        return true;
-    QDomDocument document;
-    if (!document.setContent(text))
-        return false;
-    return document.documentElement().tagName() == QLatin1String("session");
-}
-
 void KyrMainGUI::loadStartupSession()
 {
     const QString path = m_parser ? m_parser->sessionFile() : QString();
     // Not modal: the start goes on around the box. It is shown once the
     // start-up has shown the main window (the next turn of the event loop):
     // a box shown before its window comes up ends behind it.
-    if (!path.isEmpty() && !MainGUI::loadSessionFile(path)) {
+    QString problem;
+    if (!path.isEmpty() && !MainGUI::loadSessionFile(path, &problem)) {
         QWidget *window = mainWindow();
-        const auto show = [window, path] {
-            showCriticalBox(window, tr("Could not load session file"), sessionLoadFailureText(path));
+        const auto show = [window, path, problem] {
+            showCriticalBox(window, tr("Could not load session file"), sessionLoadFailureText(path, problem));
         };
         if (!window || window->isVisible())
             show();
@@ -114,11 +104,12 @@ void KyrMainGUI::loadStartupSession()
     }
 }
 
-QString KyrMainGUI::sessionLoadFailureText(const QString &path)
+QString KyrMainGUI::sessionLoadFailureText(const QString &path, const QString &problem)
 {
-    return tr("<p>%1 could not load the session file <tt>\"%2\"</tt>.</p><p>Please ensure that the file is "
-              "readable and is a valid session file.</p>")
-        .arg(QString::fromUtf8(ProductInfo::productName), path.toHtmlEscaped());
+    const QString text = tr("<p>%1 could not load the session file <tt>\"%2\"</tt>.</p><p>Please ensure that the "
+                            "file is readable and is a valid session file.</p>")
+                             .arg(QString::fromUtf8(ProductInfo::productName), path.toHtmlEscaped());
+    return problem.isEmpty() ? text : text + QStringLiteral("<p>%1</p>").arg(problem.toHtmlEscaped());
 }
 
 void KyrMainGUI::loadSession()
@@ -131,21 +122,19 @@ void KyrMainGUI::loadSession()
 
 void KyrMainGUI::openSessionFile(const QString &path)
 {
-    if (loadSessionFile(path))
+    QString problem;
+    if (loadSessionFile(path, &problem))
         return;
-    messageBox(QMessageBox::Critical, mainWindow(), tr("Could not load session file"), sessionLoadFailureText(path),
-               Qt::RichText);
+    messageBox(QMessageBox::Critical, mainWindow(), tr("Could not load session file"),
+               sessionLoadFailureText(path, problem), Qt::RichText);
 }
 
-bool KyrMainGUI::loadSessionFile(const QString &path)
+bool KyrMainGUI::loadSessionFile(const QString &path, QString *problem)
 {
-    Portal *portal = Portal::activePortal();
-    QString text;
-    if (!portal || portal->readTextFile(path, text) != 0)
-        return false;
     // Checked before anything changes: a file of another kind leaves the
     // breakpoints and the pending session as they were.
-    if (!isSessionDocument(text))
+    QString text;
+    if (!readSessionDocument(Portal::activePortal(), path, text, problem))
         return false;
 
     if (!isSessionActive()) {

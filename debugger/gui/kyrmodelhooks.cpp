@@ -90,6 +90,13 @@ void KyrModelHooks::debuggerFeatureMissing(const QString &feature)
     }
 }
 
+void KyrModelHooks::leaveCoreMode()
+{
+    Morphable::suppressCoreModeMorph = true;
+    Morphable::setCoreMode(false);
+    Morphable::suppressCoreModeMorph = false;
+}
+
 std::shared_ptr<SessionExceptionHandler> KyrModelHooks::stringExceptionHandler(QObject *handler)
 {
     return StringExceptionHandlerAccess::forHandler(handler);

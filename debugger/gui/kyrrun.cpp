@@ -464,8 +464,7 @@ void KyrRun::configChanged()
     if (c)
         ui->mpiDetailsWidgetContents->configChanged();
     // 2.
-    const bool available = !Morphable::isSingleProcessMode()
-        && (!c || c->mpiVersionInfo().name() != QLatin1String("none"));
+    const bool available = isMpiConfigured();
     // 3. Without a configuration the session state is left as it is.
     if (!mRunning && c)
         Morphable::setMultiProcess(available);
@@ -475,6 +474,12 @@ void KyrRun::configChanged()
     ui->queueSubmissionDetailsWidget->setChecked(isQueueSubmissionInEffect());
     updateQueueMode();
     updateLaunchMode();
+}
+
+bool KyrRun::isMpiConfigured() const
+{
+    KyrConfig *c = config();
+    return !Morphable::isSingleProcessMode() && (!c || c->mpiVersionInfo().name() != QLatin1String("none"));
 }
 
 void KyrRun::setMpiAvailable(bool available)
@@ -559,7 +564,14 @@ void KyrRun::updateButtons()
 
 void KyrRun::setRunning(bool isRunning)
 {
+    const bool sessionEnded = mRunning && !isRunning;
     mRunning = isRunning;
+    // The multi-process state the session set (a core session's one
+    // process, say) follows the configuration again.
+    if (sessionEnded && config()) {
+        Morphable::setMultiProcess(isMpiConfigured());
+        onRuntimeSummaryTextNeedsUpdate();
+    }
     const bool editable = !isRunning;
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui->appName, ui->selectButton, ui->arguments, ui->environmentVariables, ui->workingDirectory,
@@ -836,6 +848,9 @@ void KyrRun::shrinkToContents()
 {
     if (!isVisible())
         return;
+    // A note that went with the section (ROCm's) has asked its sections to
+    // lay themselves out again; the height is measured once they have.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout())
         layout()->activate();
     const int fitted = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), screenRoom(this).height()));

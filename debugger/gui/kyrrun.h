@@ -179,6 +179,9 @@ protected:
     // Shows one box through the message function.
     int showRequest(const MessageRequest &request);
     void setBusy(bool busy);
+    // An MPI implementation other than "none" is configured and the session
+    // is not single-process.
+    bool isMpiConfigured() const;
     void setMpiAvailable(bool available);
     void updateLaunchMode();
     void fitToContents(bool activate);

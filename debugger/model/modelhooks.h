@@ -84,6 +84,10 @@ public:
     // follows ("watches", "scheduler locking", "catch fork/exec", "signal
     // disposition"): the GUI switches that state off. Nothing by default.
     virtual void debuggerFeatureMissing(const QString &feature);
+    // The session is shutting down: the GUI leaves core-file mode without
+    // re-arranging its views (they change with the next session). Nothing
+    // by default.
+    virtual void leaveCoreMode();
 
     // The operations of the string exception handler object the main GUI
     // hands the session; null when there is none (then no code counts as

@@ -81,6 +81,7 @@ void VSystem2::shutdown0()
     if (m_startupHandler)
         m_startupHandler->beginShutdown();
     launch->shutdown2(step(6), step(7));
+    ModelHooks::instance()->leaveCoreMode();
     if (VProcess::fromRank(0))
         launch->shutdown(step(8));
     if (launch->hasTreeServerStream().valueOr(false)) {

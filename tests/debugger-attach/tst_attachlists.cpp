@@ -423,9 +423,9 @@ private slots:
 
     // This machine's listing runs the backend itself, and the installation
     // here holds only the remote-exec script: the scan ends at once with
-    // one box, the dialog's own, which names the backend and the system's
-    // reason, and the status no longer says that nodes are being scanned,
-    // even while the box is up.
+    // one box, the dialog's own, which says as a run does that the backend
+    // and so the remote programs are not installed, and the status no
+    // longer says that nodes are being scanned, even while the box is up.
     void backendMissingHere()
     {
         m_config->setNodeMap({{"localhost", true}});
@@ -451,14 +451,12 @@ private slots:
         QCOMPARE(reported, 0);
         QCOMPARE(statusWhileShown, QString());
         QCOMPARE(status->text(), QString());
-        const QString backend = ProductPaths::instance()->libexecDirectory() + QStringLiteral("/corveth-backend");
-        QCOMPARE(boxes.size(), 1);
-        const QString expected = QStringLiteral("scanAbortedBox|Cannot start the backend|Could not execute '%1' to list "
-                                                "the processes of localhost: ")
-                                     .arg(backend);
-        QVERIFY2(boxes.first().startsWith(expected), qPrintable(boxes.first()));
-        QVERIFY2(boxes.first().endsWith(QLatin1String(".\nPlease check the program exists and is executable.")),
-                 qPrintable(boxes.first()));
+        const QString installation = ProductPaths::instance()->installationDirectory();
+        const QString backend = QDir(installation).relativeFilePath(ProductPaths::instance()->libexecDirectory()
+                                                                    + QStringLiteral("/corveth-backend"));
+        QCOMPARE(boxes, QStringList{QStringLiteral("scanAbortedBox|Cannot start the backend|%1 is not installed in %2: "
+                                                   "the Tavik Corveth remote programs are not installed.")
+                                        .arg(backend, installation)});
         QCOMPARE(format, Qt::PlainText);
         QVERIFY(!m_dialog->isScanning());
         QVERIFY(!QApplication::overrideCursor());

@@ -1,7 +1,8 @@
 // Session files of the debugger window: documents written and read back,
 // what applies with and without a running session, files that are no
 // session documents refused before anything changes, the message that
-// names such a file, and the session file named on the command line.
+// names such a file and says why, the session file named on the command
+// line, and the configuration file imported from the File menu.
 
 #include "debuggerwindow.h"
 #include "modelsession.h"
@@ -12,15 +13,18 @@
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/control/relabelranksdialog.h"
+#include "debugger/gui/filemenu.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "gui/mainwindow.h"
 #include "portal/filesystemerror.h"
+#include "modalanswers.h"
 #include "testmain.h"
 
 #include <QApplication>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +105,17 @@ private:
     QTimer m_timer;
 };
 
+// The message box shown over the main window, if any.
+QMessageBox *shownBox()
+{
+    QMessageBox *shown = nullptr;
+    for (QMessageBox *box : MainWindow::instance()->findChildren<QMessageBox *>()) {
+        if (box->isVisible())
+            shown = box;
+    }
+    return shown;
+}
+
 } // namespace
 
 class TestSessionFiles : public QObject
@@ -121,6 +136,10 @@ private slots:
     void failureMessageEscapesThePath();
     void unwritablePathIsReported();
     void startupSessionFromTheCommandLine();
+    void aRefusedSessionFileSaysWhy_data();
+    void aRefusedSessionFileSaysWhy();
+    void aRefusedConfigurationFileSaysWhy_data();
+    void aRefusedConfigurationFileSaysWhy();
 
 private:
     void addBreakpoints();
@@ -364,14 +383,6 @@ void TestSessionFiles::startupSessionFromTheCommandLine()
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Can't open session '%1'").arg(path("gone"))));
     m_gui = DebuggerWindow::start({QStringLiteral("corveth"), QStringLiteral("--session=%1").arg(path("gone"))});
     QVERIFY(m_gui && m_gui->breakpointModel());
-    const auto shownBox = [] {
-        QMessageBox *shown = nullptr;
-        for (QMessageBox *box : MainWindow::instance()->findChildren<QMessageBox *>()) {
-            if (box->isVisible())
-                shown = box;
-        }
-        return shown;
-    };
     // The box comes once the start-up has shown the window, in front of it.
     QVERIFY(!shownBox());
     MainWindow::instance()->show();
@@ -382,9 +393,114 @@ void TestSessionFiles::startupSessionFromTheCommandLine()
     QVERIFY(!shown->isModal());
     QCOMPARE(shown->icon(), QMessageBox::Critical);
     QCOMPARE(shown->windowTitle(), QStringLiteral("Could not load session file"));
-    QCOMPARE(shown->text(), KyrMainGUI::sessionLoadFailureText(path("gone")));
     QVERIFY(shown->text().contains(path("gone").toHtmlEscaped()));
     shown->close();
+}
+
+// A session file that is refused says why, in the box that names it: given
+// on the command line (the window opens and the box comes in front of it)
+// or chosen with File > Load Session. Nothing of it is kept for the next
+// start.
+void TestSessionFiles::aRefusedSessionFileSaysWhy_data()
+{
+    QTest::addColumn<bool>("fromCommandLine");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");
+    // Bytes of no text at all, as a damaged or foreign file holds them.
+    const QByteArray junk("\x8f\x03\xd7\xfe\x11\x9c\x00\x42\xe5\x7f\x80\x1b", 12);
+    const QByteArray truncated("<?xml version=\"1.0\"?>\n<session>\n <breakpoints>\n  <breakpoint>");
+    QTest::newRow("command line, missing") << true << "gone.session" << QByteArray() << "The file does not exist.";
+    QTest::newRow("command line, a folder")
+        << true << "folder.session" << QByteArray() << "The file could not be read: file to open is a directory.";
+    QTest::newRow("command line, random bytes")
+        << true << "junk.session" << junk << "Reading stopped at line 1, column 1: Start tag expected.";
+    QTest::newRow("Load Session, random bytes")
+        << false << "junk.session" << junk << "Reading stopped at line 1, column 1: Start tag expected.";
+    QTest::newRow("Load Session, truncated")
+        << false << "cut.session" << truncated
+        << "Reading stopped at line 4, column 14, in the element <breakpoint>: Premature end of document.";
+    QTest::newRow("Load Session, another root") << false << "groups.session"
+                                                << QByteArray("<?xml version=\"1.0\"?>\n<groups/>\n")
+                                                << "It is no session file: its root element is <groups>, not <session>.";
+    QTest::newRow("Load Session, empty") << false << "empty.session" << QByteArray("\n") << "The file is empty.";
+}
+
+void TestSessionFiles::aRefusedSessionFileSaysWhy()
+{
+    QFETCH(bool, fromCommandLine);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    const QString file = path(name);
+    if (name.startsWith(QLatin1String("folder")))
+        QVERIFY(QDir().mkpath(file));
+    else if (!name.startsWith(QLatin1String("gone")))
+        QVERIFY(writeFile(file, content));
+    const QString expected = QStringLiteral("<p>Tavik Corveth could not load the session file <tt>\"%1\"</tt>.</p><p>Please "
+                                            "ensure that the file is readable and is a valid session file.</p><p>%2</p>")
+                                 .arg(file.toHtmlEscaped(), problem.toHtmlEscaped());
+    QString shown;
+    if (fromCommandLine) {
+        DebuggerWindow::stop();
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Can't open session '%1'").arg(file)));
+        m_gui = DebuggerWindow::start({QStringLiteral("corveth"), QStringLiteral("--session=%1").arg(file)});
+        QVERIFY(m_gui && m_gui->breakpointModel());
+        MainWindow::instance()->show();
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = shownBox()));
+        shown = box->text();
+        box->close();
+        QCOMPARE(pendingSessionText(m_gui), QString());
+    } else {
+        BoxCloser closer;
+        whenModal<QFileDialog>([file](QFileDialog *dialog) { answerFileDialog(dialog, file); });
+        m_gui->debuggerFileMenu()->loadSessionAction()->trigger();
+        QCOMPARE(closer.seen.size(), 1);
+        shown = closer.seen.first().section(QLatin1Char('|'), 1);
+    }
+    QCOMPARE(shown, expected);
+}
+
+
+// File > Import Configuration File refuses a file that is no configuration
+// file, or that went after it was chosen, and says why.
+void TestSessionFiles::aRefusedConfigurationFileSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("afterChoosing");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("random bytes") << QByteArray("\x8f\x03\xd7\xfe\x11\x9c\x42\xe5\x7f\x80\x1b\n", 12) << ""
+                                  << "It is no configuration file: its first line is not \"Config File\".";
+    QTest::newRow("empty") << QByteArray() << "" << "The file is empty.";
+    QTest::newRow("removed") << QByteArray("Config File\n") << "removed" << "The file does not exist.";
+    QTest::newRow("a folder now") << QByteArray("Config File\n") << "folder"
+                                  << "The file could not be read: file to open is a directory.";
+}
+
+void TestSessionFiles::aRefusedConfigurationFileSaysWhy()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, afterChoosing);
+    QFETCH(QString, problem);
+    const QString file = path(QStringLiteral("import.config"));
+    QVERIFY(writeFile(file, content));
+    const int processes = m_config->numProcesses();
+    whenModal<QFileDialog>([file, afterChoosing](QFileDialog *dialog) {
+        answerFileDialog(dialog, file);
+        if (!afterChoosing.isEmpty())
+            QFile::remove(file);
+        if (afterChoosing == QLatin1String("folder"))
+            QDir().mkpath(file);
+    });
+    BoxCloser closer;
+    m_gui->debuggerFileMenu()->importConfigurationAction()->trigger();
+    QDir(file).removeRecursively();
+    QFile::remove(file);
+    QCOMPARE(closer.seen, QStringList{QStringLiteral("Import Configuration Failed|The configuration file \"%1\" "
+                                                     "could not be imported.\n%2")
+                                          .arg(file, problem)});
+    QCOMPARE(m_config->numProcesses(), processes);
 }
 
 CORVETH_TEST_SERVICES(TestSessionFiles, registerProgramServices();)

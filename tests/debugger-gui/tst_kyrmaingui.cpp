@@ -32,6 +32,7 @@
 #include "gui/toggleaction.h"
 #include "gui/vcs/kyrversioncontrolmanager.h"
 #include "gui/welcomepage.h"
+#include "libs/util-gui/detailswidget.h"
 #include "protocol/replies/responsefactory.h"
 #include "debugger/gui/kyroutputview.h"
 #include "gui/sourceviews/viewer.h"
@@ -54,6 +55,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QTreeWidget>
@@ -154,6 +156,7 @@ private slots:
     void windowMenuMnemonicsDiffer();
     void previousOutputIsOfferedOnlyWhenThereIsSome();
     void openingACoreLeavesTheRunDialogsProgram();
+    void theRunDialogIsAsBeforeTheCore();
     void startupDialogsFollowTheSession();
     void hidingTheRunDialogHidesTheOthers();
     void aProgramOnTheCommandLineOpensTheRunDialog();
@@ -420,6 +423,76 @@ void TestKyrMainGUI::openingACoreLeavesTheRunDialogsProgram()
     gui->showCoreDialog();
     QCOMPARE(gui->coreDialog()->findChild<QLineEdit *>(QStringLiteral("appName"))->text(), crashed);
     gui->coreDialog()->hide();
+}
+
+// After Open Core, whatever became of the core session, the Run dialog is
+// as it was before: its stdin file is offered and its MPI heading counts
+// the processes. (Over the scripted launch side, whose tree server does not
+// start: the start goes no further.)
+void TestKyrMainGUI::theRunDialogIsAsBeforeTheCore()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui && gui->coreDialog());
+    auto *run = qobject_cast<KyrRun *>(gui->runDialog());
+    QVERIFY(run);
+    const QList<QAction *> fresh = gui->debuggerFileMenu()->newSessionActions();
+    QAction *runAction = fresh.value(0);
+    QAction *openCore = fresh.value(3);
+    QVERIFY(runAction && openCore);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString crashed = work.filePath(QStringLiteral("crashed"));
+    const QString core = work.filePath(QStringLiteral("core.1"));
+    for (const QString &file : {crashed, core}) {
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+    }
+    KyrConfig *config = KyrConfig::instance();
+    const QString mpiName = config->mpiName();
+    config->setMPIName(QStringLiteral("openmpi"));
+    config->setMPIEnabled(true);
+    config->setNumProcesses(8);
+    config->setApplicationPath(QStringLiteral("/work/run-program"));
+    config->setInputFile(work.filePath(QStringLiteral("input")));
+    config->setInputFileEnabled(true);
+    config->setCoreFile(core);
+
+    auto *mpi = run->findChild<DetailsWidget *>(QStringLiteral("mpiDetailsWidget"));
+    auto *inputFile = run->findChild<QWidget *>(QStringLiteral("inputFile"));
+    QVERIFY(mpi && inputFile);
+    const auto seen = [&] {
+        return QStringLiteral("%1 | stdin file %2").arg(mpi->summaryText(), inputFile->isEnabled() ? "offered" : "greyed");
+    };
+    runAction->trigger();
+    QVERIFY(run->isVisible());
+    const QString before = seen();
+    QCOMPARE(before, QStringLiteral("<b>MPI</b>: 8 processes, Open MPI | stdin file offered"));
+    run->reject();
+
+    ShellFixture::MessageBoxCatcher boxes;
+    openCore->trigger();
+    QVERIFY(gui->coreDialog()->isVisible());
+    QPushButton *ok = gui->coreDialog()->buttonBox()->button(QDialogButtonBox::Ok);
+    QVERIFY(ok && ok->isEnabled());
+    ok->click();
+    QVERIFY(gui->system());
+    gui->killSession(true);
+    const auto ended = [gui] {
+        // Told until the shutdown has come to wait for it (it acts once).
+        if (ScriptedLaunchContextImpl *context = ScriptedLaunchContextImpl::last())
+            context->finishShutdown();
+        return !gui->system() && !gui->isSessionEnding();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ended(), 20000);
+
+    runAction->trigger();
+    QVERIFY(run->isVisible());
+    QCOMPARE(seen(), before);
+    run->reject();
+    config->setMPIName(mpiName);
+    config->setMPIEnabled(false);
+    config->setInputFileEnabled(false);
+    config->setCoreFile(QString());
 }
 
 void TestKyrMainGUI::startupDialogsFollowTheSession()

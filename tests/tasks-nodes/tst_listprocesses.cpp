@@ -372,22 +372,40 @@ private slots:
     }
 
     // This machine's listing runs the backend itself: when that cannot
-    // start, the abort names it and the system's reason, not the
-    // remote-exec script, which is not used.
-    void backendMissingHere()
+    // start, the abort names it, not the remote-exec script, which is not
+    // used. A backend that is not installed is told as a run tells it;
+    // one that is there but cannot run, with the system's reason.
+    void backendCannotStartHere_data()
     {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("not installed") << false;
+        QTest::newRow("not executable") << true;
+    }
+
+    void backendCannotStartHere()
+    {
+        QFETCH(bool, installed);
         QVERIFY(!QFile::exists(backendPath()));
+        if (installed)
+            QVERIFY(TestSupport::writeFile(backendPath(), "#!/bin/sh\n"));
         const TaskRun run = runScan({ QStringLiteral("localhost"), nodeA });
+        QFile::remove(backendPath());
         QVERIFY(run.finished);
         QVERIFY(!run.success);
         QCOMPARE(run.abort.value(0), QStringLiteral("Cannot start the backend"));
         const QString details = run.abort.value(1);
+        if (!installed) {
+            QCOMPARE(details, QStringLiteral("corveth-backend is not installed in %1: the Tavik Corveth remote "
+                                             "programs are not installed.")
+                                  .arg(m_install));
+            return;
+        }
         QVERIFY2(details.startsWith(QStringLiteral("Could not execute '%1' to list the processes of localhost: ")
                                         .arg(backendPath())),
                  qPrintable(details));
         QVERIFY2(details.endsWith(QLatin1String(".\nPlease check the program exists and is executable.")),
                  qPrintable(details));
-        QVERIFY2(details.contains(QLatin1String("No such file or directory")), qPrintable(details));
+        QVERIFY2(details.contains(QLatin1String("Permission denied")), qPrintable(details));
     }
 
     // A node whose shell finds no backend (exit 127) is a failed host, and

@@ -107,6 +107,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -875,6 +876,51 @@ private slots:
         KyrConfig::instance()->setManualLaunchModeEnabled(false);
         QCOMPARE(bands, QStringList());
         QVERIFY2(manual < opened, qPrintable(QStringLiteral("manual launch opens %1 high").arg(manual)));
+    }
+
+    // Ticking ROCm shows its note under the section and the dialog grows
+    // for it; unticking takes the note away and the dialog shrinks back to
+    // its height before, in the Run dialog and in Manual Launch.
+    void rocmNoteComesAndGoes_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("run, wide desktop") << false << wideDesktop;
+        QTest::newRow("run, laptop") << false << laptop;
+        QTest::newRow("manual launch, wide desktop") << true << wideDesktop;
+        QTest::newRow("manual launch, laptop") << true << laptop;
+    }
+
+    void rocmNoteComesAndGoes()
+    {
+        QFETCH(bool, manual);
+        QFETCH(QSize, screen);
+        QVERIFY(useScreen(screen));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        KyrConfig::instance()->setManualLaunchModeEnabled(manual);
+        QDialog *run = shown(gui->runDialog());
+        auto *rocm = run->findChild<DetailsWidget *>(QStringLiteral("rocmDetailsWidget"));
+        QVERIFY(rocm);
+        // The section's own box, the one the user ticks (it has no body).
+        auto *box = rocm->findChild<QCheckBox *>();
+        QVERIFY(box && box->isVisible() && !box->isChecked());
+        const int before = run->height();
+        box->click();
+        settle();
+        const QString note = rocm->additionalSummaryText();
+        const int ticked = run->height();
+        box->click();
+        settle();
+        const int unticked = run->height();
+        const QStringList bands = WindowFit::emptyBands(run);
+        run->hide();
+        KyrConfig::instance()->setManualLaunchModeEnabled(false);
+        QCOMPARE(note, QStringLiteral("This option cannot be used alongside CUDA."));
+        QVERIFY2(ticked > before, qPrintable(QStringLiteral("%1 then %2").arg(before).arg(ticked)));
+        QCOMPARE(rocm->additionalSummaryText(), QString());
+        QCOMPARE(unticked, before);
+        QCOMPARE(bands, QStringList());
     }
 
     // The Breakpoints table sizes a column to its rows shown: to those the
