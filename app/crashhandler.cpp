@@ -334,12 +334,6 @@ void notifyListeners(const QString &text)
     MessageListeners::instance()->notify(QtDebugMsg, QMessageLogContext(), text);
 }
 
-QString toolShortName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->shortProductName() : QString::fromLatin1(ProductInfo::productName);
-}
-
 // --- handlers (async-signal-safe calls only) -------------------------------
 
 // Hands a crash to the watcher (async-signal-safe); false when it could
@@ -454,13 +448,13 @@ void runSelfDebugger(int signalNumber)
 void writeApologyAndBacktrace(int signalNumber)
 {
     reportCritical(QStringLiteral("We're sorry, %1 has received signal %2 and must exit immediately.\n%1 "
-                                              "will try to kill any remote processes and then generate a core file.\n%1 "
-                                              "will also create a backtrace.\nPlease send these files and message to "
-                                              "support via %3 and we WILL reply in person.\nNote: %1 may have "
-                                              "sustained too much damage to kill your job cleanly.\nWe recommend "
-                                              "checking your nodes for stale processes.")
-                                   .arg(toolShortName(), QString::number(signalNumber),
-                                        QString::fromLatin1(ProductInfo::supportContact)));
+                                  "will try to kill any remote processes and then generate a core file.\n%1 "
+                                  "will also create a backtrace.\nPlease send these files and message to "
+                                  "support via %3 and we WILL reply in person.\nNote: %1 may have "
+                                  "sustained too much damage to kill your job cleanly.\nWe recommend "
+                                  "checking your nodes for stale processes.")
+                       .arg(MorvaneTool::currentShortProductName(QString::fromLatin1(ProductInfo::productName)),
+                            QString::number(signalNumber), QString::fromLatin1(ProductInfo::supportContact)));
     const QString file = backtraceFilePath();
     if (consoleErrors())
         reportCritical(QStringLiteral("Saving backtrace to: ") + QString::fromLocal8Bit(QFile::encodeName(file)));
@@ -533,7 +527,7 @@ void prepareCrashKit()
     if (s_kit)
         return;
     auto kit = std::make_unique<CrashKit>();
-    const QString tool = toolShortName();
+    const QString tool = MorvaneTool::currentShortProductName(QString::fromLatin1(ProductInfo::productName));
     const QString product = QString::fromLatin1(ProductInfo::productName);
     // The apology, cut where the signal number goes in at the crash.
     const QString apology =
@@ -928,7 +922,7 @@ void showCrashDialog(int signalNumber, bool *continued)
     bool restartChosen = false;
     QCoreApplication *app = QCoreApplication::instance();
     if (qobject_cast<QApplication *>(app) && QThread::currentThread() == app->thread()) {
-        const QString shortName = toolShortName();
+        const QString shortName = MorvaneTool::currentShortProductName(QString::fromLatin1(ProductInfo::productName));
         QString text = QApplication::translate("CrashHandler",
                                                "We're sorry - something has gone wrong with %1: %2\nYou can try to "
                                                "continue but %1 may not function correctly.")

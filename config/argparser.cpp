@@ -68,7 +68,7 @@ ArgParser::ArgParser(const QStringList &arguments, int mode, QObject *parent)
     m_expressParser = new ExpressLaunchArgParser(this, mode);
 
     const MorvaneTool *tool = MorvaneTool::current();
-    const QString shortProduct = tool ? tool->shortProductName() : QString();
+    const QString shortProduct = MorvaneTool::currentShortProductName();
     const QString offlineHelp = tool ? tool->offlineOptionHelp() : QString();
 
     addFlagWithAliases(1, QStringLiteral("help"), {QStringLiteral("h")}, tr("display this help and exit"), 1, 0);

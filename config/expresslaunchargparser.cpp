@@ -32,7 +32,7 @@ int ExpressLaunchArgParser::handleTrailingArguments(const QStringList &arguments
         ArgParser *parent = parentParser();
         result = sessionLaunch->detectExpressLaunch(parent ? parent->mpiName() : QString(), m_launcher,
                                                     parent && parent->isForceMpiexec(),
-                                                    tool ? tool->productName() : QString(),
+                                                    MorvaneTool::currentProductName(),
                                                     tool ? tool->commandName() : QString(), m_launcherArguments);
     }
     if (!result.isValid()) {

@@ -5,8 +5,7 @@
 InteractiveToolArgParser::InteractiveToolArgParser(const QStringList &arguments, int mode, QObject *parent)
     : ArgParser(arguments, mode, parent)
 {
-    const MorvaneTool *tool = MorvaneTool::current();
-    const QString shortProduct = tool ? tool->shortProductName() : QString();
+    const QString shortProduct = MorvaneTool::currentShortProductName();
 
     addFlag(1, QStringLiteral("config"),
             tr("Deprecated. See %0 and %1")

@@ -89,6 +89,16 @@ MorvaneTool *MorvaneTool::current()
     return s_current;
 }
 
+QString MorvaneTool::currentProductName(const QString &fallback)
+{
+    return s_current ? s_current->productName() : fallback;
+}
+
+QString MorvaneTool::currentShortProductName(const QString &fallback)
+{
+    return s_current ? s_current->shortProductName() : fallback;
+}
+
 void MorvaneTool::setCurrent(MorvaneTool *tool)
 {
     s_current = tool;

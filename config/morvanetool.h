@@ -61,4 +61,8 @@ public:
     static MorvaneTool *findTool(const QString &name);
     static MorvaneTool *current();
     static void setCurrent(MorvaneTool *tool);
+    // The current tool's product name ("Tavik Kyr") and short name ("Kyr");
+    // the fallback while no tool is current.
+    static QString currentProductName(const QString &fallback = QString());
+    static QString currentShortProductName(const QString &fallback = QString());
 };

@@ -18,8 +18,7 @@ AttachFailedError::AttachFailedError(QWidget *parent, const QString &host) : QMe
     setModal(true);
     setIcon(QMessageBox::Warning);
     setWindowTitle(tr("Cannot connect to remote process"));
-    const MorvaneTool *tool = MorvaneTool::current();
-    const QString product = tool ? tool->productName() : QString();
+    const QString product = MorvaneTool::currentProductName();
     setText(tr("<p>%1 could not attach to processes on <tt>%2</tt>.</p><p>To debug your program, %1 needs to "
                "attach to a process on this node.</p><p>Please check the documentation for more information on "
                "connecting to remote hosts.</p>")

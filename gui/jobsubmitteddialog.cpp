@@ -59,10 +59,9 @@ void JobSubmittedDialog::buildForm()
     layout->setSpacing(6);
     layout->setContentsMargins(11, 11, 11, 11);
 
-    const MorvaneTool *tool = MorvaneTool::current();
     mDescription = new QLabel(tr("Your job has been submitted to the queue. %1 will continue automatically once "
                                  "the job has been started.")
-                                  .arg(tool ? tool->productName() : QString()),
+                                  .arg(MorvaneTool::currentProductName()),
                               this);
     mDescription->setObjectName(QStringLiteral("descriptionLbl"));
     mDescription->setFrameShape(QFrame::NoFrame);

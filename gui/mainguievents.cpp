@@ -170,7 +170,7 @@ void MainGUI::receiveStop(StopResponse *stop)
     const bool guardPagesOff = !(config && config->memoryDebuggingEnabled()
                                  && eventsGuardPagesOn(config->memoryDebuggingGuardPageOptions()));
     MorvaneTool *tool = MorvaneTool::current();
-    const QString product = tool ? tool->productName() : QString();
+    const QString product = MorvaneTool::currentProductName();
     const QString description = stop->describe(1, product, guardPagesOff, QString(), QString());
     if (mSessionRunning) {
         if (!envIsEnabled(envSwitchName("DISABLE_GET_FILES_AFTER_STOP")) && stop->symbolsChanged() && !ranks.isEmpty()) {

@@ -173,8 +173,7 @@ QString MainGUI::versionInformation(bool brief, VSystem2 *system)
 {
     Q_UNUSED(brief);
     const QString suite = QString::fromLatin1(ProductInfo::productName);
-    const MorvaneTool *tool = MorvaneTool::current();
-    const QString product = tool ? tool->productName() : suite;
+    const QString product = MorvaneTool::currentProductName(suite);
     const bool verbose = envIsEnabled(envSwitchName("VERBOSE_BUILD_INFO"));
 
     QString text = product + QLatin1Char('\n');
@@ -218,9 +217,8 @@ QString MainGUI::versionInformation(bool brief, VSystem2 *system)
 
 void MainGUI::updateWindowTitle(const QString &prefix)
 {
-    const MorvaneTool *tool = MorvaneTool::current();
     const QString suite = QString::fromLatin1(ProductInfo::productName);
-    const QString product = tool ? tool->productName() : suite;
+    const QString product = MorvaneTool::currentProductName(suite);
     QString title;
     if (!prefix.isEmpty())
         title = tr("%1 - ").arg(prefix);
@@ -253,8 +251,7 @@ QString MainGUI::extraInfoHtml()
 
 QString MainGUI::pythonDebuggingPage()
 {
-    const MorvaneTool *tool = MorvaneTool::current();
-    const QString shortName = tool ? tool->shortProductName() : QString();
+    const QString shortName = MorvaneTool::currentShortProductName();
     return tr("<html><body style=\"font-family: sans-serif\">"
               "<h1 style=\"font-size: x-large\">Debugging Python</h1>"
               "<h3>Getting started</h3>"

@@ -81,12 +81,6 @@ void prelaunchPrintAndExit(const QString &text)
     std::exit(1);
 }
 
-QString prelaunchProductName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QCoreApplication::applicationName();
-}
-
 } // namespace
 
 // --- The command line ---------------------------------------------------------------
@@ -111,7 +105,8 @@ bool MainGUI::applyReverseConnectArgs()
                 }
             }
             if (parser->isInteractive() && mainWindow())
-                QMessageBox::information(mainWindow(), prelaunchProductName(), text);
+                QMessageBox::information(mainWindow(),
+                                         MorvaneTool::currentProductName(QCoreApplication::applicationName()), text);
         }
     }
     m_parser = ArgParser::instance();
@@ -179,8 +174,8 @@ bool MainGUI::checkSharedDirectory(bool forceDialog, bool forceRequired)
     // shared directory): so does the check.
     if (farHome.isValid() && (directory == QLatin1String("~") || directory.startsWith(QLatin1String("~/"))))
         directory = farHome.value() + directory.mid(1);
-    QString message = prelaunchDirectoryProblem(portal, directory, directory.isEmpty() ? RemoteFileInfo()
-                                                                                       : portal->getFileInfo(directory));
+    QString message = prelaunchDirectoryProblem(
+        portal, directory, directory.isEmpty() ? RemoteFileInfo() : portal->getFileInfo(directory));
     if (message.isEmpty() && (!directory.isEmpty() || !required) && !forceDialog)
         return true;
 
@@ -240,7 +235,8 @@ bool MainGUI::checkSharedDirectory(bool forceDialog, bool forceRequired)
     if (!interactive) {
         const QString file = config->userDescriptor().path;
         message += tr("\n\nTo fix the problem edit the 'shared directory' entry in '%1'.").arg(file);
-        message += tr(" Or launch your program with %1 in GUI mode.").arg(prelaunchProductName());
+        message += tr(" Or launch your program with %1 in GUI mode.")
+                       .arg(MorvaneTool::currentProductName(QCoreApplication::applicationName()));
         MorvaneTool *tool = MorvaneTool::current();
         message += tr("\n\nIf the file '%1' does not exist, you can create it by starting '%2 --%3'.")
                        .arg(file, tool ? tool->commandName() : QString(), QStringLiteral("clean-config"));
@@ -270,7 +266,7 @@ bool MainGUI::checkTargetApp()
     if (!config || config->launchConfig().expressLaunchMode())
         return true;
     QString path = config->applicationPath();
-    const QString product = prelaunchProductName();
+    const QString product = MorvaneTool::currentProductName(QCoreApplication::applicationName());
     if (path.isEmpty() || RemoteLaunchManager::isConnected())
         return true;
     Portal *portal = Portal::instance();

@@ -27,12 +27,6 @@ QMessageBox *buildBox(QMessageBox::Icon icon, QWidget *parent, const QString &ti
     return box;
 }
 
-QString appTitle()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
 } // namespace
 
 int execMessageBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text,
@@ -81,7 +75,8 @@ int criticalBox(QWidget *parent, const QString &title, const QString &text, cons
 
 int criticalBoxWithAppTitle(QWidget *parent, const QString &text)
 {
-    return execMessageBox(QMessageBox::Critical, parent, appTitle(), text, QString(), Qt::AutoText);
+    return execMessageBox(QMessageBox::Critical, parent, MorvaneTool::currentProductName(), text, QString(),
+                          Qt::AutoText);
 }
 
 int informationBox(QWidget *parent, const QString &title, const QString &text, Qt::TextFormat format,
@@ -97,7 +92,8 @@ int warningBox(QWidget *parent, const QString &title, const QString &text, const
 
 int warningBoxWithAppTitle(QWidget *parent, const QString &text)
 {
-    return execMessageBox(QMessageBox::Warning, parent, appTitle(), text, QString(), Qt::AutoText);
+    return execMessageBox(QMessageBox::Warning, parent, MorvaneTool::currentProductName(), text, QString(),
+                          Qt::AutoText);
 }
 
 void showCriticalBox(QWidget *parent, const QString &title, const QString &text, const QString &details)
@@ -112,7 +108,7 @@ void showInformationBox(QWidget *parent, const QString &title, const QString &te
 
 void showInformationBoxWithAppTitle(QWidget *parent, const QString &text)
 {
-    showMessageBox(QMessageBox::Information, parent, appTitle(), text, QString());
+    showMessageBox(QMessageBox::Information, parent, MorvaneTool::currentProductName(), text, QString());
 }
 
 void showWarningBox(QWidget *parent, const QString &title, const QString &text, const QString &details)
@@ -122,5 +118,5 @@ void showWarningBox(QWidget *parent, const QString &title, const QString &text, 
 
 void showWarningBoxWithAppTitle(QWidget *parent, const QString &text)
 {
-    showMessageBox(QMessageBox::Warning, parent, appTitle(), text, QString());
+    showMessageBox(QMessageBox::Warning, parent, MorvaneTool::currentProductName(), text, QString());
 }

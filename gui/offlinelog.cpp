@@ -378,8 +378,7 @@ void CmdlineOfflineLog::logMessage(const LogMessage &message)
 {
     if (!message.isMessageBox())
         return;
-    MorvaneTool *tool = MorvaneTool::current();
-    const QString prefix = tool ? tool->shortProductName() : QStringLiteral("Kyr");
+    const QString prefix = MorvaneTool::currentShortProductName(QStringLiteral("Kyr"));
     QString line = QStringLiteral("%1: %2").arg(prefix, message.text());
     if (line.endsWith(QLatin1Char('\n')))
         line.chop(1);

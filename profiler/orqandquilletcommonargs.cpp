@@ -305,7 +305,7 @@ void OrqAndQuilletCommonArgs::processPerfMetrics()
     }
     if (specification.isInformationRequest()) {
         const MorvaneTool *tool = MorvaneTool::current();
-        QString help = specification.informationText(tool ? tool->productName() : QString(),
+        QString help = specification.informationText(MorvaneTool::currentProductName(),
                                                      tool ? tool->commandName() : QString());
         if (!help.endsWith(QLatin1Char('\n')))
             help += QLatin1Char('\n');

@@ -64,13 +64,6 @@ bool isOnLocalDrive(const QString &path)
 // The bound of the innermost ScopedWaitLimit of this thread.
 thread_local int scopedWaitLimitMs = -1;
 
-QString currentProductName()
-{
-    if (MorvaneTool *tool = MorvaneTool::current())
-        return tool->productName();
-    return QString::fromLatin1(ProductInfo::productName);
-}
-
 } // namespace
 
 RemotePortal::RemotePortal(QObject *parent)
@@ -192,10 +185,12 @@ QPair<RemotePortal::StartStatus, QString> RemotePortal::initDaemon(const ClientM
             const QString fullKey = QStringLiteral("kyr-remoted full version");
             const QString remote = handshake.contains(fullKey) ? handshake.value(fullKey).toString()
                                                                : handshake.value(versionKey).toString();
-            const QString text = QStringLiteral("The local version of %1 (%2) is not compatible with the remote "
-                                                "version (%3).\n\nPlease ensure you have the same version "
-                                                "installed on the local and remote hosts.")
-                                     .arg(currentProductName(), productVersion(), remote);
+            const QString text =
+                QStringLiteral("The local version of %1 (%2) is not compatible with the remote "
+                               "version (%3).\n\nPlease ensure you have the same version "
+                               "installed on the local and remote hosts.")
+                    .arg(MorvaneTool::currentProductName(QString::fromLatin1(ProductInfo::productName)),
+                         productVersion(), remote);
             queueConnectionFailedError(text, VersionMismatchPriority);
             return qMakePair(VersionMismatch, text);
         }

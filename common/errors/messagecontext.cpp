@@ -41,9 +41,7 @@ MessageContext MessageContext::current()
 
 QString MessageContext::currentProductName()
 {
-    if (MorvaneTool *tool = MorvaneTool::current())
-        return tool->productName();
-    return suiteName();
+    return MorvaneTool::currentProductName(suiteName());
 }
 
 QString MessageContext::currentProgramPath()

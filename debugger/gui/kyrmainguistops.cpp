@@ -66,12 +66,6 @@ bool continueOnFork()
     return envSwitchEnabled("CONTINUE_ON_FORK");
 }
 
-QString stopProductName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
 bool stopRunIsInteractive()
 {
     ArgParser *parser = ArgParser::instance();
@@ -182,7 +176,7 @@ void KyrMainGUI::receiveStop(StopResponse *stop)
     }
     const QString forkText = VSystem2::forkStopExplanation();
     auto described = [&](const QString &extra) {
-        return stop->describe(1, stopProductName(), guardPagesOff, forkText, extra);
+        return stop->describe(1, MorvaneTool::currentProductName(), guardPagesOff, forkText, extra);
     };
     auto report = [&](const QString &text, int kind) {
         SignalMessageBox::showStopMessage(parent, processes, thread, text, kind, false);

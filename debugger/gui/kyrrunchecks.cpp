@@ -40,12 +40,6 @@ namespace runchecks {
 const char switchPrefix[] = "MORVANE_";
 const char memoryDebuggingHelpPage[] = "kyr/memory_debugging_kyr/memory_debugging_options.html#memory-debugging-options";
 
-QString productName()
-{
-    const MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
 bool switchOn(const char *suffix)
 {
     return envSwitchEnabled(suffix);
@@ -107,7 +101,7 @@ int KyrRun::showRequest(const MessageRequest &request)
 bool KyrRun::askToContinue(const QString &question, Qt::TextFormat format)
 {
     MessageRequest request;
-    request.title = runchecks::productName();
+    request.title = MorvaneTool::currentProductName();
     request.text = question;
     request.format = format;
     request.buttons = QMessageBox::Yes | QMessageBox::No;
@@ -119,7 +113,7 @@ bool KyrRun::askToContinue(const QString &question, Qt::TextFormat format)
 void KyrRun::showMessage(const QString &message, const QString &helpLink)
 {
     MessageRequest request;
-    request.title = runchecks::productName();
+    request.title = MorvaneTool::currentProductName();
     request.text = message;
     request.buttons = QMessageBox::Ok;
     if (!helpLink.isEmpty())
@@ -133,7 +127,7 @@ QString KyrRun::scriptWarningText(const QString &displayName)
 {
     return tr("<p>The file \"<tt>%1</tt>\" looks like a script rather than a binary executable.</p><p>%2 may be "
               "unable to start this application.</p><p>Do you want to start anyway?")
-        .arg(displayName, htmlEscape(runchecks::productName()));
+        .arg(displayName, htmlEscape(MorvaneTool::currentProductName()));
 }
 
 void KyrRun::setBusyCursor(bool on)
@@ -358,7 +352,7 @@ bool KyrRun::checkProgramFile(RunCheckState &state)
             info = portal->getFileInfo(found.path());
     }
     // 9.
-    const QString product = htmlEscape(runchecks::productName());
+    const QString product = htmlEscape(MorvaneTool::currentProductName());
     QString question;
     if (info.exists && info.isDir) {
         question = tr("<p>The file \"<tt>%1</tt>\" is a directory on this machine.<p>%2 may be unable to start this "

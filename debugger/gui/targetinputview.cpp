@@ -26,12 +26,6 @@
 
 namespace {
 
-QString productName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QStringLiteral("Kyr");
-}
-
 MPIVersionInfo sessionMpiVersionInfo()
 {
     if (VSystem2 *system = VSystem2::instance())
@@ -155,7 +149,7 @@ void TargetInputView::morphInputEnabled(bool enabled)
     if (enabled) {
         if (inputGoesThroughLauncher()) {
             mNoteLabel->setText(tr("Note: %1 can only send input to the %2 process with this %3 implementation")
-                                    .arg(productName(), launcherName(),
+                                    .arg(MorvaneTool::currentProductName(QStringLiteral("Kyr")), launcherName(),
                                          Nomenclature::programmingModelName(false, true)));
             mNoteLabel->show();
         } else {
@@ -167,11 +161,12 @@ void TargetInputView::morphInputEnabled(bool enabled)
     if (isAttaching()) {
         mNoteLabel->setText(tr("%1 cannot send input to a program it has attached to.\nUse the terminal that "
                                "started your program to send input (and to see its output).")
-                                .arg(productName()));
+                                .arg(MorvaneTool::currentProductName(QStringLiteral("Kyr"))));
         mNoteLabel->show();
     } else if (stdinMode() == 2) {
         mNoteLabel->setText(tr("%1 cannot send input to a program started with this %2 implementation.")
-                                .arg(productName(), Nomenclature::programmingModelName(false, true)));
+                                .arg(MorvaneTool::currentProductName(QStringLiteral("Kyr")),
+                                     Nomenclature::programmingModelName(false, true)));
         mNoteLabel->show();
     }
 }
@@ -269,7 +264,7 @@ void TargetInputView::sendInputFromFile()
     if (!read) {
         QMessageBox::critical(this, tr("Cannot open file"),
                               tr("%1 can't open \"%2\"\nCheck you have permission to access this file.")
-                                  .arg(productName(), path),
+                                  .arg(MorvaneTool::currentProductName(QStringLiteral("Kyr")), path),
                               QMessageBox::Ok);
         return;
     }

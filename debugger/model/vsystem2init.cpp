@@ -472,8 +472,7 @@ bool VSystem2::isNoMpi() const
 
 QString VSystem2::forkStopExplanation()
 {
-    MorvaneTool *tool = MorvaneTool::current();
     return tr("Process forked.\n\nTo prevent %1 stopping your program when it forks, uncheck Control->Default "
               "Breakpoints->Stop on fork.")
-        .arg(tool ? tool->productName() : QString());
+        .arg(MorvaneTool::currentProductName());
 }

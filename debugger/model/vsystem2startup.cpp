@@ -34,12 +34,6 @@
 
 namespace {
 
-QString startupProductName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString::fromLatin1(ProductInfo::productName);
-}
-
 bool verboseBuildInfo()
 {
     return envSwitchEnabled("VERBOSE_BUILD_INFO");
@@ -279,7 +273,8 @@ void VSystem2::appendSupportInformation(QStringList &lines) const
     PortalUtils *utils = portal ? portal->portalUtils() : nullptr;
     const bool remote = Portal::isRemoteActive();
     const QString version = startupVersionText();
-    lines << QStringLiteral("Product: %1").arg(startupProductName());
+    lines << QStringLiteral("Product: %1")
+                 .arg(MorvaneTool::currentProductName(QString::fromLatin1(ProductInfo::productName)));
     lines << version;
     if (remote) {
         lines << QStringLiteral("Remote client version: %1").arg(version);
@@ -403,8 +398,9 @@ void VSystem2::startBackendArchive()
     m_tarballProgress.reset();
     m_tarballProgress.reset(ModelHooks::instance()->startBackgroundTask(
         5, QStringLiteral("BuildTarballTask"), properties, tr("Backend Archiver"),
-        tr("Please wait while %1 creates the backend archive...").arg(startupProductName()), this,
-        "tarballFinished"));
+        tr("Please wait while %1 creates the backend archive...")
+            .arg(MorvaneTool::currentProductName(QString::fromLatin1(ProductInfo::productName))),
+        this, "tarballFinished"));
     if (m_tarballProgress)
         connect(m_tarballProgress.get(), &ProgressObject::statusTextChanged, this, &VSystem2::startupMessage);
 

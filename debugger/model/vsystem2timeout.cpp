@@ -27,16 +27,10 @@ bool noTimeout()
     return envSwitchEnabled("NO_TIMEOUT");
 }
 
-QString timeoutProductName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString::fromLatin1(ProductInfo::productName);
-}
-
 // The texts every case shares.
 struct TimeoutWords
 {
-    QString product = timeoutProductName();
+    QString product = MorvaneTool::currentProductName(QString::fromLatin1(ProductInfo::productName));
     QString contact = QString::fromLatin1(ProductInfo::supportTeam);
     QString launcher;
     QString where;
@@ -84,7 +78,7 @@ QString VSystem2::httpProxyWarning()
         return QString();
     return tr("The http_proxy environment variable is set, this may be interfering with %1's startup. Try removing "
               "the http_proxy environment variable and start again.")
-        .arg(timeoutProductName());
+        .arg(MorvaneTool::currentProductName(QString::fromLatin1(ProductInfo::productName)));
 }
 
 QStringList VSystem2::timeoutMessageLines()

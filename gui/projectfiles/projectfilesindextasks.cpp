@@ -21,12 +21,6 @@ namespace {
 // increment.
 int gLoadTagsCounter = 0;
 
-QString indexProductName()
-{
-    const MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
 } // namespace
 
 void ProjectFilesIndex::cancelTaskOf(ProgressObject *progress)
@@ -82,11 +76,10 @@ ProgressObject *ProjectFilesIndex::startIndexTask(ProjectFilesTask task, const Q
 {
     const TaskKindInfo &info = taskKindInfo(task);
     ProjectFilesTaskService *service = ProjectFilesTaskService::installed();
-    ProgressObject *progress =
-        service ? service->startTask(QLatin1String(info.taskClass), properties, tr(info.title),
-                                     tr(info.pleaseWait).arg(indexProductName()), this, info.finishedSlot,
-                                     info.partialSlot)
-                : nullptr;
+    ProgressObject *progress = service ? service->startTask(QLatin1String(info.taskClass), properties, tr(info.title),
+                                                            tr(info.pleaseWait).arg(MorvaneTool::currentProductName()),
+                                                            this, info.finishedSlot, info.partialSlot)
+                                       : nullptr;
     progressPointer(task) = progress;
     if (progress)
         emit backgroundTaskProgress(task, progress);

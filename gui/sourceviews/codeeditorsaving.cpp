@@ -86,10 +86,9 @@ void CodeEditor::saveAs()
 void CodeEditor::openInExternalEditor()
 {
     if (codeeditor_support::activePortalIsRemote()) {
-        const MorvaneTool *tool = MorvaneTool::current();
         QMessageBox::warning(this, tr("Open Editor"),
                              tr("%1 cannot edit files belonging to a remote filesystem")
-                                 .arg(tool ? tool->productName() : QString()),
+                                 .arg(MorvaneTool::currentProductName()),
                              QMessageBox::Ok);
         return;
     }

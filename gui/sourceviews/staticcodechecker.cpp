@@ -113,10 +113,9 @@ bool StaticCodeChecker::start(const QString &localPath, const QStringList &check
         return false;
     mLocalPath = localPath;
     mCheckerName = checkerName;
-    const MorvaneTool *tool = MorvaneTool::current();
     taskStarter()(commandTextForArguments(checker), tr("Static Code Check (%0)").arg(QFileInfo(localPath).fileName()),
                   tr("Please wait whilst %1 runs a static code analysis tool...")
-                      .arg(tool ? tool->productName() : QString()),
+                      .arg(MorvaneTool::currentProductName()),
                   this, "staticCodeCheckProcessFinished");
     return true;
 }

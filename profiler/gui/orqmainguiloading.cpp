@@ -45,8 +45,7 @@ void OrqMainGUI::autoLoadFile()
 
 void OrqMainGUI::autoConvertLogFile()
 {
-    const MorvaneTool *tool = MorvaneTool::current();
-    const QString title = tool ? tool->productName() : QString();
+    const QString title = MorvaneTool::currentProductName();
     const auto critical = [this, &title](const QString &text) {
         execMessageBox(QMessageBox::Critical, mainWindow(), title, text, QString(), Qt::PlainText);
     };

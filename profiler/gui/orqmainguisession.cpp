@@ -57,18 +57,6 @@ KyrConfig *configuration()
     return KyrConfig::instance();
 }
 
-QString productName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
-QString shortName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->shortProductName() : QString();
-}
-
 void setFailureExitCode()
 {
     QShutdownGroup::globalInstance()->setExitCode(1);
@@ -151,7 +139,7 @@ void OrqMainGUI::startSession(int numProcesses, bool fromAutoStart)
         printToolBanner();
     createMetricDefinitionsReader();
 
-    const QString failure = OrqStartChecks::failure(startFacts(), shortName(),
+    const QString failure = OrqStartChecks::failure(startFacts(), MorvaneTool::currentShortProductName(),
                                                     QString::fromLatin1(ProductInfo::productName));
     if (!failure.isEmpty()) {
         failStart(failure);
@@ -258,7 +246,7 @@ bool OrqMainGUI::loadDefaultMetricDefinitions()
 
 void OrqMainGUI::failStart(const QString &message)
 {
-    criticalBox(mainWindow(), productName(), message);
+    criticalBox(mainWindow(), MorvaneTool::currentProductName(), message);
     if (argParser() && !argParser()->isInteractive())
         setFailureExitCode();
     abortStartSession();
@@ -475,8 +463,8 @@ void OrqMainGUI::receiveStop(StopResponse *stop)
     if (mStopMessageShown || (mWorkflow && mWorkflow->currentStateId() == OrqWorkflow::FinishState))
         return;
     mStopMessageShown = true;
-    criticalBox(mainWindow(), productName(),
-                stop->describe(1, productName(), true, VSystem2::forkStopExplanation(), QString()));
+    criticalBox(mainWindow(), MorvaneTool::currentProductName(),
+                stop->describe(1, MorvaneTool::currentProductName(), true, VSystem2::forkStopExplanation(), QString()));
 }
 
 void OrqMainGUI::receiveFileList(Response *files)

@@ -153,8 +153,7 @@ void OrqMainGUI::showMetadataSummary()
                              .arg(family)
                              .arg(QApplication::font().pointSize())
                          + htmlEscape(data->metadataSummary(100, false)) + QStringLiteral("</pre>");
-    const MorvaneTool *tool = MorvaneTool::current();
-    informationBox(mainWindow(), tool ? tool->productName() : QString(), text, Qt::AutoText,
+    informationBox(mainWindow(), MorvaneTool::currentProductName(), text, Qt::AutoText,
                    data->metadataSummary(std::numeric_limits<int>::max(), false));
 }
 

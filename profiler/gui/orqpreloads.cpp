@@ -74,9 +74,8 @@ MainGUI *OrqPreloads::ownerGui() const
 
 void OrqPreloads::showCritical(const QString &text)
 {
-    const MorvaneTool *tool = MorvaneTool::current();
     MainGUI *gui = ownerGui();
-    criticalBox(gui ? gui->mainWindow() : nullptr, tool ? tool->productName() : QString(), text);
+    criticalBox(gui ? gui->mainWindow() : nullptr, MorvaneTool::currentProductName(), text);
 }
 
 void OrqPreloads::prepare()
@@ -195,11 +194,10 @@ bool OrqPreloads::createMpiWrapper(bool cray, const QString &mpiExecutable, cons
     properties.insert(QStringLiteral("mpiExecutable"), mpiExecutable);
     properties.insert(QStringLiteral("mpiName"), mpiName);
 
-    const MorvaneTool *tool = MorvaneTool::current();
     BackgroundTaskProgress *progress = BackgroundTaskManager::instance()->startTask(
         WrapperTaskKind, QStringLiteral("MPIWrapperTask"), properties, QStringLiteral("MPI Wrapper Creator"),
         tr("Please wait while %1 creates an MPI wrapper library for your system...")
-            .arg(tool ? tool->shortProductName() : QString()),
+            .arg(MorvaneTool::currentShortProductName()),
         this, "mpiWrapperFinished", nullptr, true);
     delete mWrapperProgress.data();
     mWrapperProgress = progress;

@@ -51,12 +51,6 @@ OrqConfig *orqConfig()
     return config ? config->orqConfig() : nullptr;
 }
 
-QString toolShortName()
-{
-    const MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->shortProductName() : QStringLiteral("Orq");
-}
-
 QString suiteName()
 {
     return QString::fromLatin1(ProductInfo::productName);
@@ -501,8 +495,7 @@ void OrqRunDialog::warn(const QString &message, Qt::TextFormat format)
     // The box of showMessage with no help link; the texts written with line
     // breaks are shown as plain text so that the breaks stay.
     MessageRequest request;
-    const MorvaneTool *tool = MorvaneTool::current();
-    request.title = tool ? tool->productName() : QString();
+    request.title = MorvaneTool::currentProductName();
     request.text = message;
     request.format = format;
     request.buttons = QMessageBox::Ok;
@@ -545,7 +538,7 @@ QString OrqRunDialog::linkageWarning(const ApplicationProperties &p, bool mpiInU
         return tr("Your program is statically linked with the MPI implementation libraries.\n\nTo profile your "
                   "program with %1 it must also be explicitly statically linked with the Morvane MPI wrapper "
                   "library.\n\nSee the %2 User Guide for details.")
-            .arg(toolShortName(), suiteName());
+            .arg(MorvaneTool::currentShortProductName(QStringLiteral("Orq")), suiteName());
     // 5a. A dynamic program needs the libraries preloaded.
     const bool samplerLinked = p.isStaticSampler || p.isDynamicSampler;
     const bool wrapperLinked = p.isStaticWrapper || p.isDynamicWrapper;
@@ -556,7 +549,7 @@ QString OrqRunDialog::linkageWarning(const ApplicationProperties &p, bool mpiInU
             return tr("%1 does not support preloading the Morvane sampler or MPI wrapper with your MPI "
                       "implementation.\n\nYou must explicitly link your program with the Morvane sampler and MPI "
                       "wrapper libraries.\n\nSee the %2 user guide for details.")
-                .arg(toolShortName(), suiteName());
+                .arg(MorvaneTool::currentShortProductName(QStringLiteral("Orq")), suiteName());
     }
     return QString();
 }

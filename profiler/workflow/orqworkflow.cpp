@@ -131,8 +131,7 @@ void OrqWorkflow::reportSessionLost()
     if (printsConsoleProgress())
         writeToStandardError(tr("%1 lost the profiling session before the profile was gathered\n").arg(shortName()));
     // Not modal: the main GUI is tearing the session down around this call.
-    const MorvaneTool *tool = MorvaneTool::current();
-    showCriticalBox(MainWindow::instance(), tool ? tool->productName() : QString(),
+    showCriticalBox(MainWindow::instance(), MorvaneTool::currentProductName(),
                     tr("The session ended before %1 could gather the profile of your program. No profile was "
                        "recorded.")
                         .arg(shortName()));

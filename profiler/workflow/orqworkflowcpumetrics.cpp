@@ -48,8 +48,7 @@ public:
 
 void showCritical(const QString &text, const QString &details = QString())
 {
-    const MorvaneTool *tool = MorvaneTool::current();
-    criticalBox(MainWindow::instance(), tool ? tool->productName() : QString(), text, details);
+    criticalBox(MainWindow::instance(), MorvaneTool::currentProductName(), text, details);
 }
 
 bool legacyPapiEnabledByDefault(const MetricDefinitions &definitions)

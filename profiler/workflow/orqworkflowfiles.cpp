@@ -72,8 +72,7 @@ bool OrqWorkflow::printsConsoleProgress()
 
 QString OrqWorkflow::shortName()
 {
-    const MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->shortProductName() : QStringLiteral("Orq");
+    return MorvaneTool::currentShortProductName(QStringLiteral("Orq"));
 }
 
 void OrqWorkflow::maybePrintAnalysisStarted()
@@ -189,8 +188,7 @@ void OrqWorkflow::checkSampleCount()
     box->setWindowModality(Qt::WindowModal);
     box->setModal(true);
     box->setIcon(QMessageBox::Warning);
-    const MorvaneTool *tool = MorvaneTool::current();
-    box->setWindowTitle(tool ? tool->productName() : QString());
+    box->setWindowTitle(MorvaneTool::currentProductName());
     box->setAttribute(Qt::WA_DeleteOnClose);
     OfflineSupport::autoAnswerDialog(box, QMessageBox::Ok, 500);
     box->show();

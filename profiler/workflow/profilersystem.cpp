@@ -486,7 +486,7 @@ void ProfilerSystem::stopFinishTimer()
 void ProfilerSystem::abortFinish()
 {
     const MorvaneTool *tool = MorvaneTool::current();
-    const QString product = tool ? tool->productName() : QStringLiteral("Orq");
+    const QString product = MorvaneTool::currentProductName(QStringLiteral("Orq"));
     QString support = tool ? tool->supportName() : QString();
     if (support.isEmpty())
         support = QStringLiteral("the Tavik Corveth support team");

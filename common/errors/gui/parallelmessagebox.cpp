@@ -20,8 +20,7 @@
 ParallelMessageBox::ParallelMessageBox(QWidget *parent, const QString &name) : QMessageBox(parent)
 {
     setObjectName(name.isNull() ? QStringLiteral("") : name);
-    MorvaneTool *tool = MorvaneTool::current();
-    setWindowTitle(tool ? tool->productName() : QString::fromLatin1(ProductInfo::productName));
+    setWindowTitle(MorvaneTool::currentProductName(QString::fromLatin1(ProductInfo::productName)));
     if (QLabel *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
         label->setTextInteractionFlags(label->textInteractionFlags() | Qt::TextSelectableByMouse);
         label->setOpenExternalLinks(false);

@@ -41,13 +41,6 @@ bool isQueueable(int kind)
     return kind == BackgroundTaskManager::StaticCodeCheck || kind == BackgroundTaskManager::TorsampCheck;
 }
 
-QString productName()
-{
-    if (MorvaneTool *tool = MorvaneTool::current())
-        return tool->productName();
-    return QCoreApplication::applicationName();
-}
-
 } // namespace
 
 BackgroundTaskManager *BackgroundTaskManager::instance()
@@ -570,7 +563,7 @@ void BackgroundTaskManager::showStaticCheckTimeoutBox()
     box->setText(tr("%1 is currently set to automatically check your code for potential errors (in the \"Code "
                     "Viewer\" section of the Files->%2).\n\nThis is taking a long time for your current "
                     "application.\n")
-                     .arg(productName(), optionsWord())
+                     .arg(MorvaneTool::currentProductName(QCoreApplication::applicationName()), optionsWord())
                  + tr("\nYou can permanently disable this automatic checking by deselecting the checkbox here.\n"));
 
     auto *checks = new QVBoxLayout;

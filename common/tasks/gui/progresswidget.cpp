@@ -53,13 +53,6 @@ private:
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
 
-QString currentProductName()
-{
-    if (MorvaneTool *tool = MorvaneTool::current())
-        return tool->productName();
-    return QApplication::applicationName();
-}
-
 } // namespace
 
 struct ProgressWidget::Form
@@ -336,7 +329,8 @@ void ProgressWidget::updateAborted(bool processEventLoop)
     if (m_progress && !m_progress->abortReason.isEmpty()) {
         // The reason is the task's own text: escaped, so that it shows as
         // written and never as markup.
-        execMessageBox(QMessageBox::Warning, MainWindow::instance(), currentProductName(),
+        execMessageBox(QMessageBox::Warning, MainWindow::instance(),
+                       MorvaneTool::currentProductName(QApplication::applicationName()),
                        htmlEscape(m_progress->abortReason, true), m_progress->abortDetails, Qt::RichText);
     }
     emit abortedAndErrorDisplayed();

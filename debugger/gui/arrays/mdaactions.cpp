@@ -70,8 +70,7 @@ void MDAVisualiseAction::handleResponse(Command *command, Response *response)
 bool MDAVisualiseAction::setType(const QString &typeName)
 {
     MDAExportAction::setType(typeName);
-    MorvaneTool *tool = MorvaneTool::current();
-    const QString product = tool ? tool->productName() : QString();
+    const QString product = MorvaneTool::currentProductName();
     QString refusal;
     if (elementType() < 0)
         refusal = tr("%1 can only visualise basic types like int, double, INTEGER, REAL, etc.").arg(product);

@@ -202,12 +202,6 @@ QWidget *MDArrayActor::window() const
     return m_viewer.get();
 }
 
-QString MDArrayActor::productName() const
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
 bool MDArrayActor::hasDistributedDimensions() const
 {
     return m_editorActor->hasDistributedDimensions();
@@ -624,7 +618,7 @@ bool MDArrayActor::confirmFullRetrieval(bool groupWideCheck)
     const QString retrieve =
         tr("To perform this action %1 must retrieve all the elements in the array slice.\nThis may take a long "
            "time. Do you wish to continue?")
-            .arg(productName());
+            .arg(MorvaneTool::currentProductName());
     QString text;
     QMessageBox::Icon icon = QMessageBox::Critical;
     if (cells > mdaLargeSliceCells) {

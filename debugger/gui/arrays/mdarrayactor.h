@@ -174,7 +174,6 @@ private:
                          uindex_t right);
     void resetCells();
     QWidget *window() const;
-    QString productName() const;
     bool hasDistributedDimensions() const;
 
     ArrayExpressionEditorActor *m_editorActor = nullptr;

@@ -433,7 +433,7 @@ void MDArrayViewer::exportClicked()
 
 void MDArrayViewer::visualizeClicked()
 {
-    const QString product = MorvaneTool::current() ? MorvaneTool::current()->productName() : QString();
+    const QString product = MorvaneTool::currentProductName();
     if (!QGLFormat::hasOpenGL()) {
         QMessageBox box(QMessageBox::Warning, tr("OpenGL not detected"),
                         tr("%1's 3D display uses OpenGL, which doesn't seem to be available on this system.\n"

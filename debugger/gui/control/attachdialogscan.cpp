@@ -35,12 +35,6 @@
 
 namespace {
 
-QString scanProductName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
 QString timedEventName()
 {
     return QStringLiteral("scan");
@@ -91,7 +85,7 @@ void AttachDialog::startScan()
                                  {QStringLiteral("hostNames"), hostNames}};
     mScanProgress = BackgroundTaskManager::instance()->startTask(
         BackgroundTaskManager::NodeScan, QStringLiteral("ListProcessesTask"), properties, tr("Scan Nodes"),
-        tr("Please wait while %1 scans your nodes for processes...").arg(scanProductName()), this,
+        tr("Please wait while %1 scans your nodes for processes...").arg(MorvaneTool::currentProductName()), this,
         "scanComplete", "nodeComplete", true);
     if (mScanProgress) {
         mScanProgress->setParent(this);
@@ -137,7 +131,7 @@ void AttachDialog::showSearchingPage()
 {
     clearJobPages();
     const QSignalBlocker blocker(mJobToolBox);
-    auto *label = new QLabel(tr("%1 is scanning for processes...").arg(scanProductName()));
+    auto *label = new QLabel(tr("%1 is scanning for processes...").arg(MorvaneTool::currentProductName()));
     mJobToolBox->addItem(label, tr("Searching..."));
 }
 
@@ -289,7 +283,7 @@ void AttachDialog::reportFailedHosts(const QStringList &hosts)
     }
     // Each part is filled on its own, so that a host name's "%" text is
     // never read as a place to fill.
-    const QString product = htmlEscape(scanProductName());
+    const QString product = htmlEscape(MorvaneTool::currentProductName());
     const QString text = firstSentence.arg(product, htmlEscape(hosts.join(QStringLiteral(", ")))) + answers
         + rest.arg(product, htmlEscape(shellQuoteEscapeDollar(libexec)),
                    htmlEscape(shellQuoteEscapeDollar(hosts.first())),

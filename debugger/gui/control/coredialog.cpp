@@ -37,12 +37,6 @@ QString coreStartFolder(const QString &path)
     return PathString(portal ? portal->expandVariables(path) : path).path();
 }
 
-QString coreProductName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
 QPushButton *coreBrowseButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
@@ -219,7 +213,7 @@ void CoreDialog::checkApplication()
     }
     if (warning.isEmpty())
         return;
-    const QString product = coreProductName();
+    const QString product = MorvaneTool::currentProductName();
     QMessageBox box(QMessageBox::Warning, product, warning.arg(path, product), QMessageBox::Ok, this);
     box.exec();
 }

@@ -200,10 +200,9 @@ void KyrMessageQueueSystem::reportLibraryFailure()
     m_failureReported = true;
     QString text;
     if (m_searchPath.isEmpty()) {
-        MorvaneTool *tool = MorvaneTool::current();
         text = tr("%1 could not find a message queue debugging library to load on the remote machine. Please "
                   "check message queue debugging is supported by your MPI implementation.")
-                   .arg(tool ? tool->productName() : QString());
+                   .arg(MorvaneTool::currentProductName());
     } else {
         text = tr("The message queue debugging library %0 failed to load on the remote machine. Please check "
                   "message queue debugging is supported by your MPI implementation and the library is "

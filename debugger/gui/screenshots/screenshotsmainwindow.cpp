@@ -202,9 +202,8 @@ void KyrScreenshots::mainWindow()
     {
         const MainWindowSizeKept size(target);
         target->resize(1280, 960);
-        MorvaneTool *tool = MorvaneTool::current();
         target->setWindowTitle(QStringLiteral("%1 - %2 %3")
-                                   .arg(tool ? tool->productName() : QString(), MessageContext::suiteName(),
+                                   .arg(MorvaneTool::currentProductName(), MessageContext::suiteName(),
                                         productVersion()));
 
         if (gui->localsDock())

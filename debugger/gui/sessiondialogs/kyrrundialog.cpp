@@ -77,8 +77,7 @@ void KyrRunDialog::checkMemoryLanguage(bool checked)
     auto *starter = qobject_cast<DetailsWidget *>(sender());
     MessageRequest request;
     request.icon = QMessageBox::Question;
-    const MorvaneTool *tool = MorvaneTool::current();
-    request.title = tool ? tool->productName() : QString();
+    request.title = MorvaneTool::currentProductName();
     request.text = translated("The currently selected memory debugging 'language' option cannot be used with CUDA. To "
                               "enable both CUDA support and memory debugging please change the 'Langauge' in the "
                               "'Memory Debugging Options' dialog to one including thread support i.e. \"C++, "

@@ -184,12 +184,6 @@ bool CPCActor::memoryDebuggingOn() const
         && !config->memoryDebuggingTemporarilyDisabled();
 }
 
-QString CPCActor::productName() const
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
 // --- Starting a comparison --------------------------------------------------------------------
 
 void CPCActor::update(const QString &expression)
@@ -549,9 +543,8 @@ QMap<int, int> CPCActor::rankMap(const QList<CPCVariableData> &rows, QString *re
         newToOld.insert(rank, rank);
     }
     if (!changes) {
-        MorvaneTool *tool = MorvaneTool::current();
         *reason = tr("%1 is already using the values below to label each process.")
-                      .arg(tool ? tool->productName() : QString());
+                      .arg(MorvaneTool::currentProductName());
         return {};
     }
     return oldToNew;
@@ -603,7 +596,7 @@ void CPCActor::assignNewRanks(QString *errorText)
     if (!m_idleWatcher || m_idleWatcher->isIdle()) {
         system->assignNewRanks(m_expression, map);
         m_window->useAsRankAction()->setToolTip(
-            tr("%1 is already using the values below to label each process.").arg(productName()));
+            tr("%1 is already using the values below to label each process.").arg(MorvaneTool::currentProductName()));
         m_window->useAsRankAction()->setEnabled(false);
         m_window->createGroupsAction()->setEnabled(true);
         return;

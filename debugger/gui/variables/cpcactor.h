@@ -118,7 +118,6 @@ private:
     bool pageIsBeingFetched(int page) const;
     class VMaster *requestMaster() const;
     bool memoryDebuggingOn() const;
-    QString productName() const;
 
     QPointer<KyrCPCWidget> m_window;
     QMenu *m_rowMenu = nullptr;

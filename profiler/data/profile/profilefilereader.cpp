@@ -21,12 +21,6 @@ namespace {
 
 const QString profileYes = QStringLiteral("yes");
 
-QString readerProductName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
 // ISO 8601 first; the Qt text form only when that gives no valid time.
 QDateTime parseProfileTimestamp(const QString &text)
 {
@@ -160,7 +154,7 @@ bool ProfileFileReader::loadInstalledDefinitions()
         if (QFileInfo(candidate).isDir())
             return m_fields.metricDefinitions.loadDirectory(candidate, m_error);
     }
-    const QString product = htmlEscape(readerProductName(), true);
+    const QString product = htmlEscape(MorvaneTool::currentProductName(), true);
     return fail(tr("<p>%1 failed to locate the metric definition XML files needed for viewing this .orq file. "
                    "None of the expected directories exist:<br/>&nbsp;&nbsp;%2<br/>&nbsp;&nbsp;%3<br/>You may "
                    "have a corrupt installation, please try reinstalling %1.</p><p>If this problem persists "
@@ -289,7 +283,8 @@ bool ProfileFileReader::readBuildInfo()
     }
     m_fields.orqFileVersion = version;
     if (version < 0)
-        return fail(tr("The Orq file cannot be read by this version of %1. The Orq file is too old.").arg(readerProductName()));
+        return fail(tr("The Orq file cannot be read by this version of %1. The Orq file is too old.")
+                        .arg(MorvaneTool::currentProductName()));
 
     if (attributes.hasAttribute(QStringLiteral("orq_file_version_oldest_compatible"))) {
         bool ok = false;
@@ -298,7 +293,7 @@ bool ProfileFileReader::readBuildInfo()
             return fail(tr("orq_file_version_oldest_compatible attribute invalid."));
         if (oldest > currentFileVersion) {
             return fail(tr("This Orq file cannot be read by this version of %1. You need a more recent version of Orq.")
-                            .arg(readerProductName()));
+                            .arg(MorvaneTool::currentProductName()));
         }
     }
     if (!xmlSkipToEndElement(m_reader)) {

@@ -85,9 +85,8 @@ std::unique_ptr<ProgressObject> ProfilerData::requestSourceLines(ProjectFilesInd
         {QStringLiteral("localFileList"), localFiles},
         {QStringLiteral("encodedPositions"), positions},
     };
-    const MorvaneTool *tool = MorvaneTool::current();
     const QString pleaseWait = tr("Please wait whilst %1 reads source file lines for the PSV display")
-                                   .arg(tool ? tool->productName() : QString());
+                                   .arg(MorvaneTool::currentProductName());
     const QString status = tr("Reading source lines for PSV");
     return std::unique_ptr<ProgressObject>(
         manager->startTask(BackgroundTaskManager::SourceLines, QString::fromLatin1(SourceLinesRequest::taskName),

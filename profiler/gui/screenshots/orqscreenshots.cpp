@@ -510,8 +510,7 @@ void OrqScreenshots::requireEditorLine(int line, const char *message)
 
 void OrqScreenshots::setTitleFromPattern(const QString &pattern)
 {
-    MorvaneTool *tool = MorvaneTool::current();
-    const QString product = tool ? tool->productName() : QString();
+    const QString product = MorvaneTool::currentProductName();
     QString title;
     if (pattern.contains(QLatin1String("%3")))
         title = pattern.arg(product, MessageContext::suiteName(), productVersion());

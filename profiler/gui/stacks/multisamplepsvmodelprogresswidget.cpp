@@ -38,8 +38,7 @@ MultiSamplePSVModelProgressWidget::MultiSamplePSVModelProgressWidget(MultiSample
     layout->addWidget(m_secondRow.get());
     layout->addStretch(5);
 
-    if (const MorvaneTool *tool = MorvaneTool::current())
-        setWindowTitle(tool->productName());
+    setWindowTitle(MorvaneTool::currentProductName());
     setWindowModality(Qt::ApplicationModal);
     // A title and nothing to close, minimise or maximise it with.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);

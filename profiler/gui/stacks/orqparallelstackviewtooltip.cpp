@@ -35,10 +35,7 @@ QString percent(double value, double denominator)
 
 QString toolName(bool shortName)
 {
-    MorvaneTool *tool = MorvaneTool::current();
-    if (!tool)
-        return QString();
-    return shortName ? tool->shortProductName() : tool->productName();
+    return shortName ? MorvaneTool::currentShortProductName() : MorvaneTool::currentProductName();
 }
 
 // The sentence that explains a special frame; empty for kinds without one.

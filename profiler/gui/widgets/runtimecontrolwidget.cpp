@@ -438,8 +438,7 @@ void RuntimeControlWidget::programTerminated()
 
 void RuntimeControlWidget::warnNoMpiWrapper()
 {
-    MorvaneTool *tool = MorvaneTool::current();
-    warningBox(this, tool ? tool->productName() : QString(),
+    warningBox(this, MorvaneTool::currentProductName(),
                tr("The MPI wrapper library was not loaded. MPI performance may be significantly impaired."));
 }
 

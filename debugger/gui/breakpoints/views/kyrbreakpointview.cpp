@@ -71,12 +71,6 @@ QString fullPath(const QString &fileName)
     return index ? index->localPathOrDebugPath(fileName, true) : fileName;
 }
 
-QString toolProductName()
-{
-    MorvaneTool *tool = MorvaneTool::current();
-    return tool ? tool->productName() : QString();
-}
-
 // Whether the session's running processes may be paused first (asked only
 // when some run). On consent the change waits until they have stopped: a
 // breakpoint sent to a process still running is refused.
@@ -723,7 +717,7 @@ void KyrBreakpointView::deleteVisible()
         return;
     if (!confirmPauseAll(this, tr("Delete Visible %1").arg(m_plural),
                          tr("To delete the these %1, %2 must pause all the processes currently playing. Is this ok?")
-                             .arg(m_pluralLower, toolProductName())))
+                             .arg(m_pluralLower, MorvaneTool::currentProductName())))
         return;
     int visible = 0;
     for (int row = 0; row < rowCount(); ++row)
@@ -782,7 +776,7 @@ void KyrBreakpointView::loadBreakpoints()
 {
     if (!confirmPauseAll(this, tr("Load %1").arg(m_plural),
                          tr("To load %1, %2 must pause all the processes currently playing. Do you wish to proceed?")
-                             .arg(m_pluralLower, toolProductName())))
+                             .arg(m_pluralLower, MorvaneTool::currentProductName())))
         return;
     const QString path = FileDialog::getLocalOpenFileName(this, tr("Load %1").arg(m_plural), QString(),
                                                           tr("%1 File (*.kbf)").arg(m_plural));
@@ -801,7 +795,7 @@ bool KyrBreakpointView::loadBreakpointsFrom(const QString &path)
         criticalFileMessage(tr("Could not load %1 file").arg(m_pluralLower),
                             tr("<p>%2 could not load the %3 file <tt>\"%4\"</tt>.</p><p>Please ensure that the file "
                                "is readable and is a valid %1 file.</p>")
-                                .arg(m_pluralLower, toolProductName().toHtmlEscaped(), m_pluralLower,
+                                .arg(m_pluralLower, MorvaneTool::currentProductName().toHtmlEscaped(), m_pluralLower,
                                      QFileInfo(path).fileName().toHtmlEscaped()));
     return loaded;
 }
@@ -826,7 +820,7 @@ bool KyrBreakpointView::saveBreakpointsTo(const QString &path)
     if (!saved)
         criticalFileMessage(tr("Could not save %1 file").arg(m_pluralLower),
                             tr("<p>%1 could not save the %2 file <tt>\"%3\"</tt>:</p><p>%4</p>")
-                                .arg(toolProductName().toHtmlEscaped(), m_pluralLower, path.toHtmlEscaped(),
-                                     reason.toHtmlEscaped()));
+                                .arg(MorvaneTool::currentProductName().toHtmlEscaped(), m_pluralLower,
+                                     path.toHtmlEscaped(), reason.toHtmlEscaped()));
     return saved;
 }
