@@ -59,6 +59,7 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QMessageBox;
+class QScrollArea;
 class RegionsView;
 class TorsampTablesWidget;
 class ToggleAction;
@@ -309,6 +310,8 @@ private:
     bool mExploring = false;
     QDockWidget *mMetricsDock = nullptr;
     DetailsWidget *mMetricsDetails = nullptr;
+    // The metric rows, scrolled where the screen cannot hold them all.
+    QScrollArea *mMetricRows = nullptr;
     FeatureDockWidget *mMainThreadOnlyPSVDockWidget = nullptr;
     FeatureDockWidget *mMainThreadStretchedPSVDockWidget = nullptr;
     FeatureDockWidget *mOmpRegionsPSVDockWidget = nullptr;
