@@ -524,11 +524,13 @@ void OrqMainGUI::jumpToOmpRegion(const Position &position)
     mOmpRegionsPSV->raise();
 }
 
+// A row chosen in a stack view shows its line; the keyboard stays with the
+// view, so that its keys (expanding, searching) do not edit the source.
 void OrqMainGUI::displayFileInCodedoc(const QString &function, const QString &file, int line)
 {
     Q_UNUSED(function);
     if (!file.isEmpty())
-        jumpTo(file, line, 0);
+        showInCodeViewer(file, line);
 }
 
 void OrqMainGUI::on_metricsDetailsLinkActivated(const QString &link)
