@@ -1,7 +1,11 @@
 // The installation's example profiles explored in the profiler's whole
 // window, as `orq FILE` opens them, over the program's own local portal: a
 // stack row the user chooses shows its line in the code viewer and leaves
-// the keyboard with the row, and that line is the one highlighted.
+// the keyboard with the row, and that line is the one highlighted; the
+// views' texts say what the views show (the ROCm kernels' program row, a
+// function without self time, code that counts as external); the banner of
+// a source file that is not found opens the profiler's page of the guide;
+// and the Run dialog's metrics say why there is nothing to choose.
 
 #include "orqguitesting.h"
 
@@ -126,6 +130,11 @@ private slots:
 
     void aChosenRowShowsItsLineAndKeepsTheKeyboard_data();
     void aChosenRowShowsItsLineAndKeepsTheKeyboard();
+    void theRocmProgramRowSaysTheKernelsShowTheirLines();
+    void aFunctionWithoutSelfTimeShowsNoShare();
+    void collapsedExternalCodeIsNotCalledCodeWithoutDebugInformation();
+    void theMissingFileBannersHelpOpensTheProfilersPage();
+    void theRunDialogsMetricsSayWhyNothingIsOffered();
 
 private:
     OrqMainGUI *explore(const QString &relative);
@@ -226,6 +235,156 @@ void TestOrqExamples::aChosenRowShowsItsLineAndKeepsTheKeyboard()
                  qPrintable(QStringLiteral("line %1 shows %2").arg(line.key()).arg(line.value().name())));
     }
     QVERIFY2(shown.contains(first), "the busy line shows no colour of its share");
+}
+
+// The example's kernels show the lines their time went to: the program row
+// says why they show no calls, not that they could show no lines.
+void TestOrqExamples::theRocmProgramRowSaysTheKernelsShowTheirLines()
+{
+    OrqMainGUI *gui = explore(QStringLiteral("orq/frontend/screenshots/rocm.orq"));
+    QVERIFY(gui);
+    OrqGpuParallelStackView *view = gui->gpuPSV();
+    QVERIFY(view);
+    const QAbstractItemModel *model = view->model();
+    const QModelIndex line = findRow(model, [](PSVModelItem *item) {
+        auto *node = dynamic_cast<MultiSampleGpuPSVModelItem *>(item->parent());
+        return node && node->isCuda() && item->position().line > 0;
+    });
+    QVERIFY(line.isValid());
+    QVERIFY(!line.siblingAtColumn(OrqGpuParallelStackViewModel::PositionColumn).data().toString().isEmpty());
+    const QModelIndex program = model->index(0, OrqGpuParallelStackViewModel::SourceColumn);
+    QCOMPARE(program.data().toString(), QStringLiteral("GPU: all functions in kernels are inlined"));
+}
+
+// A function that only calls others holds no self time: its Self time
+// cell is blank, as a share column leaves such a row; every function with
+// self time shows its share.
+void TestOrqExamples::aFunctionWithoutSelfTimeShowsNoShare()
+{
+    OrqMainGUI *gui = explore(QStringLiteral("examples/slow.orq"));
+    QVERIFY(gui);
+    OrqParallelStackView *view = gui->functionsPSV();
+    QVERIFY(view);
+    auto *model = qobject_cast<OrqParallelStackViewModel *>(view->model());
+    QVERIFY(model);
+    int withoutSelfTime = 0;
+    for (const QModelIndex &row : allRows(model)) {
+        auto *item = dynamic_cast<MultiSamplePSVModelItem *>(ParallelStackViewModel::itemOf(row));
+        QVERIFY(item);
+        const bool self = item->selfTime(model->dataScope()) > 0;
+        withoutSelfTime += self ? 0 : 1;
+        const QString share = model->cellText(row.siblingAtColumn(OrqParallelStackViewModel::GlyphColumn));
+        QVERIFY2(share.isEmpty() != self, qPrintable(item->position().function + QStringLiteral(": ") + share));
+    }
+    QVERIFY(withoutSelfTime > 0);
+}
+
+// The program's folder no longer counts as the application's, and
+// external code is folded: each folded row names what it folded as its
+// label does, in the Source column and its tooltip, not as code without
+// debugging information, which the example's frames all have.
+void TestOrqExamples::collapsedExternalCodeIsNotCalledCodeWithoutDebugInformation()
+{
+    KyrConfig::instance()->orqConfig()->setIncludeExternalInPSV(false);
+    OrqMainGUI *gui = explore(QStringLiteral("examples/slow.orq"));
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    gui->projectFilesIndex()->setInternalDirs({elsewhere.path()});
+    OrqParallelStackView *view = gui->mainThreadOnlyPSV();
+    QVERIFY(view);
+    const auto folded = [](PSVModelItem *item) {
+        auto *row = dynamic_cast<MultiSamplePSVModelItem *>(item);
+        return row && row->isCollapsedExternal();
+    };
+    QVERIFY(waitUntil([&] { return selection->hasBackgroundTasksFinished() && findRow(view->model(), folded).isValid(); }));
+    QCoreApplication::processEvents();
+    int rows = 0;
+    for (const QModelIndex &index : allRows(view->model())) {
+        auto *row = dynamic_cast<MultiSamplePSVModelItem *>(ParallelStackViewModel::itemOf(index));
+        if (!row || !row->isCollapsedExternal())
+            continue;
+        ++rows;
+        QVERIFY2(row->label().endsWith(QLatin1String(" (external code)")), qPrintable(row->label()));
+        QCOMPARE(index.siblingAtColumn(OrqParallelStackViewModel::SourceColumn).data().toString(), row->label());
+        const QString tip = index.data(Qt::ToolTipRole).toString();
+        QVERIFY2(!tip.contains(QLatin1String("(no debug info)")), qPrintable(tip));
+    }
+    QVERIFY(rows > 0);
+    KyrConfig::instance()->orqConfig()->setIncludeExternalInPSV(true);
+}
+
+// The example names sources that are not on this machine: choosing one of
+// its rows shows the banner of a file that is not found, whose Help opens
+// the profiler's page on finding such files in the help viewer (a stand-in
+// first on the search path).
+void TestOrqExamples::theMissingFileBannersHelpOpensTheProfilersPage()
+{
+    QTemporaryDir viewerDir;
+    QVERIFY(viewerDir.isValid());
+    const QString viewer = viewerDir.filePath(QStringLiteral("assistant"));
+    QVERIFY(writeFile(viewer, "#!/bin/sh\nexec cat > /dev/null\n"));
+    QVERIFY(QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(viewerDir.path()) + ':' + path);
+
+    OrqMainGUI *gui = explore(QStringLiteral("orq/frontend/screenshots/rocm.orq"));
+    QVERIFY(gui);
+    OrqParallelStackView *view = gui->mainThreadOnlyPSV();
+    QVERIFY(view);
+    const QModelIndex row = findRow(view->model(), [](PSVModelItem *item) {
+        return item->position().file.filePath().endsWith(QLatin1String("/device_hip.cpp")) && item->position().line > 0;
+    });
+    QVERIFY(row.isValid());
+    clickRow(view, row);
+    MissingFileWidget *banner = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (MissingFileWidget *shown : MainWindow::instance()->findChildren<MissingFileWidget *>()) {
+            if (shown->isVisible())
+                banner = shown;
+        }
+        return banner != nullptr;
+    }));
+    auto *help = banner->findChild<QPushButton *>(QStringLiteral("helpPushButton"));
+    QVERIFY(help);
+    help->click();
+    qputenv("PATH", path);
+    QProcess *process = MainGUI::assistantProcess();
+    QVERIFY(process);
+    const QStringList arguments = process->arguments();
+    endProcess(*process);
+    QCOMPARE(arguments.value(arguments.indexOf(QStringLiteral("-showUrl")) + 1),
+             MainGUI::helpPageAddress(
+                 QStringLiteral("orq/source_code/finding_lost_source_files.html#finding-lost-source-files")));
+}
+
+// The installation holds no metric definition that offers a metric to
+// choose: the Run dialog's Metrics section, opened, says so instead of
+// showing an empty list.
+void TestOrqExamples::theRunDialogsMetricsSayWhyNothingIsOffered()
+{
+    OrqMainGUI *gui =
+        OrqGuiTesting::startWithWelcomePage({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    QVERIFY(waitUntil([gui] { return gui->isWelcomePageShowing(); }));
+    auto *dialog = qobject_cast<OrqRunDialog *>(gui->runDialog());
+    QVERIFY(dialog);
+    dialog->show();
+    auto *details = dialog->metricsSection()->findChild<DetailsButton *>();
+    QVERIFY(details);
+    details->click();
+    QCOMPARE(dialog->metricsSection()->state(), DetailsWidget::Expanded);
+    auto *list = dialog->metricsSection()->findChild<QTreeWidget *>();
+    auto *note = dialog->metricsSection()->findChild<QPlainTextEdit *>();
+    QVERIFY(list && note);
+    QVERIFY(waitUntil([&] { return list->topLevelItemCount() > 0 || note->isVisible(); }));
+    if (list->topLevelItemCount() == 0) {
+        QVERIFY(!list->isVisible());
+        QCOMPARE(note->toPlainText(),
+                 QStringLiteral("Tavik Corveth found no metrics to choose from in its metric definition XML files."));
+    }
+    dialog->hide();
 }
 
 CORVETH_TEST_SERVICES(TestOrqExamples, registerProgramServices();)
