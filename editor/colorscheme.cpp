@@ -140,6 +140,10 @@ ColorScheme ColorScheme::defaultScheme()
     scheme.setFormatFor(C_DOXYGEN_COMMENT, Format(QColor(0x00, 0x00, 0x80), QColor()));
     scheme.setFormatFor(C_WARNING, Format(QColor(0xc0, 0x80, 0x00), QColor()));
     scheme.setFormatFor(C_ERROR, Format(QColor(Qt::red), QColor()));
+    // The profiler's colour of a line that holds all the time shown: warm,
+    // apart from the selection's and the current line's colours, so that a
+    // busy line never looks chosen.
+    scheme.setFormatFor(C_PROFILER_HIGHLIGHT, Format(QColor(), QColor(0xff, 0xc8, 0x80)));
     // Sixteen region colours that stay apart from one another.
     static const QRgb regions[16] = {
         qRgb(31, 119, 180), qRgb(255, 127, 14), qRgb(44, 160, 44), qRgb(214, 39, 40),

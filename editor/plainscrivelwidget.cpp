@@ -533,10 +533,21 @@ void BaseScrivelWidget::setExtraSelections(ExtraSelectionKind kind, const QList<
 
 void BaseScrivelWidget::applyExtraSelections()
 {
+    // Drawn in this order, each over those before it.
     QList<QTextEdit::ExtraSelection> all;
-    for (const QList<QTextEdit::ExtraSelection> &list : qAsConst(m_extraSelections))
-        all += list;
+    if (m_currentLineOverLineColours)
+        all += m_extraSelections.value(HighlightLineSelection);
+    for (auto it = m_extraSelections.cbegin(); it != m_extraSelections.cend(); ++it) {
+        if (!m_currentLineOverLineColours || it.key() != HighlightLineSelection)
+            all += it.value();
+    }
     QPlainTextEdit::setExtraSelections(all);
+}
+
+void BaseScrivelWidget::setCurrentLineOverLineColours(bool on)
+{
+    m_currentLineOverLineColours = on;
+    applyExtraSelections();
 }
 
 void BaseScrivelWidget::updateCurrentLineSelection()

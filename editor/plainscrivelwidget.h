@@ -107,6 +107,9 @@ public:
     QMap<int, QColor> highlightLines() const { return m_highlightLines; }
     void setHighlightLinesEnabled(bool on);
     bool highlightLinesEnabled() const { return m_highlightLinesEnabled; }
+    // Whether the current line's highlight is drawn over the lines'
+    // colours (on a coloured line it shows only then); off by default.
+    void setCurrentLineOverLineColours(bool on);
     // Whether a click in the margin is reported by markRequested.
     void setRequestMarkEnabled(bool on) { m_requestMarkEnabled = on; }
     bool requestMarkEnabled() const { return m_requestMarkEnabled; }
@@ -242,6 +245,7 @@ private:
     std::unique_ptr<ITextMark> m_markPreview;
     int m_previewLine = -1;
     bool m_highlightLinesEnabled = true;
+    bool m_currentLineOverLineColours = false;
     bool m_requestMarkEnabled = true;
     bool m_annotationClicksRequestMarks = true;
     bool m_selectedLineBracketsVisible = false;

@@ -581,6 +581,15 @@ protected:
     void setRunDialogAutoRestart(bool on);
     void resetQuickRestart();
     QString activePairedFilePath() const;
+    // The file shown at the line in the code viewer, the move recorded in
+    // the navigation history, as jumpTo() does, with the keyboard focus
+    // left where it is: a position the user chose in another view.
+    void showInCodeViewer(const QString &debugPath, int line);
+    // displayFile() and jumpTo(), with the keyboard focus given to the
+    // editor or left where it is.
+    void showFile(const QString &debugPath, const QString &localPath, bool takeFocus);
+    void showLine(const QString &debugPath, int line, int character, bool forceSelectedLineChangedSignal,
+                  bool takeFocus);
 
 public:
     // The idle label's activity text: "N processes playing, M busy".

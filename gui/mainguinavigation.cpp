@@ -13,6 +13,9 @@
 #include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
 
+#include <QApplication>
+#include <QPointer>
+
 QObject *MainGUI::currentCodeEditor()
 {
     return mEditorManager ? mEditorManager->getActiveEditor() : nullptr;
@@ -46,15 +49,24 @@ void MainGUI::displayFile(const QString &debugPath, const QString &localPath, bo
     // The flag is the tool's to read when it builds its editor; every road
     // here shows source files.
     Q_UNUSED(isSource);
+    showFile(debugPath, localPath, true);
+}
+
+void MainGUI::showFile(const QString &debugPath, const QString &localPath, bool takeFocus)
+{
     if (!m_parser || !m_parser->isInteractive() || !mEditorManager || debugPath.isEmpty())
         return;
     CodeViewContainerProxy *viewer = mEditorManager->activeViewer();
     if (!viewer)
         return;
+    // Where the keyboard is, to leave it there when the file is only shown:
+    // a new editor's viewer takes the focus.
+    const QPointer<QWidget> keyboard = takeFocus ? nullptr : QApplication::focusWidget();
     CodeEditor *editor = mEditorManager->editorForPath(debugPath);
     if (editor) {
         viewer->showPage(editor);
-        viewer->setFocus(Qt::OtherFocusReason);
+        if (takeFocus)
+            viewer->setFocus(Qt::OtherFocusReason);
     } else {
         editor = createCodeEditor(debugPath, localPath, viewer);
         if (!editor)
@@ -63,11 +75,25 @@ void MainGUI::displayFile(const QString &debugPath, const QString &localPath, bo
         if (!mEditorManager->openEditors().contains(editor))
             mEditorManager->addEditor(editor);
     }
-    editor->grabFocus();
+    if (takeFocus)
+        editor->grabFocus();
+    else if (keyboard && QApplication::focusWidget() != keyboard)
+        keyboard->setFocus(Qt::OtherFocusReason);
     emit fileDisplayed(debugPath);
 }
 
 void MainGUI::jumpTo(const QString &debugPath, int line, int character, bool forceSelectedLineChangedSignal)
+{
+    showLine(debugPath, line, character, forceSelectedLineChangedSignal, true);
+}
+
+void MainGUI::showInCodeViewer(const QString &debugPath, int line)
+{
+    showLine(debugPath, line, 0, false, false);
+}
+
+void MainGUI::showLine(const QString &debugPath, int line, int character, bool forceSelectedLineChangedSignal,
+                       bool takeFocus)
 {
     if (debugPath.isEmpty() || !mEditorManager)
         return;
@@ -76,7 +102,7 @@ void MainGUI::jumpTo(const QString &debugPath, int line, int character, bool for
     const Position from = mEditorManager->currentPosition();
     const QString localPath = mProjectFilesIndex ? mProjectFilesIndex->findLocalPath(debugPath, true, true) : QString();
     if (!envSwitchEnabled("DISABLE_AUTO_FILE_LOADING"))
-        displayFile(debugPath, localPath, true);
+        showFile(debugPath, localPath, takeFocus);
     CodeEditor *editor = mEditorManager->editorForPath(debugPath);
     if (!editor)
         return;

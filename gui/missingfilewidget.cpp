@@ -1,5 +1,6 @@
 #include "gui/missingfilewidget.h"
 
+#include "config/morvanetool.h"
 #include "libs/util-gui/filedialog.h"
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
@@ -16,7 +17,10 @@
 
 namespace {
 
-const char missingFileHelpPage[] = "kyr/source_code/finding_lost_source_files.html#finding-lost-source-files";
+// Each tool's guide has its own page on the banner: the profiler's names
+// the profiler's ways of finding a profile's sources.
+const char debuggerHelpPage[] = "kyr/source_code/finding_lost_source_files.html#finding-lost-source-files";
+const char profilerHelpPage[] = "orq/source_code/finding_lost_source_files.html#finding-lost-source-files";
 
 } // namespace
 
@@ -110,7 +114,8 @@ void MissingFileWidget::on_browsePushButton_clicked()
 
 void MissingFileWidget::on_helpPushButton_clicked()
 {
-    emit launchAssistant(QLatin1String(missingFileHelpPage));
+    const MorvaneTool *tool = MorvaneTool::current();
+    emit launchAssistant(QLatin1String(tool && tool->isProfiler() ? profilerHelpPage : debuggerHelpPage));
 }
 
 #include "moc_missingfilewidget.cpp"

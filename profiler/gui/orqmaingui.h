@@ -59,6 +59,7 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QMessageBox;
+class QScrollArea;
 class RegionsView;
 class TorsampTablesWidget;
 class ToggleAction;
@@ -313,6 +314,8 @@ private:
     bool mProfileFileWritten = false;
     QDockWidget *mMetricsDock = nullptr;
     DetailsWidget *mMetricsDetails = nullptr;
+    // The metric rows, scrolled where the screen cannot hold them all.
+    QScrollArea *mMetricRows = nullptr;
     FeatureDockWidget *mMainThreadOnlyPSVDockWidget = nullptr;
     FeatureDockWidget *mMainThreadStretchedPSVDockWidget = nullptr;
     FeatureDockWidget *mOmpRegionsPSVDockWidget = nullptr;

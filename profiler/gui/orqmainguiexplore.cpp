@@ -19,6 +19,7 @@
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
+#include "gui/windowgrowth.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "libs/util-gui/detailswidget.h"
 #include "profiler/data/ompruntime.h"
@@ -40,8 +41,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QThread>
@@ -214,15 +218,26 @@ bool OrqMainGUI::waitForProjectFilesIndex()
     return !cancelled;
 }
 
-// The metric graphs above the code view no higher than they ask, whatever
-// height the dock area had before: the code view takes the rest.
+// The metric graphs above the code view as high as their rows ask,
+// whatever height the dock area had before: the code view takes the rest.
+// Where the code view and the other docks are at their least, the window
+// grows for the rows as far as its screen lets it; the rows that still do
+// not fit scroll.
 void OrqMainGUI::fitMetricsDock()
 {
-    if (!mainWindow() || !mMetricsDock || !mMetricsDock->isVisible())
+    QMainWindow *window = mainWindow();
+    if (!window || !mMetricsDock || !mMetricsDock->isVisible())
         return;
-    const int asked = mMetricsDock->sizeHint().height();
-    if (mMetricsDock->height() > asked)
-        mainWindow()->resizeDocks({mMetricsDock}, {asked}, Qt::Vertical);
+    window->layout()->activate();
+    const int asked = mMetricsDock->height() + mMetricView->sizeHint().height() - mMetricRows->viewport()->height();
+    window->resizeDocks({mMetricsDock}, {asked}, Qt::Vertical);
+    window->layout()->activate();
+    const int lacking = asked - mMetricsDock->height();
+    if (lacking <= 0)
+        return;
+    growTowards(window, window->size() + QSize(0, lacking), screenRoom(window));
+    window->resizeDocks({mMetricsDock}, {asked}, Qt::Vertical);
+    window->layout()->activate();
 }
 
 void OrqMainGUI::askForApplicationDirectories()

@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -269,14 +270,23 @@ void OrqMainGUI::createMetricsDock()
     mMetricsDetails->setDetailButtonEnabled(true);
     mMetricsDetails->setState(DetailsWidget::Collapsed);
     mMetricsDetails->setToggleDetailsOnSummaryBarClicks(false);
-    mMetricsDetails->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    mMetricsDetails->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     mMetricsDock->setWidget(mMetricsDetails);
     connect(mMetricsDetails, &DetailsWidget::expanded, this, &OrqMainGUI::doMetricDetailsSizeChanged);
     connect(mMetricsDetails, &DetailsWidget::linkActivated, this, &OrqMainGUI::on_metricsDetailsLinkActivated);
     connect(mSelection, &ProfilerDataSelection::coresPerProcessChanged, this, &OrqMainGUI::updateMetricSummary);
 
     mMetricView = new MetricView(mNomenclature, mMetricsDock);
-    mMetricsDetails->setWidget(mMetricView);
+    // A profile's metric rows may need more height than the screen has
+    // beside the stacks and the code viewer: then they scroll, each row as
+    // high as it asks, and the window stays on the screen.
+    mMetricRows = new QScrollArea(mMetricsDetails);
+    mMetricRows->setObjectName(QStringLiteral("OrqMainGUI::mMetricRows"));
+    mMetricRows->setFrameShape(QFrame::NoFrame);
+    mMetricRows->setWidgetResizable(true);
+    mMetricView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    mMetricRows->setWidget(mMetricView);
+    mMetricsDetails->setWidget(mMetricRows);
     connect(mMetricView, &MetricView::metricVisibilityChanged, this, &OrqMainGUI::doMetricDetailsSizeChanged,
             Qt::QueuedConnection);
     connect(this, &OrqMainGUI::loadProfilePhaseFinished, mMetricView, &MetricView::onLoadProfilePhaseFinished);
@@ -514,11 +524,13 @@ void OrqMainGUI::jumpToOmpRegion(const Position &position)
     mOmpRegionsPSV->raise();
 }
 
+// A row chosen in a stack view shows its line; the keyboard stays with the
+// view, so that its keys (expanding, searching) do not edit the source.
 void OrqMainGUI::displayFileInCodedoc(const QString &function, const QString &file, int line)
 {
     Q_UNUSED(function);
     if (!file.isEmpty())
-        jumpTo(file, line, 0);
+        showInCodeViewer(file, line);
 }
 
 void OrqMainGUI::on_metricsDetailsLinkActivated(const QString &link)

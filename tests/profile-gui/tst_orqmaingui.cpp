@@ -4,8 +4,8 @@
 // the docks its kind asks for, its file name in the title and the run's
 // summary in the metrics panel and the status bar. The window is grabbed
 // once exploring has begun and must not be blank. Files that do not read
-// (truncated, not compressed, missing) give the loader's message and leave
-// the window on the start page.
+// (truncated, cut short, not compressed, missing) give the loader's message
+// and leave the window on the start page.
 
 #include "imagecolours.h"
 #include "orqguitesting.h"
@@ -19,6 +19,7 @@
 #include "debugger/gui/shellservices.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "gui/featuredockwidget.h"
+#include "libs/util/kyrgzip.h"
 #include "libs/util/qshutdown.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
@@ -378,6 +379,10 @@ void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()
     const QByteArray bytes = good.readAll();
     QTest::newRow("truncated") << bytes.left(bytes.size() / 2)
                                << QStringLiteral("An error occurred uncompressing the data in: %1");
+    // A document written whole but stored cut: its end is missing.
+    const QByteArray document = gzip::ungzip(bytes);
+    QVERIFY(document.startsWith("<?xml"));
+    QTest::newRow("cut short") << document.left(document.size() / 2) << QStringLiteral("File is cut short: %1");
     QTest::newRow("not a profile") << QByteArray("This is no profile.\n") << QStringLiteral("File is not a profile: %1");
     QTest::newRow("missing") << QByteArray()
                              << QStringLiteral("File does not exist: %1.\nDid you mean to use the -o option?");

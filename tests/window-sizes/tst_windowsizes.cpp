@@ -679,6 +679,10 @@ const Row rows[] = {
      [](MainGUI *) { return own(new CpuMetricConfigDialog(CpuMetricConfiguration(), mainWindow())); }},
     {"profiler: processes and cores", Tool::Profiler, processesAndCores},
     {"profiler: main window", Tool::ProfilerExploring, [](MainGUI *gui) { return keep(gui->mainWindow()); }},
+    {"profiler: main window, wide desktop", Tool::ProfilerExploring,
+     [](MainGUI *gui) { return keep(gui->mainWindow()); }, wideDesktop},
+    {"profiler: main window, laptop", Tool::ProfilerExploring, [](MainGUI *gui) { return keep(gui->mainWindow()); },
+     laptop},
 };
 
 // Faults the rows find that are not mended yet, each with what it is: the
@@ -690,7 +694,13 @@ struct KnownFault
     const char *what;
 };
 
-const std::vector<KnownFault> knownFaults = {};
+const std::vector<KnownFault> knownFaults = {
+    {"profiler: main window, wide desktop",
+     "MainWindow(MainWindow)/mMainThreadOnlyPSVDockWidget(FeatureDockWidget)/mMainThreadOnlyPSVDockWidget_view("
+     "OrqParallelStackView) column 8 (\"Source\")",
+     "the stack view opens its Function, Library and Position columns as wide as their sample texts, which leaves "
+     "its Source column its least width, although every column's texts would fit"},
+};
 
 // Controls that do nothing by design, with the reason: the row of the
 // window, the control as deadControls names it. None so far: each control

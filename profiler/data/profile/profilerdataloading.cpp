@@ -260,6 +260,8 @@ struct ReadOutcome
     // The file holds nothing, or neither a packed nor a plain profile.
     bool empty = false;
     bool notAProfile = false;
+    // The document ends before its profile does: the file was cut short.
+    bool cutShort = false;
     // Windows were read apart from the document.
     bool cut = false;
     // A window read apart failed: the read told less than one pass tells.
@@ -296,6 +298,7 @@ bool parseProfileText(QIODevice &text, ProfilerData &profile, ReadOutcome &outco
                                  progress->receiveConsoleText(summary);
                              });
         ok = profile.readDocument(reader, &outcome.error, cancelled, &cutter);
+        outcome.cutShort = !ok && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
         outcome.cut = cutter.hasCut();
         outcome.outOfMemory = cutter.outOfMemory();
         outcome.windowFailed = cutter.windowFailed();
@@ -440,6 +443,8 @@ std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName
         return reporter.abort(loadingText("File is not a profile: %1").arg(fileName));
     if (outcome.uncompressingFailed)
         return reporter.abort(loadingText("An error occurred uncompressing the data in: %1").arg(fileName));
+    if (!outcome.profile && outcome.cutShort)
+        return reporter.abort(loadingText("File is cut short: %1").arg(fileName));
     if (!outcome.profile)
         return reporter.abort(loadingText("%1: %2").arg(fileName, outcome.error));
     reporter.finished();

@@ -60,8 +60,8 @@ public:
     // The glyph's share of the run's samples in percent; 0 when empty.
     static float share(const TimeGlyphData &glyph);
     // "<0.1%" below 0.1, else the share with one decimal and "%" ("12.3%");
-    // empty for an empty glyph. The stack models format their share columns
-    // with it.
+    // empty for an empty glyph and one without time. The stack models format
+    // their share columns with it.
     static QString shareText(const TimeGlyphData &glyph);
 
     // Width a glyph column should get: the share text, 1.7 pixels per

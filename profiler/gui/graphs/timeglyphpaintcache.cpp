@@ -69,7 +69,9 @@ float totalByReference(const CategoryList &order, const std::vector<float> &sums
 
 QString glyphShareText(bool empty, float share)
 {
-    if (empty)
+    // A glyph whose windows hold no time (a function's self time when it
+    // only calls) shows no share, as a share column leaves such a row blank.
+    if (empty || !(share > 0))
         return QString();
     if (share < 0.1)
         return QStringLiteral("<0.1%");

@@ -35,7 +35,7 @@ class TimeGlyphData;
 class TimeGlyphDataCategoryInfo;
 
 // "<0.1%" below 0.1, else the share with one decimal and "%"; empty for an
-// empty glyph.
+// empty glyph and for one that holds no time.
 QString glyphShareText(bool empty, float share);
 
 class QPainter;

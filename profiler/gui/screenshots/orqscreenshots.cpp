@@ -526,9 +526,7 @@ void OrqScreenshots::setTitleFromPattern(const QString &pattern)
 
 MetricView *OrqScreenshots::metricView() const
 {
-    if (!mMainGui || !mMainGui->metricsDetails())
-        return nullptr;
-    return qobject_cast<MetricView *>(mMainGui->metricsDetails()->widget());
+    return mMainGui ? mMainGui->metricView() : nullptr;
 }
 
 void OrqScreenshots::hideMetrics(const QStringList &ids)

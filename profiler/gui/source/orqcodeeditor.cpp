@@ -33,6 +33,9 @@ OrqCodeEditor::OrqCodeEditor(QObject *mainGUI, const QString &path, const QStrin
     text->setLineAnnotationVisible(true);
     text->setLineAnnotationClicksRequestMarks(false);
     text->setHighlightLinesEnabled(true);
+    // The line shown for a chosen stack row is highlighted on its share's
+    // colour too.
+    text->setCurrentLineOverLineColours(true);
     text->setSelectedLineBracketsVisible(true);
     text->setMarksVisible(false);
     text->setLineAnnotationDelegate(TimeGlyphColumn, &mTimeGlyphDelegate, mTimeGlyphDelegate.preferredWidth());

@@ -26,6 +26,20 @@ const KernelTreeNode *kernelNodeOf(const PSVModelItem *item)
     return dynamic_cast<const KernelTreeNode *>(item);
 }
 
+// Whether a kernel below the node shows lines of its code: a row inside a
+// kernel with a source position.
+bool kernelsShowLines(const PSVModelItem *node, bool insideKernel)
+{
+    for (const PSVModelItem *child : node->children()) {
+        const KernelTreeNode *kernelNode = kernelNodeOf(child);
+        if (insideKernel && hasSourcePosition(child->position()))
+            return true;
+        if (kernelsShowLines(child, insideKernel || (kernelNode && kernelNode->isCuda())))
+            return true;
+    }
+    return false;
+}
+
 double kernelSampleCountOf(const KernelTreeNode *node)
 {
     const MultiSampleGpuPSVModelRootItem *root = node ? node->root() : nullptr;
@@ -147,7 +161,7 @@ void OrqGpuParallelStackViewModel::addColumns()
             if (!node || node->isOthersNode() || node->isCuda())
                 return QVariant();
             if (node->isProgram())
-                return programSourceText(static_cast<const OrqGpuParallelStackViewModel *>(model)->selection());
+                return programSourceText(static_cast<const OrqGpuParallelStackViewModel *>(model)->selection(), item);
             return sourceText(node->position(), node->sourceLine());
         },
         &m_itemDelegate, QString(),
@@ -191,7 +205,8 @@ QString OrqGpuParallelStackViewModel::percentageText(double weight, double sampl
     return QStringLiteral("%1%").arg(share, 0, 'f', 1);
 }
 
-QString OrqGpuParallelStackViewModel::programSourceText(const ProfilerDataSelection *selection)
+QString OrqGpuParallelStackViewModel::programSourceText(const ProfilerDataSelection *selection,
+                                                        const PSVModelItem *program)
 {
     const ProfilerData *profile = selection ? selection->profilerData() : nullptr;
     if (profile && profile->cudaUsed()) {
@@ -200,8 +215,13 @@ QString OrqGpuParallelStackViewModel::programSourceText(const ProfilerDataSelect
         return tr("GPU: line-level information requires compilation with -lineinfo & CUDA kernel analysis to be "
                   "enabled");
     }
-    if (profile && profile->rocmUsed())
+    // ROCm kernels whose rows show their lines are described as CUDA
+    // kernels with line-level information are.
+    if (profile && profile->rocmUsed()) {
+        if (program && kernelsShowLines(program, false))
+            return tr("GPU: all functions in kernels are inlined");
         return tr("GPU: line-level information is not available for ROCm kernels");
+    }
     return tr("GPU: no kernels detected");
 }
 

@@ -59,8 +59,9 @@ public:
     // A share cell: empty for no weight, "<0.1%" below 0.1, else one decimal.
     static QString percentageText(double weight, double sampleCount);
     // The message of a program row's Source cell for the selection's
-    // profile; "no kernels" once the selection or its profile is gone.
-    static QString programSourceText(const ProfilerDataSelection *selection);
+    // profile and what the row's kernels show; "no kernels" once the
+    // selection or its profile is gone.
+    static QString programSourceText(const ProfilerDataSelection *selection, const PSVModelItem *program);
 
     int functionColumnPosition() const override { return 3; }
     QString cellText(const QModelIndex &index) const override;

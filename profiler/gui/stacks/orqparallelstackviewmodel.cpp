@@ -172,6 +172,11 @@ QVariant sourceCell(Item *row)
         return QVariant();
     if (row->hasSourceLine())
         return row->sourceLine();
+    // The frames folded into one row of external code no longer name their
+    // file: the row's label says what they were ("%1 (external code)",
+    // or "%1 (no debug info)" for frames without debugging information).
+    if (row->isCollapsedExternal())
+        return row->label();
     const Position &position = row->position();
     if (!position.file.isEmpty() && position.line > 0)
         return QObject::tr("source file not found: %1").arg(position.file.filePath());

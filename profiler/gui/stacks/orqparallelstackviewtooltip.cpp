@@ -156,6 +156,9 @@ QString OrqStackRowToolTip::locationHeader() const
             where += QLatin1Char(':') + QString::number(position.line);
         return htmlMonospace(where);
     }
+    // A row of collapsed external code says what its label says.
+    if (row->isCollapsedExternal())
+        return htmlEscape(row->label());
     if (OrqParallelStackViewModel::isKnownFunctionName(row))
         return OrqParallelStackViewModel::tr("%1 (no debug info)").arg(htmlEscape(position.function));
     return OrqParallelStackViewModel::tr("(no debug info)");

@@ -142,6 +142,14 @@ void MetricsEnabler::populateMetricsList(const MetricDefinitions &definitions)
     }
     m_tree->sortItems(0, Qt::AscendingOrder);
     connect(m_tree, &QTreeWidget::itemChanged, this, &MetricsEnabler::itemChanged);
+    // Definitions that offer no metric to choose (none installed, or only
+    // the groups that are never shown) say so instead of an empty list.
+    const bool nothingToChoose = m_metricItems.isEmpty();
+    m_tree->setVisible(!nothingToChoose);
+    m_errorText->setVisible(nothingToChoose);
+    if (nothingToChoose)
+        m_errorText->setPlainText(tr("%1 found no metrics to choose from in its metric definition XML files.")
+                                      .arg(QString::fromLatin1(ProductInfo::productName)));
 }
 
 void MetricsEnabler::loadXMLsFailed(const QString &error)

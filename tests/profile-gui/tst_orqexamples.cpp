@@ -1,0 +1,392 @@
+// The installation's example profiles explored in the profiler's whole
+// window, as `orq FILE` opens them, over the program's own local portal: a
+// stack row the user chooses shows its line in the code viewer and leaves
+// the keyboard with the row, and that line is the one highlighted; the
+// views' texts say what the views show (the ROCm kernels' program row, a
+// function without self time, code that counts as external); the banner of
+// a source file that is not found opens the profiler's page of the guide;
+// and the Run dialog's metrics say why there is nothing to choose.
+
+#include "orqguitesting.h"
+
+#include "app/services.h"
+#include "config/orqconfig.h"
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "editor/plainscrivelwidget.h"
+#include "gui/codeeditorbasewidget.h"
+#include "gui/missingfilewidget.h"
+#include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
+#include "libs/util-gui/detailsbutton.h"
+#include "libs/util-gui/detailswidget.h"
+#include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+#include "profiler/gui/orqrundialog.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/stacks/orqgpuparallelstackview.h"
+#include "profiler/gui/stacks/orqgpuparallelstackviewmodel.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/gui/stacks/orqparallelstackviewmodel.h"
+#include "remote/frontendlocalportal.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+QString example(const QString &relative)
+{
+    return QDir(stageDirectory()).filePath(relative);
+}
+
+// The first row below `parent`, depth first, that the test accepts.
+QModelIndex findRow(const QAbstractItemModel *model, const std::function<bool(PSVModelItem *)> &accepts,
+                    const QModelIndex &parent = QModelIndex())
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        PSVModelItem *item = ParallelStackViewModel::itemOf(index);
+        if (item && accepts(item))
+            return index;
+        const QModelIndex below = findRow(model, accepts, index);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+
+// Every row below `parent`, depth first.
+QModelIndexList allRows(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
+{
+    QModelIndexList rows;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        rows << index << allRows(model, index);
+    }
+    return rows;
+}
+
+QModelIndex rowAtLine(const QAbstractItemModel *model, int line)
+{
+    return findRow(model, [line](PSVModelItem *item) { return item->position().line == line; });
+}
+
+// A left click on the row, as the user chooses it. The click gives the
+// tree the keyboard first, as its click focus does when the window is the
+// user's.
+void clickRow(QTreeView *view, const QModelIndex &index)
+{
+    view->scrollTo(index);
+    view->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+}
+
+// The background each line shows across the code viewer's width: the last
+// of the whole-line highlights drawn on it.
+QMap<int, QColor> lineBackgrounds(QPlainTextEdit *text)
+{
+    QMap<int, QColor> lines;
+    for (const QTextEdit::ExtraSelection &selection : text->extraSelections()) {
+        if (selection.format.boolProperty(QTextFormat::FullWidthSelection) && selection.format.hasProperty(QTextFormat::BackgroundBrush))
+            lines.insert(selection.cursor.block().blockNumber() + 1, selection.format.background().color());
+    }
+    return lines;
+}
+
+// Whether two colours look alike: a line's share colour close to the
+// selection's reads as a selected line.
+bool looksAlike(const QColor &a, const QColor &b)
+{
+    const int red = a.red() - b.red();
+    const int green = a.green() - b.green();
+    const int blue = a.blue() - b.blue();
+    return red * red + green * green + blue * blue < 48 * 48;
+}
+
+} // namespace
+
+class TestOrqExamples : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void aChosenRowShowsItsLineAndKeepsTheKeyboard_data();
+    void aChosenRowShowsItsLineAndKeepsTheKeyboard();
+    void theRocmProgramRowSaysTheKernelsShowTheirLines();
+    void aFunctionWithoutSelfTimeShowsNoShare();
+    void collapsedExternalCodeIsNotCalledCodeWithoutDebugInformation();
+    void theMissingFileBannersHelpOpensTheProfilersPage();
+    void theRunDialogsMetricsSayWhyNothingIsOffered();
+
+private:
+    OrqMainGUI *explore(const QString &relative);
+    template<typename View>
+    View *shownView(const char *dock);
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+};
+
+void TestOrqExamples::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    // The installation the examples were staged into, and the program's own
+    // local portal, which serves the metric definitions from it.
+    ProductPaths::instance()->setInstallationDirectory(stageDirectory());
+    QVERIFY(FrontendLocalPortal::install());
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
+}
+
+void TestOrqExamples::cleanup()
+{
+    OrqGuiTesting::stop();
+}
+
+OrqMainGUI *TestOrqExamples::explore(const QString &relative)
+{
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(
+        {QStringLiteral("corveth"), QStringLiteral("--tool=orq"), example(relative)});
+    return gui && OrqGuiTesting::waitForExploring(gui) ? gui : nullptr;
+}
+
+// The view in the dock, which is brought to the front.
+template<typename View>
+View *TestOrqExamples::shownView(const char *dock)
+{
+    auto *widget = MainWindow::instance()->findChild<QDockWidget *>(QLatin1String(dock));
+    if (!widget)
+        return nullptr;
+    widget->show();
+    widget->raise();
+    QCoreApplication::processEvents();
+    return widget->findChild<View *>();
+}
+
+void TestOrqExamples::aChosenRowShowsItsLineAndKeepsTheKeyboard_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("dock");
+    // A busy line chosen first, then a quieter one.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("slow") << "examples/slow.orq"
+                          << "mMainThreadOnlyPSVDockWidget" << 12 << 9;
+    QTest::newRow("wave") << "orq/frontend/screenshots/wave_openmp.orq"
+                          << "mMainThreadStretchedPSVDockWidget" << 216 << 213;
+}
+
+void TestOrqExamples::aChosenRowShowsItsLineAndKeepsTheKeyboard()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, dock);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    OrqMainGUI *gui = explore(profile);
+    QVERIFY(gui);
+    auto *view = shownView<OrqParallelStackView>(qPrintable(dock));
+    QVERIFY(view);
+
+    for (const int line : {first, second}) {
+        const QModelIndex row = rowAtLine(view->model(), line);
+        QVERIFY2(row.isValid(), qPrintable(QString::number(line)));
+        clickRow(view, row);
+        CodeEditor *editor = gui->editorManager()->getActiveEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->getLine(), line);
+        // The keyboard stays with the row: a key the tree answers (the
+        // asterisk expands the row) leaves the source as it was.
+        QCOMPARE(MainWindow::instance()->focusWidget(), static_cast<QWidget *>(view));
+        QTest::keyClick(MainWindow::instance()->focusWidget(), Qt::Key_Asterisk);
+        QVERIFY(!editor->isModified());
+    }
+
+    // One line is highlighted, the chosen row's: the busy line chosen before
+    // shows its share's colour, not the current line's, and no line's
+    // colour looks like the selection's.
+    CodeEditorBaseWidget *text = gui->editorManager()->getActiveEditor()->textWidget();
+    const QList<QTextEdit::ExtraSelection> current = text->extraSelections(Scrivel::BaseScrivelWidget::CurrentLineSelection);
+    QCOMPARE(current.size(), 1);
+    const QColor currentColour = current.first().format.background().color();
+    const QMap<int, QColor> shown = lineBackgrounds(text);
+    QCOMPARE(shown.value(second), currentColour);
+    const QColor selection = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    for (auto line = shown.cbegin(); line != shown.cend(); ++line) {
+        if (line.key() == second)
+            continue;
+        QVERIFY2(line.value() != currentColour && !looksAlike(line.value(), selection),
+                 qPrintable(QStringLiteral("line %1 shows %2").arg(line.key()).arg(line.value().name())));
+    }
+    QVERIFY2(shown.contains(first), "the busy line shows no colour of its share");
+}
+
+// The example's kernels show the lines their time went to: the program row
+// says why they show no calls, not that they could show no lines.
+void TestOrqExamples::theRocmProgramRowSaysTheKernelsShowTheirLines()
+{
+    OrqMainGUI *gui = explore(QStringLiteral("orq/frontend/screenshots/rocm.orq"));
+    QVERIFY(gui);
+    OrqGpuParallelStackView *view = gui->gpuPSV();
+    QVERIFY(view);
+    const QAbstractItemModel *model = view->model();
+    const QModelIndex line = findRow(model, [](PSVModelItem *item) {
+        auto *node = dynamic_cast<MultiSampleGpuPSVModelItem *>(item->parent());
+        return node && node->isCuda() && item->position().line > 0;
+    });
+    QVERIFY(line.isValid());
+    QVERIFY(!line.siblingAtColumn(OrqGpuParallelStackViewModel::PositionColumn).data().toString().isEmpty());
+    const QModelIndex program = model->index(0, OrqGpuParallelStackViewModel::SourceColumn);
+    QCOMPARE(program.data().toString(), QStringLiteral("GPU: all functions in kernels are inlined"));
+}
+
+// A function that only calls others holds no self time: its Self time
+// cell is blank, as a share column leaves such a row; every function with
+// self time shows its share.
+void TestOrqExamples::aFunctionWithoutSelfTimeShowsNoShare()
+{
+    OrqMainGUI *gui = explore(QStringLiteral("examples/slow.orq"));
+    QVERIFY(gui);
+    OrqParallelStackView *view = gui->functionsPSV();
+    QVERIFY(view);
+    auto *model = qobject_cast<OrqParallelStackViewModel *>(view->model());
+    QVERIFY(model);
+    int withoutSelfTime = 0;
+    for (const QModelIndex &row : allRows(model)) {
+        auto *item = dynamic_cast<MultiSamplePSVModelItem *>(ParallelStackViewModel::itemOf(row));
+        QVERIFY(item);
+        const bool self = item->selfTime(model->dataScope()) > 0;
+        withoutSelfTime += self ? 0 : 1;
+        const QString share = model->cellText(row.siblingAtColumn(OrqParallelStackViewModel::GlyphColumn));
+        QVERIFY2(share.isEmpty() != self, qPrintable(item->position().function + QStringLiteral(": ") + share));
+    }
+    QVERIFY(withoutSelfTime > 0);
+}
+
+// The program's folder no longer counts as the application's, and
+// external code is folded: each folded row names what it folded as its
+// label does, in the Source column and its tooltip, not as code without
+// debugging information, which the example's frames all have.
+void TestOrqExamples::collapsedExternalCodeIsNotCalledCodeWithoutDebugInformation()
+{
+    KyrConfig::instance()->orqConfig()->setIncludeExternalInPSV(false);
+    OrqMainGUI *gui = explore(QStringLiteral("examples/slow.orq"));
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    gui->projectFilesIndex()->setInternalDirs({elsewhere.path()});
+    OrqParallelStackView *view = gui->mainThreadOnlyPSV();
+    QVERIFY(view);
+    const auto folded = [](PSVModelItem *item) {
+        auto *row = dynamic_cast<MultiSamplePSVModelItem *>(item);
+        return row && row->isCollapsedExternal();
+    };
+    QVERIFY(waitUntil([&] { return selection->hasBackgroundTasksFinished() && findRow(view->model(), folded).isValid(); }));
+    QCoreApplication::processEvents();
+    int rows = 0;
+    for (const QModelIndex &index : allRows(view->model())) {
+        auto *row = dynamic_cast<MultiSamplePSVModelItem *>(ParallelStackViewModel::itemOf(index));
+        if (!row || !row->isCollapsedExternal())
+            continue;
+        ++rows;
+        QVERIFY2(row->label().endsWith(QLatin1String(" (external code)")), qPrintable(row->label()));
+        QCOMPARE(index.siblingAtColumn(OrqParallelStackViewModel::SourceColumn).data().toString(), row->label());
+        const QString tip = index.data(Qt::ToolTipRole).toString();
+        QVERIFY2(!tip.contains(QLatin1String("(no debug info)")), qPrintable(tip));
+    }
+    QVERIFY(rows > 0);
+    KyrConfig::instance()->orqConfig()->setIncludeExternalInPSV(true);
+}
+
+// The example names sources that are not on this machine: choosing one of
+// its rows shows the banner of a file that is not found, whose Help opens
+// the profiler's page on finding such files in the help viewer (a stand-in
+// first on the search path).
+void TestOrqExamples::theMissingFileBannersHelpOpensTheProfilersPage()
+{
+    QTemporaryDir viewerDir;
+    QVERIFY(viewerDir.isValid());
+    const QString viewer = viewerDir.filePath(QStringLiteral("assistant"));
+    QVERIFY(writeFile(viewer, "#!/bin/sh\nexec cat > /dev/null\n"));
+    QVERIFY(QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(viewerDir.path()) + ':' + path);
+
+    OrqMainGUI *gui = explore(QStringLiteral("orq/frontend/screenshots/rocm.orq"));
+    QVERIFY(gui);
+    OrqParallelStackView *view = gui->mainThreadOnlyPSV();
+    QVERIFY(view);
+    const QModelIndex row = findRow(view->model(), [](PSVModelItem *item) {
+        return item->position().file.filePath().endsWith(QLatin1String("/device_hip.cpp")) && item->position().line > 0;
+    });
+    QVERIFY(row.isValid());
+    clickRow(view, row);
+    MissingFileWidget *banner = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (MissingFileWidget *shown : MainWindow::instance()->findChildren<MissingFileWidget *>()) {
+            if (shown->isVisible())
+                banner = shown;
+        }
+        return banner != nullptr;
+    }));
+    auto *help = banner->findChild<QPushButton *>(QStringLiteral("helpPushButton"));
+    QVERIFY(help);
+    help->click();
+    qputenv("PATH", path);
+    QProcess *process = MainGUI::assistantProcess();
+    QVERIFY(process);
+    const QStringList arguments = process->arguments();
+    endProcess(*process);
+    QCOMPARE(arguments.value(arguments.indexOf(QStringLiteral("-showUrl")) + 1),
+             MainGUI::helpPageAddress(
+                 QStringLiteral("orq/source_code/finding_lost_source_files.html#finding-lost-source-files")));
+}
+
+// The installation holds no metric definition that offers a metric to
+// choose: the Run dialog's Metrics section, opened, says so instead of
+// showing an empty list.
+void TestOrqExamples::theRunDialogsMetricsSayWhyNothingIsOffered()
+{
+    OrqMainGUI *gui =
+        OrqGuiTesting::startWithWelcomePage({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    QVERIFY(waitUntil([gui] { return gui->isWelcomePageShowing(); }));
+    auto *dialog = qobject_cast<OrqRunDialog *>(gui->runDialog());
+    QVERIFY(dialog);
+    dialog->show();
+    auto *details = dialog->metricsSection()->findChild<DetailsButton *>();
+    QVERIFY(details);
+    details->click();
+    QCOMPARE(dialog->metricsSection()->state(), DetailsWidget::Expanded);
+    auto *list = dialog->metricsSection()->findChild<QTreeWidget *>();
+    auto *note = dialog->metricsSection()->findChild<QPlainTextEdit *>();
+    QVERIFY(list && note);
+    QVERIFY(waitUntil([&] { return list->topLevelItemCount() > 0 || note->isVisible(); }));
+    if (list->topLevelItemCount() == 0) {
+        QVERIFY(!list->isVisible());
+        QCOMPARE(note->toPlainText(),
+                 QStringLiteral("Tavik Corveth found no metrics to choose from in its metric definition XML files."));
+    }
+    dialog->hide();
+}
+
+CORVETH_TEST_SERVICES(TestOrqExamples, registerProgramServices();)
+CORVETH_TEST_MAIN(TestOrqExamples)
+#include "tst_orqexamples.moc"
