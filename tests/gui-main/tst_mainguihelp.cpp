@@ -39,6 +39,26 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The commands of what the viewer was sent, each ended by its zero byte.
+QList<QByteArray> commandsOf(const QByteArray &input)
+{
+    QList<QByteArray> commands = input.split('\0');
+    commands.removeLast();
+    return commands;
+}
+
+// What the viewer was sent, without the commands that bring its contents
+// to the page it shows while it starts (they come at times of their own).
+QByteArray pageRequests(const QByteArray &input)
+{
+    QByteArray requests;
+    for (const QByteArray &command : commandsOf(input)) {
+        if (command != "syncContents")
+            requests += command + '\0';
+    }
+    return requests;
+}
+
 } // namespace
 
 class TestMainGUIHelp : public QObject
@@ -211,6 +231,8 @@ void TestMainGUIHelp::helpViewer()
              QStringLiteral("-collectionFile\n%1\n-enableRemoteControl\n-showUrl\n%2\n")
                  .arg(collection, MainGUI::helpPageAddress(guide)));
     QVERIFY(waitUntil([&] { return process->state() == QProcess::Running; }));
+    // While it starts, its contents are asked to follow the page it shows.
+    QVERIFY(waitUntil([&] { return commandsOf(readAll(input)).contains("syncContents"); }));
 
     // While it runs, each request is one command string (the viewer reads
     // one string each time its input wakes it, so a second would wait for
@@ -226,7 +248,8 @@ void TestMainGUIHelp::helpViewer()
     QByteArray expected;
     const auto received = [&](const QByteArray &more) {
         expected += more;
-        return waitUntil([&] { return readAll(input).size() >= expected.size(); }) && readAll(input) == expected;
+        return waitUntil([&] { return pageRequests(readAll(input)).size() >= expected.size(); })
+            && pageRequests(readAll(input)) == expected;
     };
     m_gui->launchAssistant(page);
     QVERIFY2(received(command(page)), readAll(input).constData());
