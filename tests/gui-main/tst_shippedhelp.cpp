@@ -7,6 +7,7 @@
 // contents.
 
 #include "app/services.h"
+#include "common/sessionnames.h"
 #include "debugger/gui/breakpoints/values/simplebreakpoint.h"
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
 #include "debugger/gui/control/coredialog.h"
@@ -666,6 +667,24 @@ void ShippedHelpTest::pagesNameWhatTheirWindowsShow_data()
         codes << QStringLiteral("<code>%1</code>").arg(check);
     QTest::newRow("available checks") << "kyr/memory_debugging_kyr/memory_debugging_options.html"
                                       << "available-checks" << codes << QStringList();
+    // The Run dialog's Plugins section sends a user without plugins to the
+    // guide "about writing and installing plugins": where they go, and
+    // each element, attribute and value a plugin file may hold.
+    QTest::newRow("installing plugins") << "kyr/get_started_kyr/plugins.html" << "installing-plugins"
+                                        << QStringList{"<code>plugins</code>", "<code>.xml</code>", "<b>Run</b>"}
+                                        << QStringList();
+    QStringList fileNames;
+    for (const QString *name :
+         {&PluginNames::plugin, &PluginNames::name, &PluginNames::description, &PluginNames::environment,
+          &PluginNames::value, &PluginNames::preload, &PluginNames::setVariable, &PluginNames::extraControlProcess,
+          &PluginNames::hide, &PluginNames::hideFirst, &PluginNames::hideLast, &PluginNames::breakpoint,
+          &PluginNames::location, &PluginNames::condition, &PluginNames::language, &PluginNames::action,
+          &PluginNames::message, &PluginNames::messageVariable, &PluginNames::optErrors, &PluginNames::tracepoint,
+          &PluginNames::variables, &PluginNames::messageBoxAction, &PluginNames::commandAction,
+          &PluginNames::printErrorAction, &PluginNames::logAction})
+        fileNames << QStringLiteral("<code>%1</code>").arg(*name);
+    QTest::newRow("writing plugins") << "kyr/get_started_kyr/plugins.html" << "writing-plugins" << fileNames
+                                     << QStringList();
 }
 
 void ShippedHelpTest::pagesNameWhatTheirWindowsShow()
