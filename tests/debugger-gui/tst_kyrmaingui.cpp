@@ -13,6 +13,9 @@
 #include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/control/coredialog.h"
 #include "debugger/gui/control/pluginmanager.h"
+#include "debugger/gui/control/signaldispositiondialog.h"
+#include "debugger/gui/control/signaldispositionmodel.h"
+#include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/kyrmaingui.h"
@@ -36,6 +39,7 @@
 #include "debugger/gui/kyroutputview.h"
 #include "gui/sourceviews/viewer.h"
 #include "debugger/gui/kyrrun.h"
+#include "modalanswers.h"
 #include "scriptedlaunchside.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -170,6 +174,9 @@ private slots:
     void profilerInsideTheDebugger();
     void forkIsReportedAsAStop();
     void groupsAndPlugInsWithoutASession();
+    void memoryDebuggingOptionsFromTheStartPage();
+    void signalHandlingDescribesEachSignal_data();
+    void signalHandlingDescribesEachSignal();
     void groupSelection();
     void toolBannerOnlyOfflineAndNotSilent_data();
     void toolBannerOnlyOfflineAndNotSilent();
@@ -748,6 +755,71 @@ void TestKyrMainGUI::groupsAndPlugInsWithoutASession()
     gui->groupSelected();
     gui->groupSelected(0);
     QCOMPARE(changed.count(), 0);
+}
+
+// On the start page Control > Memory Debugging Options... sets the options
+// of the next run, as the Run dialog's memory debugging section does.
+void TestKyrMainGUI::memoryDebuggingOptionsFromTheStartPage()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QVERIFY(!gui->isSessionActive());
+    QVERIFY(!KyrConfig::instance()->isMemoryDebuggingOn());
+    QMenu *control = menuTitled(gui->mainWindow(), QStringLiteral("&Control"));
+    QVERIFY(control);
+    QAction *options = nullptr;
+    for (QAction *action : control->actions())
+        if (action->objectName() == QLatin1String("memory_debugging_options"))
+            options = action;
+    QVERIFY(options);
+    emit control->aboutToShow();
+    QVERIFY(options->isEnabled());
+    bool shown = false;
+    whenChildShown<MemoryDebuggerOptions>(gui->mainWindow(), [&](MemoryDebuggerOptions *dialog) {
+        shown = dialog->isVisible();
+        dialog->reject();
+    });
+    options->trigger();
+    QVERIFY(shown);
+}
+
+void TestKyrMainGUI::signalHandlingDescribesEachSignal_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("SIGABRT") << "SIGABRT" << "Aborted";
+    QTest::newRow("SIGINT") << "SIGINT" << "Interrupt";
+    QTest::newRow("SIGSEGV") << "SIGSEGV" << "Segmentation fault";
+    QTest::newRow("SIGUSR1") << "SIGUSR1" << "User defined signal 1";
+    QTest::newRow("SIGCHLD") << "SIGCHLD" << "Child exited";
+}
+
+// Control > Signal Handling... without a session lists this machine's
+// signals, each described in its Description column.
+void TestKyrMainGUI::signalHandlingDescribesEachSignal()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QMenu *control = menuTitled(gui->mainWindow(), QStringLiteral("&Control"));
+    QVERIFY(control);
+    QAction *entry = nullptr;
+    for (QAction *action : control->actions())
+        if (action->text() == QLatin1String("Signal Handling..."))
+            entry = action;
+    QVERIFY(entry);
+    QMap<QString, QString> shown;
+    whenChildShown<SignalDispositionDialog>(gui->mainWindow(), [&](SignalDispositionDialog *dialog) {
+        const SignalDispositionModel *model = dialog->model();
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Description"));
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown.insert(model->index(row, 0).data().toString(), model->index(row, 1).data().toString());
+        dialog->reject();
+    });
+    entry->trigger();
+    QVERIFY(shown.contains(name));
+    QCOMPARE(shown.value(name), description);
 }
 
 void TestKyrMainGUI::groupSelection()
