@@ -60,6 +60,8 @@
 #include <QTest>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -637,6 +639,18 @@ void TestKyrMainGUI::logbookComparedFromTheMainView()
     QPointer<LogbookCompareWindow> window = gui->logbookCompareWindow();
     QVERIFY(window && !window->isVisible());
 
+    // The view's Compare button says what it does under its picture (the
+    // view is enabled once a session has started; what the button asks
+    // for is the page to compare with).
+    QAction *compare = nullptr;
+    for (QAction *action : main->widget()->toolBar()->actions())
+        if (action->text() == QLatin1String("&Compare"))
+            compare = action;
+    QVERIFY(compare);
+    auto *button = qobject_cast<QToolButton *>(main->widget()->toolBar()->widgetForAction(compare));
+    QVERIFY(button);
+    QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(button->text(), QStringLiteral("Compare"));
     emit main->widget()->compareRequested(page);
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Logbook Files Comparison"));

@@ -64,10 +64,12 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void connectSide(LogbookView *view);
     void showHelp();
+    void fitSidesToTheirNames();
     void follow(QScrollBar *bar, int value);
     static QScrollBar *verticalBar(LogbookView *view);
     static QScrollBar *horizontalBar(LogbookView *view);
