@@ -87,6 +87,17 @@ QMenu *menuTitled(QMainWindow *window, const QString &title)
     return nullptr;
 }
 
+// The Control menu's entry of that object name or text.
+QAction *controlEntry(KyrMainGUI *gui, const QString &nameOrText)
+{
+    QMenu *control = menuTitled(gui->mainWindow(), QStringLiteral("&Control"));
+    for (QAction *action : control ? control->actions() : QList<QAction *>()) {
+        if (action->objectName() == nameOrText || action->text() == nameOrText)
+            return action;
+    }
+    return nullptr;
+}
+
 QStringList actionTexts(const QList<QAction *> &actions)
 {
     QStringList texts;
@@ -779,14 +790,9 @@ void TestKyrMainGUI::memoryDebuggingOptionsFromTheStartPage()
     QVERIFY(gui);
     QVERIFY(!gui->isSessionActive());
     QVERIFY(!KyrConfig::instance()->isMemoryDebuggingOn());
-    QMenu *control = menuTitled(gui->mainWindow(), QStringLiteral("&Control"));
-    QVERIFY(control);
-    QAction *options = nullptr;
-    for (QAction *action : control->actions())
-        if (action->objectName() == QLatin1String("memory_debugging_options"))
-            options = action;
+    QAction *options = controlEntry(gui, QStringLiteral("memory_debugging_options"));
     QVERIFY(options);
-    emit control->aboutToShow();
+    emit menuTitled(gui->mainWindow(), QStringLiteral("&Control"))->aboutToShow();
     QVERIFY(options->isEnabled());
     bool shown = false;
     whenChildShown<MemoryDebuggerOptions>(gui->mainWindow(), [&](MemoryDebuggerOptions *dialog) {
@@ -816,12 +822,7 @@ void TestKyrMainGUI::signalHandlingDescribesEachSignal()
     QFETCH(QString, description);
     KyrMainGUI *gui = startDebugger();
     QVERIFY(gui);
-    QMenu *control = menuTitled(gui->mainWindow(), QStringLiteral("&Control"));
-    QVERIFY(control);
-    QAction *entry = nullptr;
-    for (QAction *action : control->actions())
-        if (action->text() == QLatin1String("Signal Handling..."))
-            entry = action;
+    QAction *entry = controlEntry(gui, QStringLiteral("Signal Handling..."));
     QVERIFY(entry);
     QMap<QString, QString> shown;
     whenChildShown<SignalDispositionDialog>(gui->mainWindow(), [&](SignalDispositionDialog *dialog) {

@@ -220,6 +220,16 @@ QStringList pageFaults(OpenedCollection &collection, const QString &documentatio
     return faults;
 }
 
+// The main window's F1: Help > User Guide.
+QAction *userGuideAction(MainGUI *gui)
+{
+    for (QAction *action : gui->mainWindow()->findChildren<QAction *>()) {
+        if (action->shortcut() == QKeySequence(Qt::Key_F1))
+            return action;
+    }
+    return nullptr;
+}
+
 // The stand-in for the help viewer: records its arguments, one a line, and
 // reads its standard input until it is ended.
 const char viewerScript[] = "#!/bin/sh\n"
@@ -504,11 +514,7 @@ void ShippedHelpTest::aFreshViewerShowsItsPageInItsContents()
                                           : static_cast<MorvaneToolWithLogic *>(DebuggerTool::instance());
     MainGUI *gui = ShellFixture::startTool(tool);
     QVERIFY(gui);
-    QAction *f1 = nullptr;
-    for (QAction *action : gui->mainWindow()->findChildren<QAction *>()) {
-        if (action->shortcut() == QKeySequence(Qt::Key_F1))
-            f1 = action;
-    }
+    QAction *f1 = userGuideAction(gui);
     QVERIFY(f1);
     ShellFixture::MessageBoxCatcher catcher;
     f1->trigger();
@@ -556,11 +562,7 @@ void ShippedHelpTest::f1AndAHelpButtonOpenTheCollection()
 
     MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
     QVERIFY(gui);
-    QAction *f1 = nullptr;
-    for (QAction *action : gui->mainWindow()->findChildren<QAction *>()) {
-        if (action->shortcut() == QKeySequence(Qt::Key_F1))
-            f1 = action;
-    }
+    QAction *f1 = userGuideAction(gui);
     QVERIFY(f1);
 
     // F1: the viewer on the staged collection, at the debugger's guide,
