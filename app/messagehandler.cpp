@@ -8,6 +8,7 @@
 #include "libs/util/backtrace.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
@@ -138,6 +139,13 @@ bool isNoiseMessage(QtMsgType type, const QString &text, bool consoleError)
     if (type != QtWarningMsg)
         return false;
     if (startsWith(text, "QFileSystemWatcher: failed to add paths:") || startsWith(text, "~QX11PixmapData()"))
+        return true;
+    // The offscreen platform, on which a run without a display draws its
+    // window (an unattended run, a batch job), has no window system to pass
+    // a window's size hints or stacking to, and says so each time a window
+    // would: nothing the user could act on.
+    if (startsWith(text, "This plugin does not support")
+        && QGuiApplication::platformName() == QLatin1String("offscreen"))
         return true;
     if (startsWith(text, "QSocketNotifier:") || startsWith(text, "QServerSocket:"))
         return !envSwitchEnabled("SHOW_QSOCKET_WARNINGS");

@@ -30,7 +30,8 @@ void setMessageBoxParent(QWidget *parent);
 QWidget *messageBoxParent();
 
 // True when the message is known noise that is dropped (its show switch,
-// if it has one, is not enabled).
+// if it has one, is not enabled), the offscreen platform's remarks on the
+// window hints it cannot pass on among it.
 bool isNoiseMessage(QtMsgType type, const QString &text, bool consoleError);
 
 // The explanatory text added to the echoed and shown message (empty for

@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <utility>
 
@@ -38,6 +39,27 @@ namespace {
 
 // Created on the first successful request and kept for the whole run.
 QProcess *s_assistantProcess = nullptr;
+// Which start of the viewer its contents are being brought to the page for.
+int s_assistantStart = 0;
+
+// A viewer that starts at a page shows the page, but its contents only
+// follow a page once they are built, and it keeps a contents command that
+// arrives before then without carrying it out; nothing tells when they are
+// built. The contents are asked to follow the page a few times while the
+// viewer starts, each time the same page, so that one request comes after
+// they are built however long that takes.
+const int contentsFollowDelays[] = {200, 500, 1000, 2000, 4000, 8000};
+
+void bringContentsToThePage(QProcess *viewer)
+{
+    const int start = ++s_assistantStart;
+    for (const int delay : contentsFollowDelays) {
+        QTimer::singleShot(delay, viewer, [viewer, start] {
+            if (start == s_assistantStart && viewer->state() == QProcess::Running)
+                viewer->write(QByteArray("syncContents", sizeof "syncContents"));
+        });
+    }
+}
 
 QString helpNamespace()
 {
@@ -132,6 +154,8 @@ void MainGUI::launchAssistant(const QString &file, QWidget *parent)
         if (!file.isNull())
             arguments << QStringLiteral("-showUrl") << helpPageAddress(file);
         s_assistantProcess->start(program, arguments, QIODevice::ReadWrite);
+        if (!file.isNull())
+            bringContentsToThePage(s_assistantProcess);
         return;
     }
     if (file.isNull() || s_assistantProcess->state() != QProcess::Running)

@@ -14,51 +14,54 @@ namespace {
 struct SignalName {
     int number;
     const char *name;
+    const char *description;
     bool ignoredByDefault; // the system's default action is to ignore it
 };
 
-// The host's own signal numbers. Where two names share a number the first
-// listed is the one used.
+// The host's own signal numbers, with what each signal means in the words
+// the C library describes it with (its texts in the plain "C" locale, so
+// that the table reads the same in every locale). Where two names share a
+// number the first listed is the one used.
 const SignalName hostSignals[] = {
-    { SIGHUP, "SIGHUP", false },
-    { SIGINT, "SIGINT", false },
-    { SIGQUIT, "SIGQUIT", false },
-    { SIGILL, "SIGILL", false },
-    { SIGTRAP, "SIGTRAP", false },
-    { SIGABRT, "SIGABRT", false },
-    { SIGBUS, "SIGBUS", false },
-    { SIGFPE, "SIGFPE", false },
-    { SIGKILL, "SIGKILL", false },
-    { SIGUSR1, "SIGUSR1", false },
-    { SIGSEGV, "SIGSEGV", false },
-    { SIGUSR2, "SIGUSR2", false },
-    { SIGPIPE, "SIGPIPE", false },
-    { SIGALRM, "SIGALRM", false },
-    { SIGTERM, "SIGTERM", false },
+    { SIGHUP, "SIGHUP", "Hangup", false },
+    { SIGINT, "SIGINT", "Interrupt", false },
+    { SIGQUIT, "SIGQUIT", "Quit", false },
+    { SIGILL, "SIGILL", "Illegal instruction", false },
+    { SIGTRAP, "SIGTRAP", "Trace/breakpoint trap", false },
+    { SIGABRT, "SIGABRT", "Aborted", false },
+    { SIGBUS, "SIGBUS", "Bus error", false },
+    { SIGFPE, "SIGFPE", "Floating point exception", false },
+    { SIGKILL, "SIGKILL", "Killed", false },
+    { SIGUSR1, "SIGUSR1", "User defined signal 1", false },
+    { SIGSEGV, "SIGSEGV", "Segmentation fault", false },
+    { SIGUSR2, "SIGUSR2", "User defined signal 2", false },
+    { SIGPIPE, "SIGPIPE", "Broken pipe", false },
+    { SIGALRM, "SIGALRM", "Alarm clock", false },
+    { SIGTERM, "SIGTERM", "Terminated", false },
 #ifdef SIGSTKFLT
-    { SIGSTKFLT, "SIGSTKFLT", false },
+    { SIGSTKFLT, "SIGSTKFLT", "Stack fault", false },
 #endif
-    { SIGCHLD, "SIGCHLD", true },
-    { SIGCONT, "SIGCONT", false },
-    { SIGSTOP, "SIGSTOP", false },
-    { SIGTSTP, "SIGTSTP", false },
-    { SIGTTIN, "SIGTTIN", false },
-    { SIGTTOU, "SIGTTOU", false },
-    { SIGURG, "SIGURG", true },
-    { SIGXCPU, "SIGXCPU", false },
-    { SIGXFSZ, "SIGXFSZ", false },
-    { SIGVTALRM, "SIGVTALRM", false },
-    { SIGPROF, "SIGPROF", false },
+    { SIGCHLD, "SIGCHLD", "Child exited", true },
+    { SIGCONT, "SIGCONT", "Continued", false },
+    { SIGSTOP, "SIGSTOP", "Stopped (signal)", false },
+    { SIGTSTP, "SIGTSTP", "Stopped", false },
+    { SIGTTIN, "SIGTTIN", "Stopped (tty input)", false },
+    { SIGTTOU, "SIGTTOU", "Stopped (tty output)", false },
+    { SIGURG, "SIGURG", "Urgent I/O condition", true },
+    { SIGXCPU, "SIGXCPU", "CPU time limit exceeded", false },
+    { SIGXFSZ, "SIGXFSZ", "File size limit exceeded", false },
+    { SIGVTALRM, "SIGVTALRM", "Virtual timer expired", false },
+    { SIGPROF, "SIGPROF", "Profiling timer expired", false },
 #ifdef SIGWINCH
-    { SIGWINCH, "SIGWINCH", true },
+    { SIGWINCH, "SIGWINCH", "Window changed", true },
 #endif
 #ifdef SIGIO
-    { SIGIO, "SIGIO", false },
+    { SIGIO, "SIGIO", "I/O possible", false },
 #endif
 #ifdef SIGPWR
-    { SIGPWR, "SIGPWR", false },
+    { SIGPWR, "SIGPWR", "Power failure", false },
 #endif
-    { SIGSYS, "SIGSYS", false },
+    { SIGSYS, "SIGSYS", "Bad system call", false },
 };
 
 const SignalName *hostSignal(int number)
@@ -122,7 +125,7 @@ QList<Signal> SystemInfo::localSignals()
         Signal signal;
         if (entry) {
             signal.shortName = QString::fromLatin1(entry->name);
-            signal.description = signal.shortName;
+            signal.description = QString::fromLatin1(entry->description);
         } else {
             signal.shortName = QStringLiteral("SIG%1").arg(number);
             signal.description = QString(QLatin1String(""));

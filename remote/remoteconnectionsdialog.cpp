@@ -33,6 +33,7 @@ public:
     QPushButton *removeButton = nullptr;
     QPushButton *upButton = nullptr;
     QPushButton *downButton = nullptr;
+    QPushButton *helpButton = nullptr;
     QPushButton *closeButton = nullptr;
 
     static QString tr(const char *text)
@@ -70,6 +71,7 @@ public:
         upButton = button("upButton", "Move Up");
         downButton = button("downButton", "Move Down");
         buttonLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        helpButton = button("helpButton", "&Help");
         closeButton = button("closeButton", "Close");
         horizontalLayout->addLayout(buttonLayout);
 
@@ -80,7 +82,8 @@ public:
         QWidget::setTabOrder(addButton, editButton);
         QWidget::setTabOrder(editButton, duplicateButton);
         QWidget::setTabOrder(duplicateButton, removeButton);
-        QWidget::setTabOrder(removeButton, closeButton);
+        QWidget::setTabOrder(removeButton, helpButton);
+        QWidget::setTabOrder(helpButton, closeButton);
 
         QMetaObject::connectSlotsByName(dialog);
     }
@@ -111,6 +114,7 @@ RemoteConnectionsDialog::RemoteConnectionsDialog(QWidget *parent)
     view->setItemDelegate(new RemoteLaunchSettingsItemDelegate(this));
 
     connect(view, &QListView::doubleClicked, this, &RemoteConnectionsDialog::on_editButton_clicked);
+    connect(ui->helpButton, &QPushButton::clicked, this, &RemoteConnectionsDialog::showHelp);
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RemoteConnectionsDialog::hostSelectionChanged);
 
@@ -129,6 +133,12 @@ RemoteConnectionsDialog::RemoteConnectionsDialog(QWidget *parent)
 RemoteConnectionsDialog::~RemoteConnectionsDialog()
 {
     delete ui;
+}
+
+void RemoteConnectionsDialog::showHelp()
+{
+    emit launchAssistant(
+        QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#configure-remote-connections"));
 }
 
 void RemoteConnectionsDialog::refreshButtons()

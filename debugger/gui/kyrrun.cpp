@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -776,13 +777,42 @@ void KyrRun::showEvent(QShowEvent *event)
     if (isManualLaunch())
         ui->mpiDetailsWidget->setState(DetailsWidget::Expanded);
     fitToContents(false);
+    placeOnOpening();
 }
 
 void KyrRun::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    if (!event->spontaneous())
-        emit hiding();
+    if (event->spontaneous())
+        return;
+    mClosedAt = pos();
+    emit hiding();
+}
+
+// The dialog's own placement would centre it at the size it had before
+// it was fitted to its sections, so that it opened higher or lower each
+// time its sections had changed, and could reach past the screen's foot.
+void KyrRun::placeOnOpening()
+{
+    if (mClosedAt)
+        move(*mClosedAt);
+    else
+        adjustPosition(parentWidget());
+    keepOnScreen();
+    mPlacedAt = pos();
+}
+
+void KyrRun::keepOnScreen()
+{
+    const QScreen *shown = screen();
+    if (!shown)
+        return;
+    const QRect room = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x = qMax(room.left(), qMin(frame.left(), room.right() + 1 - frame.width()));
+    const int y = qMax(room.top(), qMin(frame.top(), room.bottom() + 1 - frame.height()));
+    if (x != frame.left() || y != frame.top())
+        move(pos() + QPoint(x - frame.left(), y - frame.top()));
 }
 
 bool KyrRun::event(QEvent *event)
@@ -794,6 +824,10 @@ bool KyrRun::event(QEvent *event)
     if (event->type() == QEvent::LayoutRequest && !mFitted) {
         mFitted = true;
         fitToContents(false);
+        // Fitted again as it opens: placed again at its new size, unless
+        // the user has moved it meanwhile.
+        if (isVisible() && mPlacedAt == pos())
+            placeOnOpening();
         if (QLineEdit *edit = ui->appName->lineEdit())
             edit->deselect();
     }

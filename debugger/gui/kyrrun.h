@@ -18,6 +18,7 @@
 #include <QList>
 #include <QMap>
 #include <QMessageBox>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FrontendApplicationProperties;
 class TemplateDialog;
@@ -198,6 +200,12 @@ private slots:
     void shrinkToContents();
 
 private:
+    // Where the dialog opens: the first time centred over its parent at
+    // the size it opens at, then where it was when it last closed, whole on
+    // its screen either way.
+    void placeOnOpening();
+    void keepOnScreen();
+
     struct RunCheckState;
     bool checkProgramFile(RunCheckState &state);
     bool checkProbedProgram(RunCheckState &state);
@@ -225,4 +233,6 @@ private:
     bool mAutoRestart = false;
     bool mFitted = false;
     bool mBusy = false;
+    std::optional<QPoint> mClosedAt;
+    std::optional<QPoint> mPlacedAt;
 };

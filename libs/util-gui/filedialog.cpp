@@ -1,5 +1,6 @@
 #include "libs/util-gui/filedialog.h"
 
+#include "libs/util-gui/filedialogcolumns.h"
 #include "libs/util-gui/fileentryorder.h"
 #include "libs/util-gui/remotefilesystemmodel.h"
 #include "libs/util/pathstring.h"
@@ -80,12 +81,35 @@ bool updateExecutablesOnly(const QObject *dialogObject, const QString &filter, b
 
 const char executableFilter[] = "Executable Files (*);; All Files (*)";
 
+// Qt's own dialog as its static choosers run it, with the columns of its
+// detail view fitted to what they show: what the user chose, or nothing.
+QStringList runLocalDialog(QWidget *parent, const QString &caption, const QString &start, const QString &filter,
+                           QString *selectedFilter, QFileDialog::Options options, QFileDialog::FileMode mode,
+                           QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen)
+{
+    QFileDialog dialog(parent, caption, start, filter);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(acceptMode);
+    dialog.setOptions(options);
+    dialog.setSupportedSchemes({QStringLiteral("file")});
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    FileDialogColumns::fitDialog(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles();
+}
+
 QString runDirectoryChooser(QWidget *parent, const QString &caption, const QString &dir,
                                   QFileDialog::Options options, Location location)
 {
     const QString start = startDirectory(caption, dir, location);
     const QString chosen = location == RemoteFileDialog::LocalFileSystem
-                               ? QFileDialog::getExistingDirectory(parent, caption, start, options)
+                               ? runLocalDialog(parent, caption, start, QString(), nullptr, options,
+                                                QFileDialog::Directory)
+                                     .value(0)
                                : RemoteFileDialog::getExistingDirectory(parent, caption, start, options, location);
     rememberChosenDirectory(caption, chosen, location);
     return chosen;
@@ -97,7 +121,7 @@ QString runOpenChooser(QWidget *parent, const QString &caption, const QString &d
     const QString start = startDirectory(caption, dir, location);
     const QString chosen =
         location == RemoteFileDialog::LocalFileSystem
-            ? QFileDialog::getOpenFileName(parent, caption, start, filter, selectedFilter, options)
+            ? runLocalDialog(parent, caption, start, filter, selectedFilter, options, QFileDialog::ExistingFile).value(0)
             : RemoteFileDialog::getOpenFileName(parent, caption, start, filter, selectedFilter, options, location);
     rememberDirectoryOf(caption, chosen, location);
     return chosen;
@@ -109,7 +133,7 @@ QStringList runOpenManyChooser(QWidget *parent, const QString &caption, const QS
     const QString start = startDirectory(caption, dir, location);
     const QStringList chosen =
         location == RemoteFileDialog::LocalFileSystem
-            ? QFileDialog::getOpenFileNames(parent, caption, start, filter, selectedFilter, options)
+            ? runLocalDialog(parent, caption, start, filter, selectedFilter, options, QFileDialog::ExistingFiles)
             : RemoteFileDialog::getOpenFileNames(parent, caption, start, filter, selectedFilter, options, location);
     if (!chosen.isEmpty())
         rememberDirectoryOf(caption, chosen.constFirst(), location);
@@ -123,8 +147,10 @@ QString runLocalSave(QWidget *parent, const QString &caption, const QString &sta
 {
     const QString suffix = suffixFromFilter(filter);
     for (;;) {
-        QString name = QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter,
-                                                    options | QFileDialog::DontConfirmOverwrite);
+        QString name = runLocalDialog(parent, caption, start, filter, selectedFilter,
+                                      options | QFileDialog::DontConfirmOverwrite, QFileDialog::AnyFile,
+                                      QFileDialog::AcceptSave)
+                           .value(0);
         if (name.isNull())
             return QString();
         if (!suffix.isNull() && QFileInfo(name).suffix() != suffix)

@@ -3,6 +3,7 @@
 
 #include "libs/util-gui/remotefiledialogbase.h"
 
+#include "libs/util-gui/filedialogcolumns.h"
 #include "libs/util-gui/remotefiledialogbase_p.h"
 #include "libs/util-gui/remotefilesystemmodel.h"
 #include "libs/util-gui/remotefilesystemmodel_p.h"
@@ -233,10 +234,9 @@ void RemoteFileDialogBasePrivate::setUpViews()
     ui.treeView->init(this);
     ui.treeView->setModel(model);
     QHeaderView *header = ui.treeView->header();
-    const QFontMetrics metrics(q->font());
-    const char *widths[] = {"wwwwwwwwwwwwwwwwwwwwwwwwww", "128.88 GB", "mp3Folder", "10/29/81 02:02PM"};
-    for (int i = 0; i < 4; ++i)
-        header->resizeSection(i, metrics.horizontalAdvance(QLatin1String(widths[i])));
+    FileDialogColumns::fit(ui.treeView, FileDialogColumns::detailSamples());
+    QObject::connect(q, &RemoteFileDialogBase::directoryEntered, ui.treeView,
+                     [view = ui.treeView] { FileDialogColumns::refit(view); });
     header->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *showActionGroup = new QActionGroup(q);
     showActionGroup->setExclusive(false);

@@ -13,6 +13,9 @@
 #include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/control/coredialog.h"
 #include "debugger/gui/control/pluginmanager.h"
+#include "debugger/gui/control/signaldispositiondialog.h"
+#include "debugger/gui/control/signaldispositionmodel.h"
+#include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/kyrmaingui.h"
@@ -37,6 +40,7 @@
 #include "debugger/gui/kyroutputview.h"
 #include "gui/sourceviews/viewer.h"
 #include "debugger/gui/kyrrun.h"
+#include "modalanswers.h"
 #include "scriptedlaunchside.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -58,6 +62,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -80,6 +86,17 @@ QMenu *menuTitled(QMainWindow *window, const QString &title)
     for (QAction *action : window->menuBar()->actions())
         if (action->text() == title)
             return action->menu();
+    return nullptr;
+}
+
+// The Control menu's entry of that object name or text.
+QAction *controlEntry(KyrMainGUI *gui, const QString &nameOrText)
+{
+    QMenu *control = menuTitled(gui->mainWindow(), QStringLiteral("&Control"));
+    for (QAction *action : control ? control->actions() : QList<QAction *>()) {
+        if (action->objectName() == nameOrText || action->text() == nameOrText)
+            return action;
+    }
     return nullptr;
 }
 
@@ -173,6 +190,9 @@ private slots:
     void profilerInsideTheDebugger();
     void forkIsReportedAsAStop();
     void groupsAndPlugInsWithoutASession();
+    void memoryDebuggingOptionsFromTheStartPage();
+    void signalHandlingDescribesEachSignal_data();
+    void signalHandlingDescribesEachSignal();
     void groupSelection();
     void toolBannerOnlyOfflineAndNotSilent_data();
     void toolBannerOnlyOfflineAndNotSilent();
@@ -703,6 +723,18 @@ void TestKyrMainGUI::logbookComparedFromTheMainView()
     QPointer<LogbookCompareWindow> window = gui->logbookCompareWindow();
     QVERIFY(window && !window->isVisible());
 
+    // The view's Compare button says what it does under its picture (the
+    // view is enabled once a session has started; what the button asks
+    // for is the page to compare with).
+    QAction *compare = nullptr;
+    for (QAction *action : main->widget()->toolBar()->actions())
+        if (action->text() == QLatin1String("&Compare"))
+            compare = action;
+    QVERIFY(compare);
+    auto *button = qobject_cast<QToolButton *>(main->widget()->toolBar()->widgetForAction(compare));
+    QVERIFY(button);
+    QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(button->text(), QStringLiteral("Compare"));
     emit main->widget()->compareRequested(page);
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Logbook Files Comparison"));
@@ -821,6 +853,61 @@ void TestKyrMainGUI::groupsAndPlugInsWithoutASession()
     gui->groupSelected();
     gui->groupSelected(0);
     QCOMPARE(changed.count(), 0);
+}
+
+// On the start page Control > Memory Debugging Options... sets the options
+// of the next run, as the Run dialog's memory debugging section does.
+void TestKyrMainGUI::memoryDebuggingOptionsFromTheStartPage()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QVERIFY(!gui->isSessionActive());
+    QVERIFY(!KyrConfig::instance()->isMemoryDebuggingOn());
+    QAction *options = controlEntry(gui, QStringLiteral("memory_debugging_options"));
+    QVERIFY(options);
+    emit menuTitled(gui->mainWindow(), QStringLiteral("&Control"))->aboutToShow();
+    QVERIFY(options->isEnabled());
+    bool shown = false;
+    whenChildShown<MemoryDebuggerOptions>(gui->mainWindow(), [&](MemoryDebuggerOptions *dialog) {
+        shown = dialog->isVisible();
+        dialog->reject();
+    });
+    options->trigger();
+    QVERIFY(shown);
+}
+
+void TestKyrMainGUI::signalHandlingDescribesEachSignal_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("SIGABRT") << "SIGABRT" << "Aborted";
+    QTest::newRow("SIGINT") << "SIGINT" << "Interrupt";
+    QTest::newRow("SIGSEGV") << "SIGSEGV" << "Segmentation fault";
+    QTest::newRow("SIGUSR1") << "SIGUSR1" << "User defined signal 1";
+    QTest::newRow("SIGCHLD") << "SIGCHLD" << "Child exited";
+}
+
+// Control > Signal Handling... without a session lists this machine's
+// signals, each described in its Description column.
+void TestKyrMainGUI::signalHandlingDescribesEachSignal()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    QAction *entry = controlEntry(gui, QStringLiteral("Signal Handling..."));
+    QVERIFY(entry);
+    QMap<QString, QString> shown;
+    whenChildShown<SignalDispositionDialog>(gui->mainWindow(), [&](SignalDispositionDialog *dialog) {
+        const SignalDispositionModel *model = dialog->model();
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Description"));
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown.insert(model->index(row, 0).data().toString(), model->index(row, 1).data().toString());
+        dialog->reject();
+    });
+    entry->trigger();
+    QVERIFY(shown.contains(name));
+    QCOMPARE(shown.value(name), description);
 }
 
 void TestKyrMainGUI::groupSelection()

@@ -3,9 +3,11 @@
 // together (each reached from the start page, each link and picture found),
 // a collection written without the documentation images still reads, and
 // F1 and a Help button start the help viewer on that collection, at a page
-// it holds.
+// it holds; the real viewer, started by F1, shows that page in its
+// contents.
 
 #include "app/services.h"
+#include "common/sessionnames.h"
 #include "debugger/gui/breakpoints/values/simplebreakpoint.h"
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
 #include "debugger/gui/control/coredialog.h"
@@ -26,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,6 +220,16 @@ QStringList pageFaults(OpenedCollection &collection, const QString &documentatio
     return faults;
 }
 
+// The main window's F1: Help > User Guide.
+QAction *userGuideAction(MainGUI *gui)
+{
+    for (QAction *action : gui->mainWindow()->findChildren<QAction *>()) {
+        if (action->shortcut() == QKeySequence(Qt::Key_F1))
+            return action;
+    }
+    return nullptr;
+}
+
 // The stand-in for the help viewer: records its arguments, one a line, and
 // reads its standard input until it is ended.
 const char viewerScript[] = "#!/bin/sh\n"
@@ -239,6 +252,8 @@ private slots:
     void linksOfASource();
     void everyLinkOfTheSourcesIsInTheCollection();
     void pagesHoldTogetherWithAndWithoutPictures();
+    void aFreshViewerShowsItsPageInItsContents_data();
+    void aFreshViewerShowsItsPageInItsContents();
     void f1AndAHelpButtonOpenTheCollection();
     void pagesNameWhatTheirWindowsShow_data();
     void pagesNameWhatTheirWindowsShow();
@@ -423,6 +438,105 @@ void ShippedHelpTest::pagesHoldTogetherWithAndWithoutPictures()
     QCOMPARE(shown, wanted);
 }
 
+namespace {
+
+// The environment the help viewer is started with while it lives: values
+// set for it, each put back afterwards.
+class ViewerEnvironment
+{
+public:
+    ~ViewerEnvironment()
+    {
+        for (auto it = m_old.constBegin(); it != m_old.constEnd(); ++it) {
+            if (it.value().isNull())
+                qunsetenv(it.key().constData());
+            else
+                qputenv(it.key().constData(), it.value());
+        }
+    }
+    void set(const char *name, const QString &value)
+    {
+        if (!m_old.contains(name))
+            m_old.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+        qputenv(name, QFile::encodeName(value));
+    }
+
+private:
+    QMap<QByteArray, QByteArray> m_old;
+};
+
+} // namespace
+
+void ShippedHelpTest::aFreshViewerShowsItsPageInItsContents_data()
+{
+    QTest::addColumn<bool>("profiler");
+    QTest::newRow("debugger") << false;
+    QTest::newRow("profiler") << true;
+}
+
+// F1 starts the help viewer Debian installs (the installation has none of
+// its own) at the tool's guide: the viewer shows the page and its contents
+// pane shows where the page stands, the entry selected and the entries
+// above it open, as the page requests of a running viewer do. A plug-in of
+// the test's own that the viewer loads reads its contents pane.
+void ShippedHelpTest::aFreshViewerShowsItsPageInItsContents()
+{
+    QFETCH(bool, profiler);
+    if (findProgram(QStringLiteral("assistant")).isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("the help viewer assistant (Debian qt5-assistant) is not on PATH");
+    if (QProcess *viewer = MainGUI::assistantProcess())
+        endProcess(*viewer);
+    // The collection in a folder of its own: the viewer keeps its own
+    // copy of it and its settings in the user's data folders, which the
+    // test gives it too.
+    QTemporaryDir install;
+    QVERIFY(install.isValid());
+    QVERIFY(QDir(install.path()).mkpath(QStringLiteral("help")));
+    for (const char *file : {"help/kyrhelp.qhc", "help/kyrhelp.qch"})
+        QVERIFY(QFile::copy(QDir(stageDirectory()).filePath(QLatin1String(file)),
+                            QDir(install.path()).filePath(QLatin1String(file))));
+    const QString report = QDir(install.path()).filePath(QStringLiteral("contents.txt"));
+    ViewerEnvironment environment;
+    environment.set("QT_PLUGIN_PATH", QStringLiteral(CORVETH_VIEWER_PROBE_DIR));
+    environment.set("QT_QPA_GENERIC_PLUGINS", QStringLiteral("viewerprobe"));
+    environment.set("CORVETH_VIEWER_PROBE_FILE", report);
+    for (const char *folder : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        environment.set(folder, QDir(install.path()).filePath(QString::fromLatin1(folder).toLower()));
+    ProductPaths::instance()->setInstallationDirectory(install.path());
+    const auto restore = qScopeGuard([] {
+        if (QProcess *viewer = MainGUI::assistantProcess())
+            endProcess(*viewer);
+        ShellFixture::stopTool();
+        ProductPaths::instance()->setInstallationDirectory(stageDirectory());
+    });
+
+    MorvaneToolWithLogic *tool = profiler ? static_cast<MorvaneToolWithLogic *>(ProfilerTool::instance())
+                                          : static_cast<MorvaneToolWithLogic *>(DebuggerTool::instance());
+    MainGUI *gui = ShellFixture::startTool(tool);
+    QVERIFY(gui);
+    QAction *f1 = userGuideAction(gui);
+    QVERIFY(f1);
+    ShellFixture::MessageBoxCatcher catcher;
+    f1->trigger();
+    QCOMPARE(catcher.texts, QStringList());
+    QVERIFY(MainGUI::assistantProcess());
+
+    // The guide's entry of the contents: the page without its place on it.
+    QUrl page(MainGUI::helpPageAddress(tool->userGuidePage()));
+    page.setFragment(QString());
+    const QByteArray shown = page.toString().toUtf8() + "\t1\t1\n";
+    QByteArray last;
+    // The viewer's start on a loaded machine, not a budget.
+    const bool follows = waitUntil(
+        [&] {
+            last = fileContentsOf(report);
+            return last == shown;
+        },
+        30000);
+    QVERIFY2(follows, qPrintable(QStringLiteral("the contents pane shows \"%1\", not the guide's entry \"%2\"")
+                                     .arg(QString::fromUtf8(last).trimmed(), QString::fromUtf8(shown).trimmed())));
+}
+
 QStringList ShippedHelpTest::viewerArguments()
 {
     const QString file = QDir(m_viewerDir.path()).filePath(QStringLiteral("arguments.txt"));
@@ -448,11 +562,7 @@ void ShippedHelpTest::f1AndAHelpButtonOpenTheCollection()
 
     MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
     QVERIFY(gui);
-    QAction *f1 = nullptr;
-    for (QAction *action : gui->mainWindow()->findChildren<QAction *>()) {
-        if (action->shortcut() == QKeySequence(Qt::Key_F1))
-            f1 = action;
-    }
+    QAction *f1 = userGuideAction(gui);
     QVERIFY(f1);
 
     // F1: the viewer on the staged collection, at the debugger's guide,
@@ -559,6 +669,24 @@ void ShippedHelpTest::pagesNameWhatTheirWindowsShow_data()
         codes << QStringLiteral("<code>%1</code>").arg(check);
     QTest::newRow("available checks") << "kyr/memory_debugging_kyr/memory_debugging_options.html"
                                       << "available-checks" << codes << QStringList();
+    // The Run dialog's Plugins section sends a user without plugins to the
+    // guide "about writing and installing plugins": where they go, and
+    // each element, attribute and value a plugin file may hold.
+    QTest::newRow("installing plugins") << "kyr/get_started_kyr/plugins.html" << "installing-plugins"
+                                        << QStringList{"<code>plugins</code>", "<code>.xml</code>", "<b>Run</b>"}
+                                        << QStringList();
+    QStringList fileNames;
+    for (const QString *name :
+         {&PluginNames::plugin, &PluginNames::name, &PluginNames::description, &PluginNames::environment,
+          &PluginNames::value, &PluginNames::preload, &PluginNames::setVariable, &PluginNames::extraControlProcess,
+          &PluginNames::hide, &PluginNames::hideFirst, &PluginNames::hideLast, &PluginNames::breakpoint,
+          &PluginNames::location, &PluginNames::condition, &PluginNames::language, &PluginNames::action,
+          &PluginNames::message, &PluginNames::messageVariable, &PluginNames::optErrors, &PluginNames::tracepoint,
+          &PluginNames::variables, &PluginNames::messageBoxAction, &PluginNames::commandAction,
+          &PluginNames::printErrorAction, &PluginNames::logAction})
+        fileNames << QStringLiteral("<code>%1</code>").arg(*name);
+    QTest::newRow("writing plugins") << "kyr/get_started_kyr/plugins.html" << "writing-plugins" << fileNames
+                                     << QStringList();
 }
 
 void ShippedHelpTest::pagesNameWhatTheirWindowsShow()

@@ -282,6 +282,7 @@ void TestUnattendedRun::htmlLog()
     // The self-answered box on standard error, the program's output on
     // standard output.
     QCOMPARE(kyrLines(run.err), QStringList{versionLine});
+    QVERIFY2(!run.err.contains("This plugin does not support"), run.err.constData());
     QVERIFY2(run.err.contains(QStringLiteral("\nOffline log written to: '%1'\n").arg(page).toLocal8Bit()),
              run.err.constData());
     QCOMPARE(QString::fromLocal8Bit(run.out), programOutput);
@@ -385,6 +386,8 @@ void TestUnattendedRun::withoutDisplayOrPlatform()
     const Run run = m_bareRun->result();
     QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
     QCOMPARE(QString::fromLocal8Bit(run.out), programOutput);
+    // It prints nothing of the platform it draws its window on.
+    QVERIFY2(!run.err.contains("This plugin does not support"), run.err.constData());
     QDomDocument document;
     QVERIFY(document.setContent(readAll(m_bareRun->log())));
     QVERIFY(document.documentElement().text().contains(QLatin1String("Program stopped at exit.")));

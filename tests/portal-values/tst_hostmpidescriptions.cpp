@@ -180,25 +180,28 @@ void TestHostMpiDescriptions::localSignalTable_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("name");
-    QTest::newRow("SIGHUP") << 1 << "SIGHUP";
-    QTest::newRow("SIGINT") << 2 << "SIGINT";
-    QTest::newRow("SIGKILL") << 9 << "SIGKILL";
-    QTest::newRow("SIGSEGV") << 11 << "SIGSEGV";
-    QTest::newRow("SIGTERM") << 15 << "SIGTERM";
-    QTest::newRow("SIGUSR1 (host numbering)") << int(SIGUSR1) << "SIGUSR1";
-    QTest::newRow("SIGCHLD (host numbering)") << int(SIGCHLD) << "SIGCHLD";
-    QTest::newRow("SIGSTOP (host numbering)") << int(SIGSTOP) << "SIGSTOP";
+    QTest::addColumn<QString>("description");
+    QTest::newRow("SIGHUP") << 1 << "SIGHUP" << "Hangup";
+    QTest::newRow("SIGINT") << 2 << "SIGINT" << "Interrupt";
+    QTest::newRow("SIGKILL") << 9 << "SIGKILL" << "Killed";
+    QTest::newRow("SIGSEGV") << 11 << "SIGSEGV" << "Segmentation fault";
+    QTest::newRow("SIGTERM") << 15 << "SIGTERM" << "Terminated";
+    QTest::newRow("SIGUSR1 (host numbering)") << int(SIGUSR1) << "SIGUSR1" << "User defined signal 1";
+    QTest::newRow("SIGCHLD (host numbering)") << int(SIGCHLD) << "SIGCHLD" << "Child exited";
+    QTest::newRow("SIGSTOP (host numbering)") << int(SIGSTOP) << "SIGSTOP" << "Stopped (signal)";
 }
 
 void TestHostMpiDescriptions::localSignalTable()
 {
     QFETCH(int, number);
     QFETCH(QString, name);
+    QFETCH(QString, description);
     const QList<Signal> signalList = SystemInfo::local()->signalList();
     QCOMPARE(signalList.size(), 31);
     const Signal &entry = signalList.at(number - 1);
     QCOMPARE(entry.shortName, name);
-    QCOMPARE(entry.description, name);
+    // What the signal means, in the same words in every locale.
+    QCOMPARE(entry.description, description);
 
     // Only the signals the system ignores by default are "ignore".
     const QStringList ignored({ "SIGCHLD", "SIGURG", "SIGWINCH" });

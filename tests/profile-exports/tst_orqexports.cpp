@@ -165,6 +165,9 @@ void TestOrqExports::writesTheJsonOfTheExploredProfile()
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY2(result.err.contains(QStringLiteral(" generated out.json\n")), qPrintable(result.err));
+    // It shows no window, and prints nothing of the platform it draws its
+    // window on.
+    QVERIFY2(!result.err.contains(QStringLiteral("This plugin does not support")), qPrintable(result.err));
     QCOMPARE(fileContentsOf(m_work->filePath(QStringLiteral("out.json"))), expected);
 }
 

@@ -5,14 +5,18 @@
 
 #include "modalanswers.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStringList>
+#include <QStyle>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
@@ -92,6 +96,31 @@ inline QList<QMessageBox::StandardButton> buttons(const QList<int> &values)
     for (int value : values)
         list.append(QMessageBox::StandardButton(value));
     return list;
+}
+
+// The cells of a detail view's rows under its root whose text its column
+// cuts (a cell draws its text within the style's margins on each side),
+// each as "COLUMN: TEXT", for the columns after the name; an empty list
+// while the rows have not all their texts yet is no answer, so `rows`
+// says how many rows the view must list first.
+inline QStringList cutCells(QTreeView *view, int rows)
+{
+    QStringList cut;
+    QAbstractItemModel *model = view->model();
+    const QModelIndex root = view->rootIndex();
+    if (!model || model->rowCount(root) < rows)
+        return {QStringLiteral("not listed yet")};
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        for (int column = 1; column < model->columnCount(root); ++column) {
+            if (view->header()->isSectionHidden(column))
+                continue;
+            const QString text = model->index(row, column, root).data().toString();
+            if (view->fontMetrics().horizontalAdvance(text) + margins > view->header()->sectionSize(column))
+                cut << QStringLiteral("%1: %2").arg(model->headerData(column, Qt::Horizontal).toString(), text);
+        }
+    }
+    return cut;
 }
 
 // User settings in `directory` for the rest of the process.

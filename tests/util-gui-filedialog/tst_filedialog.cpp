@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using TestSupport::answerFileDialog;
 
@@ -168,6 +169,37 @@ private slots:
         QCOMPARE(shown, 2);
         QCOMPARE(answers.texts, QStringList({"old.rep already exists.\nDo you want to replace it?",
                                              "old.rep already exists.\nDo you want to replace it?"}));
+    }
+
+    // A local chooser (Qt's own dialog, as the logbook's Open Logbook HTML
+    // runs it) shows the sizes, types and dates of the folder whole in its
+    // detail view.
+    void detailColumnsShowTheirTexts()
+    {
+        const QString folder = m_dir.path() + QStringLiteral("/listed");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+        QVERIFY(TestSupport::writeFile(folder + QStringLiteral("/small.html"), QByteArray(355, 'x')));
+        QVERIFY(TestSupport::writeFile(folder + QStringLiteral("/larger.html"), QByteArray(1023, 'x')));
+        QStringList cut{QStringLiteral("no dialog")};
+        DialogTesting::whenShown<QFileDialog>([&cut](QFileDialog *dialog) {
+            dialog->setViewMode(QFileDialog::Detail);
+            auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            if (!view) {
+                cut = QStringList{QStringLiteral("no detail view")};
+                return;
+            }
+            TestSupport::waitUntil(
+                [&] {
+                    cut = DialogTesting::cutCells(view, 3);
+                    return cut.isEmpty();
+                },
+                10000);
+            dialog->reject();
+        });
+        QVERIFY(FileDialog::getLocalOpenFileName(nullptr, QStringLiteral("Open Logbook HTML"), folder,
+                                                 QStringLiteral("Logbook HTML file (*.html)"))
+                    .isNull());
+        QCOMPARE(cut, QStringList());
     }
 
     void executableFilter()

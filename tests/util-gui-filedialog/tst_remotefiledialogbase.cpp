@@ -446,6 +446,26 @@ private slots:
         QCOMPARE(dialog.lineEdit()->text(), QStringLiteral("\"a.txt\" \"b.txt\""));
     }
 
+    // The detail view shows the sizes, types and dates of the folder whole.
+    void detailColumnsShowTheirTexts()
+    {
+        QVERIFY(TestSupport::writeFile(path("logbook.html"), QByteArray(355, 'x')));
+        BaseDialog dialog(nullptr, QString(), m_dir->path());
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        QVERIFY(dialog.waitForListing(9));
+        auto *view = TestSupport::namedChild<QTreeView>(&dialog, "treeView");
+        QVERIFY(view);
+        QStringList cut;
+        TestSupport::waitUntil(
+            [&] {
+                cut = DialogTesting::cutCells(view, 9);
+                return cut.isEmpty();
+            },
+            10000);
+        QCOMPARE(cut, QStringList());
+    }
+
     void completion()
     {
         BaseDialog dialog(nullptr, QString(), path("A"));

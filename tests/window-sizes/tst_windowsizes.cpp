@@ -49,6 +49,8 @@
 #include "debugger/gui/control/signaldispositiondialog.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "debugger/gui/logbook/logbookview.h"
+#include "gui/logbookevent.h"
 #include "debugger/gui/memory/memorydebugger.h"
 #include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "debugger/gui/memory/memorystatistics.h"
@@ -117,6 +119,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -497,6 +500,27 @@ Opened debuggerSession(MainGUI *base)
     return keep(gui->mainWindow());
 }
 
+// The comparison of two saved logbook pages, each loaded into its side as
+// the side's Open Logbook loads it: the sides name their pages.
+Opened logbookComparisonOfTwoPages(MainGUI *gui)
+{
+    auto *kyr = static_cast<KyrMainGUI *>(gui);
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/lb-XXXXXX"));
+    const LogMessage started(LogMessage::Info, QStringLiteral("Startup complete."), QString());
+    kyr->logbookView()->log(&started);
+    LogbookCompareWindow *window = kyr->logbookCompareWindow();
+    window->showRHSLogbook(true);
+    for (const char *side : {"left", "right"}) {
+        const QString page = folder.filePath(QStringLiteral("solver-run-12-%1.html").arg(QLatin1String(side)));
+        kyr->logbookView()->exportHtml(page, false);
+        if (qstrcmp(side, "left") == 0)
+            window->loadLeft(page);
+        else
+            window->loadRight(page);
+    }
+    return keep(window);
+}
+
 Opened startPage(MainGUI *gui)
 {
     gui->showWelcomePage();
@@ -533,6 +557,7 @@ const Row rows[] = {
      [](MainGUI *gui) { return keep(static_cast<KyrMainGUI *>(gui)->runToLineDialog()); }},
     {"debugger: logbook comparison", Tool::Debugger,
      [](MainGUI *gui) { return keep(static_cast<KyrMainGUI *>(gui)->logbookCompareWindow()); }},
+    {"debugger: logbook comparison of two pages", Tool::Debugger, logbookComparisonOfTwoPages},
     {"debugger: find in files", Tool::Debugger, [](MainGUI *gui) { return keep(gui->findInFilesDialog()); }},
     {"debugger: go to line", Tool::Debugger, [](MainGUI *gui) { return keep(gui->gotoLineDialog()); }},
     // Breakpoints, variables and arrays.

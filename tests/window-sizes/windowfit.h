@@ -11,7 +11,9 @@
 // - A table column narrower than its header, or than the texts of the rows
 //   in view where the width allows (cutColumns says how that is judged).
 // - A field too narrow for its text that shows a slice from its middle, cut
-//   at both ends, while the user is not typing in it.
+//   at both ends, while the user is not typing in it; a read-only field (a
+//   name the window shows) cut at all, where the screen leaves the window
+//   room to show it whole.
 // - A dialog taller than its contents need, with no view or editor that
 //   takes the extra height: a band of empty space.
 // - Anything of a dialog's below its button box but a warning.
@@ -333,6 +335,32 @@ inline QStringList fieldsShowingASlice(QWidget *window)
     return faults;
 }
 
+// Read-only fields that cut the name they show (at its start, as a field
+// shows the end of a long text), where the screen would let the window be
+// wide enough to show them all whole: the user cannot type in them to see
+// the rest.
+inline QStringList cutReadOnlyFields(QWidget *window)
+{
+    QStringList faults;
+    const int spare = qobject_cast<QMainWindow *>(window) ? 0 : screenRoom(window).width() - window->width();
+    int shortBy = 0;
+    for (QWidget *widget : shownWidgets(window)) {
+        auto *field = qobject_cast<QLineEdit *>(widget);
+        if (!field || !field->isReadOnly())
+            continue;
+        // The field keeps two pixels each side of its text.
+        const int room = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
+        const int need = field->fontMetrics().horizontalAdvance(field->displayText());
+        if (need <= room)
+            continue;
+        shortBy += need - room;
+        faults << QStringLiteral("%1 cuts \"%2\": %3 px for %4").arg(pathOf(field, window), field->text())
+                      .arg(room)
+                      .arg(need);
+    }
+    return shortBy <= spare ? faults : QStringList();
+}
+
 // A widget that uses height: a leaf without a layout of its own (a view, an
 // editor, a graph) grown beyond its size hint, or a scroll area whose widget
 // fills it.
@@ -518,7 +546,7 @@ inline QStringList scrolledTabBars(QWidget *window)
 inline QStringList faultsOf(QWidget *window)
 {
     return belowMinimum(window) + needlessScrollBars(window) + cutColumns(window) + fieldsShowingASlice(window)
-           + emptyBands(window) + belowTheButtons(window) + squeezedCentralWidget(window) + largerThanTheScreen(window)
+           + cutReadOnlyFields(window) + emptyBands(window) + belowTheButtons(window) + squeezedCentralWidget(window) + largerThanTheScreen(window)
            + cutTabTitles(window);
 }
 

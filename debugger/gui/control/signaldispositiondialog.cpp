@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -48,10 +49,16 @@ SignalDispositionDialog::SignalDispositionDialog(QWidget *parent) : QDialog(pare
     for (int column = 0; column < 3; ++column)
         m_treeView->resizeColumnToContents(column);
     m_treeView->sortByColumn(0, Qt::AscendingOrder);
-    // Taller than its first size where the signals need it and the screen
-    // has the room: the list asks for all its rows.
+    // Larger than its first size where the signals need it and the screen
+    // has the room: the list asks for all its rows and its columns whole,
+    // with the room of a scroll bar beside them where its rows do not all
+    // fit.
     m_treeView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    resize(size().expandedTo(QSize(width(), sizeHint().height()).boundedTo(screenRoom(this))));
+    const QSize room = screenRoom(this);
+    QSize wanted = sizeHint();
+    if (wanted.height() > room.height())
+        wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_treeView);
+    resize(size().expandedTo(wanted.boundedTo(room)));
 }
 
 void SignalDispositionDialog::setDispositions(const QMap<QString, QString> &dispositions)

@@ -7,12 +7,15 @@
 #include "gui/maingui.h"
 #include "gui/morvanetoolwithlogic.h"
 #include "gui/offlinesupport.h"
+#include "gui/windowgrowth.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QShowEvent>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -44,6 +47,12 @@ LogbookCompareWindow::LogbookCompareWindow(QWidget *parent, const char *objectNa
                                            &LogbookCompareWindow::showRHSLogbook);
     m_compareAction->setCheckable(true);
     m_compareAction->setToolTip(tr("Compare logbook with another logbook file"));
+    // Last, whichever of the two above the window shows. F1 presses it.
+    m_helpAction = m_toolBar->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton), tr("&Help"), this,
+                                        &LogbookCompareWindow::showHelp);
+    m_helpAction->setToolTip(tr("Open the user guide at the logbook"));
+    if (QWidget *helpButton = m_toolBar->widgetForAction(m_helpAction))
+        helpButton->setObjectName(QStringLiteral("helpButton"));
     // Narrow, but never narrower than its buttons with their 32-pixel icons.
     m_toolBar->setMaximumWidth(qMax(42, m_toolBar->sizeHint().width()));
 
@@ -77,6 +86,35 @@ void LogbookCompareWindow::connectSide(LogbookView *view)
     connect(widget, &LogbookWidget::rightVerticalMoved, this, &LogbookCompareWindow::rightVerticalMoved);
     connect(widget, &LogbookWidget::leftHorizontalMoved, this, &LogbookCompareWindow::leftHorizontalMoved);
     connect(widget, &LogbookWidget::rightHorizontalMoved, this, &LogbookCompareWindow::rightHorizontalMoved);
+    connect(widget, &LogbookWidget::fileNameShown, this, &LogbookCompareWindow::fitSidesToTheirNames);
+}
+
+// Each side shown is at least as wide as it needs to show its file's name
+// whole, as far as the screen has room for the sides shown side by side;
+// the window grows to its sides.
+void LogbookCompareWindow::fitSidesToTheirNames()
+{
+    QList<LogbookWidget *> sides;
+    for (LogbookView *view : {m_leftView.get(), m_rightView.get()}) {
+        LogbookWidget *widget = view->widget();
+        if (widget && (view == m_leftView.get() || !widget->isHidden()))
+            sides << widget;
+    }
+    if (sides.isEmpty())
+        return;
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    auto *splitter = qobject_cast<QSplitter *>(m_toolBar->parentWidget());
+    const int handles = splitter ? splitter->handleWidth() * (splitter->count() - 1) : 0;
+    const int rest = m_toolBar->sizeHint().width() + handles + margins.left() + margins.right();
+    const int share = (screenRoom(this).width() - rest) / sides.size();
+    for (LogbookWidget *side : qAsConst(sides))
+        side->setMinimumWidth(qMax(0, qMin(side->widthForFileName(), share)));
+}
+
+void LogbookCompareWindow::showEvent(QShowEvent *event)
+{
+    fitSidesToTheirNames();
+    QDialog::showEvent(event);
 }
 
 QScrollBar *LogbookCompareWindow::verticalBar(LogbookView *view)
@@ -119,9 +157,17 @@ void LogbookCompareWindow::showRHSLogbook(bool value)
 {
     setWindowTitle(value ? QStringLiteral("Logbook Files Comparison") : QStringLiteral("Logbook View"));
     m_toolBar->removeAction(value ? m_compareAction : m_lockAction);
-    m_toolBar->addAction(value ? m_lockAction : m_compareAction);
+    m_toolBar->insertAction(m_helpAction, value ? m_lockAction : m_compareAction);
     m_compareAction->setChecked(value);
     m_rightView->widget()->setVisible(value);
+    fitSidesToTheirNames();
+}
+
+void LogbookCompareWindow::showHelp()
+{
+    const bool comparing = m_rightView->widget() && !m_rightView->widget()->isHidden();
+    emit launchAssistant(comparing ? QStringLiteral("kyr/logbook/logbook.html#comparing-logbooks")
+                                   : QStringLiteral("kyr/logbook/logbook.html#logbook-view"));
 }
 
 void LogbookCompareWindow::syncComparedLogbooks(bool value)

@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -148,6 +149,12 @@ void LogbookWidget::buildMainTools()
         tool->setToolTip(tr(item.tip));
         tool->setShortcut(QKeySequence());
         connect(tool, &QAction::triggered, this, item.slot);
+        // Labelled: its picture alone does not say that it compares the
+        // logbook with a saved one.
+        if (item.slot == &LogbookWidget::openCompareWindow) {
+            if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(tool)))
+                button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        }
         QAction *entry = m_contextMenu->addAction(tr(item.menuText));
         entry->setShortcut(QKeySequence());
         connect(entry, &QAction::triggered, this, item.slot);
@@ -206,8 +213,24 @@ LogbookWidget::~LogbookWidget()
 void LogbookWidget::setFileName(const QString &text)
 {
     m_fileName = text;
-    if (m_fileNameEdit)
-        m_fileNameEdit->setText(m_fileName);
+    if (!m_fileNameEdit)
+        return;
+    m_fileNameEdit->setText(m_fileName);
+    emit fileNameShown();
+}
+
+int LogbookWidget::widthForFileName() const
+{
+    if (!m_fileNameEdit || !layout())
+        return 0;
+    // The field keeps two pixels each side of its text, and one for the
+    // cursor after it.
+    const QMargins text = m_fileNameEdit->textMargins();
+    const int field = m_fileNameEdit->fontMetrics().horizontalAdvance(m_fileName) + 5 + text.left() + text.right();
+    const int hinted = m_fileNameEdit->sizeHint().width();
+    const int tools = m_toolBar->sizeHint().width() - hinted + qMax(field, hinted);
+    const QMargins margins = layout()->contentsMargins();
+    return tools + margins.left() + margins.right();
 }
 
 void LogbookWidget::contextMenuEvent(QContextMenuEvent *event)

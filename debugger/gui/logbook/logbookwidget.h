@@ -38,6 +38,9 @@ public:
     QLineEdit *fileNameEdit() const { return m_fileNameEdit; }
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &text);
+    // The width at which a comparison side shows its file's name whole
+    // beside its open button; 0 for the main view, which shows no name.
+    int widthForFileName() const;
 
     // Appends the row to the top level; the main view then scrolls to it
     // once it is laid out.
@@ -68,6 +71,8 @@ signals:
     void rightVerticalMoved(int value);
     void leftHorizontalMoved(int value);
     void rightHorizontalMoved(int value);
+    // A comparison side shows another file's name.
+    void fileNameShown();
 
 public slots:
     void exportLogbook();
