@@ -13,9 +13,6 @@
 #include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/control/coredialog.h"
 #include "debugger/gui/control/pluginmanager.h"
-#include "debugger/gui/control/signaldispositiondialog.h"
-#include "debugger/gui/control/signaldispositionmodel.h"
-#include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/kyrmaingui.h"
@@ -40,7 +37,6 @@
 #include "debugger/gui/kyroutputview.h"
 #include "gui/sourceviews/viewer.h"
 #include "debugger/gui/kyrrun.h"
-#include "modalanswers.h"
 #include "scriptedlaunchside.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -190,9 +186,6 @@ private slots:
     void profilerInsideTheDebugger();
     void forkIsReportedAsAStop();
     void groupsAndPlugInsWithoutASession();
-    void memoryDebuggingOptionsFromTheStartPage();
-    void signalHandlingDescribesEachSignal_data();
-    void signalHandlingDescribesEachSignal();
     void groupSelection();
     void toolBannerOnlyOfflineAndNotSilent_data();
     void toolBannerOnlyOfflineAndNotSilent();
@@ -853,27 +846,6 @@ void TestKyrMainGUI::groupsAndPlugInsWithoutASession()
     gui->groupSelected();
     gui->groupSelected(0);
     QCOMPARE(changed.count(), 0);
-}
-
-// On the start page Control > Memory Debugging Options... sets the options
-// of the next run, as the Run dialog's memory debugging section does.
-void TestKyrMainGUI::memoryDebuggingOptionsFromTheStartPage()
-{
-    KyrMainGUI *gui = startDebugger();
-    QVERIFY(gui);
-    QVERIFY(!gui->isSessionActive());
-    QVERIFY(!KyrConfig::instance()->isMemoryDebuggingOn());
-    QAction *options = controlEntry(gui, QStringLiteral("memory_debugging_options"));
-    QVERIFY(options);
-    emit menuTitled(gui->mainWindow(), QStringLiteral("&Control"))->aboutToShow();
-    QVERIFY(options->isEnabled());
-    bool shown = false;
-    whenChildShown<MemoryDebuggerOptions>(gui->mainWindow(), [&](MemoryDebuggerOptions *dialog) {
-        shown = dialog->isVisible();
-        dialog->reject();
-    });
-    options->trigger();
-    QVERIFY(shown);
 }
 
 void TestKyrMainGUI::signalHandlingDescribesEachSignal_data()

@@ -525,8 +525,6 @@ void KyrGroupDockWindow::buildToggles()
         if (m_gui)
             m_gui->showMemoryDebuggerOptions();
     });
-    // The session may have started or ended since the controls last changed.
-    connect(m_controlMenu, &QMenu::aboutToShow, this, &KyrGroupDockWindow::updateMemoryDebuggingOptions);
 }
 
 void KyrGroupDockWindow::connectGroupBar()
@@ -967,20 +965,10 @@ void KyrGroupDockWindow::updateCudaKernelStop()
         m_stopToggles[6]->setChecked(config->stopOnCudaKernelLaunch());
 }
 
-// Without a session the options are those of the next run, as the Run
-// dialog's memory debugging section opens them; in a session they can be
-// changed only while memory debugging is in force.
 bool KyrGroupDockWindow::memoryDebuggingAvailable(bool core) const
 {
-    if (m_gui && !m_gui->isSessionActive())
-        return true;
     KyrConfig *config = KyrConfig::instance();
     return m_controlsEnabled && !core && config && config->isMemoryDebuggingOn();
-}
-
-void KyrGroupDockWindow::updateMemoryDebuggingOptions()
-{
-    m_memoryDebuggingOptions->setEnabled(memoryDebuggingAvailable(Morphable::isCoreMode()));
 }
 
 // ------------------------------------------------------ state and morphs

@@ -150,7 +150,6 @@ private:
     void recheckStops();
     void applyCudaToForkStop();
     bool memoryDebuggingAvailable(bool core) const;
-    void updateMemoryDebuggingOptions();
     Counts focusCounts() const;
     ExecuteThreadsStepType stepType() const;
     // One step of the focus: 1 into, 2 over, 3 out.
