@@ -33,7 +33,6 @@ public:
     QPushButton *removeButton = nullptr;
     QPushButton *upButton = nullptr;
     QPushButton *downButton = nullptr;
-    QPushButton *helpButton = nullptr;
     QPushButton *closeButton = nullptr;
 
     static QString tr(const char *text)
@@ -71,7 +70,6 @@ public:
         upButton = button("upButton", "Move Up");
         downButton = button("downButton", "Move Down");
         buttonLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-        helpButton = button("helpButton", "&Help");
         closeButton = button("closeButton", "Close");
         horizontalLayout->addLayout(buttonLayout);
 
@@ -82,8 +80,7 @@ public:
         QWidget::setTabOrder(addButton, editButton);
         QWidget::setTabOrder(editButton, duplicateButton);
         QWidget::setTabOrder(duplicateButton, removeButton);
-        QWidget::setTabOrder(removeButton, helpButton);
-        QWidget::setTabOrder(helpButton, closeButton);
+        QWidget::setTabOrder(removeButton, closeButton);
 
         QMetaObject::connectSlotsByName(dialog);
     }
@@ -114,7 +111,6 @@ RemoteConnectionsDialog::RemoteConnectionsDialog(QWidget *parent)
     view->setItemDelegate(new RemoteLaunchSettingsItemDelegate(this));
 
     connect(view, &QListView::doubleClicked, this, &RemoteConnectionsDialog::on_editButton_clicked);
-    connect(ui->helpButton, &QPushButton::clicked, this, &RemoteConnectionsDialog::showHelp);
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RemoteConnectionsDialog::hostSelectionChanged);
 
@@ -133,12 +129,6 @@ RemoteConnectionsDialog::RemoteConnectionsDialog(QWidget *parent)
 RemoteConnectionsDialog::~RemoteConnectionsDialog()
 {
     delete ui;
-}
-
-void RemoteConnectionsDialog::showHelp()
-{
-    emit launchAssistant(
-        QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#configure-remote-connections"));
 }
 
 void RemoteConnectionsDialog::refreshButtons()

@@ -139,8 +139,6 @@ LogbookCompareWindow *KyrMainGUI::logbookCompareWindow()
     connect(mLogbookCompareWindow, &LogbookCompareWindow::jumpTo, this,
             [this](const QString &file, int line) { jumpTo(file, line); });
     connect(mLogbookCompareWindow, &LogbookCompareWindow::jumpToFunction, this, &MainGUI::jumpToIdentifier);
-    connect(mLogbookCompareWindow, &LogbookCompareWindow::launchAssistant, this,
-            &MainGUI::launchAssistantAutoParent);
     return mLogbookCompareWindow.data();
 }
 

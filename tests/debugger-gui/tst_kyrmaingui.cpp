@@ -13,6 +13,8 @@
 #include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/control/coredialog.h"
 #include "debugger/gui/control/pluginmanager.h"
+#include "debugger/gui/control/signaldispositiondialog.h"
+#include "debugger/gui/control/signaldispositionmodel.h"
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/kyrmaingui.h"
@@ -37,6 +39,7 @@
 #include "debugger/gui/kyroutputview.h"
 #include "gui/sourceviews/viewer.h"
 #include "debugger/gui/kyrrun.h"
+#include "modalanswers.h"
 #include "scriptedlaunchside.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -58,8 +61,6 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -186,6 +187,8 @@ private slots:
     void profilerInsideTheDebugger();
     void forkIsReportedAsAStop();
     void groupsAndPlugInsWithoutASession();
+    void signalHandlingDescribesEachSignal_data();
+    void signalHandlingDescribesEachSignal();
     void groupSelection();
     void toolBannerOnlyOfflineAndNotSilent_data();
     void toolBannerOnlyOfflineAndNotSilent();
@@ -716,18 +719,6 @@ void TestKyrMainGUI::logbookComparedFromTheMainView()
     QPointer<LogbookCompareWindow> window = gui->logbookCompareWindow();
     QVERIFY(window && !window->isVisible());
 
-    // The view's Compare button says what it does under its picture (the
-    // view is enabled once a session has started; what the button asks
-    // for is the page to compare with).
-    QAction *compare = nullptr;
-    for (QAction *action : main->widget()->toolBar()->actions())
-        if (action->text() == QLatin1String("&Compare"))
-            compare = action;
-    QVERIFY(compare);
-    auto *button = qobject_cast<QToolButton *>(main->widget()->toolBar()->widgetForAction(compare));
-    QVERIFY(button);
-    QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    QCOMPARE(button->text(), QStringLiteral("Compare"));
     emit main->widget()->compareRequested(page);
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Logbook Files Comparison"));

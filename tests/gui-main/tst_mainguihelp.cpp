@@ -3,11 +3,6 @@
 
 #include "app/services.h"
 #include "config/optionsdialog.h"
-#include "debugger/gui/kyrmaingui.h"
-#include "debugger/gui/logbook/logbookcomparewindow.h"
-#include "gui/welcomepage.h"
-#include "modalanswers.h"
-#include "remote/remoteconnectionsdialog.h"
 #include "profiler/gui/profilertool.h"
 #include "common/productinfo.h"
 #include "common/productversion.h"
@@ -17,16 +12,13 @@
 #include "testmain.h"
 #include "testsupport.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolBar>
 
 #include <utility>
 
@@ -294,46 +286,6 @@ void TestMainGUIHelp::helpViewer()
     QApplication::setActiveWindow(m_gui->mainWindow());
     QTest::keyClick(m_gui->mainWindow(), Qt::Key_F1);
     QVERIFY2(received(command(guide)), readAll(input).constData());
-
-    // F1 in the windows of their own: the Logbook View (Tools > Open
-    // Logbook), the comparison its Compare makes of it, and Configure
-    // Remote Connections (the start page's "Configure..." connection).
-    const auto pressF1In = [](QWidget *window) {
-        QApplication::setActiveWindow(window);
-        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_F1);
-    };
-    QAction *openLogbook = nullptr;
-    for (QAction *action : m_gui->mainWindow()->findChildren<QAction *>()) {
-        if (action->text() == QLatin1String("Open &Logbook"))
-            openLogbook = action;
-    }
-    QVERIFY(openLogbook);
-    openLogbook->trigger();
-    LogbookCompareWindow *logbook = static_cast<KyrMainGUI *>(m_gui)->logbookCompareWindow();
-    QVERIFY(logbook && logbook->isVisible());
-    pressF1In(logbook);
-    QVERIFY2(received(command(QStringLiteral("kyr/logbook/logbook.html#logbook-view"))), readAll(input).constData());
-    QTest::mouseClick(logbook->toolBar()->widgetForAction(logbook->compareAction()), Qt::LeftButton);
-    QCOMPARE(logbook->windowTitle(), QStringLiteral("Logbook Files Comparison"));
-    pressF1In(logbook);
-    QVERIFY2(received(command(QStringLiteral("kyr/logbook/logbook.html#comparing-logbooks"))),
-             readAll(input).constData());
-    logbook->close();
-    m_gui->showWelcomePage();
-    QVERIFY(m_gui->welcomePage());
-    QComboBox *connections = m_gui->welcomePage()->form().connectedTo;
-    const int configure = connections->findText(QStringLiteral("Configure..."));
-    QVERIFY(configure >= 0);
-    bool answered = false;
-    whenChildShown<RemoteConnectionsDialog>(m_gui->mainWindow(), [&](RemoteConnectionsDialog *dialog) {
-        answered = true;
-        pressF1In(dialog);
-    });
-    connections->setCurrentIndex(configure);
-    QVERIFY(answered);
-    QVERIFY2(received(command(
-                 QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#configure-remote-connections"))),
-             readAll(input).constData());
 
     // A closed viewer starts again, at the page asked for.
     endProcess(*process);

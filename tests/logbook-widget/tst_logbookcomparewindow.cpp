@@ -97,24 +97,23 @@ private slots:
     }
 
     // Single mode shows one logbook and offers "&Compare"; comparison shows
-    // both and offers "&Lock". Checking "&Compare" switches over. Help
-    // stays last.
+    // both and offers "&Lock". Checking "&Compare" switches over.
     void modes()
     {
         m_window->showRHSLogbook(false);
         m_window->show();
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Logbook View"));
-        QCOMPARE(m_window->toolBar()->actions(), QList<QAction *>({m_window->compareAction(), m_window->helpAction()}));
+        QCOMPARE(m_window->toolBar()->actions(), QList<QAction *>{m_window->compareAction()});
         QVERIFY(m_window->leftView()->widget()->isVisible());
         QVERIFY(!m_window->rightView()->widget()->isVisible());
 
         m_window->compareAction()->trigger();
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Logbook Files Comparison"));
-        QCOMPARE(m_window->toolBar()->actions(), QList<QAction *>({m_window->lockAction(), m_window->helpAction()}));
+        QCOMPARE(m_window->toolBar()->actions(), QList<QAction *>{m_window->lockAction()});
         QVERIFY(m_window->rightView()->widget()->isVisible());
 
         m_window->showRHSLogbook(false);
-        QCOMPARE(m_window->toolBar()->actions(), QList<QAction *>({m_window->compareAction(), m_window->helpAction()}));
+        QCOMPARE(m_window->toolBar()->actions(), QList<QAction *>{m_window->compareAction()});
         QVERIFY(!m_window->compareAction()->isChecked());
         QVERIFY(!m_window->rightView()->widget()->isVisible());
     }

@@ -15,7 +15,6 @@
 #include <QShowEvent>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -47,12 +46,6 @@ LogbookCompareWindow::LogbookCompareWindow(QWidget *parent, const char *objectNa
                                            &LogbookCompareWindow::showRHSLogbook);
     m_compareAction->setCheckable(true);
     m_compareAction->setToolTip(tr("Compare logbook with another logbook file"));
-    // Last, whichever of the two above the window shows. F1 presses it.
-    m_helpAction = m_toolBar->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton), tr("&Help"), this,
-                                        &LogbookCompareWindow::showHelp);
-    m_helpAction->setToolTip(tr("Open the user guide at the logbook"));
-    if (QWidget *helpButton = m_toolBar->widgetForAction(m_helpAction))
-        helpButton->setObjectName(QStringLiteral("helpButton"));
     // Narrow, but never narrower than its buttons with their 32-pixel icons.
     m_toolBar->setMaximumWidth(qMax(42, m_toolBar->sizeHint().width()));
 
@@ -157,17 +150,10 @@ void LogbookCompareWindow::showRHSLogbook(bool value)
 {
     setWindowTitle(value ? QStringLiteral("Logbook Files Comparison") : QStringLiteral("Logbook View"));
     m_toolBar->removeAction(value ? m_compareAction : m_lockAction);
-    m_toolBar->insertAction(m_helpAction, value ? m_lockAction : m_compareAction);
+    m_toolBar->addAction(value ? m_lockAction : m_compareAction);
     m_compareAction->setChecked(value);
     m_rightView->widget()->setVisible(value);
     fitSidesToTheirNames();
-}
-
-void LogbookCompareWindow::showHelp()
-{
-    const bool comparing = m_rightView->widget() && !m_rightView->widget()->isHidden();
-    emit launchAssistant(comparing ? QStringLiteral("kyr/logbook/logbook.html#comparing-logbooks")
-                                   : QStringLiteral("kyr/logbook/logbook.html#logbook-view"));
 }
 
 void LogbookCompareWindow::syncComparedLogbooks(bool value)

@@ -34,7 +34,6 @@ public:
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *lockAction() const { return m_lockAction; }
     QAction *compareAction() const { return m_compareAction; }
-    QAction *helpAction() const { return m_helpAction; }
     bool isLocked() const { return m_locked; }
 
     // A logbook page into one side; false when it could not be read (the
@@ -54,8 +53,6 @@ public:
 signals:
     void jumpTo(const QString &file, int line);
     void jumpToFunction(const QString &function);
-    // The guide's page of the window as it stands: one logbook or two.
-    void launchAssistant(const QString &page);
 
 public slots:
     // true: comparison of two logbooks; false: one logbook, right side hidden.
@@ -68,7 +65,6 @@ protected:
 
 private:
     void connectSide(LogbookView *view);
-    void showHelp();
     void fitSidesToTheirNames();
     void follow(QScrollBar *bar, int value);
     static QScrollBar *verticalBar(LogbookView *view);
@@ -79,7 +75,6 @@ private:
     QToolBar *m_toolBar = nullptr;
     QAction *m_lockAction = nullptr;
     QAction *m_compareAction = nullptr;
-    QAction *m_helpAction = nullptr;
     bool m_locked = false;
     int m_leftVertical = 0;
     int m_rightVertical = 0;

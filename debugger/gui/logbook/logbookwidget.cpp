@@ -20,7 +20,6 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -149,12 +148,6 @@ void LogbookWidget::buildMainTools()
         tool->setToolTip(tr(item.tip));
         tool->setShortcut(QKeySequence());
         connect(tool, &QAction::triggered, this, item.slot);
-        // Labelled: its picture alone does not say that it compares the
-        // logbook with a saved one.
-        if (item.slot == &LogbookWidget::openCompareWindow) {
-            if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(tool)))
-                button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        }
         QAction *entry = m_contextMenu->addAction(tr(item.menuText));
         entry->setShortcut(QKeySequence());
         connect(entry, &QAction::triggered, this, item.slot);
