@@ -1,0 +1,349 @@
+// The installation's example profiles as a user meets them in the
+// profiler's whole window, opened with `corveth --tool=orq
+// --source-dirs=... FILE` over the example sources the build stages:
+// every row of every stack view (the CPU stacks of each view mode, the
+// OpenMP regions, the GPU kernels and memory transfers), clicked, takes
+// the code viewer to its line and the line panel shows the share the
+// stacks hold on that line, never "No time was measured on this line." for
+// a line with time; and the Functions view gives each function the share
+// the stacks give it.
+
+#include "orqguitesting.h"
+#include "stackshares.h"
+
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
+#include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/orqviewmode.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/instructionsperlinedatamodel.h"
+#include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/stacks/orqgpuparallelstackview.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <QSet>
+
+using namespace TestSupport;
+
+// The folder's test classes share one translation unit: the helpers have a
+// namespace of their own.
+namespace ExampleWindow {
+
+using StackShares::Item;
+using StackShares::percent;
+
+// The installation's example profiles, below its root.
+const char *const kExamples[] = {
+    "examples/slow.orq",
+    "orq/frontend/screenshots/wave_openmp.orq",
+    "orq/frontend/screenshots/python_profiling.orq",
+    "orq/frontend/screenshots/rocm.orq",
+    "orq/frontend/screenshots/hello.orq",
+    "orq/frontend/screenshots/gpu-memory-transfers.orq",
+    "orq/frontend/screenshots/only_transfers.orq",
+    "orq/frontend/screenshots/file-read.orq",
+    "orq/frontend/screenshots/file-write.orq",
+    "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq",
+    "kyrdocs/userguide/screenshot-src/gpu/noanalysis.orq",
+    "kyrdocs/userguide/screenshot-src/torsamp/slow_f_cache.orq",
+    "kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq",
+};
+
+// A line as the code viewer and the trees name it: the file's name and the
+// line (the examples' files have names of their own).
+QString lineKey(const QString &file, int line)
+{
+    return StackShares::lineKey(QFileInfo(file).fileName(), line);
+}
+
+// The first share a title gives ("Breakdown of the 56.0% time ..."), 0.0
+// for an empty title.
+QString titleShare(const QString &title)
+{
+    static const QRegularExpression share(QStringLiteral("([0-9]+\\.[0-9])%"));
+    return title.isEmpty() ? percent(0, 1) : share.match(title).captured(1);
+}
+
+// Each line's share of the CPU stacks: the time of every sample with a
+// frame at that line, whatever the frame stands for.
+QMap<QString, QString> cpuLineShares(const ProfilerDataSelection *selection)
+{
+    const int scope = int(selection->dataScope());
+    const Item *root = selection->psvRootItem();
+    QMap<QString, QString> shares;
+    if (!root)
+        return shares;
+    const double denominator = double(qMax<qint64>(1, root->expectedSamples(scope)));
+    const StackShares::Shares stacks(root, scope, denominator, [](const Item *) { return true; });
+    for (auto line = stacks.lines.cbegin(); line != stacks.lines.cend(); ++line) {
+        const int colon = line.key().lastIndexOf(QLatin1Char(':'));
+        shares.insert(lineKey(line.key().left(colon), line.key().mid(colon + 1).toInt()),
+                      percent(line.value(), denominator));
+    }
+    return shares;
+}
+
+// Each line's share of the GPU kernels' warp samples: the weights of the
+// nodes at the line, the outermost on each path.
+void addGpuLines(const MultiSampleGpuPSVModelItem *node, QSet<QString> &onPath, QMap<QString, double> &weights)
+{
+    const Position &position = node->position();
+    QString line;
+    if (!position.file.filePath().isEmpty() && position.line >= 1)
+        line = lineKey(position.file.filePath(), position.line);
+    const bool counts = !line.isEmpty() && !onPath.contains(line);
+    if (counts) {
+        weights[line] += node->weight();
+        onPath.insert(line);
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        addGpuLines(static_cast<const MultiSampleGpuPSVModelItem *>(node->child(i)), onPath, weights);
+    if (counts)
+        onPath.remove(line);
+}
+
+QMap<QString, QString> gpuLineShares(const ProfilerDataSelection *selection)
+{
+    QMap<QString, QString> shares;
+    const MultiSampleGpuPSVModelRootItem *root = selection->gpuPsvRootItem();
+    if (!root)
+        return shares;
+    QSet<QString> onPath;
+    QMap<QString, double> weights;
+    addGpuLines(root, onPath, weights);
+    const double denominator = qMax(1.0, double(root->expectedSamples()));
+    for (auto line = weights.cbegin(); line != weights.cend(); ++line)
+        shares.insert(line.key(), percent(line.value(), denominator));
+    return shares;
+}
+
+// Every row below `parent`, depth first, with the rows above them opened.
+QList<QModelIndex> allRows(QTreeView *view, const QModelIndex &parent = QModelIndex())
+{
+    QList<QModelIndex> rows;
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        rows << index;
+        if (model->rowCount(index) > 0) {
+            view->expand(index);
+            rows << allRows(view, index);
+        }
+    }
+    return rows;
+}
+
+QString rowName(const QModelIndex &index)
+{
+    PSVModelItem *item = ParallelStackViewModel::itemOf(index);
+    const QString label = index.data().toString();
+    return item ? QStringLiteral("\"%1\" (%2)").arg(label, item->position().toString()) : label;
+}
+
+} // namespace ExampleWindow
+
+class TestExampleWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void everyStackRowShowsItsLineInTheLinePanel_data() { exampleRows(); }
+    void everyStackRowShowsItsLineInTheLinePanel();
+
+private:
+    void exampleRows();
+    // The window over one staged example, explored, its sources found.
+    OrqMainGUI *open(const QString &example);
+    // The code viewer's line and what the line panel shows of it, against
+    // the stacks' shares; empty when they agree.
+    QString panelFault(OrqMainGUI *gui, const QMap<QString, QString> &cpu, const QMap<QString, QString> &gpu) const;
+    // Clicks every row of `view` and collects what disagrees.
+    QStringList clickEveryRow(OrqMainGUI *gui, QTreeView *view, const QString &viewName);
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+};
+
+void TestExampleWindow::initTestCase()
+{
+    using namespace ExampleWindow;
+    QVERIFY2(QFileInfo(QDir(stageDirectory()).filePath(QLatin1String(kExamples[0]))).isFile(),
+             "the staged installation holds no example profiles");
+    m_home = std::make_unique<TemporaryHome>();
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
+}
+
+void TestExampleWindow::cleanup()
+{
+    OrqGuiTesting::stop();
+}
+
+void TestExampleWindow::exampleRows()
+{
+    using namespace ExampleWindow;
+    QTest::addColumn<QString>("example");
+    for (const char *example : kExamples)
+        QTest::newRow(example) << QString::fromLatin1(example);
+}
+
+OrqMainGUI *TestExampleWindow::open(const QString &example)
+{
+    using namespace ExampleWindow;
+    const QDir stage(stageDirectory());
+    QStringList sources;
+    for (const char *folder : {"examples", "kyrdocs/userguide/screenshot-src/gpu",
+                               "kyrdocs/userguide/screenshot-src/python", "kyrdocs/userguide/screenshot-src/torsamp",
+                               "kyrdocs/userguide/screenshot-src/caliper"})
+        sources << stage.filePath(QLatin1String(folder));
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(
+        {QStringLiteral("corveth"), QStringLiteral("--tool=orq"),
+         QStringLiteral("--source-dirs=") + sources.join(QLatin1Char(':')), stage.filePath(example)});
+    if (!gui || !OrqGuiTesting::waitForExploring(gui))
+        return nullptr;
+    ProfilerDataSelection *selection = gui->selection();
+    if (!waitUntil([selection] { return selection->hasBackgroundTasksFinished(); }))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return gui;
+}
+
+QString TestExampleWindow::panelFault(OrqMainGUI *gui, const QMap<QString, QString> &cpu,
+                                      const QMap<QString, QString> &gpu) const
+{
+    using namespace ExampleWindow;
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    if (!editor)
+        return QStringLiteral("the code viewer shows no file");
+    const QString line = lineKey(editor->getDebugPath(), editor->currentLine());
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    const QString shownCpu = titleShare(panel->breakdownModel()->title());
+    const QString shownGpu = titleShare(panel->stallModel()->title());
+    const QString wantedCpu = cpu.value(line, percent(0, 1));
+    const QString wantedGpu = gpu.value(line, percent(0, 1));
+    QStringList faults;
+    if (shownCpu != wantedCpu)
+        faults << QStringLiteral("its breakdown says %1% where the stacks hold %2% (\"%3\")")
+                      .arg(shownCpu, wantedCpu, panel->breakdownModel()->noDataReasonText());
+    if (shownGpu != wantedGpu)
+        faults << QStringLiteral("its warp stalls say %1% where the kernels hold %2%").arg(shownGpu, wantedGpu);
+    return faults.isEmpty() ? QString() : QStringLiteral("line %1: %2").arg(line, faults.join(QStringLiteral("; ")));
+}
+
+QStringList TestExampleWindow::clickEveryRow(OrqMainGUI *gui, QTreeView *view, const QString &viewName)
+{
+    using namespace ExampleWindow;
+    QStringList faults;
+    ProfilerDataSelection *selection = gui->selection();
+    const QMap<QString, QString> cpu = cpuLineShares(selection);
+    const QMap<QString, QString> gpu = gpuLineShares(selection);
+    for (QWidget *dock = view; dock; dock = dock->parentWidget()) {
+        if (auto *docked = qobject_cast<QDockWidget *>(dock)) {
+            docked->show();
+            docked->raise();
+        }
+    }
+    QCoreApplication::processEvents();
+    for (const QModelIndex &index : allRows(view)) {
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+        PSVModelItem *item = ParallelStackViewModel::itemOf(index);
+        const Position position = item ? item->position() : Position();
+        CodeEditor *editor = gui->editorManager()->getActiveEditor();
+        const QString where = QStringLiteral("%1, row %2").arg(viewName, rowName(index));
+        if (!position.file.filePath().isEmpty() && position.line >= 1
+            && (!editor || lineKey(editor->getDebugPath(), editor->currentLine())
+                               != lineKey(position.file.filePath(), position.line)))
+            faults << where + QStringLiteral(": the code viewer is not at the row's line");
+        const QString fault = panelFault(gui, cpu, gpu);
+        if (!fault.isEmpty() && editor)
+            faults << QStringLiteral("%1: %2").arg(where, fault);
+    }
+    return faults;
+}
+
+void TestExampleWindow::everyStackRowShowsItsLineInTheLinePanel()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, example);
+    OrqMainGUI *gui = open(example);
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    QStringList faults;
+    // The CPU stacks of each view mode the profile offers; the Functions
+    // view follows the mode.
+    const struct
+    {
+        const char *action;
+        OrqViewMode::Enum mode;
+        const char *name;
+    } modes[] = {{"mMainThreadOnlyViewAction", OrqViewMode::MainThreadOnlyView, "main thread only"},
+                 {"mThreadViewAction", OrqViewMode::ThreadView, "threads"},
+                 {"mOpenMPViewAction", OrqViewMode::OpenMPView, "OpenMP"}};
+    for (const auto &mode : modes) {
+        auto *action = gui->findChild<QAction *>(QLatin1String(mode.action));
+        QVERIFY(action);
+        // The mode the profile opened in may be its only one.
+        if (selection->viewMode() != int(mode.mode)) {
+            if (!action->isEnabled())
+                continue;
+            action->trigger();
+            QVERIFY(waitUntil([selection] { return selection->hasBackgroundTasksFinished(); }));
+            QCoreApplication::processEvents();
+            if (selection->viewMode() != int(mode.mode))
+                continue;
+        }
+        for (OrqParallelStackView *view : {gui->psv(), gui->mainThreadOnlyPSV(), gui->mainThreadStretchedPSV(),
+                                           gui->ompRegionsPSV()}) {
+            QDockWidget *dock = qobject_cast<QDockWidget *>(view->parentWidget());
+            if (dock && dock->isEnabled())
+                faults << clickEveryRow(gui, view, QStringLiteral("%1, %2").arg(mode.name, dock->windowTitle()));
+        }
+
+        // The Functions view: each function the share of the samples with
+        // a frame of it.
+        const int scope = int(selection->dataScope());
+        const Item *stacks = selection->psvRootItem();
+        const Item *functions = selection->functionProfileRootItem();
+        QVERIFY(stacks && functions);
+        const double denominator = double(qMax<qint64>(1, stacks->expectedSamples(scope)));
+        const StackShares::Shares shown(stacks, scope, denominator, [](const Item *) { return true; });
+        QMap<QString, double> listed;
+        const QAbstractItemModel *model = gui->functionsPSV()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const auto *item = static_cast<const Item *>(ParallelStackViewModel::itemOf(model->index(row, 0)));
+            if (item)
+                listed[StackShares::functionKey(item)] += item->totalTime(scope);
+        }
+        for (auto function = shown.functions.cbegin(); function != shown.functions.cend(); ++function) {
+            const QString wanted = percent(function.value(), denominator);
+            const QString got = percent(listed.value(function.key()), denominator);
+            if (wanted != got)
+                faults << QStringLiteral("%1, Functions: %2 holds %3%, the stacks %4%")
+                              .arg(mode.name, function.key(), got, wanted);
+        }
+    }
+    // The GPU views show the same whatever the mode.
+    if (gui->gpuPSV() && gui->gpuPSV()->isEnabled())
+        faults << clickEveryRow(gui, gui->gpuPSV(), QStringLiteral("GPU Kernels"));
+    if (gui->gpuMemPSV() && gui->gpuMemPSV()->isEnabled())
+        faults << clickEveryRow(gui, gui->gpuMemPSV(), QStringLiteral("GPU Memory Transfers"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+CORVETH_TEST_MAIN(TestExampleWindow)
+#include "tst_examplewindow.moc"
