@@ -1,9 +1,11 @@
 // The installation's example profiles as a user meets them in the
 // profiler's whole window, opened with `corveth --tool=orq
-// --source-dirs=... FILE` over the example sources the build stages:
-// every row of every stack view (the CPU stacks of each view mode, the
-// OpenMP regions, the GPU kernels and memory transfers), clicked, takes
-// the code viewer to its line and the line panel shows the share the
+// --source-dirs=... FILE` over the example sources the build stages: the
+// code viewer opens every one of them on its hottest line, however its
+// time is spread over the tree, with that line's breakdown in the line
+// panel; every row of every stack view (the CPU stacks of each view mode,
+// the OpenMP regions, the GPU kernels and memory transfers), clicked,
+// takes the code viewer to its line and the line panel shows the share the
 // stacks hold on that line, never "No time was measured on this line." for
 // a line with time; and the Functions view gives each function the share
 // the stacks give it.
@@ -162,6 +164,8 @@ private slots:
     void initTestCase();
     void cleanup();
 
+    void opensOnItsHottestLine_data();
+    void opensOnItsHottestLine();
     void everyStackRowShowsItsLineInTheLinePanel_data() { exampleRows(); }
     void everyStackRowShowsItsLineInTheLinePanel();
 
@@ -274,6 +278,45 @@ QStringList TestExampleWindow::clickEveryRow(OrqMainGUI *gui, QTreeView *view, c
             faults << QStringLiteral("%1: %2").arg(where, fault);
     }
     return faults;
+}
+
+void TestExampleWindow::opensOnItsHottestLine_data()
+{
+    using namespace ExampleWindow;
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("line");
+    // The frame of each that spends the most time in its own code (or in
+    // calls the stacks show no source of).
+    const struct
+    {
+        const char *example;
+        const char *line;
+    } rows[] = {
+        {"examples/slow.orq", "slow.f90:41"},
+        {"orq/frontend/screenshots/wave_openmp.orq", "wave_openmp.c:216"},
+        {"orq/frontend/screenshots/python_profiling.orq", "python-profiling.py:19"},
+        {"orq/frontend/screenshots/rocm.orq", "device_hip.cpp:99"},
+        {"orq/frontend/screenshots/hello.orq", "hello.c:131"},
+        {"kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq", "device.cu:98"},
+        {"kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq", "slow.f90:41"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.example) << QString::fromLatin1(row.example) << QString::fromLatin1(row.line);
+}
+
+void TestExampleWindow::opensOnItsHottestLine()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, example);
+    QFETCH(QString, line);
+    OrqMainGUI *gui = open(example);
+    QVERIFY(gui);
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    QVERIFY2(editor, "the code viewer shows no file");
+    QCOMPARE(lineKey(editor->getDebugPath(), editor->currentLine()), line);
+    const QString fault = panelFault(gui, cpuLineShares(gui->selection()), gpuLineShares(gui->selection()));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(!gui->lineInformationWidget()->breakdownModel()->title().isEmpty());
 }
 
 void TestExampleWindow::everyStackRowShowsItsLineInTheLinePanel()
