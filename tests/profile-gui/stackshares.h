@@ -3,11 +3,13 @@
 // What a merged CPU stack tree shows of lines and functions, worked out
 // from its rows as a reader of the stack views would: each line's time and
 // each function's (a sample counted once on its path, at the outermost of
-// its frames there), each function's self time, and the frames with a
-// source position that no counted line holds the time of.
+// its frames there; below a frame whose category claims its callees' time,
+// that frame's function holds it), each function's self time, and the
+// frames with a source position that no counted line holds the time of.
 
 #include "profiler/data/baseorqpsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+#include "profiler/gui/categories/categoryphylum.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -99,12 +101,13 @@ private:
         const QString line = lineKey(node);
         const QString function = functionKey(node);
         const bool countsLine = counts(node) && !m_linesOnPath.contains(line);
-        const bool countsFunction = isFunctionFrame(node) && !m_functionsOnPath.contains(function);
+        const bool isFunction = isFunctionFrame(node) && m_claimedBy == nullptr;
+        const bool countsFunction = isFunction && !m_functionsOnPath.contains(function);
         if (countsLine) {
             m_linesOnPath.insert(line);
             lines[line] += total;
         }
-        if (isFunctionFrame(node))
+        if (isFunction)
             functionsSelf[function] += node->selfTime(m_scope);
         if (countsFunction) {
             m_functionsOnPath.insert(function);
@@ -115,8 +118,14 @@ private:
             if (lost != percent(0, 1))
                 unplaced << QStringLiteral("%1 at %2: %3% on no line").arg(node->position().function, line, lost);
         }
+        const CategoryRef category = node->category();
+        const bool claims = m_claimedBy == nullptr && category && category->includesCallees();
+        if (claims)
+            m_claimedBy = node;
         for (int i = 0; i < node->childCount(); ++i)
             walk(static_cast<const Item *>(node->child(i)));
+        if (claims)
+            m_claimedBy = nullptr;
         if (countsLine)
             m_linesOnPath.remove(line);
         if (countsFunction)
@@ -126,6 +135,8 @@ private:
     int m_scope = 0;
     double m_denominator = 1;
     std::function<bool(const Item *)> m_countsForLine;
+    // The frame above whose category claims its callees' time.
+    const Item *m_claimedBy = nullptr;
     QSet<QString> m_linesOnPath;
     QSet<QString> m_functionsOnPath;
 };

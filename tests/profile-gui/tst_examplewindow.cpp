@@ -7,8 +7,9 @@
 // the OpenMP regions, the GPU kernels and memory transfers), clicked,
 // takes the code viewer to its line and the line panel shows the share the
 // stacks hold on that line, never "No time was measured on this line." for
-// a line with time; and the Functions view gives each function the share
-// the stacks give it.
+// a line with time; the Functions view gives each function the share the
+// stacks give it; and the graphs, stacks, OpenMP regions and GPU views of
+// each example tell one story.
 
 #include "orqguitesting.h"
 #include "stackshares.h"
@@ -16,7 +17,13 @@
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
+#include "profiler/data/gpuprofilepsvmodelitem.h"
+#include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
+#include "profiler/data/sample.h"
+#include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/graphs/metricviewentry.h"
+#include "profiler/gui/graphs/metricviewlegend.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/orqviewmode.h"
@@ -154,6 +161,47 @@ QString rowName(const QModelIndex &index)
     return item ? QStringLiteral("\"%1\" (%2)").arg(label, item->position().toString()) : label;
 }
 
+// The mean the metrics panel gives a metric over the whole run; negative
+// when the panel shows no graph of it.
+double shownMean(MetricView *panel, const QString &id)
+{
+    for (MetricViewEntry *entry : panel->entries()) {
+        if (entry->id != id || !entry->legend)
+            continue;
+        static const QRegularExpression number(QStringLiteral("([0-9]+(\\.[0-9]+)?)"));
+        const QRegularExpressionMatch match = number.match(entry->legend->meanText());
+        return match.hasMatch() ? match.captured(1).toDouble() : -1;
+    }
+    return -1;
+}
+
+// The windows in which the GPU kernels were sampled.
+QSet<int> kernelWindows(const ProfilerData *profile)
+{
+    QSet<int> windows;
+    const QList<Sample *> samples = profile->samples();
+    for (int window = 0; window < samples.size(); ++window) {
+        const GpuProfilePSVModelItem *tree = samples.at(window)->gpuTree();
+        if (tree && tree->processHits() > 0)
+            windows.insert(window);
+    }
+    return windows;
+}
+
+// The windows in which a metric's mean over the processes is above 0.
+QSet<int> metricWindows(const ProfilerData *profile, const QString &id)
+{
+    QSet<int> windows;
+    const QList<Sample *> samples = profile->samples();
+    for (int window = 0; window < samples.size(); ++window) {
+        const ScalarMetricMap &metrics = samples.at(window)->metrics();
+        const auto metric = metrics.constFind(id);
+        if (metric != metrics.constEnd() && metric->mean().toDouble() > 0)
+            windows.insert(window);
+    }
+    return windows;
+}
+
 } // namespace ExampleWindow
 
 class TestExampleWindow : public QObject
@@ -168,6 +216,8 @@ private slots:
     void opensOnItsHottestLine();
     void everyStackRowShowsItsLineInTheLinePanel_data() { exampleRows(); }
     void everyStackRowShowsItsLineInTheLinePanel();
+    void eachExampleTellsOneStory_data() { exampleRows(); }
+    void eachExampleTellsOneStory();
 
 private:
     void exampleRows();
@@ -385,6 +435,110 @@ void TestExampleWindow::everyStackRowShowsItsLineInTheLinePanel()
         faults << clickEveryRow(gui, gui->gpuPSV(), QStringLiteral("GPU Kernels"));
     if (gui->gpuMemPSV() && gui->gpuMemPSV()->isEnabled())
         faults << clickEveryRow(gui, gui->gpuMemPSV(), QStringLiteral("GPU Memory Transfers"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// What the metric graphs, the stacks, the OpenMP regions and the GPU views
+// show of one example agrees: the time in MPI calls and the CPU time the
+// graphs give are the stacks' (the main threads', the share of the run in
+// MPI functions and on active cores), the GPU is busy in the windows its
+// kernels were sampled in, every memory transfer took the time the stacks
+// find its call site in, and every OpenMP region's line is one region.
+void TestExampleWindow::eachExampleTellsOneStory()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, example);
+    OrqMainGUI *gui = open(example);
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    const ProfilerData *profile = selection->profilerData();
+    const Item *stacks = selection->psvRootItem();
+    QVERIFY(profile && stacks);
+    QStringList faults;
+
+    const double mainThreads = double(qMax<qint64>(1, stacks->expectedSamples(2)));
+    const struct
+    {
+        const char *metric;
+        double stacksShare;
+        double within;
+    } graphs[] = {
+        {"mpi_call_time", 100 * stacks->mpiTime(2) / mainThreads, 1},
+        // The sampler's own load and the waves of the graph keep the CPU
+        // time a little below the active cores.
+        {"cpu_time", 100 * stacks->totalActiveTime(2) / mainThreads, 5},
+    };
+    for (const auto &graph : graphs) {
+        const double mean = shownMean(gui->metricView(), QLatin1String(graph.metric));
+        if (mean >= 0 && qAbs(mean - graph.stacksShare) > graph.within)
+            faults << QStringLiteral("%1: the graph's mean is %2%, the stacks' share %3%")
+                          .arg(QLatin1String(graph.metric))
+                          .arg(mean)
+                          .arg(graph.stacksShare, 0, 'f', 1);
+    }
+
+    if (profile->gpuUsed()) {
+        const QSet<int> sampled = kernelWindows(profile);
+        for (const char *busy : {"gpu_utilisation", "rocm.gpu_busy"}) {
+            const QSet<int> windows = metricWindows(profile, QLatin1String(busy));
+            if (!windows.isEmpty() && windows != sampled)
+                faults << QStringLiteral("%1 is above 0 in %2 windows, the kernels were sampled in %3 (%4 in both)")
+                              .arg(QLatin1String(busy))
+                              .arg(windows.size())
+                              .arg(sampled.size())
+                              .arg(QSet<int>(windows).intersect(sampled).size());
+        }
+    }
+
+    if (const MultiSampleGpuMemoryTransferPSVModelRootItem *transfers = selection->gpuMemPsvRootItem()) {
+        const QMap<QString, QString> cpu = cpuLineShares(selection);
+        const double runSeconds = double(profile->startTime().secsTo(profile->finishedTimestamp()));
+        const double windowSeconds = runSeconds / qMax(1, profile->numSampleWindows());
+        std::vector<const MultiSampleGpuMemoryTransferPSVModelItem *> pending{transfers};
+        while (!pending.empty()) {
+            const MultiSampleGpuMemoryTransferPSVModelItem *node = pending.back();
+            pending.pop_back();
+            for (int i = 0; i < node->childCount(); ++i)
+                pending.push_back(static_cast<const MultiSampleGpuMemoryTransferPSVModelItem *>(node->child(i)));
+            double seconds = 0;
+            for (auto cell = node->windowMetrics().begin(); cell != node->windowMetrics().end(); ++cell) {
+                const MetricValue time = cell->value(QStringLiteral("orq_gpu_mem_time")).sum();
+                if (!time.isUndefined())
+                    seconds += time.toDouble();
+            }
+            // The call site's own frame above the transfer function.
+            const PSVModelItem *site = node->parent();
+            if (seconds <= 0 || !site || site->position().file.filePath().isEmpty())
+                continue;
+            const QString line = lineKey(site->position().file.filePath(), site->position().line);
+            const double stacksSeconds =
+                cpu.value(line, percent(0, 1)).toDouble() / 100 * runSeconds * profile->profiledRankCount();
+            if (qAbs(seconds - stacksSeconds) > windowSeconds)
+                faults << QStringLiteral("the transfers at %1 took %2 s, the stacks find the process there %3 s")
+                              .arg(line)
+                              .arg(seconds)
+                              .arg(stacksSeconds);
+        }
+    }
+
+    if (const Item *regions = selection->ompRegionPsvRootItem()) {
+        QMap<QString, int> listed;
+        std::vector<const Item *> pending{regions};
+        while (!pending.empty()) {
+            const Item *node = pending.back();
+            pending.pop_back();
+            for (int i = 0; i < node->childCount(); ++i)
+                pending.push_back(static_cast<const Item *>(node->child(i)));
+            if (node->specialKind() == OrqSpecialOmp && StackShares::hasSource(node))
+                ++listed[lineKey(node->position().file.filePath(), node->position().line)];
+        }
+        for (auto region = listed.cbegin(); region != listed.cend(); ++region) {
+            if (region.value() != 1)
+                faults << QStringLiteral("the OpenMP Regions view lists the region at %1 %2 times")
+                              .arg(region.key())
+                              .arg(region.value());
+        }
+    }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
