@@ -251,20 +251,31 @@ void addDeviceRunMetrics(ExampleRun &run)
     run.addMetric(QStringLiteral("rss"), ExampleRun::level(190), 0);
 }
 
-// device.cu on one process with one GPU: the host waits while the
-// smoothing kernel runs.
-std::unique_ptr<ProfilerData> cudaProfile(bool kernelAnalysis, QString *error)
+// A profile of that run on one process with one GPU, as every profile of
+// it begins: the job, its metric definitions and its stacks.
+bool startDeviceRun(ExampleRun &run, QString *error)
 {
-    ExampleRun run(QStringLiteral("/home/user/code/gpu/device"), 1, 1, kWindows);
     if (!run.loadMetricDefinitions(error))
-        return nullptr;
+        return false;
     run.setSourceDirectory(QStringLiteral("/home/user/code/gpu"));
     ProfilerData::GatheredRun &header = run.header();
     header.gpuProfilingEnabled = true;
     header.cudaUsed = true;
-    header.pcSampling = kernelAnalysis;
     run.setCommandLine(QStringLiteral("./device 4096 200"));
     addDeviceRunStacks(run);
+    return true;
+}
+
+const QString kDeviceProgram = QStringLiteral("/home/user/code/gpu/device");
+
+// device.cu on one process with one GPU: the host waits while the
+// smoothing kernel runs.
+std::unique_ptr<ProfilerData> cudaProfile(bool kernelAnalysis, QString *error)
+{
+    ExampleRun run(kDeviceProgram, 1, 1, kWindows);
+    if (!startDeviceRun(run, error))
+        return nullptr;
+    run.header().pcSampling = kernelAnalysis;
     addDeviceKernels(run, kernelAnalysis);
     addDeviceRunMetrics(run);
     return run.gather(error);
@@ -276,16 +287,10 @@ std::unique_ptr<ProfilerData> cudaProfile(bool kernelAnalysis, QString *error)
 // find the process in it; with or without the kernels' samples.
 std::unique_ptr<ProfilerData> transfersProfile(bool withKernels, QString *error)
 {
-    ExampleRun run(QStringLiteral("/home/user/code/gpu/device"), 1, 1, kWindows);
-    if (!run.loadMetricDefinitions(error))
+    ExampleRun run(kDeviceProgram, 1, 1, kWindows);
+    if (!startDeviceRun(run, error))
         return nullptr;
-    run.setSourceDirectory(QStringLiteral("/home/user/code/gpu"));
-    ProfilerData::GatheredRun &header = run.header();
-    header.gpuProfilingEnabled = true;
-    header.cudaUsed = true;
-    header.memcpyAnalysis = true;
-    run.setCommandLine(QStringLiteral("./device 4096 200"));
-    addDeviceRunStacks(run);
+    run.header().memcpyAnalysis = true;
     if (withKernels)
         addDeviceKernels(run, false);
     constexpr double fieldBytes = 4096.0 * 4096.0 * 4;

@@ -89,20 +89,10 @@ using StackShares::Item;
 using StackShares::functionKey;
 using StackShares::percent;
 
-// A frame that counts for its own line, as the code viewer counts frames:
-// the program's entry frame and an OpenMP region's frame included, the
-// frames that stand for a thread or the program not.
+// A frame that counts for its own line, as the code viewer counts frames.
 bool runsLine(const Item *node)
 {
-    switch (node->specialKind()) {
-    case OrqSpecialNone:
-    case OrqSpecialMain:
-    case OrqSpecialOmp:
-    case OrqSpecialPythonNode:
-        return true;
-    default:
-        return false;
-    }
+    return FileProfileModel::countsForItsLine(node->specialKind());
 }
 
 // What one stack tree shows of its lines and functions.
@@ -457,12 +447,8 @@ void TestExampleProfiles::theTransferGlyphsShowTheTimeTransfersTook()
     // took (the process's time spent over the window's length), so the
     // windows with transfers show them and no others do.
     int rows = 0;
-    std::vector<const MultiSampleGpuMemoryTransferPSVModelItem *> pending{transfers};
-    while (!pending.empty()) {
-        const MultiSampleGpuMemoryTransferPSVModelItem *node = pending.back();
-        pending.pop_back();
-        for (int i = 0; i < node->childCount(); ++i)
-            pending.push_back(static_cast<const MultiSampleGpuMemoryTransferPSVModelItem *>(node->child(i)));
+    for (const MultiSampleGpuMemoryTransferPSVModelItem *node :
+         StackShares::allNodes<MultiSampleGpuMemoryTransferPSVModelItem>(transfers)) {
         if (node == transfers)
             continue;
         const QString name = node->position().function + QLatin1Char(':') + QString::number(node->position().line);

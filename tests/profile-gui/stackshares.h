@@ -18,8 +18,25 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace StackShares {
+
+// The nodes of a tree, depth first, the root first.
+template<typename Node>
+std::vector<const Node *> allNodes(const Node *root)
+{
+    std::vector<const Node *> nodes;
+    std::vector<const Node *> pending{root};
+    while (!pending.empty()) {
+        const Node *node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node);
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back(static_cast<const Node *>(node->child(i)));
+    }
+    return nodes;
+}
 
 using Item = MultiSamplePSVModelItem;
 

@@ -494,12 +494,8 @@ void TestExampleWindow::eachExampleTellsOneStory()
         const QMap<QString, QString> cpu = cpuLineShares(selection);
         const double runSeconds = double(profile->startTime().secsTo(profile->finishedTimestamp()));
         const double windowSeconds = runSeconds / qMax(1, profile->numSampleWindows());
-        std::vector<const MultiSampleGpuMemoryTransferPSVModelItem *> pending{transfers};
-        while (!pending.empty()) {
-            const MultiSampleGpuMemoryTransferPSVModelItem *node = pending.back();
-            pending.pop_back();
-            for (int i = 0; i < node->childCount(); ++i)
-                pending.push_back(static_cast<const MultiSampleGpuMemoryTransferPSVModelItem *>(node->child(i)));
+        for (const MultiSampleGpuMemoryTransferPSVModelItem *node :
+             StackShares::allNodes<MultiSampleGpuMemoryTransferPSVModelItem>(transfers)) {
             double seconds = 0;
             for (auto cell = node->windowMetrics().begin(); cell != node->windowMetrics().end(); ++cell) {
                 const MetricValue time = cell->value(QStringLiteral("orq_gpu_mem_time")).sum();
@@ -523,12 +519,7 @@ void TestExampleWindow::eachExampleTellsOneStory()
 
     if (const Item *regions = selection->ompRegionPsvRootItem()) {
         QMap<QString, int> listed;
-        std::vector<const Item *> pending{regions};
-        while (!pending.empty()) {
-            const Item *node = pending.back();
-            pending.pop_back();
-            for (int i = 0; i < node->childCount(); ++i)
-                pending.push_back(static_cast<const Item *>(node->child(i)));
+        for (const Item *node : StackShares::allNodes(regions)) {
             if (node->specialKind() == OrqSpecialOmp && StackShares::hasSource(node))
                 ++listed[lineKey(node->position().file.filePath(), node->position().line)];
         }
