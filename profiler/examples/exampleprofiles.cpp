@@ -10,10 +10,15 @@ namespace {
 using Thread = ExampleRun::Thread;
 
 // As a sampler records them, a program's main frame ("{main}", at the
-// function's first line) and an OpenMP region's frame ("{omp}", at the
-// region's line) only mark where a thread or region starts: each stands
-// above a frame of its function at the line being run, which is what the
-// code viewer, the line panel and the Functions view count.
+// function's first line) marks where the main thread starts and stands
+// above a frame of its function at the line being run; an OpenMP region's
+// frame ("{omp}") is the frame of the function that opens the region, at
+// the region's line, above the region's body at the line being run; the
+// workers' samples in a region come with the stack of the thread that
+// opened it. Each example's metrics, stacks,
+// regions and GPU views tell one story: the time in MPI calls is the
+// stacks' (ExampleRun::addMpiCallTime), and a memory transfer takes the
+// windows the stacks find its call in.
 const QString kExamples = QStringLiteral("/home/user/tavik/tools/examples");
 constexpr int kWindows = 100;
 
@@ -42,7 +47,7 @@ ExampleRun slowRun(const QString &programDirectory, const QString &sourceDirecto
     run.addMetric(QStringLiteral("instr_fp"), [](int window) {
         return window < 8 ? 5.0 : window < 64 ? 9.0 + (window % 3) : window < 80 ? 38.0 + (window % 4) : 2.0;
     });
-    run.addMetric(QStringLiteral("mpi_call_time"), during(90, 0.93, 1.0), 0.05);
+    run.addMpiCallTime(QStringLiteral("mpi_call_time"));
     run.addMetric(QStringLiteral("rss"), [](int window) { return window < 8 ? 40.0 + 45.0 * window : 390.0; }, 0.02);
     run.addLibrary(QStringLiteral("libmpi.so.40"), QStringLiteral("/usr/lib/x86_64-linux-gnu/libmpi.so.40"));
     return run;
@@ -110,7 +115,7 @@ std::unique_ptr<ProfilerData> slowRegionsProfile(QString *error)
     }
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(97, 0.02, 9));
     run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(12, 0.3, 20));
-    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::during(90, 0.93, 1.0, kWindows), 0.05);
+    run.addMpiCallTime(QStringLiteral("mpi_call_time"));
     run.addMetric(QStringLiteral("rss"), ExampleRun::level(390), 0.02);
     return run.gather(error);
 }
@@ -126,22 +131,26 @@ std::unique_ptr<ProfilerData> waveOpenMpProfile(const QString &directory, QStrin
     run.setOmpThreadsPerProcess(4);
     run.setCommandLine(QStringLiteral("OMP_NUM_THREADS=4 mpirun -n 4 ./wave_openmp"));
     const QString loop = QStringLiteral("main@wave_openmp.c:233{main} > main@wave_openmp.c:253 > run@wave_openmp.c:");
-    const QString update = loop + QStringLiteral("210 > run._omp_fn.1@wave_openmp.c:210{omp} > run._omp_fn.1@wave_openmp.c:");
+    // The update loop's region, opened by run() at line 210. The workers'
+    // samples in it come with the main thread's stack above the region, as
+    // the sampler stitches them; between regions they wait in the
+    // runtime's thread pool.
+    const QString update = loop + QStringLiteral("210{omp} > run._omp_fn.1@wave_openmp.c:");
     run.addStack(update + QStringLiteral("216"), ExampleRun::wave(3.1, 0.05, 13));
     run.addStack(update + QStringLiteral("213"), ExampleRun::level(0.5));
-    run.addStack(QStringLiteral("gomp_thread_start@[libgomp.so.1] > run._omp_fn.1@wave_openmp.c:210{omp} > run._omp_fn.1@wave_openmp.c:216"), ExampleRun::wave(9.0, 0.05, 11), Thread::Worker);
-    run.addStack(QStringLiteral("gomp_thread_start@[libgomp.so.1] > run._omp_fn.1@wave_openmp.c:210{omp} > run._omp_fn.1@wave_openmp.c:213"), ExampleRun::level(1.5), Thread::Worker);
-    run.addStack(QStringLiteral("gomp_thread_start@[libgomp.so.1] > gomp_team_barrier_wait_end@[libgomp.so.1]"), ExampleRun::level(0.9), Thread::Worker);
+    run.addStack(update + QStringLiteral("216"), ExampleRun::wave(9.0, 0.05, 11), Thread::Worker);
+    run.addStack(update + QStringLiteral("213"), ExampleRun::level(1.5), Thread::Worker);
+    run.addStack(QStringLiteral("gomp_thread_start@[libgomp.so.1]{omp_thread} > gomp_barrier_wait_end@[libgomp.so.1]"),
+                 ExampleRun::level(0.9), Thread::Worker);
     const QString energy = loop + QStringLiteral("222 > energy@wave_openmp.c:");
-    run.addStack(energy + QStringLiteral("124 > energy._omp_fn.0@wave_openmp.c:124{omp} > energy._omp_fn.0@wave_openmp.c:127"),
-                 ExampleRun::level(0.1));
+    run.addStack(energy + QStringLiteral("124{omp} > energy._omp_fn.0@wave_openmp.c:127"), ExampleRun::level(0.1));
     run.addStack(energy + QStringLiteral("130 > MPI_Allreduce@[libmpi.so.40]"), ExampleRun::level(0.1));
     run.addStack(loop + QStringLiteral("208 > exchange_edges@wave_openmp.c:109 > MPI_Waitall@[libmpi.so.40]"),
                  ExampleRun::wave(0.15, 0.5, 7));
     run.addStack(loop + QStringLiteral("228 > MPI_Bcast@[libmpi.so.40]"), ExampleRun::level(0.05));
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(96, 0.02, 9));
     run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(31, 0.05, 17));
-    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::wave(2.5, 0.4, 7), 0.3);
+    run.addMpiCallTime(QStringLiteral("mpi_call_time"));
     run.addMetric(QStringLiteral("rss"), ExampleRun::level(52), 0.02);
     run.addLibrary(QStringLiteral("libgomp.so.1"), QStringLiteral("/usr/lib/x86_64-linux-gnu/libgomp.so.1"));
     run.addLibrary(QStringLiteral("libmpi.so.40"), QStringLiteral("/usr/lib/x86_64-linux-gnu/libmpi.so.40"));
@@ -173,7 +182,7 @@ std::unique_ptr<ProfilerData> pythonProfile(QString *error)
                  during(1, 0.64, 1.0));
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(99, 0.01, 9), 0);
     run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(2.0, 0.2, 11), 0.1);
-    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::level(0), 0.1);
+    run.addMpiCallTime(QStringLiteral("mpi_call_time"));
     run.addMetric(QStringLiteral("rss"), [](int window) { return window < 12 ? 20.0 + 25.0 * window : 330.0; }, 0);
     return run.gather(error);
 }
@@ -195,29 +204,31 @@ const QMap<QString, double> kStalls = {
     {QStringLiteral("not_selected"), 0.12},
 };
 
-// device.cu on one process with one GPU: the host waits while the
-// smoothing kernel runs.
-std::unique_ptr<ProfilerData> cudaProfile(bool kernelAnalysis, QString *error)
+// The run of device.cu on its one process, as the stacks find it: filling
+// the field, copying it to the GPU once (line 89), the smoothing steps while
+// the host launches the kernels and waits for them, copying it back once
+// (line 99) and summing it.
+void addDeviceRunStacks(ExampleRun &run)
 {
-    ExampleRun run(QStringLiteral("/home/user/code/gpu/device"), 1, 1, kWindows);
-    if (!run.loadMetricDefinitions(error))
-        return nullptr;
-    run.setSourceDirectory(QStringLiteral("/home/user/code/gpu"));
-    ProfilerData::GatheredRun &header = run.header();
-    header.gpuProfilingEnabled = true;
-    header.cudaUsed = true;
-    header.pcSampling = kernelAnalysis;
-    run.setCommandLine(QStringLiteral("./device 4096 200"));
-    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:83 > fillField@device.cu:39"), ExampleRun::during(1, 0, 0.1, kWindows));
-    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:89 > cudaMemcpy@[libcudart.so.12]"), ExampleRun::during(1, 0.1, 0.14, kWindows));
-    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:94 > smooth@device.cu:94 > cudaLaunchKernel@[libcudart.so.12]"),
-                 ExampleRun::during(0.2, 0.14, 0.9, kWindows));
-    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:98 > cudaDeviceSynchronize@[libcudart.so.12]"),
-                 ExampleRun::during(0.8, 0.14, 0.9, kWindows));
-    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:99 > cudaMemcpy@[libcudart.so.12]"), ExampleRun::during(1, 0.9, 0.95, kWindows));
-    run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:100 > fieldSum@device.cu:47"), ExampleRun::during(1, 0.95, 1.0, kWindows));
-    // Kernel analysis samples the lines in the kernels and why their warps
-    // stalled; without it the kernels' hits are all there is.
+    const auto during = [](double cores, double from, double to) {
+        return ExampleRun::during(cores, from, to, kWindows);
+    };
+    const QString main = QStringLiteral("main@device.cu:76{main} > main@device.cu:");
+    run.addStack(main + QStringLiteral("83 > fillField@device.cu:39"), during(1, 0, 0.1));
+    run.addStack(main + QStringLiteral("89 > cudaMemcpy@[libcudart.so.12]"), during(1, 0.1, 0.14));
+    run.addStack(main + QStringLiteral("94 > smooth@device.cu:94 > cudaLaunchKernel@[libcudart.so.12]"),
+                 during(0.2, 0.14, 0.9));
+    run.addStack(main + QStringLiteral("98 > cudaDeviceSynchronize@[libcudart.so.12]"), during(0.8, 0.14, 0.9));
+    run.addStack(main + QStringLiteral("99 > cudaMemcpy@[libcudart.so.12]"), during(1, 0.9, 0.95));
+    run.addStack(main + QStringLiteral("100 > fieldSum@device.cu:47"), during(1, 0.95, 1.0));
+}
+
+// The kernels of that run, sampled while the smoothing steps run, and the
+// GPU's utilisation then. Kernel analysis samples the lines in the kernels
+// and why their warps stalled; without it the kernels' hits are all there
+// is.
+void addDeviceKernels(ExampleRun &run, bool kernelAnalysis)
+{
     const QMap<QString, double> stalls = kernelAnalysis ? kStalls : QMap<QString, double>();
     const auto inKernel = [kernelAnalysis](const char *kernel, const char *line) {
         return QLatin1String(kernel) + (kernelAnalysis ? QLatin1String(line) : QLatin1String());
@@ -229,48 +240,69 @@ std::unique_ptr<ProfilerData> cudaProfile(bool kernelAnalysis, QString *error)
     run.addKernel(inKernel("clearBorder@device.cu:54{cuda}", " > clearBorder@device.cu:57"), everyNth(9, 14, 90, 4),
                   stalls);
     run.addMetric(QStringLiteral("gpu_utilisation"), ExampleRun::during(97, 0.14, 0.9, kWindows), 0);
-    run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(98, 0.01, 9), 0);
-    run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.5, 0.2, 11), 0.1);
-    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::level(0), 0.1);
-    run.addMetric(QStringLiteral("rss"), ExampleRun::level(190), 0);
-    return run.gather(error);
 }
 
-// The memory transfers of a run of device.cu that copies its field back
-// and forth each step; with or without the samples of its code.
-std::unique_ptr<ProfilerData> transfersProfile(bool withStacks, QString *error)
+// The metrics of a run of device.cu that every profile of it records.
+void addDeviceRunMetrics(ExampleRun &run)
 {
-    ExampleRun run(QStringLiteral("/home/user/code/gpu/device"), 1, 1, kWindows);
+    run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(98, 0.01, 9), 0);
+    run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.5, 0.2, 11), 0.1);
+    run.addMpiCallTime(QStringLiteral("mpi_call_time"));
+    run.addMetric(QStringLiteral("rss"), ExampleRun::level(190), 0);
+}
+
+// A profile of that run on one process with one GPU, as every profile of
+// it begins: the job, its metric definitions and its stacks.
+bool startDeviceRun(ExampleRun &run, QString *error)
+{
     if (!run.loadMetricDefinitions(error))
-        return nullptr;
+        return false;
     run.setSourceDirectory(QStringLiteral("/home/user/code/gpu"));
     ProfilerData::GatheredRun &header = run.header();
     header.gpuProfilingEnabled = true;
     header.cudaUsed = true;
-    header.memcpyAnalysis = true;
-    if (withStacks) {
-        run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:89 > cudaMemcpy@[libcudart.so.12]"), ExampleRun::wave(0.5, 0.2, 10));
-        run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:98 > cudaDeviceSynchronize@[libcudart.so.12]"), ExampleRun::wave(0.3, 0.2, 10));
-        run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:99 > cudaMemcpy@[libcudart.so.12]"), ExampleRun::wave(0.2, 0.2, 10));
-    } else {
-        run.addStack(QStringLiteral("main@device.cu:76{main} > main@device.cu:94 > smooth@device.cu:94 > cudaLaunchKernel@[libcudart.so.12]"),
-                     ExampleRun::level(1));
-    }
-    // The bytes each window moves at the rates the transfer metrics show;
-    // the copies from pageable memory take half of each window at line 89
-    // and a fifth at line 99, as the stacks find the process in them.
-    const double windowSeconds = 60.0 / kWindows;
+    run.setCommandLine(QStringLiteral("./device 4096 200"));
+    addDeviceRunStacks(run);
+    return true;
+}
+
+const QString kDeviceProgram = QStringLiteral("/home/user/code/gpu/device");
+
+// device.cu on one process with one GPU: the host waits while the
+// smoothing kernel runs.
+std::unique_ptr<ProfilerData> cudaProfile(bool kernelAnalysis, QString *error)
+{
+    ExampleRun run(kDeviceProgram, 1, 1, kWindows);
+    if (!startDeviceRun(run, error))
+        return nullptr;
+    run.header().pcSampling = kernelAnalysis;
+    addDeviceKernels(run, kernelAnalysis);
+    addDeviceRunMetrics(run);
+    return run.gather(error);
+}
+
+// The same run of device.cu with its memory transfers analysed: the field
+// (4096 x 4096 floats) goes to the GPU in the one call of line 89 and
+// comes back in the one call of line 99, each taking the windows the stacks
+// find the process in it; with or without the kernels' samples.
+std::unique_ptr<ProfilerData> transfersProfile(bool withKernels, QString *error)
+{
+    ExampleRun run(kDeviceProgram, 1, 1, kWindows);
+    if (!startDeviceRun(run, error))
+        return nullptr;
+    run.header().memcpyAnalysis = true;
+    if (withKernels)
+        addDeviceKernels(run, false);
+    constexpr double fieldBytes = 4096.0 * 4096.0 * 4;
     run.addTransfer(QStringLiteral("main@device.cu:89{main} > cudaMemcpy@[libcudart.so.12]"),
-                    ExampleRun::wave(6.7e8 * windowSeconds, 0.2, 10), 4, 6.7e8 / 0.5);
+                    ExampleRun::during(1, 0.1, 0.14, kWindows), fieldBytes,
+                    QStringLiteral("gpu_htod_bytes_transferred_per_second"));
     run.addTransfer(QStringLiteral("main@device.cu:99{main} > cudaMemcpy@[libcudart.so.12]"),
-                    ExampleRun::wave(3.3e8 * windowSeconds, 0.2, 10, 5), 4, 3.3e8 / 0.2);
-    run.addMetric(QStringLiteral("gpu_htod_bytes_transferred_per_second"), ExampleRun::wave(6.7e8, 0.2, 10), 0);
-    run.addMetric(QStringLiteral("gpu_dtoh_bytes_transferred_per_second"), ExampleRun::wave(3.3e8, 0.2, 10, 5), 0);
-    run.addMetric(QStringLiteral("gpu_offdevice_bytes_transferred_per_second"), ExampleRun::wave(2.0e7, 0.5, 25), 0);
-    run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(98, 0.01, 9), 0);
-    run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.5, 0.2, 11), 0.1);
-    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::level(0), 0.1);
-    run.addMetric(QStringLiteral("rss"), ExampleRun::level(190), 0);
+                    ExampleRun::during(1, 0.9, 0.95, kWindows), fieldBytes,
+                    QStringLiteral("gpu_dtoh_bytes_transferred_per_second"));
+    // Nothing moves between GPUs.
+    run.addMetric(QStringLiteral("gpu_offdevice_bytes_transferred_per_second"), ExampleRun::level(0), 0);
+    addDeviceRunMetrics(run);
     return run.gather(error);
 }
 
@@ -306,7 +338,7 @@ std::unique_ptr<ProfilerData> rocmProfile(QString *error)
     }, 0);
     run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(98, 0.01, 9), 0);
     run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.5, 0.2, 11), 0.1);
-    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::level(0), 0.1);
+    run.addMpiCallTime(QStringLiteral("mpi_call_time"));
     run.addMetric(QStringLiteral("rss"), ExampleRun::level(210), 0);
     return run.gather(error);
 }
@@ -326,9 +358,10 @@ std::unique_ptr<ProfilerData> helloProfile(QString *error)
     run.addStack(QStringLiteral("main@hello.c:99{main} > main@hello.c:131 > MPI_Init@[libmpi.so.40]"), ExampleRun::during(4, 0, 0.6, 20));
     run.addStack(QStringLiteral("main@hello.c:99{main} > main@hello.c:146 > MPI_Recv@[libmpi.so.40]"), ExampleRun::during(1, 0.6, 1, 20));
     run.addStack(QStringLiteral("main@hello.c:99{main} > main@hello.c:155 > MPI_Finalize@[libmpi.so.40]"), ExampleRun::during(3, 0.6, 1, 20));
-    run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(60, 0.2, 5));
+    // The ranks wait in MPI busily: their cores stay active.
+    run.addMetric(QStringLiteral("cpu_time"), ExampleRun::wave(98, 0.01, 5));
     run.addMetric(QStringLiteral("instr_fp"), ExampleRun::wave(0.2, 0.2, 11), 0.1);
-    run.addMetric(QStringLiteral("mpi_call_time"), ExampleRun::level(38), 0.1);
+    run.addMpiCallTime(QStringLiteral("mpi_call_time"));
     run.addMetric(QStringLiteral("rss"), ExampleRun::level(24), 0.05);
     return run.gather(error);
 }

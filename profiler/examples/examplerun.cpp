@@ -1,6 +1,7 @@
 #include "profiler/examples/examplerun.h"
 
 #include "profiler/examples/replytext.h"
+#include "profiler/data/functionclassifiers.h"
 #include "profiler/data/sample.h"
 #include "profiler/data/scalarmetricspsvmodelitem.h"
 #include "profiler/replies/positionmetrictableblockresponse.h"
@@ -296,9 +297,63 @@ void ExampleRun::addKernel(const QString &frames, const Shape &hits, const QMap<
     m_kernels.append({parseFrames(frames), hits, stallWeights});
 }
 
-void ExampleRun::addTransfer(const QString &frames, const Shape &bytes, int callsPerWindow, double bytesPerSecond)
+void ExampleRun::addMpiCallTime(const QString &name)
 {
-    m_transfers.append({parseFrames(frames), bytes, std::max(1, callsPerWindow), bytesPerSecond});
+    m_metrics.append({name, Shape(), 0, Source::MpiStacks});
+}
+
+void ExampleRun::addTransfer(const QString &frames, const Shape &busy, double bytes, const QString &rateMetric)
+{
+    Transfer transfer{parseFrames(frames), busy, bytes, rateMetric};
+    for (int window = 0; window < m_windows; ++window) {
+        const double share = std::max(0.0, busy(window));
+        if (share > 0 && transfer.firstWindow < 0)
+            transfer.firstWindow = window;
+        transfer.busyWindows += share;
+    }
+    m_transfers.append(transfer);
+    if (!rateMetric.isEmpty()
+        && std::none_of(m_metrics.cbegin(), m_metrics.cend(), [&](const Metric &m) { return m.name == rateMetric; }))
+        m_metrics.append({rateMetric, Shape(), 0, Source::Transfers});
+}
+
+double ExampleRun::windowSeconds() const
+{
+    return double(std::max<qint64>(1, m_run.timestamp.secsTo(m_run.finishedTimestamp))) / m_windows;
+}
+
+double ExampleRun::transferBytes(const Transfer &transfer, int window) const
+{
+    if (transfer.busyWindows <= 0)
+        return 0;
+    return std::round(transfer.bytes * std::max(0.0, transfer.busy(window)) / transfer.busyWindows);
+}
+
+double ExampleRun::metricValue(const Metric &metric, int window) const
+{
+    switch (metric.source) {
+    case Source::Shape:
+        return metric.value(window);
+    case Source::MpiStacks: {
+        int inMpi = 0;
+        for (const Stack &stack : m_stacks) {
+            const bool mpi = std::any_of(stack.frames.cbegin(), stack.frames.cend(),
+                                         [](const Frame &frame) { return isMPIFunction(frame.function); });
+            if (mpi && stack.thread != Thread::Worker)
+                inMpi += count(stack.cores(window));
+        }
+        return 100.0 * inMpi / m_processes;
+    }
+    case Source::Transfers: {
+        double bytes = 0;
+        for (const Transfer &transfer : m_transfers) {
+            if (transfer.rateMetric == metric.name)
+                bytes += transferBytes(transfer, window);
+        }
+        return bytes / windowSeconds();
+    }
+    }
+    return 0;
 }
 
 void ExampleRun::addFootprint(const QString &hash, const QStringList &labels)
@@ -531,7 +586,7 @@ void ExampleRun::writeSample(QXmlStreamWriter &writer, int window) const
 
     for (const Metric &metric : m_metrics) {
         std::vector<double> values;
-        const double value = metric.value(window);
+        const double value = metricValue(metric, window);
         for (int rank = 0; rank < m_processes; ++rank) {
             // A fixed, uneven spread from rank to rank.
             const double offset = double((rank * 7 + window * 3) % 11) / 10.0 - 0.5;
@@ -568,23 +623,22 @@ QByteArray ExampleRun::metricErrorsReply() const
     return text;
 }
 
-// One call site's transfers of a window: its frames, the bytes, calls and
-// time at the innermost one, and the hits of the share of the window they
-// took.
+// A call site's transfer in a window: its frames, the bytes it moved and
+// the time it took there, the call counted in the window it began in, and
+// the hits of the share of the window it took.
 void ExampleRun::writeTransfer(QXmlStreamWriter &writer, const Transfer &transfer, int window) const
 {
-    const double bytes = std::max(0.0, std::round(transfer.bytes(window)));
+    const double bytes = transferBytes(transfer, window);
     if (bytes <= 0)
         return;
-    const double seconds = bytes / transfer.bytesPerSecond;
-    const double calls = transfer.callsPerWindow;
+    const double share = std::max(0.0, transfer.busy(window));
+    const double seconds = share * windowSeconds();
+    const double callSeconds = transfer.busyWindows * windowSeconds();
     // A process busy transferring for a whole window counts for
     // hitsPerProcessWindow hits, not for the samples it takes in the window:
-    // the hits are the share of the window the transfers took.
-    const double runSeconds = std::max<qint64>(1, m_run.timestamp.secsTo(m_run.finishedTimestamp));
-    const double windowSeconds = runSeconds / m_windows;
+    // the hits are the share of the window the transfer took.
     const double capacity = double(m_processes) * hitsPerProcessWindow;
-    const double hits = std::clamp(std::round(seconds / windowSeconds * hitsPerProcessWindow), 1.0, capacity);
+    const double hits = std::clamp(std::round(share * hitsPerProcessWindow), 1.0, capacity);
     for (const Frame &frame : transfer.frames) {
         writer.writeStartElement(QStringLiteral("node"));
         writer.writeAttribute(QStringLiteral("function"), frame.function);
@@ -597,13 +651,13 @@ void ExampleRun::writeTransfer(QXmlStreamWriter &writer, const Transfer &transfe
     }
     const std::pair<const char *, double> metrics[] = {
         {"orq_gpu_mem_bytes", bytes},
-        {"orq_gpu_mem_calls", calls},
+        {"orq_gpu_mem_calls", window == transfer.firstWindow ? 1.0 : 0.0},
         {"orq_gpu_mem_time", seconds},
         {"orq_gpu_mem_hits", hits},
-        {"orq_gpu_mem_min_bytes", std::round(bytes / calls)},
-        {"orq_gpu_mem_max_bytes", std::round(bytes / calls)},
-        {"orq_gpu_mem_min_time", seconds / calls},
-        {"orq_gpu_mem_max_time", seconds / calls},
+        {"orq_gpu_mem_min_bytes", std::round(transfer.bytes)},
+        {"orq_gpu_mem_max_bytes", std::round(transfer.bytes)},
+        {"orq_gpu_mem_min_time", callSeconds},
+        {"orq_gpu_mem_max_time", callSeconds},
     };
     for (const auto &metric : metrics)
         writeMetric(writer, QLatin1String(metric.first), {metric.second});

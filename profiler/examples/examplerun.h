@@ -60,11 +60,16 @@ public:
     // kernel@file:line" (the kernel, then the line sampled in it), its hits
     // and the shares of their stall reasons.
     void addKernel(const QString &frames, const Shape &hits, const QMap<QString, double> &stallWeights = {});
-    // A memory-transfer call site and the bytes it moves in each window, in
-    // `callsPerWindow` equal calls at `bytesPerSecond`; their hits follow
-    // from the share of each window they take.
-    void addTransfer(const QString &frames, const Shape &bytes, int callsPerWindow = 4,
-                     double bytesPerSecond = 1.2e10);
+    // The time in MPI calls, as a metric the run records: in each window,
+    // the share of the processes' main threads that its stacks find in an
+    // MPI function.
+    void addMpiCallTime(const QString &name);
+    // One memory-transfer call at a call site, moving `bytes` in the share
+    // of each window that `busy` gives (1: a process's whole window), as
+    // the stacks find the process in it; its hits follow from those
+    // shares. `rateMetric` names the metric that shows the bytes it moves
+    // per second.
+    void addTransfer(const QString &frames, const Shape &busy, double bytes, const QString &rateMetric);
     // A footprint (regions) label chain, outermost first, for addStack.
     void addFootprint(const QString &hash, const QStringList &labels);
     void addLibrary(const QString &baseName, const QString &path);
@@ -105,11 +110,15 @@ private:
         Thread thread = Thread::Main;
         QString footprint;
     };
+    // Where a metric's values come from: its shape, the stacks' MPI calls
+    // or the transfers that name it.
+    enum class Source { Shape, MpiStacks, Transfers };
     struct Metric
     {
         QString name;
         Shape value;
         double spread = 0;
+        Source source = Source::Shape;
     };
     struct Kernel
     {
@@ -123,6 +132,9 @@ private:
     QByteArray sampleBlock() const;
     QByteArray metricErrorsReply() const;
     void writeSample(class QXmlStreamWriter &writer, int window) const;
+    // A metric's value in a window, before its spread from rank to rank.
+    double metricValue(const Metric &metric, int window) const;
+    double windowSeconds() const;
 
     ProfilerData::GatheredRun m_run;
     int m_processes = 1;
@@ -138,10 +150,16 @@ private:
     struct Transfer
     {
         QVector<Frame> frames;
-        Shape bytes;
-        int callsPerWindow = 1;
-        double bytesPerSecond = 1;
+        Shape busy;
+        double bytes = 0;
+        QString rateMetric;
+        // The first window it takes part of, and its shares summed over
+        // the windows.
+        int firstWindow = -1;
+        double busyWindows = 0;
     };
+    // The bytes the transfer moves in a window.
+    double transferBytes(const Transfer &transfer, int window) const;
     void writeTransfer(class QXmlStreamWriter &writer, const Transfer &transfer, int window) const;
     QVector<Transfer> m_transfers;
     QVector<QPair<QString, QStringList>> m_footprints;

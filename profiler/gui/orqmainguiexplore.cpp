@@ -175,12 +175,19 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
     if (entryPointFiles.isEmpty())
         openHelpFileIfNoOthersFound();
 
+    // The code viewer opens on the hottest frame of the stacks shown, which
+    // the tree opens down to, however its time is spread.
+    OrqParallelStackView *shown = nullptr;
     if (mParallelStackViewDock->isEnabled())
-        mPSV->selectHottestFrame();
+        shown = mPSV;
     else if (mMainThreadOnlyPSVDockWidget->isEnabled())
-        mMainThreadOnlyPSV->selectHottestFrame();
+        shown = mMainThreadOnlyPSV;
     else if (mMainThreadStretchedPSVDockWidget->isEnabled())
-        mMainThreadStretchedPSV->selectHottestFrame();
+        shown = mMainThreadStretchedPSV;
+    if (shown) {
+        shown->revealHottestFrame();
+        shown->selectHottestFrame();
+    }
 
     emit loadProfilePhaseFinished();
     emit explorePhaseStarted();

@@ -5,9 +5,10 @@
 // program's hashes iterate in; the staged ones name sources that are where
 // the build put them and carry the node data a run records. In every view
 // mode, each line's time in the line panel and each function's in the
-// Functions view is the stack views' share for it, and no time the stacks
-// show under a marker frame (the program's main, an OpenMP region) is left
-// out of every line; the GPU views show the kernels' samples: the warp
+// Functions view is the stack views' share for it (the program's entry
+// frame and an OpenMP region's frame hold their lines' time too), and no
+// time the stacks show under a frame with a source position is left out of
+// every line; the GPU views show the kernels' samples: the warp
 // stall reasons of every window a kernel was sampled in, and in the GPU
 // Kernels table each sampled line with its source and shares; the GPU
 // Memory Transfers view's glyphs show the share of each window a call
@@ -15,6 +16,7 @@
 
 #include "messagecapture.h"
 #include "profilefiletesting.h"
+#include "stackshares.h"
 #include "portal/portal.h"
 #include "profiler/data/profile/glyphs/gpumemorytransfertimeglyphdata.h"
 #include "profiler/data/profile/glyphs/gputimeglyphdata.h"
@@ -83,113 +85,20 @@ QString firstDifference(const QByteArray &a, const QByteArray &b)
 }
 
 
-using Item = MultiSamplePSVModelItem;
+using StackShares::Item;
+using StackShares::functionKey;
+using StackShares::percent;
 
-bool hasSource(const Item *node)
-{
-    return !node->position().file.filePath().isEmpty() && node->position().line >= 1;
-}
-
-// A frame that runs a line of its file, as the code viewer counts frames; a
-// marker frame (the program's main, an OpenMP region) stands above such
-// frames.
+// A frame that counts for its own line, as the code viewer counts frames.
 bool runsLine(const Item *node)
 {
-    const quint32 kind = node->specialKind();
-    return hasSource(node) && (kind == OrqSpecialNone || kind == OrqSpecialPythonNode);
+    return FileProfileModel::countsForItsLine(node->specialKind());
 }
 
-// A function's frames as the stacks show them, marker frames included.
-bool isFunctionFrame(const Item *node)
+// What one stack tree shows of its lines and functions.
+struct LineShares : StackShares::Shares
 {
-    switch (node->specialKind()) {
-    case OrqSpecialNone:
-    case OrqSpecialMain:
-    case OrqSpecialOmpThread:
-    case OrqSpecialOmp:
-    case OrqSpecialPythonNode:
-        return !node->isRootItem() && !node->position().function.isEmpty();
-    default:
-        return false;
-    }
-}
-
-QString lineKey(const Item *node)
-{
-    return node->position().file.filePath() + QLatin1Char(':') + QString::number(node->position().line);
-}
-
-QString functionKey(const Item *node)
-{
-    return node->position().file.filePath() + QLatin1Char(':') + node->position().function;
-}
-
-QString percent(double time, double denominator)
-{
-    return QString::number(time * 100 / denominator, 'f', 1);
-}
-
-// What one stack tree shows: each line's time and each function's (a
-// sample counted once on its path), each function's self time, and the
-// marker frames whose time reaches no frame that runs a line.
-struct StackShares
-{
-    QMap<QString, double> lines;
-    QMap<QString, double> functions;
-    QMap<QString, double> functionsSelf;
-    QStringList unplaced;
-
-    StackShares(const Item *root, int scope, double denominator) : m_scope(scope), m_denominator(denominator)
-    {
-        walk(root);
-    }
-
-private:
-    // The time below `node` that reaches a frame running a line.
-    double placedBelow(const Item *node) const
-    {
-        double placed = 0;
-        for (int i = 0; i < node->childCount(); ++i) {
-            const auto *child = static_cast<const Item *>(node->child(i));
-            placed += runsLine(child) ? child->totalTime(m_scope) : placedBelow(child);
-        }
-        return placed;
-    }
-
-    void walk(const Item *node)
-    {
-        const double total = node->totalTime(m_scope);
-        const QString line = lineKey(node);
-        const QString function = functionKey(node);
-        const bool countsLine = runsLine(node) && !m_linesOnPath.contains(line);
-        const bool countsFunction = isFunctionFrame(node) && !m_functionsOnPath.contains(function);
-        if (countsLine) {
-            m_linesOnPath.insert(line);
-            lines[line] += total;
-        }
-        if (isFunctionFrame(node))
-            functionsSelf[function] += node->selfTime(m_scope);
-        if (countsFunction) {
-            m_functionsOnPath.insert(function);
-            functions[function] += total;
-        }
-        if (hasSource(node) && !runsLine(node) && !node->isRootItem()) {
-            const QString lost = percent(total - placedBelow(node), m_denominator);
-            if (lost != percent(0, 1))
-                unplaced << QStringLiteral("%1 at %2: %3% on no line").arg(node->position().function, line, lost);
-        }
-        for (int i = 0; i < node->childCount(); ++i)
-            walk(static_cast<const Item *>(node->child(i)));
-        if (countsLine)
-            m_linesOnPath.remove(line);
-        if (countsFunction)
-            m_functionsOnPath.remove(function);
-    }
-
-    int m_scope = 0;
-    double m_denominator = 1;
-    QSet<QString> m_linesOnPath;
-    QSet<QString> m_functionsOnPath;
+    LineShares(const Item *root, int scope, double denominator) : Shares(root, scope, denominator, &runsLine) {}
 };
 
 // The share of the CPU time the line panel gives one line: its breakdown's
@@ -378,9 +287,9 @@ void TestExampleProfiles::linesAndFunctionsAgreeWithTheStacks()
     QList<const Item *> trees{stacks};
     if (selection.ompRegionPsvRootItem())
         trees << selection.ompRegionPsvRootItem();
-    const StackShares shown(stacks, scope, denominator);
+    const LineShares shown(stacks, scope, denominator);
     for (const Item *tree : qAsConst(trees)) {
-        const StackShares shares(tree, scope, denominator);
+        const LineShares shares(tree, scope, denominator);
         faults << shares.unplaced;
         for (auto line = shares.lines.cbegin(); line != shares.lines.cend(); ++line) {
             const QString stackShare = percent(line.value(), denominator);
@@ -538,12 +447,8 @@ void TestExampleProfiles::theTransferGlyphsShowTheTimeTransfersTook()
     // took (the process's time spent over the window's length), so the
     // windows with transfers show them and no others do.
     int rows = 0;
-    std::vector<const MultiSampleGpuMemoryTransferPSVModelItem *> pending{transfers};
-    while (!pending.empty()) {
-        const MultiSampleGpuMemoryTransferPSVModelItem *node = pending.back();
-        pending.pop_back();
-        for (int i = 0; i < node->childCount(); ++i)
-            pending.push_back(static_cast<const MultiSampleGpuMemoryTransferPSVModelItem *>(node->child(i)));
+    for (const MultiSampleGpuMemoryTransferPSVModelItem *node :
+         StackShares::allNodes<MultiSampleGpuMemoryTransferPSVModelItem>(transfers)) {
         if (node == transfers)
             continue;
         const QString name = node->position().function + QLatin1Char(':') + QString::number(node->position().line);

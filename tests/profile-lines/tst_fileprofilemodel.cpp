@@ -1,6 +1,7 @@
 // The per-line model over the merged trees of profiles made in code: a
-// line counted once however deep its recursion, frames of special kinds
-// never making lines, the line colour between the plain background and
+// line counted once however deep its recursion, the program's entry frame
+// and an OpenMP region's frame holding their lines and the frames that
+// stand for a thread or the program never making lines, the line colour between the plain background and
 // the highlight, the tooltip, the header and the regions mode; and the
 // lines of a wide tree, whose glyphs are made on the thread pool, equal to
 // their frames' glyphs added in walk order.
@@ -32,7 +33,9 @@ private slots:
     void init();
     void cleanup();
     void recursionOnOneLineCountsOnce();
-    void specialFramesMakeNoLines();
+    void theEntryFrameHoldsItsLine();
+    void framesOfSpecialKinds_data();
+    void framesOfSpecialKinds();
     void lineColourRunsFromBaseToHighlight();
     void toolTipAndHeader();
     void regionsModeIsAnnouncedOnChange();
@@ -115,15 +118,57 @@ void FileProfileModelTest::recursionOnOneLineCountsOnce()
     QVERIFY(model->index(7, 0).data().canConvert<CpuTimeGlyphData>());
 }
 
-void FileProfileModelTest::specialFramesMakeNoLines()
+void FileProfileModelTest::theEntryFrameHoldsItsLine()
 {
-    // main.c only has the "main" frame (line 9): no line, one empty row.
+    // main.c only has the "main" frame, at the call of line 9: the line
+    // holds every sample, all of them in the functions it calls.
     FileProfileModel *model = m_selection->fileProfileModel(file("main.c"));
     QVERIFY(model);
-    QCOMPARE(model->maxLine(), 0);
-    QCOMPARE(model->rowCount(), 1);
-    QVERIFY(!model->index(0, 0).data().isValid());
-    QVERIFY(!model->index(9, 0).data().isValid());
+    QCOMPARE(model->maxLine(), 9);
+    const CpuTimeGlyphData line9 = model->cpuTimeGlyphData(9);
+    QVERIFY(qAbs(TimeGlyphDelegate::share(line9) - 100.0f) < 0.01f);
+    QCOMPARE(line9.selfSamples, 0.0f);
+    QVERIFY(line9.childSamples > 0);
+    QVERIFY(!model->index(8, 0).data().isValid());
+    QVERIFY(model->index(9, 0).data().isValid());
+}
+
+void FileProfileModelTest::framesOfSpecialKinds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("holdsItsLine");
+    QTest::newRow("the program's entry") << "main" << true;
+    QTest::newRow("an OpenMP region") << "omp" << true;
+    QTest::newRow("a Python frame") << "python_node" << true;
+    QTest::newRow("a thread") << "thread" << false;
+    QTest::newRow("the program") << "program" << false;
+    QTest::newRow("OpenMP threads outside regions") << "omp_thread" << false;
+    QTest::newRow("MPI worker threads") << "mpi_thread" << false;
+}
+
+void FileProfileModelTest::framesOfSpecialKinds()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, holdsItsLine);
+    // A frame of that kind at line 3 calling a frame at line 4.
+    QXmlStreamReader reader(QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"2\">"
+                                           "<node function=\"outer\" file=\"/src/k.c\" line=\"3\" special=\"%1\" "
+                                           "active_cores=\"2\"><node function=\"inner\" file=\"/src/k.c\" "
+                                           "line=\"4\" active_cores=\"2\"/></node></sample>")
+                                .arg(kind));
+    reader.readNextStartElement();
+    Sample sample;
+    QString error;
+    QVERIFY2(sample.readXml(reader, &error), qPrintable(error));
+    MultiSamplePSVModelRootItem root(1, QList<Sample *>{&sample}, 0, 0, QSharedPointer<CategoryPhylum>(),
+                                     FootprintCategoryPhylumPtr());
+    root.categorise(nullptr, nullptr);
+    const FileProfileModel model(nullptr, QStringLiteral("/src/k.c"), &root, nullptr, nullptr, nullptr,
+                                 DataScope::AllThreads);
+    QCOMPARE(!model.cpuTimeGlyphData(3).isEmpty(), holdsItsLine);
+    // What it calls is collected all the same.
+    QVERIFY(!model.cpuTimeGlyphData(4).isEmpty());
+    QCOMPARE(model.maxLine(), 4);
 }
 
 void FileProfileModelTest::lineColourRunsFromBaseToHighlight()

@@ -2,7 +2,8 @@
 // editor grabbed as an image shows the categories' colours in its glyph
 // column on sampled lines and nothing there on others, sampled lines take
 // their line colour, code without samples is folded on the first binding
-// only (and never with auto-fold off), and the identifier submenu.
+// only (and never with auto-fold off), while the call line of main holds
+// its time, and the identifier submenu.
 
 #include "config/kyrconfig.h"
 #include "config/orqconfig.h"
@@ -161,23 +162,29 @@ void OrqCodeEditorTest::glyphColumnShowsSampledLines()
 
 void OrqCodeEditorTest::firstBindingFoldsUnsampledCode()
 {
-    // main.c has no sampled line: the body of main folds away.
+    // report.c has no sampled line: the body of its function folds away;
+    // main.c's body holds the sampled call of line 9 and stays.
+    QVERIFY(TestProfiles::writeText(file("report.c"), QStringLiteral("#include <stdio.h>\n\nvoid report(double value)\n{\n"
+                                                       "    printf(\"%f\\n\", value);\n    fflush(stdout);\n}\n")));
+    auto reportView = editor("report.c");
     auto mainView = editor("main.c");
     auto computeView = editor("compute.c");
-    QTextDocument *mainText = mainView->textWidget()->document();
-    QVERIFY(mainText->findBlockByNumber(7).isVisible());
-    mainView->profilerDataChanged(m_selection.get(), true);
-    computeView->profilerDataChanged(m_selection.get(), true);
-    QVERIFY(!mainText->findBlockByNumber(7).isVisible());
-    QVERIFY(mainText->findBlockByNumber(4).isVisible());
-    for (QTextBlock b = computeView->textWidget()->document()->begin(); b.isValid(); b = b.next())
-        QVERIFY(b.isVisible());
+    QTextDocument *reportText = reportView->textWidget()->document();
+    QVERIFY(reportText->findBlockByNumber(4).isVisible());
+    for (OrqCodeEditor *view : {reportView.get(), mainView.get(), computeView.get()})
+        view->profilerDataChanged(m_selection.get(), true);
+    QVERIFY(!reportText->findBlockByNumber(4).isVisible());
+    QVERIFY(reportText->findBlockByNumber(2).isVisible());
+    for (OrqCodeEditor *view : {mainView.get(), computeView.get()}) {
+        for (QTextBlock b = view->textWidget()->document()->begin(); b.isValid(); b = b.next())
+            QVERIFY(b.isVisible());
+    }
 
     // Later selections leave the user's folding alone.
-    mainView->unfoldAll();
-    mainView->profilerDataChanged(m_selection.get(), true);
-    QVERIFY(mainText->findBlockByNumber(7).isVisible());
-    QVERIFY(mainView->annotationsBound());
+    reportView->unfoldAll();
+    reportView->profilerDataChanged(m_selection.get(), true);
+    QVERIFY(reportText->findBlockByNumber(4).isVisible());
+    QVERIFY(reportView->annotationsBound());
 }
 
 void OrqCodeEditorTest::autoFoldOff()

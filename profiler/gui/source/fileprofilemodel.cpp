@@ -90,6 +90,19 @@ bool FileProfileModel::inFile(const PathString &file) const
     return it.value();
 }
 
+bool FileProfileModel::countsForItsLine(quint32 specialKind)
+{
+    switch (specialKind) {
+    case OrqSpecialNone:
+    case OrqSpecialMain:
+    case OrqSpecialOmp:
+    case OrqSpecialPythonNode:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void FileProfileModel::noteLine(int line)
 {
     m_maxLine = qMax(m_maxLine, line);
@@ -99,8 +112,7 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
 {
     std::vector<CountedFrame> frames;
     walkCountingLinesOnce<MultiSamplePSVModelItem>(root, [&](const MultiSamplePSVModelItem *node, int line) {
-        const quint32 kind = node->specialKind();
-        if ((kind != OrqSpecialNone && kind != OrqSpecialPythonNode) || !inFile(node->position().file))
+        if (!countsForItsLine(node->specialKind()) || !inFile(node->position().file))
             return false;
         frames.push_back({line, node});
         noteLine(line);

@@ -64,6 +64,12 @@ public:
     QColor baseColour() const { return m_baseColour; }
     QColor highlightColour() const { return m_highlightColour; }
 
+    // Whether a CPU frame of this special kind counts for its own line: an
+    // ordinary frame, a Python frame, the program's entry frame and an
+    // OpenMP region's frame do; the frames that stand for the program, a
+    // thread of another kind, the runtime's overhead and the like do not.
+    static bool countsForItsLine(quint32 specialKind);
+
     // A copy of the line's CPU glyph; an empty glyph for a line without one.
     CpuTimeGlyphData cpuTimeGlyphData(int line) const { return m_cpuGlyphs.value(line); }
 

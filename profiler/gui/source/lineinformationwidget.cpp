@@ -58,8 +58,7 @@ CompactScalarMetricMap collectLineMetrics(const MultiSamplePSVModelItem *root, c
             for (int i = node->childCount() - 1; i >= 0; --i)
                 pending.push_back(node->child(i));
         const Position &position = node->position();
-        const quint32 kind = node->specialKind();
-        if ((kind != OrqSpecialNone && kind != OrqSpecialPythonNode) || position.line < first
+        if (!FileProfileModel::countsForItsLine(node->specialKind()) || position.line < first
             || position.line > last || !sameSourceFile(position.file, file))
             continue;
         if (scope == 0 || scope == 1)

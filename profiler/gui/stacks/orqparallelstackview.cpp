@@ -476,30 +476,33 @@ void OrqParallelStackView::setSelectedPosition(const QString &function, const QS
     viewport()->update();
 }
 
-QModelIndex OrqParallelStackView::hottestVisibleRow(bool skipExternal, double &bestScore) const
+QModelIndex OrqParallelStackView::hottestRow(bool skipExternal, bool visibleOnly, double &bestScore) const
 {
     const int scope = dataScope();
     QModelIndex best;
     QVector<QModelIndex> pending;
     for (int row = m_model->rowCount() - 1; row >= 0; --row)
         pending.append(m_model->index(row, 0));
-    while (!pending.isEmpty()) {
+    while (!pending.empty()) {
         const QModelIndex at = pending.takeLast();
         PSVModelItem *item = ParallelStackViewModel::itemOf(at);
         MultiSamplePSVModelItem *node = cpuItem(item);
         if (hasSourcePosition(item) && !(skipExternal && node && node->isExternal())) {
-            double score = selfTimeOf(item, scope);
+            // The row's time that no callee with a source position holds:
+            // its own, its callees' without source, and the callees the
+            // tree no longer shows (MPI calls, interpreter frames).
+            double score = totalTimeOf(item, scope);
             for (PSVModelItem *child : item->children()) {
                 MultiSamplePSVModelItem *childNode = cpuItem(child);
-                if (!hasSourcePosition(child) || (skipExternal && childNode && childNode->isExternal()))
-                    score += totalTimeOf(child, scope);
+                if (hasSourcePosition(child) && !(skipExternal && childNode && childNode->isExternal()))
+                    score -= totalTimeOf(child, scope);
             }
             if (score > bestScore) {
                 bestScore = score;
                 best = at;
             }
         }
-        if (isExpanded(at)) {
+        if (!visibleOnly || isExpanded(at)) {
             for (int row = m_model->rowCount(at) - 1; row >= 0; --row)
                 pending.append(m_model->index(row, 0, at));
         }
@@ -507,14 +510,18 @@ QModelIndex OrqParallelStackView::hottestVisibleRow(bool skipExternal, double &b
     return best;
 }
 
+QModelIndex OrqParallelStackView::hottestRow(bool visibleOnly) const
+{
+    double bestScore = 0;
+    const QModelIndex best = hottestRow(false, visibleOnly, bestScore);
+    return best.isValid() ? best : hottestRow(true, visibleOnly, bestScore);
+}
+
 void OrqParallelStackView::selectHottestFrame()
 {
     if (!m_model)
         return;
-    double bestScore = 0;
-    QModelIndex best = hottestVisibleRow(false, bestScore);
-    if (!best.isValid())
-        best = hottestVisibleRow(true, bestScore);
+    const QModelIndex best = hottestRow(true);
     if (!best.isValid()) {
         selectionModel()->clear();
         return;
@@ -529,6 +536,23 @@ void OrqParallelStackView::selectHottestFrame()
     if (alreadyChosen)
         indexChosen(best);
     scrollTo(best, PositionAtCenter);
+}
+
+void OrqParallelStackView::revealHottestFrame()
+{
+    if (!m_model)
+        return;
+    const QModelIndex best = hottestRow(false);
+    QVector<QModelIndex> above;
+    for (QModelIndex at = best.parent(); at.isValid(); at = at.parent())
+        above.prepend(at);
+    // Opened from the top as the user would open them, each row's own
+    // expansion below it runs; held as one expansion, none of them chooses
+    // a row.
+    ++m_expansionDepth;
+    for (const QModelIndex &row : qAsConst(above))
+        expand(row);
+    --m_expansionDepth;
 }
 
 // ---- expansion --------------------------------------------------------------

@@ -64,9 +64,12 @@ public:
 public slots:
     void setSelectedPosition(const QString &function, const QString &file, int line, Orq::PositionChangeReason reason);
     void setExpansionPolicyFactor(double factor) { m_expansionFactor = factor; }
-    // Selects and shows the row that spends the most time in code with a
-    // source position.
+    // Selects and shows the visible row that spends the most time in code
+    // with a source position.
     void selectHottestFrame();
+    // Opens the rows above the hottest frame of the whole tree, so that
+    // selectHottestFrame finds it; selects nothing.
+    void revealHottestFrame();
     void setRelativeSampleCursor(int sampleIndex);
     void setDataScope(int scope);
     void showMpiColumn(bool show);
@@ -128,8 +131,11 @@ private:
     void expandChildren(const QModelIndex &index);
     void selectHeaviestChild(const QModelIndex &index);
     void makeCurrent(const QModelIndex &index);
-    // One pass of the hottest-frame search over the visible rows.
-    QModelIndex hottestVisibleRow(bool skipExternal, double &bestScore) const;
+    // One pass of the hottest-frame search, over the visible rows or over
+    // all of them, keeping only a score above bestScore.
+    QModelIndex hottestRow(bool skipExternal, bool visibleOnly, double &bestScore) const;
+    // Both passes: every candidate, then those not marked as external code.
+    QModelIndex hottestRow(bool visibleOnly) const;
     QStringList exportRow(const QModelIndex &index, int depth, bool allColumns, bool csv) const;
     QList<int> exportColumns(bool allColumns) const;
 

@@ -1,0 +1,537 @@
+// The installation's example profiles as a user meets them in the
+// profiler's whole window, opened with `corveth --tool=orq
+// --source-dirs=... FILE` over the example sources the build stages: the
+// code viewer opens every one of them on its hottest line, however its
+// time is spread over the tree, with that line's breakdown in the line
+// panel; every row of every stack view (the CPU stacks of each view mode,
+// the OpenMP regions, the GPU kernels and memory transfers), clicked,
+// takes the code viewer to its line and the line panel shows the share the
+// stacks hold on that line, never "No time was measured on this line." for
+// a line with time; the Functions view gives each function the share the
+// stacks give it; and the graphs, stacks, OpenMP regions and GPU views of
+// each example tell one story.
+
+#include "orqguitesting.h"
+#include "stackshares.h"
+
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/editormanager.h"
+#include "profiler/data/gpuprofilepsvmodelitem.h"
+#include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
+#include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
+#include "profiler/data/sample.h"
+#include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/graphs/metricviewentry.h"
+#include "profiler/gui/graphs/metricviewlegend.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/orqviewmode.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/instructionsperlinedatamodel.h"
+#include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/stacks/orqgpuparallelstackview.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <QSet>
+
+using namespace TestSupport;
+
+// The folder's test classes share one translation unit: the helpers have a
+// namespace of their own.
+namespace ExampleWindow {
+
+using StackShares::Item;
+using StackShares::percent;
+
+// The installation's example profiles, below its root.
+const char *const kExamples[] = {
+    "examples/slow.orq",
+    "orq/frontend/screenshots/wave_openmp.orq",
+    "orq/frontend/screenshots/python_profiling.orq",
+    "orq/frontend/screenshots/rocm.orq",
+    "orq/frontend/screenshots/hello.orq",
+    "orq/frontend/screenshots/gpu-memory-transfers.orq",
+    "orq/frontend/screenshots/only_transfers.orq",
+    "orq/frontend/screenshots/file-read.orq",
+    "orq/frontend/screenshots/file-write.orq",
+    "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq",
+    "kyrdocs/userguide/screenshot-src/gpu/noanalysis.orq",
+    "kyrdocs/userguide/screenshot-src/torsamp/slow_f_cache.orq",
+    "kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq",
+};
+
+// A line as the code viewer and the trees name it: the file's name and the
+// line (the examples' files have names of their own).
+QString lineKey(const QString &file, int line)
+{
+    return StackShares::lineKey(QFileInfo(file).fileName(), line);
+}
+
+// The first share a title gives ("Breakdown of the 56.0% time ..."), 0.0
+// for an empty title.
+QString titleShare(const QString &title)
+{
+    static const QRegularExpression share(QStringLiteral("([0-9]+\\.[0-9])%"));
+    return title.isEmpty() ? percent(0, 1) : share.match(title).captured(1);
+}
+
+// Each line's share of the CPU stacks: the time of every sample with a
+// frame at that line, whatever the frame stands for.
+QMap<QString, QString> cpuLineShares(const ProfilerDataSelection *selection)
+{
+    const int scope = int(selection->dataScope());
+    const Item *root = selection->psvRootItem();
+    QMap<QString, QString> shares;
+    if (!root)
+        return shares;
+    const double denominator = double(qMax<qint64>(1, root->expectedSamples(scope)));
+    const StackShares::Shares stacks(root, scope, denominator, [](const Item *) { return true; });
+    for (auto line = stacks.lines.cbegin(); line != stacks.lines.cend(); ++line) {
+        const int colon = line.key().lastIndexOf(QLatin1Char(':'));
+        shares.insert(lineKey(line.key().left(colon), line.key().mid(colon + 1).toInt()),
+                      percent(line.value(), denominator));
+    }
+    return shares;
+}
+
+// Each line's share of the GPU kernels' warp samples: the weights of the
+// nodes at the line, the outermost on each path.
+void addGpuLines(const MultiSampleGpuPSVModelItem *node, QSet<QString> &onPath, QMap<QString, double> &weights)
+{
+    const Position &position = node->position();
+    QString line;
+    if (!position.file.filePath().isEmpty() && position.line >= 1)
+        line = lineKey(position.file.filePath(), position.line);
+    const bool counts = !line.isEmpty() && !onPath.contains(line);
+    if (counts) {
+        weights[line] += node->weight();
+        onPath.insert(line);
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        addGpuLines(static_cast<const MultiSampleGpuPSVModelItem *>(node->child(i)), onPath, weights);
+    if (counts)
+        onPath.remove(line);
+}
+
+QMap<QString, QString> gpuLineShares(const ProfilerDataSelection *selection)
+{
+    QMap<QString, QString> shares;
+    const MultiSampleGpuPSVModelRootItem *root = selection->gpuPsvRootItem();
+    if (!root)
+        return shares;
+    QSet<QString> onPath;
+    QMap<QString, double> weights;
+    addGpuLines(root, onPath, weights);
+    const double denominator = qMax(1.0, double(root->expectedSamples()));
+    for (auto line = weights.cbegin(); line != weights.cend(); ++line)
+        shares.insert(line.key(), percent(line.value(), denominator));
+    return shares;
+}
+
+// Every row below `parent`, depth first, with the rows above them opened.
+QList<QModelIndex> allRows(QTreeView *view, const QModelIndex &parent = QModelIndex())
+{
+    QList<QModelIndex> rows;
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        rows << index;
+        if (model->rowCount(index) > 0) {
+            view->expand(index);
+            rows << allRows(view, index);
+        }
+    }
+    return rows;
+}
+
+QString rowName(const QModelIndex &index)
+{
+    PSVModelItem *item = ParallelStackViewModel::itemOf(index);
+    const QString label = index.data().toString();
+    return item ? QStringLiteral("\"%1\" (%2)").arg(label, item->position().toString()) : label;
+}
+
+// The mean the metrics panel gives a metric over the whole run; negative
+// when the panel shows no graph of it.
+double shownMean(MetricView *panel, const QString &id)
+{
+    for (MetricViewEntry *entry : panel->entries()) {
+        if (entry->id != id || !entry->legend)
+            continue;
+        static const QRegularExpression number(QStringLiteral("([0-9]+(\\.[0-9]+)?)"));
+        const QRegularExpressionMatch match = number.match(entry->legend->meanText());
+        return match.hasMatch() ? match.captured(1).toDouble() : -1;
+    }
+    return -1;
+}
+
+// The windows in which the GPU kernels were sampled.
+QSet<int> kernelWindows(const ProfilerData *profile)
+{
+    QSet<int> windows;
+    const QList<Sample *> samples = profile->samples();
+    for (int window = 0; window < samples.size(); ++window) {
+        const GpuProfilePSVModelItem *tree = samples.at(window)->gpuTree();
+        if (tree && tree->processHits() > 0)
+            windows.insert(window);
+    }
+    return windows;
+}
+
+// The windows in which a metric's mean over the processes is above 0.
+QSet<int> metricWindows(const ProfilerData *profile, const QString &id)
+{
+    QSet<int> windows;
+    const QList<Sample *> samples = profile->samples();
+    for (int window = 0; window < samples.size(); ++window) {
+        const ScalarMetricMap &metrics = samples.at(window)->metrics();
+        const auto metric = metrics.constFind(id);
+        if (metric != metrics.constEnd() && metric->mean().toDouble() > 0)
+            windows.insert(window);
+    }
+    return windows;
+}
+
+} // namespace ExampleWindow
+
+class TestExampleWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void opensOnItsHottestLine_data();
+    void opensOnItsHottestLine();
+    void everyStackRowShowsItsLineInTheLinePanel_data() { exampleRows(); }
+    void everyStackRowShowsItsLineInTheLinePanel();
+    void eachExampleTellsOneStory_data() { exampleRows(); }
+    void eachExampleTellsOneStory();
+
+private:
+    void exampleRows();
+    // The window over one staged example, explored, its sources found.
+    OrqMainGUI *open(const QString &example);
+    // The code viewer's line and what the line panel shows of it, against
+    // the stacks' shares; empty when they agree.
+    QString panelFault(OrqMainGUI *gui, const QMap<QString, QString> &cpu, const QMap<QString, QString> &gpu) const;
+    // Clicks every row of `view` and collects what disagrees.
+    QStringList clickEveryRow(OrqMainGUI *gui, QTreeView *view, const QString &viewName);
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+};
+
+void TestExampleWindow::initTestCase()
+{
+    using namespace ExampleWindow;
+    QVERIFY2(QFileInfo(QDir(stageDirectory()).filePath(QLatin1String(kExamples[0]))).isFile(),
+             "the staged installation holds no example profiles");
+    m_home = std::make_unique<TemporaryHome>();
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
+}
+
+void TestExampleWindow::cleanup()
+{
+    OrqGuiTesting::stop();
+}
+
+void TestExampleWindow::exampleRows()
+{
+    using namespace ExampleWindow;
+    QTest::addColumn<QString>("example");
+    for (const char *example : kExamples)
+        QTest::newRow(example) << QString::fromLatin1(example);
+}
+
+OrqMainGUI *TestExampleWindow::open(const QString &example)
+{
+    using namespace ExampleWindow;
+    const QDir stage(stageDirectory());
+    QStringList sources;
+    for (const char *folder : {"examples", "kyrdocs/userguide/screenshot-src/gpu",
+                               "kyrdocs/userguide/screenshot-src/python", "kyrdocs/userguide/screenshot-src/torsamp",
+                               "kyrdocs/userguide/screenshot-src/caliper"})
+        sources << stage.filePath(QLatin1String(folder));
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(
+        {QStringLiteral("corveth"), QStringLiteral("--tool=orq"),
+         QStringLiteral("--source-dirs=") + sources.join(QLatin1Char(':')), stage.filePath(example)});
+    if (!gui || !OrqGuiTesting::waitForExploring(gui))
+        return nullptr;
+    ProfilerDataSelection *selection = gui->selection();
+    if (!waitUntil([selection] { return selection->hasBackgroundTasksFinished(); }))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return gui;
+}
+
+QString TestExampleWindow::panelFault(OrqMainGUI *gui, const QMap<QString, QString> &cpu,
+                                      const QMap<QString, QString> &gpu) const
+{
+    using namespace ExampleWindow;
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    if (!editor)
+        return QStringLiteral("the code viewer shows no file");
+    const QString line = lineKey(editor->getDebugPath(), editor->currentLine());
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    const QString shownCpu = titleShare(panel->breakdownModel()->title());
+    const QString shownGpu = titleShare(panel->stallModel()->title());
+    const QString wantedCpu = cpu.value(line, percent(0, 1));
+    const QString wantedGpu = gpu.value(line, percent(0, 1));
+    QStringList faults;
+    if (shownCpu != wantedCpu)
+        faults << QStringLiteral("its breakdown says %1% where the stacks hold %2% (\"%3\")")
+                      .arg(shownCpu, wantedCpu, panel->breakdownModel()->noDataReasonText());
+    if (shownGpu != wantedGpu)
+        faults << QStringLiteral("its warp stalls say %1% where the kernels hold %2%").arg(shownGpu, wantedGpu);
+    return faults.isEmpty() ? QString() : QStringLiteral("line %1: %2").arg(line, faults.join(QStringLiteral("; ")));
+}
+
+QStringList TestExampleWindow::clickEveryRow(OrqMainGUI *gui, QTreeView *view, const QString &viewName)
+{
+    using namespace ExampleWindow;
+    QStringList faults;
+    ProfilerDataSelection *selection = gui->selection();
+    const QMap<QString, QString> cpu = cpuLineShares(selection);
+    const QMap<QString, QString> gpu = gpuLineShares(selection);
+    for (QWidget *dock = view; dock; dock = dock->parentWidget()) {
+        if (auto *docked = qobject_cast<QDockWidget *>(dock)) {
+            docked->show();
+            docked->raise();
+        }
+    }
+    QCoreApplication::processEvents();
+    for (const QModelIndex &index : allRows(view)) {
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+        PSVModelItem *item = ParallelStackViewModel::itemOf(index);
+        const Position position = item ? item->position() : Position();
+        CodeEditor *editor = gui->editorManager()->getActiveEditor();
+        const QString where = QStringLiteral("%1, row %2").arg(viewName, rowName(index));
+        if (!position.file.filePath().isEmpty() && position.line >= 1
+            && (!editor || lineKey(editor->getDebugPath(), editor->currentLine())
+                               != lineKey(position.file.filePath(), position.line)))
+            faults << where + QStringLiteral(": the code viewer is not at the row's line");
+        const QString fault = panelFault(gui, cpu, gpu);
+        if (!fault.isEmpty() && editor)
+            faults << QStringLiteral("%1: %2").arg(where, fault);
+    }
+    return faults;
+}
+
+void TestExampleWindow::opensOnItsHottestLine_data()
+{
+    using namespace ExampleWindow;
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("line");
+    // The frame of each that spends the most time in its own code (or in
+    // calls the stacks show no source of).
+    const struct
+    {
+        const char *example;
+        const char *line;
+    } rows[] = {
+        {"examples/slow.orq", "slow.f90:41"},
+        {"orq/frontend/screenshots/wave_openmp.orq", "wave_openmp.c:216"},
+        {"orq/frontend/screenshots/python_profiling.orq", "python-profiling.py:19"},
+        {"orq/frontend/screenshots/rocm.orq", "device_hip.cpp:99"},
+        {"orq/frontend/screenshots/hello.orq", "hello.c:131"},
+        {"kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq", "device.cu:98"},
+        {"kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq", "slow.f90:41"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.example) << QString::fromLatin1(row.example) << QString::fromLatin1(row.line);
+}
+
+void TestExampleWindow::opensOnItsHottestLine()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, example);
+    QFETCH(QString, line);
+    OrqMainGUI *gui = open(example);
+    QVERIFY(gui);
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    QVERIFY2(editor, "the code viewer shows no file");
+    QCOMPARE(lineKey(editor->getDebugPath(), editor->currentLine()), line);
+    const QString fault = panelFault(gui, cpuLineShares(gui->selection()), gpuLineShares(gui->selection()));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(!gui->lineInformationWidget()->breakdownModel()->title().isEmpty());
+}
+
+void TestExampleWindow::everyStackRowShowsItsLineInTheLinePanel()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, example);
+    OrqMainGUI *gui = open(example);
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    QStringList faults;
+    // The CPU stacks of each view mode the profile offers; the Functions
+    // view follows the mode.
+    const struct
+    {
+        const char *action;
+        OrqViewMode::Enum mode;
+        const char *name;
+    } modes[] = {{"mMainThreadOnlyViewAction", OrqViewMode::MainThreadOnlyView, "main thread only"},
+                 {"mThreadViewAction", OrqViewMode::ThreadView, "threads"},
+                 {"mOpenMPViewAction", OrqViewMode::OpenMPView, "OpenMP"}};
+    for (const auto &mode : modes) {
+        auto *action = gui->findChild<QAction *>(QLatin1String(mode.action));
+        QVERIFY(action);
+        // The mode the profile opened in may be its only one.
+        if (selection->viewMode() != int(mode.mode)) {
+            if (!action->isEnabled())
+                continue;
+            action->trigger();
+            QVERIFY(waitUntil([selection] { return selection->hasBackgroundTasksFinished(); }));
+            QCoreApplication::processEvents();
+            if (selection->viewMode() != int(mode.mode))
+                continue;
+        }
+        for (OrqParallelStackView *view : {gui->psv(), gui->mainThreadOnlyPSV(), gui->mainThreadStretchedPSV(),
+                                           gui->ompRegionsPSV()}) {
+            QDockWidget *dock = qobject_cast<QDockWidget *>(view->parentWidget());
+            if (dock && dock->isEnabled())
+                faults << clickEveryRow(gui, view, QStringLiteral("%1, %2").arg(mode.name, dock->windowTitle()));
+        }
+
+        // The Functions view: each function the share of the samples with
+        // a frame of it.
+        const int scope = int(selection->dataScope());
+        const Item *stacks = selection->psvRootItem();
+        const Item *functions = selection->functionProfileRootItem();
+        QVERIFY(stacks && functions);
+        const double denominator = double(qMax<qint64>(1, stacks->expectedSamples(scope)));
+        const StackShares::Shares shown(stacks, scope, denominator, [](const Item *) { return true; });
+        QMap<QString, double> listed;
+        const QAbstractItemModel *model = gui->functionsPSV()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const auto *item = static_cast<const Item *>(ParallelStackViewModel::itemOf(model->index(row, 0)));
+            if (item)
+                listed[StackShares::functionKey(item)] += item->totalTime(scope);
+        }
+        for (auto function = shown.functions.cbegin(); function != shown.functions.cend(); ++function) {
+            const QString wanted = percent(function.value(), denominator);
+            const QString got = percent(listed.value(function.key()), denominator);
+            if (wanted != got)
+                faults << QStringLiteral("%1, Functions: %2 holds %3%, the stacks %4%")
+                              .arg(mode.name, function.key(), got, wanted);
+        }
+    }
+    // The GPU views show the same whatever the mode.
+    if (gui->gpuPSV() && gui->gpuPSV()->isEnabled())
+        faults << clickEveryRow(gui, gui->gpuPSV(), QStringLiteral("GPU Kernels"));
+    if (gui->gpuMemPSV() && gui->gpuMemPSV()->isEnabled())
+        faults << clickEveryRow(gui, gui->gpuMemPSV(), QStringLiteral("GPU Memory Transfers"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// What the metric graphs, the stacks, the OpenMP regions and the GPU views
+// show of one example agrees: the time in MPI calls and the CPU time the
+// graphs give are the stacks' (the main threads', the share of the run in
+// MPI functions and on active cores), the GPU is busy in the windows its
+// kernels were sampled in, every memory transfer took the time the stacks
+// find its call site in, and every OpenMP region's line is one region.
+void TestExampleWindow::eachExampleTellsOneStory()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, example);
+    OrqMainGUI *gui = open(example);
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    const ProfilerData *profile = selection->profilerData();
+    const Item *stacks = selection->psvRootItem();
+    QVERIFY(profile && stacks);
+    QStringList faults;
+
+    const double mainThreads = double(qMax<qint64>(1, stacks->expectedSamples(2)));
+    const struct
+    {
+        const char *metric;
+        double stacksShare;
+        double within;
+    } graphs[] = {
+        {"mpi_call_time", 100 * stacks->mpiTime(2) / mainThreads, 1},
+        // The sampler's own load and the waves of the graph keep the CPU
+        // time a little below the active cores.
+        {"cpu_time", 100 * stacks->totalActiveTime(2) / mainThreads, 5},
+    };
+    for (const auto &graph : graphs) {
+        const double mean = shownMean(gui->metricView(), QLatin1String(graph.metric));
+        if (mean >= 0 && qAbs(mean - graph.stacksShare) > graph.within)
+            faults << QStringLiteral("%1: the graph's mean is %2%, the stacks' share %3%")
+                          .arg(QLatin1String(graph.metric))
+                          .arg(mean)
+                          .arg(graph.stacksShare, 0, 'f', 1);
+    }
+
+    if (profile->gpuUsed()) {
+        const QSet<int> sampled = kernelWindows(profile);
+        for (const char *busy : {"gpu_utilisation", "rocm.gpu_busy"}) {
+            const QSet<int> windows = metricWindows(profile, QLatin1String(busy));
+            if (!windows.isEmpty() && windows != sampled)
+                faults << QStringLiteral("%1 is above 0 in %2 windows, the kernels were sampled in %3 (%4 in both)")
+                              .arg(QLatin1String(busy))
+                              .arg(windows.size())
+                              .arg(sampled.size())
+                              .arg(QSet<int>(windows).intersect(sampled).size());
+        }
+    }
+
+    if (const MultiSampleGpuMemoryTransferPSVModelRootItem *transfers = selection->gpuMemPsvRootItem()) {
+        const QMap<QString, QString> cpu = cpuLineShares(selection);
+        const double runSeconds = double(profile->startTime().secsTo(profile->finishedTimestamp()));
+        const double windowSeconds = runSeconds / qMax(1, profile->numSampleWindows());
+        for (const MultiSampleGpuMemoryTransferPSVModelItem *node :
+             StackShares::allNodes<MultiSampleGpuMemoryTransferPSVModelItem>(transfers)) {
+            double seconds = 0;
+            for (auto cell = node->windowMetrics().begin(); cell != node->windowMetrics().end(); ++cell) {
+                const MetricValue time = cell->value(QStringLiteral("orq_gpu_mem_time")).sum();
+                if (!time.isUndefined())
+                    seconds += time.toDouble();
+            }
+            // The call site's own frame above the transfer function.
+            const PSVModelItem *site = node->parent();
+            if (seconds <= 0 || !site || site->position().file.filePath().isEmpty())
+                continue;
+            const QString line = lineKey(site->position().file.filePath(), site->position().line);
+            const double stacksSeconds =
+                cpu.value(line, percent(0, 1)).toDouble() / 100 * runSeconds * profile->profiledRankCount();
+            if (qAbs(seconds - stacksSeconds) > windowSeconds)
+                faults << QStringLiteral("the transfers at %1 took %2 s, the stacks find the process there %3 s")
+                              .arg(line)
+                              .arg(seconds)
+                              .arg(stacksSeconds);
+        }
+    }
+
+    if (const Item *regions = selection->ompRegionPsvRootItem()) {
+        QMap<QString, int> listed;
+        for (const Item *node : StackShares::allNodes(regions)) {
+            if (node->specialKind() == OrqSpecialOmp && StackShares::hasSource(node))
+                ++listed[lineKey(node->position().file.filePath(), node->position().line)];
+        }
+        for (auto region = listed.cbegin(); region != listed.cend(); ++region) {
+            if (region.value() != 1)
+                faults << QStringLiteral("the OpenMP Regions view lists the region at %1 %2 times")
+                              .arg(region.key())
+                              .arg(region.value());
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+CORVETH_TEST_MAIN(TestExampleWindow)
+#include "tst_examplewindow.moc"
