@@ -46,6 +46,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QThread>
@@ -167,10 +168,6 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
 
     if (!argParser() || argParser()->scriptFile().isEmpty())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    fitMetricsDock();
-    if (mainWindow())
-        mDefaultLayout = mainWindow()->saveState(savedLayoutVersion);
-
     showOpenMpWarning(data);
     if (entryPointFiles.isEmpty())
         openHelpFileIfNoOthersFound();
@@ -188,6 +185,11 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
         shown->revealHottestFrame();
         shown->selectHottestFrame();
     }
+    // The metrics take what room the code viewer leaves them once it shows
+    // its file (an editor needs more than the empty viewer).
+    fitMetricsDock();
+    if (mainWindow())
+        mDefaultLayout = mainWindow()->saveState(savedLayoutVersion);
 
     emit loadProfilePhaseFinished();
     emit explorePhaseStarted();
@@ -240,11 +242,22 @@ void OrqMainGUI::fitMetricsDock()
     window->resizeDocks({mMetricsDock}, {asked}, Qt::Vertical);
     window->layout()->activate();
     const int lacking = asked - mMetricsDock->height();
-    if (lacking <= 0)
-        return;
-    growTowards(window, window->size() + QSize(0, lacking), screenRoom(window));
-    window->resizeDocks({mMetricsDock}, {asked}, Qt::Vertical);
-    window->layout()->activate();
+    if (lacking > 0) {
+        growTowards(window, window->size() + QSize(0, lacking), screenRoom(window));
+        window->resizeDocks({mMetricsDock}, {asked}, Qt::Vertical);
+        window->layout()->activate();
+    }
+    // The code viewer keeps the height its file needs: the split view's own
+    // least height, which a user may drag it down to, is lower. What the
+    // metric rows cannot have then, they scroll.
+    QSplitter *codeViews = mEditorManager ? mEditorManager->codeViewSplitter() : nullptr;
+    const int squeezed = codeViews && codeViews->isVisible()
+                             ? codeViews->minimumSizeHint().height() - codeViews->height()
+                             : 0;
+    if (squeezed > 0) {
+        window->resizeDocks({mMetricsDock}, {mMetricsDock->height() - squeezed}, Qt::Vertical);
+        window->layout()->activate();
+    }
 }
 
 void OrqMainGUI::askForApplicationDirectories()
