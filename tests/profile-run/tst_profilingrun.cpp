@@ -32,6 +32,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -129,6 +130,40 @@ void closeEveryModal(const std::shared_ptr<QStringList> &seen)
         closeEveryModal(seen);
     });
 }
+
+// Follows one model's destruction from its start (this watch hears its
+// destroyed() before every receiver connected later) to its end (the
+// deletion of its children, which comes after every receiver of
+// destroyed()), and what runs meanwhile: passes of an event loop, which
+// would hand the half-destroyed model what was queued for it, and the
+// window's end of the session.
+class DestructionWatch : public QObject
+{
+public:
+    explicit DestructionWatch(QObject *model)
+    {
+        connect(model, &QObject::destroyed, this, [this] { m_destroying = true; });
+        connect(new QObject(model), &QObject::destroyed, this, [this] {
+            m_destroying = false;
+            over = true;
+        });
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this] {
+            if (m_destroying)
+                ++loopPasses;
+        });
+    }
+    void follow(MainGUI *gui)
+    {
+        connect(gui, &MainGUI::sessionTerminated, this, [this] { endedAfterModel = over; });
+    }
+
+    bool over = false;
+    int loopPasses = 0;
+    bool endedAfterModel = false;
+
+private:
+    bool m_destroying = false;
+};
 
 QString compile(const QString &directory, const QString &name, const QByteArray &source, const QStringList &flags,
                 QString *error)
@@ -557,6 +592,9 @@ void TestProfilingRun::timedStopSendsOneStopThenExplores()
     auto offset = std::make_shared<qint64>(0);
     controls->setClock(std::make_unique<MovedClock>(offset));
 
+    DestructionWatch destruction(m_gui->system());
+    destruction.follow(m_gui);
+
     // The user asks for a stop after one minute; the minute passes and
     // several ticks follow before the program has stopped.
     controls->findChild<QRadioButton *>(QStringLiteral("radioTimedStop"))->setChecked(true);
@@ -579,6 +617,11 @@ void TestProfilingRun::timedStopSendsOneStopThenExplores()
     QVERIFY(endSession());
     QVERIFY(waitForSignals(exploring, 1, 20000));
     QVERIFY(m_gui->isExploring());
+    // The explore phase began once the model was gone, and no event loop
+    // ran while it went.
+    QVERIFY(destruction.over);
+    QVERIFY(destruction.endedAfterModel);
+    QCOMPARE(destruction.loopPasses, 0);
     QCOMPARE(m_quits, 0);
     QCOMPARE(backend.stops, 1);
     QCOMPARE(QDir(m_work.path()).entryList({QStringLiteral("*.orq")}, QDir::Files).size(), 1);
