@@ -18,6 +18,7 @@
 #include "scriptedprofilerrun.h"
 
 #include "app/services.h"
+#include "common/tasks/gui/backgroundtaskprogressdialog.h"
 #include "config/orqconfig.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/mainwindow.h"
@@ -118,15 +119,21 @@ private:
     SentText held;
 };
 
+// A dialog as "class|title" (and "|text" for a message box).
+QString describe(QDialog *dialog)
+{
+    QString what = QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char('|') + dialog->windowTitle();
+    if (auto *box = qobject_cast<QMessageBox *>(dialog))
+        what += QLatin1Char('|') + box->text();
+    return what;
+}
+
 // Closes every modal dialog that opens until the test function ends, each
-// recorded as "class|title" (and "|text" for a message box).
+// recorded as described.
 void closeEveryModal(const std::shared_ptr<QStringList> &seen)
 {
     whenModal<QDialog>([seen](QDialog *dialog) {
-        QString what = QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char('|') + dialog->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(dialog))
-            what += QLatin1Char('|') + box->text();
-        *seen << what;
+        *seen << describe(dialog);
         closeEveryModal(seen);
     });
 }
@@ -164,6 +171,27 @@ public:
 private:
     bool m_destroying = false;
 };
+
+// As closeEveryModal, but leaves the backend archive's progress dialog to
+// its task's end, which closes it: closing it first is the user's cancel.
+void closeEveryModalButTheArchivesProgress(const std::shared_ptr<QStringList> &seen)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, run = currentTestRun()] {
+        if (currentTestRun() != run) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || qobject_cast<BackgroundTaskProgressDialog *>(dialog))
+            return;
+        *seen << describe(dialog);
+        dialog->reject();
+    });
+    timer->start();
+}
 
 QString compile(const QString &directory, const QString &name, const QByteArray &source, const QStringList &flags,
                 QString *error)
@@ -686,7 +714,7 @@ void TestProfilingRun::theRunsModelHasTheWindowsHooks()
     RunBackend backend(options);
     backend.holdPlay = true;
     auto seen = std::make_shared<QStringList>();
-    closeEveryModal(seen);
+    closeEveryModalButTheArchivesProgress(seen);
     QVERIFY(startWindow(false));
     QStringList reported;
     connect(m_gui, &MainGUI::reportException, this, [&reported](Exception *e) {
