@@ -176,21 +176,12 @@ private:
 // its task's end, which closes it: closing it first is the user's cancel.
 void closeEveryModalButTheArchivesProgress(const std::shared_ptr<QStringList> &seen)
 {
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, run = currentTestRun()] {
-        if (currentTestRun() != run) {
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || qobject_cast<BackgroundTaskProgressDialog *>(dialog))
-            return;
-        *seen << describe(dialog);
-        dialog->reject();
-    });
-    timer->start();
+    whenModal<QDialog>(
+        [seen](QDialog *dialog) {
+            *seen << describe(dialog);
+            closeEveryModalButTheArchivesProgress(seen);
+        },
+        [](QDialog *dialog) { return !qobject_cast<BackgroundTaskProgressDialog *>(dialog); });
 }
 
 QString compile(const QString &directory, const QString &name, const QByteArray &source, const QStringList &flags,
