@@ -1,6 +1,6 @@
 // Ending a session, and the controller's part in the application's
 // shutdown and in a tool switch. Ending is asynchronous: the system model
-// is asked to shut down and finishShutdown runs once it is destroyed.
+// is asked to shut down and finishShutdown runs once it has been destroyed.
 
 #include "gui/maingui.h"
 
@@ -139,7 +139,15 @@ void MainGUI::killSession(bool showWelcomePage)
         return;
     }
     maybeQuickRestart();
-    connect(mSystem, &QObject::destroyed, this, &MainGUI::finishShutdown);
+    // The rest of the session's end runs once the model is gone, not from
+    // inside its destruction: what the end sets off (the profiler's explore
+    // phase with its progress views, the start page, boxes) runs the event
+    // loop, which would hand the half-destroyed model the calls queued for
+    // it. Its pointer goes at once, so that nothing uses it meanwhile.
+    connect(mSystem, &QObject::destroyed, this, [this] {
+        mSystem = nullptr;
+        QMetaObject::invokeMethod(this, &MainGUI::finishShutdown, Qt::QueuedConnection);
+    });
     mSystem->shutdownOnce(true);
 }
 

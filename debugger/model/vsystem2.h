@@ -558,6 +558,8 @@ private:
     QStringList environmentToResolve() const;
     void addInitialDataArguments(Command &command) const;
     void startBackendArchive();
+    // Reports the archive's abort as the session's own error (5060).
+    void reportTarballAborted(const ProgressObject &progress);
     void connectStartupHandler();
     void warnIfCookiesOff();
     void addInitTarget(Command &command, bool manual) const;
@@ -637,6 +639,8 @@ private:
     bool m_debugMode = false;
     bool m_forwardStdin = false;
     std::unique_ptr<TaskProgress> m_tarballProgress;
+    // The archive's progress after a failed end whose abort may still come.
+    std::unique_ptr<TaskProgress> m_endedTarballProgress;
     std::unique_ptr<StartupHandler> m_startupHandler;
     int m_masterInitCount = 0;
     bool m_launched = false;

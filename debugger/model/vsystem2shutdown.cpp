@@ -74,6 +74,7 @@ void VSystem2::shutdown0()
         m_tarballProgress->cancel();
         m_tarballProgress.reset();
     }
+    m_endedTarballProgress.reset();
     launch->shutdown2(step(1), step(2));
     m_shutdownProgress->forwardContextSignals();
     launch->shutdown2(step(3), step(4));

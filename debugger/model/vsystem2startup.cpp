@@ -396,6 +396,7 @@ void VSystem2::startBackendArchive()
     // The task reads the installation under this exact property name.
     properties.insert(QStringLiteral("KYRPath"), portal ? portal->installDirectory() : QString());
     m_tarballProgress.reset();
+    m_endedTarballProgress.reset();
     m_tarballProgress.reset(ModelHooks::instance()->startBackgroundTask(
         5, QStringLiteral("BuildTarballTask"), properties, tr("Backend Archiver"),
         tr("Please wait while %1 creates the backend archive...")
@@ -417,14 +418,14 @@ void VSystem2::startBackendArchive()
         maybeLaunch();
 }
 
-void VSystem2::tarballFinished(QVariant, bool)
+void VSystem2::tarballFinished(QVariant, bool success)
 {
     // Far calls may raise errors; none may escape into the event loop.
     runGuarded("VSystem2::tarballFinished", [&] {
         emit startupMessage(QString());
         if (shuttingDown() || !m_tarballProgress)
             return;
-        const std::unique_ptr<TaskProgress> progress = std::move(m_tarballProgress);
+        std::unique_ptr<TaskProgress> progress = std::move(m_tarballProgress);
         if (progress->isCancelled) {
             cancelStartup();
             m_tarballCancelled = true;
@@ -432,10 +433,23 @@ void VSystem2::tarballFinished(QVariant, bool)
         }
         maybeLaunch();
         if (progress->isAborted) {
-            Exception failed(5060, progress->abortReason + QStringLiteral("\n\n") + progress->abortDetails);
-            internalException(&failed, nullptr, true);
+            reportTarballAborted(*progress);
+        } else if (!success) {
+            // A failure whose abort has not come yet (the task manager may
+            // hear the end first): it is told when it comes.
+            TaskProgress *ended = progress.get();
+            connect(ended, &ProgressObject::aborted, this, [this, ended] {
+                runGuarded("VSystem2::tarballFinished", [&] { reportTarballAborted(*ended); });
+            });
+            m_endedTarballProgress = std::move(progress);
         }
     });
+}
+
+void VSystem2::reportTarballAborted(const ProgressObject &progress)
+{
+    Exception failed(5060, progress.abortReason + QStringLiteral("\n\n") + progress.abortDetails);
+    internalException(&failed, nullptr, true);
 }
 
 // ----------------------------------------------------------------- launch

@@ -11,7 +11,9 @@
 
 #include "app/services.h"
 #include "common/productpaths.h"
+#include "common/tasks/backgroundtaskrunnerimpl.h"
 #include "common/tasks/gui/backgroundtaskmanager.h"
+#include "common/tasks/gui/backgroundtaskprogress.h"
 #include "common/texthelpers.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/control/attachdialog.h"
@@ -29,6 +31,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -460,6 +464,55 @@ private slots:
         QCOMPARE(format, Qt::PlainText);
         QVERIFY(!m_dialog->isScanning());
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A scan's abort and its end may reach the task manager in either
+    // order: either way the dialog opens its box for the abort, once.
+    void aScanAbortOpensItsBoxInEitherOrder_data()
+    {
+        QTest::addColumn<bool>("abortFirst");
+        QTest::newRow("the abort, then the end") << true;
+        QTest::newRow("the end, then the abort") << false;
+    }
+
+    void aScanAbortOpensItsBoxInEitherOrder()
+    {
+        QFETCH(bool, abortFirst);
+        QVERIFY(m_nodes->behave(secondNode, "hang"));
+        m_config->setNodeMap({{secondNode, true}});
+        m_config->setNodeListFile(QString());
+        QStringList boxes;
+        whenChildShown<QMessageBox>(m_dialog.get(), [&boxes](QMessageBox *box) {
+            boxes << box->objectName() + QLatin1Char('|') + box->windowTitle() + QLatin1Char('|') + box->text();
+            pressButton(box, QMessageBox::Abort);
+        });
+        QSignalSpy completed(m_dialog.get(), &AttachDialog::scanCompleted);
+        m_dialog->startScan();
+        auto *scan = m_dialog->findChild<BackgroundTaskProgress *>();
+        QVERIFY(scan);
+        const int id = scan->taskId;
+        BackgroundTaskRunnerImpl *runner = BackgroundTaskManager::instance()->localRunner();
+        // The hung listing itself ends when it is cancelled, whatever the
+        // outcome; its end finds no scan any more.
+        const auto end = qScopeGuard([this, runner, id] {
+            QSignalSpy ended(runner, &BackgroundTaskRunnerImpl::threadTaskFinished);
+            runner->cancelTask(id);
+            waitForSignals(ended);
+            m_nodes->behave(secondNode, "");
+        });
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("received task finished signal for an unexpected task"));
+        const auto abort = [runner, id] {
+            emit runner->abortReport(id, QStringLiteral("Scan failed"), QStringLiteral("No backend"));
+        };
+        if (abortFirst)
+            abort();
+        emit runner->threadTaskFinished(id, QVariant(), false);
+        if (!abortFirst)
+            abort();
+        QVERIFY(waitUntil([&boxes] { return !boxes.isEmpty(); }));
+        QCOMPARE(boxes, QStringList{QStringLiteral("scanAbortedBox|Scan failed|No backend")});
+        QCOMPARE(completed.count(), 1);
+        QVERIFY(!m_dialog->isScanning());
     }
 
     // The remote-exec script runs, but the far shell finds no backend and

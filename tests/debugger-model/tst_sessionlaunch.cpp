@@ -255,16 +255,29 @@ private slots:
             QVERIFY(!session.far->calls.contains(QStringLiteral("checkMpiRunExists")));
     }
 
+    // The archive fails: its abort and its end reach the model in either
+    // order, and either way the model launches and then tells the failure
+    // as its own.
+    void theArchiveHoldsConnectionsUntilItIsBuilt_data()
+    {
+        QTest::addColumn<bool>("abortFirst");
+        QTest::newRow("the abort, then the end") << true;
+        QTest::newRow("the end, then the abort") << false;
+    }
+
     void theArchiveHoldsConnectionsUntilItIsBuilt()
     {
+        QFETCH(bool, abortFirst);
         ArchiveHooks hooks;
         ModelHooks::install(&hooks);
         presetLaunchSide(true);
         ScriptedLSystem2Impl::presetAnswers().insert(QStringLiteral("needsBackendTarball"), true);
         ModelSession session(0, false, 2);
         QList<QString> reported;
-        connect(session.system.get(), &VSystem2::reportException, this,
-                [&](Exception *e) { reported << e->codePath() + QLatin1Char(' ') + e->messages().value(0); });
+        connect(session.system.get(), &VSystem2::reportException, this, [&](Exception *e) {
+            reported << e->codePath() + QLatin1Char(' ') + e->messages().value(0)
+                            + (session.system->isLaunched() ? QString() : QStringLiteral(" before the launch"));
+        });
         session.system->startSession(QString(), false, false);
         QCOMPARE(hooks.started, QStringList{QStringLiteral("5 BuildTarballTask tarballFinished")});
         QCOMPARE(hooks.properties.value(QStringLiteral("needsBackendTarball")).toBool(), true);
@@ -272,12 +285,23 @@ private slots:
         QVERIFY(session.lastSent().text.contains(QLatin1String("hold=\"yes\"")));
         QVERIFY(!session.system->isLaunched());
 
-        hooks.progress->receiveAborted(QStringLiteral("tar failed"), QStringLiteral("disk full"));
+        const QPointer<CancellableProgress> progress = hooks.progress;
+        const auto abort = [&progress] {
+            progress->receiveAborted(QStringLiteral("tar failed"), QStringLiteral("disk full"));
+        };
+        if (abortFirst)
+            abort();
         session.system->tarballFinished(QVariant(), false);
-        QVERIFY(!hooks.progress); // deleted by the model
         QVERIFY(session.lastSent().text.contains(QLatin1String("hold=\"no\"")));
         QVERIFY(session.system->isLaunched());
+        if (!abortFirst) {
+            QVERIFY(reported.isEmpty());
+            QVERIFY(progress); // kept for its abort
+            abort();
+        }
         QCOMPARE(reported, QList<QString>{QStringLiteral("5060 tar failed\n\ndisk full")});
+        if (abortFirst)
+            QVERIFY(!progress); // deleted by the model
     }
 
     void aLaterLaunchShowsTheArchivesProgressAtOnce()

@@ -18,6 +18,7 @@
 #include "scriptedprofilerrun.h"
 
 #include "app/services.h"
+#include "common/tasks/gui/backgroundtaskprogressdialog.h"
 #include "config/orqconfig.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/mainwindow.h"
@@ -32,6 +33,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -117,17 +119,69 @@ private:
     SentText held;
 };
 
+// A dialog as "class|title" (and "|text" for a message box).
+QString describe(QDialog *dialog)
+{
+    QString what = QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char('|') + dialog->windowTitle();
+    if (auto *box = qobject_cast<QMessageBox *>(dialog))
+        what += QLatin1Char('|') + box->text();
+    return what;
+}
+
 // Closes every modal dialog that opens until the test function ends, each
-// recorded as "class|title" (and "|text" for a message box).
+// recorded as described.
 void closeEveryModal(const std::shared_ptr<QStringList> &seen)
 {
     whenModal<QDialog>([seen](QDialog *dialog) {
-        QString what = QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char('|') + dialog->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(dialog))
-            what += QLatin1Char('|') + box->text();
-        *seen << what;
+        *seen << describe(dialog);
         closeEveryModal(seen);
     });
+}
+
+// Follows one model's destruction from its start (this watch hears its
+// destroyed() before every receiver connected later) to its end (the
+// deletion of its children, which comes after every receiver of
+// destroyed()), and what runs meanwhile: passes of an event loop, which
+// would hand the half-destroyed model what was queued for it, and the
+// window's end of the session.
+class DestructionWatch : public QObject
+{
+public:
+    explicit DestructionWatch(QObject *model)
+    {
+        connect(model, &QObject::destroyed, this, [this] { m_destroying = true; });
+        connect(new QObject(model), &QObject::destroyed, this, [this] {
+            m_destroying = false;
+            over = true;
+        });
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this] {
+            if (m_destroying)
+                ++loopPasses;
+        });
+    }
+    void follow(MainGUI *gui)
+    {
+        connect(gui, &MainGUI::sessionTerminated, this, [this] { endedAfterModel = over; });
+    }
+
+    bool over = false;
+    int loopPasses = 0;
+    bool endedAfterModel = false;
+
+private:
+    bool m_destroying = false;
+};
+
+// As closeEveryModal, but leaves the backend archive's progress dialog to
+// its task's end, which closes it: closing it first is the user's cancel.
+void closeEveryModalButTheArchivesProgress(const std::shared_ptr<QStringList> &seen)
+{
+    whenModal<QDialog>(
+        [seen](QDialog *dialog) {
+            *seen << describe(dialog);
+            closeEveryModalButTheArchivesProgress(seen);
+        },
+        [](QDialog *dialog) { return !qobject_cast<BackgroundTaskProgressDialog *>(dialog); });
 }
 
 QString compile(const QString &directory, const QString &name, const QByteArray &source, const QStringList &flags,
@@ -557,6 +611,9 @@ void TestProfilingRun::timedStopSendsOneStopThenExplores()
     auto offset = std::make_shared<qint64>(0);
     controls->setClock(std::make_unique<MovedClock>(offset));
 
+    DestructionWatch destruction(m_gui->system());
+    destruction.follow(m_gui);
+
     // The user asks for a stop after one minute; the minute passes and
     // several ticks follow before the program has stopped.
     controls->findChild<QRadioButton *>(QStringLiteral("radioTimedStop"))->setChecked(true);
@@ -579,6 +636,11 @@ void TestProfilingRun::timedStopSendsOneStopThenExplores()
     QVERIFY(endSession());
     QVERIFY(waitForSignals(exploring, 1, 20000));
     QVERIFY(m_gui->isExploring());
+    // The explore phase began once the model was gone, and no event loop
+    // ran while it went.
+    QVERIFY(destruction.over);
+    QVERIFY(destruction.endedAfterModel);
+    QCOMPARE(destruction.loopPasses, 0);
     QCOMPARE(m_quits, 0);
     QCOMPARE(backend.stops, 1);
     QCOMPARE(QDir(m_work.path()).entryList({QStringLiteral("*.orq")}, QDir::Files).size(), 1);
@@ -643,7 +705,7 @@ void TestProfilingRun::theRunsModelHasTheWindowsHooks()
     RunBackend backend(options);
     backend.holdPlay = true;
     auto seen = std::make_shared<QStringList>();
-    closeEveryModal(seen);
+    closeEveryModalButTheArchivesProgress(seen);
     QVERIFY(startWindow(false));
     QStringList reported;
     connect(m_gui, &MainGUI::reportException, this, [&reported](Exception *e) {

@@ -40,20 +40,21 @@ QByteArray currentTestRun();
 // then closes that widget if the answer left it open. An answer whose
 // widget has not opened by the end of the test function (or data row)
 // that asked for it is dropped: it may refer to that function's locals,
-// and a later test's widget is not its own.
+// and a later test's widget is not its own. With `which`, a modal widget it
+// turns down is left alone and the look goes on.
 template <typename T>
-void whenModal(const std::function<void(T *)> &answer)
+void whenModal(const std::function<void(T *)> &answer, const std::function<bool(T *)> &which = {})
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, run = currentTestRun()] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, which, run = currentTestRun()] {
         if (currentTestRun() != run) {
             timer->stop();
             timer->deleteLater();
             return;
         }
         auto *widget = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!widget)
+        if (!widget || (which && !which(widget)))
             return;
         timer->stop();
         timer->deleteLater();

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -402,6 +403,62 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("received task finished signal for an unexpected task"));
         emit manager->localRunner()->threadTaskFinished(999, QVariant(), true);
         QCOMPARE(reported.size(), 5);
+    }
+
+    // A task's abort and its end may come in either order (the portal hands
+    // over a far call's notifications ahead of earlier ones): either way the
+    // abort is reported once and its requester's progress object, which
+    // the requester keeps, carries it.
+    void anAbortReachesTheRequesterInEitherOrder_data()
+    {
+        QTest::addColumn<bool>("abortFirst");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("the abort, then the end") << true << QStringList{"aborted", "5083", "end"};
+        QTest::newRow("the end, then the abort") << false << QStringList{"end", "5083", "aborted"};
+    }
+
+    void anAbortReachesTheRequesterInEitherOrder()
+    {
+        QFETCH(bool, abortFirst);
+        QFETCH(QStringList, seen);
+        QTemporaryDir dir;
+        const QString release = dir.filePath(QStringLiteral("release"));
+        Requester r;
+        std::unique_ptr<BackgroundTaskProgress> progress(
+            startThread(&r, mode(QStringLiteral("wait"), {{QStringLiteral("path"), release}}), 2, true));
+        QVERIFY(progress);
+        const int id = progress->taskId;
+        // The task itself ends once the test is over, whatever its outcome.
+        auto end = qScopeGuard([&release] { TestSupport::writeFile(release, "go"); });
+        QStringList order;
+        connect(progress.get(), &ProgressObject::aborted, this, [&order] { order << QStringLiteral("aborted"); });
+        const QMetaObject::Connection reports = connect(manager, &BackgroundTaskManager::reportException, this,
+                                                        [&order](Exception *e) { order << e->codePath(); });
+        BackgroundTaskRunnerImpl *runner = manager->localRunner();
+        const auto abort = [runner, id] { emit runner->abortReport(id, QStringLiteral("r"), QStringLiteral("d")); };
+        if (abortFirst)
+            abort();
+        emit runner->threadTaskFinished(id, QVariant(), false);
+        order << QStringLiteral("end");
+        if (!abortFirst)
+            abort();
+        disconnect(reports);
+
+        QCOMPARE(order, seen);
+        QCOMPARE(r.threadResults.size(), 1);
+        QVERIFY(!r.threadResults.at(0).success);
+        QVERIFY(progress->isAborted);
+        QCOMPARE(progress->abortReason, QStringLiteral("r"));
+        QCOMPARE(progress->abortDetails, QStringLiteral("d"));
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.at(0).messages.last(), QStringLiteral("r\nDetails: d"));
+
+        // The task itself ends later; its end finds no task any more.
+        QSignalSpy ended(runner, &BackgroundTaskRunnerImpl::threadTaskFinished);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("received task finished signal for an unexpected task"));
+        end.dismiss();
+        QVERIFY(TestSupport::writeFile(release, "go"));
+        QVERIFY(TestSupport::waitUntil([&ended] { return ended.count() == 1; }));
     }
 
     // The node scan's requester shows its abort itself: no report, which

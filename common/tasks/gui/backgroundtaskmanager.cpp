@@ -114,6 +114,8 @@ void BackgroundTaskManager::shutdown()
         return;
     const QList<Handle *> queued = manager->m_queue;
     manager->m_queue.clear();
+    for (Handle *handle : queued)
+        manager->m_progress.remove(handle->id);
     qDeleteAll(queued);
     manager->m_shuttingDown = true;
     if (manager->m_runner) {
@@ -171,6 +173,8 @@ BackgroundTaskProgress *BackgroundTaskManager::start(Handle *handle, bool showPr
     // once) has had its progress deleted by then: the caller gets none
     // rather than a dangling one.
     QPointer<BackgroundTaskProgress> progress = showProgress ? createProgress(handle) : nullptr;
+    if (progress)
+        m_progress.insert(handle->id, progress);
     if (isQueueable(handle->kind) && m_running.size() >= m_maxRunning) {
         m_queue.append(handle);
         updateStatusText();
@@ -298,6 +302,9 @@ void BackgroundTaskManager::finishTask(Handle *handle, const QStringList &output
     QObject *receiver = handle->receiver();
     const char *slot = handle->finishedSlot();
     const bool ok = success && !handle->isCancelled;
+    const QPointer<BackgroundTaskProgress> progress = m_progress.take(handle->id);
+    if (!handle->isProcessTask && !ok && !handle->isCancelled && !handle->isAborted)
+        m_unexplained.insert(handle->id, {handle->kind, progress});
     if (receiver && slot) {
         if (handle->isProcessTask)
             QMetaObject::invokeMethod(receiver, slot, Qt::AutoConnection, Q_ARG(QStringList, output),
@@ -371,6 +378,10 @@ void BackgroundTaskManager::receiveTaskAborted(int id, const QString &reason, co
 {
     Handle *handle = findRunning(id);
     if (!handle) {
+        if (m_unexplained.contains(id)) {
+            abortAfterEnd(id, reason, details);
+            return;
+        }
         qDebug() << Q_FUNC_INFO << "received abort signal for an unexpected task. "
                  << "\nAbort reason:" << reason << "\nDetails:" << details;
         return;
@@ -382,10 +393,26 @@ void BackgroundTaskManager::receiveTaskAborted(int id, const QString &reason, co
     // The node scan's requester shows its abort in a box of its own, which
     // knows what the scan was for: a report as well would open a second box
     // for the one failure.
-    if (handle->kind != NodeScan) {
-        Exception e(5083, tr("%1\nDetails: %2").arg(reason, details));
-        emit reportException(&e);
-    }
+    if (handle->kind != NodeScan)
+        reportAbort(reason, details);
+}
+
+void BackgroundTaskManager::reportAbort(const QString &reason, const QString &details)
+{
+    Exception e(5083, tr("%1\nDetails: %2").arg(reason, details));
+    emit reportException(&e);
+}
+
+// The task's end came first and found no cause: it is told now, in the
+// order an abort before the end is told (the report, then the requester,
+// which reads it from the progress object it keeps for it).
+void BackgroundTaskManager::abortAfterEnd(int id, const QString &reason, const QString &details)
+{
+    const Unexplained ended = m_unexplained.take(id);
+    if (ended.kind != NodeScan)
+        reportAbort(reason, details);
+    if (ended.progress)
+        ended.progress->receiveAborted(reason, details);
 }
 
 void BackgroundTaskManager::receiveErrorReport(int id, const QString &function, const QString &message)
@@ -431,6 +458,7 @@ void BackgroundTaskManager::cancelMatching(const std::function<bool(Handle *, bo
     for (Handle *handle : queued) {
         if (matches(handle, true)) {
             m_queue.removeOne(handle);
+            m_progress.remove(handle->id);
             delete handle;
             queueChanged = true;
         }

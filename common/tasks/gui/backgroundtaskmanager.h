@@ -22,6 +22,12 @@
 // announced through reportException; the manager shows nothing itself. A
 // node scan's abort is left to its requester, which shows it.
 //
+// A task's abort reaches its requester whichever comes first, the abort or
+// the task's end: an abort that comes after a thread task ended without
+// success and without a known cause (the portal may hand over a far call's
+// notifications ahead of earlier ones) is still reported and marked on the
+// task's progress object, which its requester keeps for it.
+//
 // When the portal is about to change, the tasks running on the old portal
 // runner can no longer report: they finish at once as failed (their
 // receivers get a failed result), and queued tasks move up. Queued tasks for
@@ -29,6 +35,7 @@
 //
 // A process-wide singleton on the GUI thread, never destroyed.
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <functional>
@@ -156,9 +163,21 @@ private:
     BackgroundTaskProgress *createProgress(Handle *handle);
     int timeoutFor(int kind) const;
     void showStaticCheckTimeoutBox();
+    // The report of an abort (5083).
+    void reportAbort(const QString &reason, const QString &details);
+    // An abort that came after its task's end, which found no cause.
+    void abortAfterEnd(int id, const QString &reason, const QString &details);
     // Runs a call of the portal runner; a far exception is reported through
     // reportException and gives false.
     bool guardedPortalCall(const std::function<bool()> &call);
+
+    // A thread task that ended without success while neither its abort nor
+    // a cancel was known: its abort may still come.
+    struct Unexplained
+    {
+        int kind = 0;
+        QPointer<BackgroundTaskProgress> progress;
+    };
 
     int m_nextId = 0;
     int m_maxRunning = 4;
@@ -170,6 +189,9 @@ private:
     QString m_statusText;
     bool m_shuttingDown = false;
     QMap<int, int> m_timeoutOverrides;
+    // The progress object handed out for each task, while the task runs.
+    QHash<int, QPointer<BackgroundTaskProgress>> m_progress;
+    QHash<int, Unexplained> m_unexplained;
 
     static BackgroundTaskManager *s_instance;
 };

@@ -23,6 +23,7 @@
 
 class BackgroundTaskProgress;
 class JobDisplay;
+class ProgressObject;
 class AttachProcessesModel;
 class QCheckBox;
 class QGroupBox;
@@ -123,7 +124,7 @@ private:
     bool hostsFileAccepted();
     void showSearchingPage();
     void reportFailedHosts(const QStringList &hosts);
-    void reportScanAborted();
+    void reportScanAborted(const ProgressObject &progress);
     void removeDuplicateProcesses();
     void setBusyCursor(bool busy);
 

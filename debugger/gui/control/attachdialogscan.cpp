@@ -151,11 +151,10 @@ void AttachDialog::nodeComplete(const QVariant &result)
 
 void AttachDialog::scanComplete(const QVariant &result, bool success)
 {
-    Q_UNUSED(success)
     if (!mScanProgress)
         return;
     if (mScanProgress->isAborted)
-        reportScanAborted();
+        reportScanAborted(*mScanProgress);
     const QStringList failed = result.toStringList();
     if (!failed.isEmpty())
         reportFailedHosts(failed);
@@ -181,7 +180,16 @@ void AttachDialog::scanComplete(const QVariant &result, bool success)
     const bool cancelled = mScanProgress->isCancelled;
     BackgroundTaskProgress *progress = mScanProgress;
     mScanProgress = nullptr;
-    progress->deleteLater();
+    if (!success && !cancelled && !progress->isAborted) {
+        // A failure whose abort has not come yet (the task manager may hear
+        // the end first): its box opens when it comes.
+        connect(progress, &ProgressObject::aborted, this, [this, progress] {
+            reportScanAborted(*progress);
+            progress->deleteLater();
+        });
+    } else {
+        progress->deleteLater();
+    }
     if (cancelled)
         emit scanCancelled();
     else
@@ -191,12 +199,11 @@ void AttachDialog::scanComplete(const QVariant &result, bool success)
 
 // An aborted scan sent no final status: the last one still says that nodes
 // are being scanned, so it goes before the box opens.
-void AttachDialog::reportScanAborted()
+void AttachDialog::reportScanAborted(const ProgressObject &progress)
 {
     mStatusLabel->clear();
     setBusyCursor(false);
-    QMessageBox box(QMessageBox::Critical, mScanProgress->abortReason, mScanProgress->abortDetails,
-                    QMessageBox::Abort, this);
+    QMessageBox box(QMessageBox::Critical, progress.abortReason, progress.abortDetails, QMessageBox::Abort, this);
     box.setObjectName(QStringLiteral("scanAbortedBox"));
     // The details name paths and hosts: shown as text.
     box.setTextFormat(Qt::PlainText);
