@@ -245,9 +245,15 @@ void OrqScreenshots::showTorsampTables(const TorsampShot &shot)
         grouped->setChecked(shot.groupByFunction);
     tables->setMainThreadOnlyMessageVisible(shot.notes);
     tables->setFullRangeNotSelectedMessageVisible(shot.notes);
-    expandAndRaise(shot.groupByFunction ? tables->treeView() : tables->flatView(), tables);
+    TorsampTreeView *shown = shot.groupByFunction ? tables->treeView() : tables->flatView();
+    expandAndRaise(shown, tables);
     if (!shot.resizeFirst)
         resizeWithin(window(), QSize(1200, 800));
+    // The table from its first row: the line the profile opened on scrolled
+    // it to that line's row at whatever height the view had then, which
+    // depends on how far the window had been laid out.
+    if (shown)
+        shown->scrollToTop();
     grabDockArea(tables->widget(), shot.fileName);
 }
 
