@@ -711,7 +711,7 @@ const Row rows[] = {
 };
 
 // Faults the rows find that are not mended yet, each with what it is: the
-// row, the start of the fault's line.
+// row, the start of the fault's line. None so far.
 struct KnownFault
 {
     const char *row;
@@ -719,13 +719,7 @@ struct KnownFault
     const char *what;
 };
 
-const std::vector<KnownFault> knownFaults = {
-    {"profiler: main window, wide desktop",
-     "MainWindow(MainWindow)/mMainThreadOnlyPSVDockWidget(FeatureDockWidget)/mMainThreadOnlyPSVDockWidget_view("
-     "OrqParallelStackView) column 8 (\"Source\")",
-     "the stack view opens its Function, Library and Position columns as wide as their sample texts, which leaves "
-     "its Source column its least width, although every column's texts would fit"},
-};
+const std::vector<KnownFault> knownFaults = {};
 
 // Controls that do nothing by design, with the reason: the row of the
 // window, the control as deadControls names it. None so far: each control

@@ -17,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVector>
 
@@ -113,12 +114,15 @@ OrqParallelStackView::OrqParallelStackView(QWidget *parent, ProfilerDataSelectio
     if (hasColumn(Model::GlyphColumn))
         sortByColumn(Model::GlyphColumn, Qt::DescendingOrder);
     setUpWidths();
+    connect(header(), &QHeaderView::sectionResized, this, &OrqParallelStackView::noteColumnResized);
 }
 
 OrqParallelStackView::~OrqParallelStackView()
 {
     // The model (and the delegates it owns) goes with the view, while the
-    // view is still whole.
+    // view is still whole; the header, which outlives this part of the
+    // view, no longer reports to it.
+    disconnect(header(), &QHeaderView::sectionResized, this, &OrqParallelStackView::noteColumnResized);
     delete m_model;
     m_model = nullptr;
 }
@@ -195,6 +199,79 @@ void OrqParallelStackView::setUpWidths()
         preferred(Model::LibraryColumn);
         head->moveSection(head->visualIndex(Model::LibraryColumn), head->count() - 1);
     }
+}
+
+namespace {
+
+// The stacks view's columns of names and positions, which start at the
+// widths of their sample texts: the Source column stretches over what they
+// leave.
+constexpr int rowFittedColumns[] = {Model::FunctionColumn, Model::PositionColumn, Model::LibraryColumn};
+
+// Those and the time glyph, which gives way to the Source column.
+bool isRowFitted(int column)
+{
+    return column == Model::GlyphColumn || column == Model::FunctionColumn || column == Model::PositionColumn
+           || column == Model::LibraryColumn;
+}
+
+} // namespace
+
+int OrqParallelStackView::columnNeed(int column) const
+{
+    const int title = header()->isHidden() ? 0 : header()->sectionSizeHint(column);
+    return qMax(title, sizeHintForColumn(column));
+}
+
+void OrqParallelStackView::fitColumnsToRows()
+{
+    if (!m_columnsFollowRows || isFunctionsLayout() || !hasColumn(Model::SourceColumn)
+        || isColumnHidden(Model::SourceColumn))
+        return;
+    const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
+    QHeaderView *head = header();
+    const QFontMetrics metrics(font());
+    const int width = viewport()->width();
+    m_fittedViewportWidth = width;
+    int needs = 0;
+    for (int column = 0; column < head->count(); ++column) {
+        if (!isColumnHidden(column))
+            needs += columnNeed(column);
+    }
+    const bool allFit = needs <= width;
+    const auto resize = [this, head](int column, int size) {
+        if (hasColumn(column) && !isColumnHidden(column))
+            head->resizeSection(column, size);
+    };
+    for (int column : rowFittedColumns)
+        resize(column, allFit ? columnNeed(column) : m_model->columnWidthHint(column, metrics));
+    const int glyph = m_model->columnWidthHint(Model::GlyphColumn, metrics);
+    if (!allFit) {
+        resize(Model::GlyphColumn, glyph);
+        return;
+    }
+    int taken = glyph;
+    for (int column = 0; column < head->count(); ++column) {
+        if (!isColumnHidden(column) && column != Model::SourceColumn && column != Model::GlyphColumn)
+            taken += head->sectionSize(column);
+    }
+    const int lacking = qMax(0, columnNeed(Model::SourceColumn) - (width - taken));
+    resize(Model::GlyphColumn, qMax(columnNeed(Model::GlyphColumn), glyph - lacking));
+}
+
+// Only the user's hand sizes a column while the view is not fitting them:
+// hiding and showing a column take its width away and give it back.
+void OrqParallelStackView::noteColumnResized(int column, int oldSize, int newSize)
+{
+    if (!m_fittingColumns && !isFunctionsLayout() && oldSize > 0 && newSize > 0 && isRowFitted(column))
+        m_columnsFollowRows = false;
+}
+
+void OrqParallelStackView::resizeEvent(QResizeEvent *event)
+{
+    ParallelStackView::resizeEvent(event);
+    if (viewport()->width() != m_fittedViewportWidth)
+        fitColumnsToRows();
 }
 
 // ---- settings and toggles ---------------------------------------------------
@@ -670,6 +747,7 @@ void OrqParallelStackView::setPsvData(PSVModelItem *model, bool allRanks)
     m_suppressSelectionReport = true;
     ParallelStackView::setPsvData(model, allRanks);
     m_suppressSelectionReport = false;
+    fitColumnsToRows();
 }
 
 void OrqParallelStackView::setRelativeSampleCursor(int sampleIndex)
