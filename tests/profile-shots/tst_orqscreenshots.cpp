@@ -314,13 +314,20 @@ void TestOrqScreenshots::aSceneWhoseProfileIsMissingFailsAndTheRunGoesOn()
 
 // The python scene waits for its source at most 10 s (that wait is what
 // makes this test slow), then fails naming the file instead of exiting.
+// Every source of the profile is gone, so whichever line it opens on (its
+// hottest, or the one chosen when an earlier test showed it) is never found.
 void TestOrqScreenshots::aSourceThatIsNeverFoundEndsTheSceneAfterItsWait()
 {
     QTemporaryDir images;
     QVERIFY(images.isValid());
-    const QString source = QDir(m_root.path()).filePath(QStringLiteral("orq/frontend/screenshots/compute.c"));
-    const QString aside = source + QStringLiteral(".aside");
-    QVERIFY(QFile::rename(source, aside));
+    const QDir sources(QDir(m_root.path()).filePath(QStringLiteral("orq/frontend/screenshots")));
+    const QStringList gone{sources.filePath(QStringLiteral("compute.c")), sources.filePath(QStringLiteral("main.c"))};
+    for (const QString &source : gone)
+        QVERIFY(QFile::rename(source, source + QStringLiteral(".aside")));
+    const auto putBack = qScopeGuard([&gone] {
+        for (const QString &source : gone)
+            QFile::rename(source + QStringLiteral(".aside"), source);
+    });
     static QStringList *warnings = nullptr;
     QStringList seen;
     warnings = &seen;
@@ -332,7 +339,6 @@ void TestOrqScreenshots::aSourceThatIsNeverFoundEndsTheSceneAfterItsWait()
     clock.start();
     runScenes(QStringLiteral("pythonProfilingExplore"), images.path());
     qInstallMessageHandler(previous);
-    QVERIFY(QFile::rename(aside, source));
     const QStringList failed = seen.filter(QStringLiteral("scene pythonProfilingExplore failed: "));
     QCOMPARE(failed.size(), 1);
     QVERIFY2(failed.first().contains(QLatin1String("compute.c was not found below ")), qPrintable(failed.first()));
