@@ -1,5 +1,7 @@
 #include "common/tasks/progressobject.h"
 
+#include <QPointer>
+
 ProgressObject::ProgressObject(const QString &name, const QString &pleaseWaitText, QObject *parent)
     : QObject(parent), name(name), pleaseWaitText(pleaseWaitText)
 {
@@ -23,11 +25,15 @@ void ProgressObject::receiveProgressUpdated(int newProgress, const QString &newS
     if (!newPleaseWaitText.isNull())
         pleaseWaitText = newPleaseWaitText;
 
+    // A view that shows a text may run the event loop, in which the
+    // object's owner may delete it (an index that restarts its search):
+    // what was not told yet is then told to nobody.
+    const QPointer<ProgressObject> alive(this);
     if (!newStatusText.isNull())
         emit statusTextChanged(newStatusText);
-    if (!newPleaseWaitText.isNull())
+    if (alive && !newPleaseWaitText.isNull())
         emit pleaseWaitTextChanged(newPleaseWaitText);
-    if (progressValid)
+    if (alive && progressValid)
         emit progressChanged(newProgress);
 }
 
@@ -43,11 +49,13 @@ void ProgressObject::receiveFinished()
 {
     isRunning = false;
     isFinished = true;
+    const QPointer<ProgressObject> alive(this);
     if (progress != 100) {
         progress = 100;
         emit progressChanged(100);
     }
-    emit finished();
+    if (alive)
+        emit finished();
 }
 
 void ProgressObject::receiveCancelled()

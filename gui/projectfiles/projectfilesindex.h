@@ -27,6 +27,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QRegExp>
 #include <QSet>
 #include <QStringList>
@@ -201,6 +202,7 @@ private:
     ProgressObject *&progressPointer(ProjectFilesTask task);
     ProgressObject *startIndexTask(ProjectFilesTask task, const QVariantMap &properties);
     static void cancelTaskOf(ProgressObject *progress);
+    QPointer<ProgressObject> takeAndCancelTask(ProjectFilesTask task);
     void cancelAndDeleteTask(ProjectFilesTask task);
     void cancelAndReleaseTask(ProjectFilesTask task);
     bool takeFinishedProgress(ProjectFilesTask task);

@@ -12,8 +12,10 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -86,26 +88,28 @@ ProgressObject *ProjectFilesIndex::startIndexTask(ProjectFilesTask task, const Q
     return progress;
 }
 
+// The cancel may run the event loop (a progress view shows it), in which
+// the task's end takes its progress, or another pass starts the next task
+// of the kind: the cancelled task is let go of before it is cancelled.
+QPointer<ProgressObject> ProjectFilesIndex::takeAndCancelTask(ProjectFilesTask task)
+{
+    const QPointer<ProgressObject> progress = std::exchange(progressPointer(task), nullptr);
+    if (progress)
+        cancelTaskOf(progress);
+    return progress;
+}
+
 // Inside the pass: cancel and delete at once.
 void ProjectFilesIndex::cancelAndDeleteTask(ProjectFilesTask task)
 {
-    ProgressObject *&progress = progressPointer(task);
-    if (!progress)
-        return;
-    cancelTaskOf(progress);
-    delete progress;
-    progress = nullptr;
+    delete takeAndCancelTask(task).data();
 }
 
 // Outside the pass (clear): cancel and release with a deferred delete.
 void ProjectFilesIndex::cancelAndReleaseTask(ProjectFilesTask task)
 {
-    ProgressObject *&progress = progressPointer(task);
-    if (!progress)
-        return;
-    cancelTaskOf(progress);
-    progress->deleteLater();
-    progress = nullptr;
+    if (const QPointer<ProgressObject> progress = takeAndCancelTask(task))
+        progress->deleteLater();
 }
 
 bool ProjectFilesIndex::isTaskRunning(ProjectFilesTask task) const

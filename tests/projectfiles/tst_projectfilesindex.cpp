@@ -80,10 +80,16 @@ public:
             whileStarting(taskClass);
         return progress;
     }
+    // Runs inside each cancel, as the event loop that a progress view runs
+    // when it shows the cancel.
+    std::function<void(ProgressObject *progress)> whileCancelling;
+
     void cancelTask(ProgressObject *progress) override
     {
         progress->isCancelled = true;
         cancelled.append(progress->name);
+        if (whileCancelling)
+            whileCancelling(progress);
     }
     QPointer<FakeProgressDialog> dialog;
     TaskProgressDialog *createProgressDialog(QWidget *parent) override
@@ -202,6 +208,7 @@ private slots:
         service.started.clear();
         service.cancelled.clear();
         service.whileStarting = nullptr;
+        service.whileCancelling = nullptr;
     }
     void cleanup()
     {
@@ -425,6 +432,51 @@ private slots:
                             {"missingPaths", QStringList{}}},
                 true);
         QCOMPARE(index.findLocalPath("sub/a.c", false, false), path("src/sub/a.c"));
+    }
+
+    // A search that the index cancels may end, or be followed by a new
+    // one, in the event loop its cancel runs: the index lets go of the
+    // cancelled search only, and a new search goes on.
+    void aSearchThatEndsOrIsFollowedWhileItIsCancelled_data()
+    {
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("its end comes") << false;
+        QTest::newRow("a new search starts") << true;
+    }
+
+    void aSearchThatEndsOrIsFollowedWhileItIsCancelled()
+    {
+        QFETCH(bool, followed);
+        ProjectFilesIndex index(nullptr, {});
+        index.addTarget(path("bin/prog"));
+        index.addReportedFiles({"a.c"});
+        runPass();
+        QCOMPARE(service.classes(), QStringList{"SearchForFilesTask"});
+        const QPointer<ProgressObject> cancelled = service.started.first().progress;
+        service.whileCancelling = [&](ProgressObject *progress) {
+            if (progress != cancelled)
+                return;
+            if (followed) {
+                index.addReportedFiles({"b.c"});
+                runPass();
+            } else {
+                finish(progress);
+                deliver(&index, "receiveSearchForFilesFinished", QVariantMap(), false);
+            }
+        };
+        index.clear(ProjectFilesIndex::KeepSourceDirsAndFiles);
+        service.whileCancelling = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(cancelled.isNull());
+        if (followed) {
+            QCOMPARE(service.classes(), (QStringList{"SearchForFilesTask", "SearchForFilesTask"}));
+            QVERIFY(service.started.last().progress);
+            QCOMPARE(index.taskProgress(ProjectFilesIndex::SearchForFiles), service.started.last().progress.data());
+            QVERIFY(index.isBusy());
+        } else {
+            QCOMPARE(service.classes(), QStringList{"SearchForFilesTask"});
+            QVERIFY(!index.taskProgress(ProjectFilesIndex::SearchForFiles));
+        }
     }
 
     void nowhereToSearchStartsNothing()

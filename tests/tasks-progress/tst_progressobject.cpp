@@ -2,6 +2,7 @@
 #include "common/tasks/progressobject.h"
 #include "testmain.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -108,6 +109,41 @@ private slots:
         SignalLog fullLog(&full);
         full.receiveFinished();
         QCOMPARE(fullLog.entries, QStringList{"finished"});
+    }
+
+    // A view that shows one of the texts may run the event loop, in which
+    // the object's owner deletes it: the object tells nothing more (telling
+    // it from freed memory was what crashed).
+    void anObjectDeletedByAReceiverTellsNoMore_data()
+    {
+        QTest::addColumn<bool>("finishing");
+        QTest::addColumn<QString>("deletedOn");
+        QTest::addColumn<QStringList>("signalsSeen");
+        QTest::newRow("update, on the status") << false << "status" << QStringList{"status 's'"};
+        QTest::newRow("update, on the please-wait text") << false << "wait" << QStringList{"status 's'", "wait 'w'"};
+        QTest::newRow("end, on the full bar") << true << "progress" << QStringList{"progress 100"};
+    }
+
+    void anObjectDeletedByAReceiverTellsNoMore()
+    {
+        QFETCH(bool, finishing);
+        QFETCH(QString, deletedOn);
+        auto *object = new ProgressObject(QStringLiteral("n"), QString(), nullptr);
+        QPointer<ProgressObject> watched(object);
+        SignalLog log(object);
+        const auto remove = [object] { delete object; };
+        if (deletedOn == QLatin1String("status"))
+            QObject::connect(object, &ProgressObject::statusTextChanged, remove);
+        else if (deletedOn == QLatin1String("wait"))
+            QObject::connect(object, &ProgressObject::pleaseWaitTextChanged, remove);
+        else
+            QObject::connect(object, &ProgressObject::progressChanged, remove);
+        if (finishing)
+            object->receiveFinished();
+        else
+            object->receiveProgressUpdated(50, QStringLiteral("s"), QStringLiteral("w"));
+        QVERIFY(!watched);
+        QTEST(log.entries, "signalsSeen");
     }
 
     void runningClearsEndMarks()
