@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/tasks/progressobject.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -67,6 +69,8 @@ public:
     QElapsedTimer runTime;
     qint64 elapsedMs = 0;
     bool progressShown = false;
+    // The progress object handed to the requester, when it asked for one.
+    QPointer<ProgressObject> requesterProgress;
 
 signals:
     void progressUpdate(int progress, const QString &statusText, const QString &pleaseWaitText);

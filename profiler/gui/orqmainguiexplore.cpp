@@ -181,10 +181,8 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
         shown = mMainThreadOnlyPSV;
     else if (mMainThreadStretchedPSVDockWidget->isEnabled())
         shown = mMainThreadStretchedPSV;
-    if (shown) {
-        shown->revealHottestFrame();
-        shown->selectHottestFrame();
-    }
+    if (shown)
+        shown->openAtHottestFrame();
     // The metrics take what room the code viewer leaves them once it shows
     // its file (an editor needs more than the empty viewer).
     fitMetricsDock();

@@ -114,8 +114,6 @@ void BackgroundTaskManager::shutdown()
         return;
     const QList<Handle *> queued = manager->m_queue;
     manager->m_queue.clear();
-    for (Handle *handle : queued)
-        manager->m_progress.remove(handle->id);
     qDeleteAll(queued);
     manager->m_shuttingDown = true;
     if (manager->m_runner) {
@@ -173,8 +171,7 @@ BackgroundTaskProgress *BackgroundTaskManager::start(Handle *handle, bool showPr
     // once) has had its progress deleted by then: the caller gets none
     // rather than a dangling one.
     QPointer<BackgroundTaskProgress> progress = showProgress ? createProgress(handle) : nullptr;
-    if (progress)
-        m_progress.insert(handle->id, progress);
+    handle->requesterProgress = progress.data();
     if (isQueueable(handle->kind) && m_running.size() >= m_maxRunning) {
         m_queue.append(handle);
         updateStatusText();
@@ -302,9 +299,8 @@ void BackgroundTaskManager::finishTask(Handle *handle, const QStringList &output
     QObject *receiver = handle->receiver();
     const char *slot = handle->finishedSlot();
     const bool ok = success && !handle->isCancelled;
-    const QPointer<BackgroundTaskProgress> progress = m_progress.take(handle->id);
     if (!handle->isProcessTask && !ok && !handle->isCancelled && !handle->isAborted)
-        m_unexplained.insert(handle->id, {handle->kind, progress});
+        m_unexplained.insert(handle->id, {handle->kind, handle->requesterProgress});
     if (receiver && slot) {
         if (handle->isProcessTask)
             QMetaObject::invokeMethod(receiver, slot, Qt::AutoConnection, Q_ARG(QStringList, output),
@@ -458,7 +454,6 @@ void BackgroundTaskManager::cancelMatching(const std::function<bool(Handle *, bo
     for (Handle *handle : queued) {
         if (matches(handle, true)) {
             m_queue.removeOne(handle);
-            m_progress.remove(handle->id);
             delete handle;
             queueChanged = true;
         }

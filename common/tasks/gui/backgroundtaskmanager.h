@@ -52,6 +52,7 @@ class BackgroundTaskProgress;
 class BackgroundTaskRunner;
 class BackgroundTaskRunnerImpl;
 class Exception;
+class ProgressObject;
 
 namespace BackgroundTaskInternal {
 class BackgroundTaskHandle;
@@ -176,7 +177,7 @@ private:
     struct Unexplained
     {
         int kind = 0;
-        QPointer<BackgroundTaskProgress> progress;
+        QPointer<ProgressObject> progress;
     };
 
     int m_nextId = 0;
@@ -189,8 +190,6 @@ private:
     QString m_statusText;
     bool m_shuttingDown = false;
     QMap<int, int> m_timeoutOverrides;
-    // The progress object handed out for each task, while the task runs.
-    QHash<int, QPointer<BackgroundTaskProgress>> m_progress;
     QHash<int, Unexplained> m_unexplained;
 
     static BackgroundTaskManager *s_instance;

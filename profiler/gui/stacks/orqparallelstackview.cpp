@@ -21,6 +21,9 @@
 #include <QSignalBlocker>
 #include <QVector>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString settingsKey = QStringLiteral("orq parallel stack view");
@@ -211,8 +214,8 @@ constexpr int rowFittedColumns[] = {Model::FunctionColumn, Model::PositionColumn
 // Those and the time glyph, which gives way to the Source column.
 bool isRowFitted(int column)
 {
-    return column == Model::GlyphColumn || column == Model::FunctionColumn || column == Model::PositionColumn
-           || column == Model::LibraryColumn;
+    return column == Model::GlyphColumn
+           || std::find(std::begin(rowFittedColumns), std::end(rowFittedColumns), column) != std::end(rowFittedColumns);
 }
 
 } // namespace
@@ -596,9 +599,31 @@ QModelIndex OrqParallelStackView::hottestRow(bool visibleOnly) const
 
 void OrqParallelStackView::selectHottestFrame()
 {
+    if (m_model)
+        chooseHottest(hottestRow(true));
+}
+
+void OrqParallelStackView::openAtHottestFrame()
+{
     if (!m_model)
         return;
-    const QModelIndex best = hottestRow(true);
+    const QModelIndex best = hottestRow(false);
+    QVector<QModelIndex> above;
+    for (QModelIndex at = best.parent(); at.isValid(); at = at.parent())
+        above.prepend(at);
+    // Opened from the top as the user would open them, each row's own
+    // expansion below it runs; held as one expansion, none of them chooses
+    // a row. The rows opened hold no hotter one: it is the frame the
+    // search of the visible rows now finds.
+    ++m_expansionDepth;
+    for (const QModelIndex &row : qAsConst(above))
+        expand(row);
+    --m_expansionDepth;
+    chooseHottest(best);
+}
+
+void OrqParallelStackView::chooseHottest(const QModelIndex &best)
+{
     if (!best.isValid()) {
         selectionModel()->clear();
         return;
@@ -613,23 +638,6 @@ void OrqParallelStackView::selectHottestFrame()
     if (alreadyChosen)
         indexChosen(best);
     scrollTo(best, PositionAtCenter);
-}
-
-void OrqParallelStackView::revealHottestFrame()
-{
-    if (!m_model)
-        return;
-    const QModelIndex best = hottestRow(false);
-    QVector<QModelIndex> above;
-    for (QModelIndex at = best.parent(); at.isValid(); at = at.parent())
-        above.prepend(at);
-    // Opened from the top as the user would open them, each row's own
-    // expansion below it runs; held as one expansion, none of them chooses
-    // a row.
-    ++m_expansionDepth;
-    for (const QModelIndex &row : qAsConst(above))
-        expand(row);
-    --m_expansionDepth;
 }
 
 // ---- expansion --------------------------------------------------------------

@@ -67,9 +67,9 @@ public slots:
     // Selects and shows the visible row that spends the most time in code
     // with a source position.
     void selectHottestFrame();
-    // Opens the rows above the hottest frame of the whole tree, so that
-    // selectHottestFrame finds it; selects nothing.
-    void revealHottestFrame();
+    // Opens the rows above the hottest frame of the whole tree and selects
+    // it, as selectHottestFrame would once they are open.
+    void openAtHottestFrame();
     void setRelativeSampleCursor(int sampleIndex);
     void setDataScope(int scope);
     void showMpiColumn(bool show);
@@ -150,6 +150,8 @@ private:
     QModelIndex hottestRow(bool skipExternal, bool visibleOnly, double &bestScore) const;
     // Both passes: every candidate, then those not marked as external code.
     QModelIndex hottestRow(bool visibleOnly) const;
+    // Selects the row found, as a user would choose it; none when invalid.
+    void chooseHottest(const QModelIndex &best);
     QStringList exportRow(const QModelIndex &index, int depth, bool allColumns, bool csv) const;
     QList<int> exportColumns(bool allColumns) const;
 
