@@ -550,6 +550,10 @@ void MainGUI::autoSwitchProcess()
 
 void MainGUI::hideWelcomePage()
 {
+    // A new session leaves the start page: a return to it still due from
+    // the session before would cover the new one.
+    if (mRestartTimer)
+        mRestartTimer->stop();
     if (isWelcomePageShowing()) {
         if (MainWindow *window = shellWindow())
             window->restoreDocksAndToolBars();

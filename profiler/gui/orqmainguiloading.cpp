@@ -114,6 +114,11 @@ bool OrqMainGUI::openProfileFile(const QString &fileName)
         box.exec();
         return false;
     }
+    // The profile is what the window shows next: a return to the start
+    // page still due from a session that ended (waiting behind the file
+    // dialog, maybe) would close it as it opens.
+    if (mRestartTimer)
+        mRestartTimer->stop();
     if (mExploring)
         endExplorePhase(true);
     return mWorkflow && mWorkflow->loadProfileFile(fileName);

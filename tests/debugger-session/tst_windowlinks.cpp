@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -71,6 +72,7 @@ private slots:
     }
 
     void theEndOfASessionForgetsWhereBackLed();
+    void aSessionStartedAsTheLastOneEndsStaysInView();
     void aNewFileListChecksTheOpenViewsAgainstTheirPrograms();
     void aNewThreadListReplacesTheProcessMarks();
     void aNewConnectionReadsThePluginsThere();
@@ -115,6 +117,26 @@ void TestWindowLinks::theEndOfASessionForgetsWhereBackLed()
     QVERIFY(ShellFixture::goLive(m_gui));
     back->trigger();
     QVERIFY(!editors()->hasDocuments());
+}
+
+// An ended session sends the window back to the start page a second
+// later; a session started within that second is what the window shows,
+// then and after it.
+void TestWindowLinks::aSessionStartedAsTheLastOneEndsStaysInView()
+{
+    auto *due = m_gui->findChild<QTimer *>(QStringLiteral("RestartTimer"));
+    QVERIFY(due);
+    QVERIFY(ShellFixture::goLive(m_gui));
+    QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
+    QVERIFY(end && end->isEnabled());
+    end->trigger();
+    QVERIFY(ShellFixture::endSession(m_gui));
+    QVERIFY(due->isActive());
+
+    QVERIFY(ShellFixture::goLive(m_gui));
+    QVERIFY(!due->isActive());
+    QTest::qWait(due->interval() + 100);
+    QVERIFY(!m_gui->isWelcomePageShowing());
 }
 
 // A source file opened before its program's file list came is newer than

@@ -43,6 +43,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QImage>
 #include <QLabel>
@@ -106,6 +107,7 @@ private slots:
     void theLoadingPageCancels();
     void automaticSessionsAreTheProfilersOwn();
     void aProfileOpenedFromTheStartPageIsExplored();
+    void aProfileChosenWhileTheStartPageIsDueStaysOpen();
     void aFileThatDoesNotReadLeavesTheStartPage_data();
     void aFileThatDoesNotReadLeavesTheStartPage();
     void aConvertedLogIsWrittenAndOpened();
@@ -367,6 +369,42 @@ void TestOrqMainGUI::aProfileOpenedFromTheStartPageIsExplored()
     QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::OpenMpRegions]));
     QVERIFY(waitForSignals(exploring, 2));
     QCOMPARE(int(gui->selection()->viewMode()), int(OrqViewMode::OpenMPView));
+}
+
+void TestOrqMainGUI::aProfileChosenWhileTheStartPageIsDueStaysOpen()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    auto *due = gui->findChild<QTimer *>(QStringLiteral("RestartTimer"));
+    QAction *load = nullptr;
+    for (QAction *action : gui->mainWindow()->findChildren<QAction *>())
+        if (action->text() == QLatin1String("&Load Profile Data..."))
+            load = action;
+    QVERIFY(due);
+    QVERIFY(load);
+    // A run that ended without a profile goes back to the start page a
+    // second later, and waits while a dialog is open.
+    gui->killSession(true);
+    QVERIFY(due->isActive());
+    QVERIFY(load->isEnabled());
+    const QString path = m_profiles[TestProfiles::CpuOnly];
+    bool waited = false;
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        QTest::qWait(due->remainingTime() + 100);
+        waited = due->isActive();
+        answerFileDialog(dialog, path);
+    });
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QSignalSpy ended(gui, &OrqMainGUI::explorePhaseFinished);
+    load->trigger();
+    QVERIFY(waited);
+    // The profile chosen meanwhile is what the window shows now: the
+    // return to the start page is not still to come.
+    QVERIFY(!due->isActive());
+    QVERIFY(exploring.count() == 1 || waitForSignals(exploring));
+    QTest::qWait(due->interval() + 100);
+    QVERIFY(gui->isExploring());
+    QCOMPARE(ended.count(), 0);
 }
 
 void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()
