@@ -141,6 +141,28 @@ bool fileExists(const QString &path, int timeoutMs = 120000)
     return waitUntil([&] { return QFile::exists(path); }, timeoutMs);
 }
 
+// What a probe that has not ended is doing, thread by thread: its name,
+// state, kernel wait and the signals it blocks and has pending, as the
+// system shows them; then what the probe wrote to standard error.
+QString stuckProbeReport(QProcess &probe)
+{
+    QString report = QStringLiteral("The probe has not ended. Its threads:\n");
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(probe.processId());
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const auto read = [&](const char *name) {
+            QFile file(QStringLiteral("%1/%2/%3").arg(tasks, task, QLatin1String(name)));
+            return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
+        };
+        QStringList fields{task, read("comm"), QStringLiteral("wchan ") + read("wchan")};
+        for (const QString &line : read("status").split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("State:")) || line.startsWith(QLatin1String("SigBlk:"))
+                || line.startsWith(QLatin1String("SigPnd:")) || line.startsWith(QLatin1String("ShdPnd:")))
+                fields << line.simplified();
+        report += fields.join(QLatin1String(", ")) + QLatin1Char('\n');
+    }
+    return report + QStringLiteral("Its standard error:\n") + QString::fromLocal8Bit(probe.readAllStandardError());
+}
+
 } // namespace
 
 class TestStartupProgram : public QObject
@@ -718,7 +740,8 @@ void TestStartupProgram::signalOnEachKindOfThread()
     const QString backtrace = QDir(box.home()).filePath(QStringLiteral("bt.txt"));
     probe.setProcessEnvironment(box.environment(environment + QStringList{"KYR_BACKTRACE_FILE=" + backtrace}));
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crashprobe"), {mode});
-    QVERIFY(probe.waitForFinished(120000));
+    if (!probe.waitForFinished(120000))
+        QFAIL(qPrintable(stuckProbeReport(probe)));
     const QByteArray out = probe.readAllStandardOutput();
     const QByteArray err = probe.readAllStandardError();
     QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
