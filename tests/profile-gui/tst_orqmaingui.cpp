@@ -7,6 +7,7 @@
 // (truncated, cut short, not compressed, missing) give the loader's message
 // and leave the window on the start page.
 
+#include "../gui-main/shellfixture.h"
 #include "imagecolours.h"
 #include "orqguitesting.h"
 #include "testprofiles.h"
@@ -376,10 +377,7 @@ void TestOrqMainGUI::aProfileChosenWhileTheStartPageIsDueStaysOpen()
     OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
     QVERIFY(gui);
     auto *due = gui->findChild<QTimer *>(QStringLiteral("RestartTimer"));
-    QAction *load = nullptr;
-    for (QAction *action : gui->mainWindow()->findChildren<QAction *>())
-        if (action->text() == QLatin1String("&Load Profile Data..."))
-            load = action;
+    QAction *load = ShellFixture::windowAction(gui, QStringLiteral("&Load Profile Data..."));
     QVERIFY(due);
     QVERIFY(load);
     // A run that ended without a profile goes back to the start page a
