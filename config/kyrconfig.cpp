@@ -794,19 +794,18 @@ int KyrConfig::effectiveNumProcesses()
 void KyrConfig::addExtraArgument(const QString &argument)
 {
     if (!argument.isEmpty())
-        m_extraArguments.append(argument);
+        setPreloadLibraries(preloadLibraries() + QStringList{argument});
 }
 
 void KyrConfig::addExtraMpiArgument(const QString &argument)
 {
     if (!argument.isEmpty())
-        m_extraMpiArguments.append(argument);
+        setPreloadCompanions(preloadCompanions() + QStringList{argument});
 }
 
 void KyrConfig::clearExtraArguments()
 {
-    m_extraArguments.clear();
-    m_extraMpiArguments.clear();
+    clearPreloads();
 }
 
 void KyrConfig::addCommandLinePoint(int kind, const QString &text)

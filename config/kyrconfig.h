@@ -211,10 +211,12 @@ public:
     bool isMultiProcessLaunch();
     int effectiveNumProcesses();
 
-    // The extra launch arguments and extra MPI launcher arguments of one
-    // session; empty texts are not added.
-    QStringList extraArguments() const { return m_extraArguments; }
-    QStringList extraMpiArguments() const { return m_extraMpiArguments; }
+    // The extra launch arguments of one session and their companion list,
+    // kept in the launch part (its preload libraries and their companions)
+    // so that they travel to the launch side with it; empty texts are not
+    // added.
+    QStringList extraArguments() const { return preloadLibraries(); }
+    QStringList extraMpiArguments() const { return preloadCompanions(); }
     void addExtraArgument(const QString &argument);
     void addExtraMpiArgument(const QString &argument);
     void clearExtraArguments();
@@ -656,8 +658,6 @@ private:
 
     QMap<int, QStringList> m_startupLocations;
     QStringList m_startupExpressions;
-    QStringList m_extraArguments;
-    QStringList m_extraMpiArguments;
     BackedUpEntries m_backedUpEntries;
 
     ConfigFileDescriptor m_inMemoryDescriptor;

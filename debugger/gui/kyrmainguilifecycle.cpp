@@ -47,6 +47,7 @@
 #include "gui/sourceviews/editormanager.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
+#include "portal/systeminfo.h"
 #include "profiler/data/metricdefinitions.h"
 
 #include <QComboBox>
@@ -152,12 +153,15 @@ void KyrMainGUI::configureLaunch()
         MainGUI::configureLaunch();
         return;
     }
+    // The extra arguments travel in the launch part of the configuration:
+    // the memory debugger's library (its setting names the library's base),
+    // then the preloads of the plug-ins ticked in the Run dialog. Empty
+    // texts are not added.
     config->clearExtraArguments();
-    if (memoryDebuggingActive()) {
-        const QString preload = config->memoryDebuggingPreload();
-        if (!preload.isEmpty())
-            config->addExtraArgument(preload);
-    }
+    if (memoryDebuggingActive())
+        config->addExtraArgument(SystemInfo::sharedLibraryName(config->memoryDebuggingPreload()));
+    if (const auto *run = qobject_cast<KyrRun *>(mRunDialog))
+        config->addExtraArgument(run->pluginPreloadLibraries());
     if (mOrqPreloads)
         mOrqPreloads->prepareLaunch(true, true);
 }
