@@ -85,7 +85,8 @@ void KyrMainGUI::createCPCActor()
 {
     auto *actor = new CPCActor(mainWindow());
     mCPCActor.reset(actor);
-    actor->setIdleWatcher(idleWatcher());
+    // Each session makes its own watcher, after the window is built.
+    actor->setIdleWatcherSource([this] { return idleWatcher(); });
     connect(actor, &CPCActor::launchAssistant, this, qOverload<const QString &>(&MainGUI::launchAssistant));
     KyrCPCWidget *window = actor->widget();
     connect(this, &MainGUI::sessionStartupComplete, window, &KyrCPCWidget::enableInteraction);

@@ -591,9 +591,10 @@ void CPCActor::assignNewRanks(QString *errorText)
             *errorText = QStringLiteral("not all processes are paused");
         return;
     }
-    if (m_idleWatcher)
-        m_idleWatcher->updateNow();
-    if (!m_idleWatcher || m_idleWatcher->isIdle()) {
+    IdleWatcher *watcher = idleWatcher();
+    if (watcher)
+        watcher->updateNow();
+    if (!watcher || watcher->isIdle()) {
         system->assignNewRanks(m_expression, map);
         m_window->useAsRankAction()->setToolTip(
             tr("%1 is already using the values below to label each process.").arg(MorvaneTool::currentProductName()));
@@ -614,7 +615,6 @@ void CPCActor::assignNewRanks(QString *errorText)
             guard->deleteLater();
         idleTimeout();
     });
-    IdleWatcher *watcher = m_idleWatcher;
     connect(watcher, &IdleWatcher::idle, timer, &QObject::deleteLater);
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = connect(watcher, &IdleWatcher::idle, this, [this, once] {
@@ -625,6 +625,12 @@ void CPCActor::assignNewRanks(QString *errorText)
     });
     m_window->setBusy(true, true);
     timer->start();
+}
+
+void CPCActor::setIdleWatcher(IdleWatcher *watcher)
+{
+    const QPointer<IdleWatcher> fixed(watcher);
+    m_idleWatcherSource = [fixed] { return fixed.data(); };
 }
 
 void CPCActor::idleTimeout()

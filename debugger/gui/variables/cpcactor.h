@@ -27,6 +27,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CPCItemModel;
 class CPCSortFilterProxyModel;
 class QMenu;
@@ -59,8 +61,11 @@ public:
     QMenu *rowMenu() const { return m_rowMenu; }
     // The slot that runs when the next page arrives, or empty.
     QByteArray pendingOperation() const { return m_pending; }
-    // The session's idle watcher, which relabelling waits on.
-    void setIdleWatcher(IdleWatcher *watcher) { m_idleWatcher = watcher; }
+    // The session's idle watcher, which relabelling waits on: a fixed one,
+    // or where to find it when relabelling asks (each session makes its own).
+    void setIdleWatcher(IdleWatcher *watcher);
+    void setIdleWatcherSource(std::function<IdleWatcher *()> source) { m_idleWatcherSource = std::move(source); }
+    IdleWatcher *idleWatcher() const { return m_idleWatcherSource ? m_idleWatcherSource() : nullptr; }
 
     // The value groups of one answer's first value: with pointer locations
     // one row per location (in ascending order) and value, otherwise one
@@ -135,5 +140,5 @@ private:
     int m_threadRequestCount = 0;
     int m_sampleDivisor = 10;
     int m_estimatedRowCount = 1;
-    QPointer<IdleWatcher> m_idleWatcher;
+    std::function<IdleWatcher *()> m_idleWatcherSource;
 };
