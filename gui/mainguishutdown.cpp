@@ -364,6 +364,14 @@ void MainGUI::showShutdownProgressDialog(ShutdownProgress *progress)
             &ShutdownProgressDialog::setTerminateEnabled);
     connect(progress, &ShutdownProgress::stepsCompleted, dialog, &ShutdownProgressDialog::showStepsCompleted);
     connect(progress, &ShutdownProgress::done, dialog, qOverload<>(&ShutdownProgressDialog::done));
+    // A launch side that misses its bound ends the session without it; the
+    // user is told why the dialog closed and what may still run. The box
+    // does not wait: the session's end goes on behind it.
+    connect(progress, &ShutdownProgress::timedOut, this, [this](const QString &message) {
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("End Session"), message, QMessageBox::Ok, mainWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
     // The launch side learns that the dialog has gone, and is asked to end
     // the launcher when the user presses Terminate.
     const QPointer<LaunchContext> context = progress->context();
