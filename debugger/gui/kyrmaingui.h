@@ -555,6 +555,7 @@ protected:
     void createDefaultGroups();
     void enableSessionDocks(bool enabled);
     void clearSessionViews();
+    void markDockHidden(QDockWidget *dock);
 
     // The widget that had the keyboard focus when the last raw reply came.
     QPointer<QWidget> mStopFocusWidget;

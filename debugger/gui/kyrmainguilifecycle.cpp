@@ -28,6 +28,7 @@
 #include "debugger/gui/logbook/tracepointlogview.h"
 #include "debugger/gui/processes/kyrprocessdetails.h"
 #include "debugger/gui/stacks/stackargslistview.h"
+#include "debugger/gui/variables/fortranmodulespane.h"
 #include "debugger/gui/variables/kyrcurrentlineview.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
@@ -41,6 +42,7 @@
 #include "debugger/model/vsystem2.h"
 #include "gui/featuredockwidget.h"
 #include "gui/logbookevent.h"
+#include "gui/mainwindow.h"
 #include "gui/morphable.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
@@ -50,6 +52,7 @@
 #include "profiler/data/metricdefinitions.h"
 
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -334,6 +337,17 @@ void KyrMainGUI::cleanupSession()
     }
 }
 
+// Through the main window, which keeps the wish for its layout.
+void KyrMainGUI::markDockHidden(QDockWidget *dock)
+{
+    if (!dock)
+        return;
+    if (MainWindow *window = shellWindow())
+        window->setWidgetVisible(dock, false);
+    else
+        dock->setVisible(false);
+}
+
 // The docks and views that hold the ended session's state are emptied and
 // disabled.
 void KyrMainGUI::clearSessionViews()
@@ -346,6 +360,8 @@ void KyrMainGUI::clearSessionViews()
     if (mMessageQueueDialog)
         mMessageQueueDialog->hide();
     views->setControlsEnabled(false);
+    if (auto *gpuThreads = qobject_cast<QDockWidget *>(gpuThreadDockWidget()))
+        markDockHidden(gpuThreads);
     views->clearStacks();
     if (mParallelStackViewDock)
         mParallelStackViewDock->setEnabled(false);
@@ -355,6 +371,13 @@ void KyrMainGUI::clearSessionViews()
     for (const QPointer<QWidget> &window : qAsConst(mMemoryStatisticsWindows))
         delete window.data();
     mMemoryStatisticsWindows.clear();
+    // The next session's modules are its own; their dock shows again when
+    // it finds some.
+    if (mFortranModulesPane) {
+        mFortranModulesPane->clear();
+        mFortranModulesAvailable = false;
+        markDockHidden(mModulesDock);
+    }
     if (mStackArgsView) {
         mStackArgsView->clear();
         if (mStackDock)

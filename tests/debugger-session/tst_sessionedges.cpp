@@ -1,0 +1,118 @@
+// The debugger's window at the edges of a session, over the scripted launch
+// side: what a session's end leaves for the next one (the Fortran modules
+// and their dock, the GPU threads dock, the assembly viewer's variable
+// list), a saved file's breakpoints, and what a later thread list does (the
+// open stop box names the thread; a process paused by an interrupt shows
+// the GPU threads of a range with a source, and the backend follows).
+
+#include "../gui-main/shellfixture.h"
+#include "../gui-main/shellsession.h"
+#include "modelsession.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/control/signalmessagebox.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/processes/focuscontrol.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/variables/fortranmodulespane.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/featuredockwidget.h"
+#include "gui/mainwindow.h"
+#include "gui/morphable.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
+#include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/kyrcodeeditor.h"
+#include "gui/vcs/kyrversioncontrolmanager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+class TestSessionEdges : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<TemporaryHome>();
+        m_config = ShellFixture::prepareScriptedSession(m_home->path());
+    }
+    void init()
+    {
+        m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
+        QVERIFY(m_gui);
+        QVERIFY(m_gui->groupDockWindow());
+    }
+    void cleanup()
+    {
+        // The stop reports left open.
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                box->done(QMessageBox::Ok);
+        QVERIFY(ShellFixture::closeWindow(m_gui));
+        ModelSession::settle();
+    }
+
+    void theEndOfASessionTakesItsModulesAndGpuThreadsAway();
+
+private:
+    EditorManager *editors() const { return m_gui->editorManager(); }
+    MainWindow *window() const { return qobject_cast<MainWindow *>(m_gui->mainWindow()); }
+    bool endSession()
+    {
+        m_gui->killSession(false);
+        return ShellFixture::endSession(m_gui);
+    }
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    KyrMainGUI *m_gui = nullptr;
+};
+
+// A session found Fortran modules and showed them, and the GPU threads dock
+// was shown: once it ends the pane is empty, the window no longer knows of
+// modules and both docks are marked hidden, so the next session shows
+// neither until it finds its own.
+void TestSessionEdges::theEndOfASessionTakesItsModulesAndGpuThreadsAway()
+{
+    QVERIFY(window());
+    QVERIFY(ShellFixture::goLive(m_gui, {{QStringLiteral("get modules"), QStringLiteral("modules-two.xml")}}));
+    FortranModulesPane *pane = m_gui->fortranModulesPane();
+    QVERIFY(pane);
+    auto *gpuThreads = qobject_cast<QDockWidget *>(m_gui->gpuThreadDockWidget());
+    QVERIFY(gpuThreads);
+    QVERIFY(waitUntil([] { return VProcess::current() && VProcess::current()->isPaused(); }, 10000));
+    pane->rescanModules();
+    QTRY_COMPARE_WITH_TIMEOUT(pane->moduleCount(), 2, 10000);
+    QVERIFY(m_gui->fortranModulesAvailable());
+    QVERIFY(window()->wantedVisibility(m_gui->modulesDock()));
+    window()->setWidgetVisible(gpuThreads, true);
+    QVERIFY(window()->wantedVisibility(gpuThreads));
+
+    QVERIFY(endSession());
+    QCOMPARE(pane->moduleCount(), 0);
+    QCOMPARE(pane->tree()->topLevelItemCount(), 0);
+    QVERIFY(!m_gui->fortranModulesAvailable());
+    QVERIFY(!window()->wantedVisibility(m_gui->modulesDock()));
+    QVERIFY(!window()->wantedVisibility(gpuThreads));
+
+    QVERIFY(ShellFixture::goLive(m_gui));
+    QVERIFY(!m_gui->fortranModulesAvailable());
+    QVERIFY(!window()->wantedVisibility(m_gui->modulesDock()));
+}
+
+CORVETH_TEST_MAIN(TestSessionEdges)
+#include "tst_sessionedges.moc"
