@@ -673,6 +673,9 @@ public slots:
     void raiseDefaultDocks() override;
     QString selectedExpression(QWidget *widget) override;
     bool onMainWindowAboutToClose() override;
+    // The breakpoints of the saved file keep the lines the editor moved
+    // them to.
+    void onFileSaved(const QString &fileName) override;
     void onDoneTraceChanges();
     // The answer to the session's entry-point request: the file that holds
     // the program's entry point, for the project files index.

@@ -67,6 +67,7 @@ private slots:
     }
 
     void theEndOfASessionTakesItsModulesAndGpuThreadsAway();
+    void savingAFileKeepsTheLinesItsBreakpointsMovedTo();
 
 private:
     EditorManager *editors() const { return m_gui->editorManager(); }
@@ -112,6 +113,33 @@ void TestSessionEdges::theEndOfASessionTakesItsModulesAndGpuThreadsAway()
     QVERIFY(ShellFixture::goLive(m_gui));
     QVERIFY(!m_gui->fortranModulesAvailable());
     QVERIFY(!window()->wantedVisibility(m_gui->modulesDock()));
+}
+
+// A line typed above a breakpoint moves its mark; saving the file makes the
+// moved line the breakpoint's own, which the session file then keeps.
+void TestSessionEdges::savingAFileKeepsTheLinesItsBreakpointsMovedTo()
+{
+    const QString source = m_home->path() + QStringLiteral("/moved.c");
+    QVERIFY(writeFile(source, "int a;\nint b;\nint c;\nint d;\n"));
+    QVERIFY(ShellFixture::goLive(
+        m_gui, {{QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml")}}));
+    m_gui->jumpTo(source, 1, 0, false);
+    auto *view = qobject_cast<KyrCodeEditor *>(editors()->getActiveEditor());
+    QVERIFY(view);
+    QCOMPARE(view->getLocalPath(), source);
+    BreakpointModel *model = m_gui->breakpointModel();
+    m_gui->breakAtLine(3, source);
+    QCOMPARE(model->breakpointsInFile(source).size(), 1);
+    Breakpoint *breakpoint = model->breakpointsInFile(source).first();
+
+    view->editFile(1, 0, QStringLiteral("int z;\n"));
+    QCOMPARE(breakpoint->editedLine(), 4);
+    QCOMPARE(breakpoint->savedLine(), 0);
+    QVERIFY(editors()->mSaveAction->isEnabled());
+    editors()->mSaveAction->trigger();
+    QCOMPARE(QFileInfo(source).size(), qint64(QByteArray("int z;\nint a;\nint b;\nint c;\nint d;\n").size()));
+    QCOMPARE(breakpoint->savedLine(), 4);
+    QVERIFY2(model->saveToString().contains(QLatin1String("line=\"4\"")), qPrintable(model->saveToString()));
 }
 
 CORVETH_TEST_MAIN(TestSessionEdges)
