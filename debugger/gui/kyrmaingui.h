@@ -555,6 +555,7 @@ protected:
     void createDefaultGroups();
     void enableSessionDocks(bool enabled);
     void clearSessionViews();
+    void dropSessionVariables();
     void markDockHidden(QDockWidget *dock);
 
     // The widget that had the keyboard focus when the last raw reply came.

@@ -46,6 +46,8 @@
 #include "gui/morphable.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
+#include "gui/sourceviews/assemblyviewer.h"
+#include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
@@ -315,8 +317,7 @@ void KyrMainGUI::cleanupSession()
     delete mMemoryDebugger;
     mMemoryDebugger = nullptr;
     clearSessionDocuments();
-    qDeleteAll(mVariablesPerLine);
-    mVariablesPerLine.clear();
+    dropSessionVariables();
     clearSessionViews();
     // The next session names its own message-queue library.
     if (KyrMessageQueueSystem *queues = messageQueueSystem())
@@ -335,6 +336,20 @@ void KyrMainGUI::cleanupSession()
         std::fprintf(stderr, "\nOffline log written to: '%s'\n\n", path.toLocal8Bit().constData());
         std::fflush(stderr);
     }
+}
+
+// The per-file variable lists go with the session's files. The assembly
+// viewer lives as long as the window and reads its list in every session:
+// that one stays.
+void KyrMainGUI::dropSessionVariables()
+{
+    VariablesPerLine *kept = mAssemblyViewer ? mAssemblyViewer->variablesPerLine() : nullptr;
+    for (VariablesPerLine *variables : qAsConst(mVariablesPerLine))
+        if (variables != kept)
+            delete variables;
+    mVariablesPerLine.clear();
+    if (kept)
+        mVariablesPerLine.insert(CodeEditor::disassemblyDocument(), kept);
 }
 
 // Through the main window, which keeps the wish for its layout.

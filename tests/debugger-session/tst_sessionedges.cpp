@@ -40,6 +40,18 @@
 
 using namespace TestSupport;
 
+namespace {
+
+QAction *controlAction(KyrMainGUI *gui, const char *name)
+{
+    for (QAction *action : gui->groupDockWindow()->controlActions())
+        if (action && action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
 class TestSessionEdges : public QObject
 {
     Q_OBJECT
@@ -68,6 +80,7 @@ private slots:
 
     void theEndOfASessionTakesItsModulesAndGpuThreadsAway();
     void savingAFileKeepsTheLinesItsBreakpointsMovedTo();
+    void theAssemblyViewerReadsALiveListInTheNextSession();
 
 private:
     EditorManager *editors() const { return m_gui->editorManager(); }
@@ -140,6 +153,38 @@ void TestSessionEdges::savingAFileKeepsTheLinesItsBreakpointsMovedTo()
     QCOMPARE(QFileInfo(source).size(), qint64(QByteArray("int z;\nint a;\nint b;\nint c;\nint d;\n").size()));
     QCOMPARE(breakpoint->savedLine(), 4);
     QVERIFY2(model->saveToString().contains(QLatin1String("line=\"4\"")), qPrintable(model->saveToString()));
+}
+
+// The assembly viewer lives as long as the window. Across two sessions in
+// assembly mode, the variable list it reads in the second is the one the
+// window keeps for the disassembly document, not one the first session's
+// end freed.
+void TestSessionEdges::theAssemblyViewerReadsALiveListInTheNextSession()
+{
+    auto *versionControl = qobject_cast<KyrVersionControlManager *>(m_gui->versionControlManager());
+    QVERIFY(versionControl && versionControl->variablesPerLine());
+    const QString disassembly = QStringLiteral("Disassembly");
+    KyrCodeEditor *viewer = nullptr;
+    for (int session = 1; session <= 2; ++session) {
+        QVERIFY(ShellFixture::goLive(m_gui, {{QStringLiteral("get files"), QStringLiteral("files-solver.xml")}}));
+        QAction *assembly = controlAction(m_gui, "assemblymode");
+        QVERIFY(assembly);
+        QVERIFY(waitUntil([assembly] { return assembly->isEnabled(); }, 10000));
+        assembly->trigger();
+        QVERIFY(assembly->isChecked());
+        auto *shown = qobject_cast<KyrCodeEditor *>(editors()->codeViewContainer()->editorForPath(disassembly));
+        QVERIFY(shown);
+        if (viewer)
+            QCOMPARE(shown, viewer);
+        viewer = shown;
+        QVERIFY(viewer->variablesPerLine());
+        // Read through the viewer's own pointer first: a freed list shows
+        // here under the address sanitizer.
+        QCOMPARE(viewer->variablesPerLine()->size(), 0);
+        QCOMPARE(viewer->variablesPerLine(), versionControl->variablesPerLine()->value(disassembly));
+        QVERIFY(viewer->variablesOnLines(true, 1, 3).isEmpty());
+        QVERIFY(endSession());
+    }
 }
 
 CORVETH_TEST_MAIN(TestSessionEdges)
