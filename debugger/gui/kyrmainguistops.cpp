@@ -555,4 +555,6 @@ void KyrMainGUI::receiveThreads(VProcess *process, ThreadsResponse *threads, boo
         mStopFocusWidget->setFocus(Qt::OtherFocusReason);
         mStopFocusWidget = nullptr;
     }
+    // The open stop boxes of the process name its thread now.
+    SignalMessageBox::processUpdated(process);
 }

@@ -80,6 +80,7 @@ private slots:
 
     void theEndOfASessionTakesItsModulesAndGpuThreadsAway();
     void savingAFileKeepsTheLinesItsBreakpointsMovedTo();
+    void aStopBoxNamesTheThreadOnceTheThreadListCame();
     void theAssemblyViewerReadsALiveListInTheNextSession();
 
 private:
@@ -153,6 +154,38 @@ void TestSessionEdges::savingAFileKeepsTheLinesItsBreakpointsMovedTo()
     QCOMPARE(QFileInfo(source).size(), qint64(QByteArray("int z;\nint a;\nint b;\nint c;\nint d;\n").size()));
     QCOMPARE(breakpoint->savedLine(), 4);
     QVERIFY2(model->saveToString().contains(QLatin1String("line=\"4\"")), qPrintable(model->saveToString()));
+}
+
+// In process focus the stop box of one process names the thread that
+// received the signal, by the name the process's thread list, asked for
+// after the stop, tells.
+void TestSessionEdges::aStopBoxNamesTheThreadOnceTheThreadListCame()
+{
+    QVERIFY(ShellFixture::goLive(m_gui, {{QStringLiteral("get files"), QStringLiteral("files-solver.xml")}}));
+    ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+    auto *process = m_gui->groupDockWindow()->focusControl()->findChild<QRadioButton *>(
+        QStringLiteral("processRadioButton"));
+    QVERIFY(process);
+    // The controls open with the session's file list.
+    QVERIFY(waitUntil([process] { return process->isEnabled(); }, 10000));
+    process->click();
+    QCOMPARE(Morphable::focusMode(), int(Morphable::ProcessFocus));
+    QVERIFY(VProcess::current());
+    const int rank = VProcess::current()->rank();
+
+    far->answer(QStringLiteral("get threads"), QStringLiteral("threads-in-work.xml"));
+    far->playText(QStringLiteral("<response name=\"stop\" command=\"play\" uid=\"-1\" nodes=\"%1\">"
+                                 "<response name=\"status\"><parameter name=\"state\" type=\"int\">3</parameter>"
+                                 "<parameter name=\"signal\" type=\"QString\">SIGCHLD</parameter>"
+                                 "<parameter name=\"thread\" type=\"int\">1</parameter></response></response>")
+                      .arg(rank));
+    QVERIFY(waitUntil([] { return !SignalMessageBox::queuedBoxes().isEmpty(); }, 10000));
+    SignalMessageBox *box = SignalMessageBox::queuedBoxes().first();
+    QCOMPARE(box->thread(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(VProcess::current()->hasValidThreads(), 10000);
+    const QString header = QStringLiteral("<p>Process %1: <br><br>").arg(rank);
+    QTRY_VERIFY2_WITH_TIMEOUT(box->text().startsWith(header + QLatin1String("Thread 1 ")), qPrintable(box->text()),
+                              10000);
 }
 
 // The assembly viewer lives as long as the window. Across two sessions in
