@@ -50,6 +50,16 @@ QAction *controlAction(KyrMainGUI *gui, const char *name)
     return nullptr;
 }
 
+// The commands of that name the far side received, each described.
+QStringList sentCommands(const ScriptedLSystem2Impl *far, const QString &name)
+{
+    QStringList described;
+    for (const SentText &sent : far->sent)
+        if (sent.name == name)
+            described << ModelSession::describe(sent.text);
+    return described;
+}
+
 } // namespace
 
 class TestSessionEdges : public QObject
@@ -81,6 +91,8 @@ private slots:
     void theEndOfASessionTakesItsModulesAndGpuThreadsAway();
     void savingAFileKeepsTheLinesItsBreakpointsMovedTo();
     void aStopBoxNamesTheThreadOnceTheThreadListCame();
+    void anInterruptShowsTheGpuRangeWithASource_data();
+    void anInterruptShowsTheGpuRangeWithASource();
     void theAssemblyViewerReadsALiveListInTheNextSession();
 
 private:
@@ -186,6 +198,45 @@ void TestSessionEdges::aStopBoxNamesTheThreadOnceTheThreadListCame()
     const QString header = QStringLiteral("<p>Process %1: <br><br>").arg(rank);
     QTRY_VERIFY2_WITH_TIMEOUT(box->text().startsWith(header + QLatin1String("Thread 1 ")), qPrintable(box->text()),
                               10000);
+}
+
+void TestSessionEdges::anInterruptShowsTheGpuRangeWithASource_data()
+{
+    QTest::addColumn<QString>("threads");
+    QTest::addColumn<QString>("gpuThread");
+    // The range of the current GPU thread has the source: that thread.
+    QTest::newRow("the current range") << "threads-gpu-current-range-local.xml" << "tx=3";
+    // Only another range has one: its first GPU thread.
+    QTest::newRow("another range") << "threads-gpu-other-range-local.xml" << "tx=16";
+}
+
+// Paused by an interrupt in a kernel, the process shows the first GPU
+// thread range with a local source: the code view opens it and the backend
+// is told which GPU thread that is.
+void TestSessionEdges::anInterruptShowsTheGpuRangeWithASource()
+{
+    QFETCH(QString, threads);
+    QFETCH(QString, gpuThread);
+    QVERIFY(ShellFixture::goLive(m_gui));
+    ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+    QVERIFY(VProcess::current());
+    const int rank = VProcess::current()->rank();
+    far->answer(QStringLiteral("get threads"), threads);
+    far->answer(QStringLiteral("set gpu thread"), QStringLiteral("set-cuda-thread-changed.xml"));
+    far->play(QStringLiteral("stop-interrupted.xml"), -1, QString::number(rank));
+
+    const QString solver = QStringLiteral(CORVETH_FIXTURES_DIR "/debugger-model/sources/solver.c");
+    QTRY_VERIFY_WITH_TIMEOUT(editors()->getActiveEditor()
+                                 && QFileInfo(editors()->getActiveEditor()->getLocalPath()) == QFileInfo(solver),
+                             10000);
+    QCOMPARE(editors()->getActiveEditor()->getLine(), 4);
+    QCOMPARE(VProcess::current()->currentThreadIndex(), 1);
+    const QStringList sent = sentCommands(far, QStringLiteral("set gpu thread"));
+    QCOMPARE(sent.size(), 1);
+    QVERIFY2(sent.first().startsWith(QStringLiteral("set gpu thread debugger %1 ").arg(rank)), qPrintable(sent.first()));
+    for (const QString &part : {QStringLiteral("kernel=saxpy"), QStringLiteral("bx=1"), QStringLiteral("by=0"),
+                                gpuThread, QStringLiteral("tz=0")})
+        QVERIFY2(sent.first().contains(part), qPrintable(sent.first()));
 }
 
 // The assembly viewer lives as long as the window. Across two sessions in
