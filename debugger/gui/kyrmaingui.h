@@ -555,6 +555,8 @@ protected:
     void createDefaultGroups();
     void enableSessionDocks(bool enabled);
     void clearSessionViews();
+    void dropSessionVariables();
+    void markDockHidden(QDockWidget *dock);
 
     // The widget that had the keyboard focus when the last raw reply came.
     QPointer<QWidget> mStopFocusWidget;
@@ -672,6 +674,9 @@ public slots:
     void raiseDefaultDocks() override;
     QString selectedExpression(QWidget *widget) override;
     bool onMainWindowAboutToClose() override;
+    // The breakpoints of the saved file keep the lines the editor moved
+    // them to.
+    void onFileSaved(const QString &fileName) override;
     void onDoneTraceChanges();
     // The answer to the session's entry-point request: the file that holds
     // the program's entry point, for the project files index.

@@ -28,6 +28,7 @@
 #include "debugger/gui/logbook/tracepointlogview.h"
 #include "debugger/gui/processes/kyrprocessdetails.h"
 #include "debugger/gui/stacks/stackargslistview.h"
+#include "debugger/gui/variables/fortranmodulespane.h"
 #include "debugger/gui/variables/kyrcurrentlineview.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
 #include "debugger/gui/variables/kyrlocalsview.h"
@@ -41,9 +42,12 @@
 #include "debugger/model/vsystem2.h"
 #include "gui/featuredockwidget.h"
 #include "gui/logbookevent.h"
+#include "gui/mainwindow.h"
 #include "gui/morphable.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
+#include "gui/sourceviews/assemblyviewer.h"
+#include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
@@ -51,6 +55,7 @@
 #include "profiler/data/metricdefinitions.h"
 
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -316,8 +321,7 @@ void KyrMainGUI::cleanupSession()
     delete mMemoryDebugger;
     mMemoryDebugger = nullptr;
     clearSessionDocuments();
-    qDeleteAll(mVariablesPerLine);
-    mVariablesPerLine.clear();
+    dropSessionVariables();
     clearSessionViews();
     // The next session names its own message-queue library.
     if (KyrMessageQueueSystem *queues = messageQueueSystem())
@@ -338,6 +342,31 @@ void KyrMainGUI::cleanupSession()
     }
 }
 
+// The per-file variable lists go with the session's files. The assembly
+// viewer lives as long as the window and reads its list in every session:
+// that one stays.
+void KyrMainGUI::dropSessionVariables()
+{
+    VariablesPerLine *kept = mAssemblyViewer ? mAssemblyViewer->variablesPerLine() : nullptr;
+    for (VariablesPerLine *variables : qAsConst(mVariablesPerLine))
+        if (variables != kept)
+            delete variables;
+    mVariablesPerLine.clear();
+    if (kept)
+        mVariablesPerLine.insert(CodeEditor::disassemblyDocument(), kept);
+}
+
+// Through the main window, which keeps the wish for its layout.
+void KyrMainGUI::markDockHidden(QDockWidget *dock)
+{
+    if (!dock)
+        return;
+    if (MainWindow *window = shellWindow())
+        window->setWidgetVisible(dock, false);
+    else
+        dock->setVisible(false);
+}
+
 // The docks and views that hold the ended session's state are emptied and
 // disabled.
 void KyrMainGUI::clearSessionViews()
@@ -350,6 +379,8 @@ void KyrMainGUI::clearSessionViews()
     if (mMessageQueueDialog)
         mMessageQueueDialog->hide();
     views->setControlsEnabled(false);
+    if (auto *gpuThreads = qobject_cast<QDockWidget *>(gpuThreadDockWidget()))
+        markDockHidden(gpuThreads);
     views->clearStacks();
     if (mParallelStackViewDock)
         mParallelStackViewDock->setEnabled(false);
@@ -359,6 +390,13 @@ void KyrMainGUI::clearSessionViews()
     for (const QPointer<QWidget> &window : qAsConst(mMemoryStatisticsWindows))
         delete window.data();
     mMemoryStatisticsWindows.clear();
+    // The next session's modules are its own; their dock shows again when
+    // it finds some.
+    if (mFortranModulesPane) {
+        mFortranModulesPane->clear();
+        mFortranModulesAvailable = false;
+        markDockHidden(mModulesDock);
+    }
     if (mStackArgsView) {
         mStackArgsView->clear();
         if (mStackDock)

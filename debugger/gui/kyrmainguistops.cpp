@@ -21,6 +21,7 @@
 #include "debugger/gui/gpu/gpudeviceview.h"
 #include "debugger/gui/gpu/gputhreadwidget.h"
 #include "debugger/gui/kyrsessionviews.h"
+#include "debugger/model/action.h"
 #include "debugger/model/vmaster.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
@@ -35,6 +36,7 @@
 #include "gui/sourceviews/kyrcodeeditor.h"
 #include "libs/util-gui/qqueuedmessagebox.h"
 #include "protocol/replies/filesresponse.h"
+#include "protocol/replies/gputhreadsresponse.h"
 #include "protocol/replies/positionresponse.h"
 #include "protocol/replies/rawoutputresponse.h"
 #include "protocol/replies/signalresponse.h"
@@ -47,6 +49,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 
 namespace {
@@ -433,7 +436,41 @@ struct FrameChoice
     int line = -1;
     int thread = -1;
     int frame = -1;
+    // For a GPU thread's range: the kernel and the GPU thread that stands
+    // for the range (the current one in the range that holds it, else the
+    // range's first).
+    QString kernel;
+    GpuThreadIdx gpuThread;
 };
+
+// One stack of a thread that the search looks at.
+struct SearchedStack
+{
+    const StackResponse *stack = nullptr;
+    // Whether it is the thread's current stack (for a GPU thread, the
+    // range holding its current GPU thread).
+    bool current = true;
+    QString kernel;
+    GpuThreadIdx gpuThread;
+};
+
+// A CPU thread's stack, or a GPU thread's stack of each of its ranges in
+// order (none while its GPU threads part is inactive).
+QVector<SearchedStack> searchedStacks(const ThreadResponse *thread)
+{
+    const GpuThreadsResponse *gpu = thread->gpuThreads();
+    if (!gpu)
+        return {SearchedStack{thread->stack(), true, QString(), GpuThreadIdx()}};
+    QVector<SearchedStack> stacks;
+    if (!gpu->isActive())
+        return stacks;
+    const QString kernel = gpu->kernel() ? gpu->kernel()->function() : QString();
+    for (const GpuThreadRange &range : gpu->ranges()) {
+        const bool holdsCurrent = range.contains(gpu->current(), gpu->dimensions());
+        stacks.append({range.stack(), holdsCurrent, kernel, holdsCurrent ? gpu->current() : range.low()});
+    }
+    return stacks;
+}
 
 bool probeFrame(ProjectFilesIndex *index, const PositionResponse *frame)
 {
@@ -461,7 +498,10 @@ bool findCandidate(ProjectFilesIndex *index, VProcess *process, int thread, cons
         order << i;
     for (int i : order) {
         if (probeFrame(index, frames.at(i))) {
-            *choice = {frames.at(i)->file(), frames.at(i)->line(), thread, i};
+            choice->file = frames.at(i)->file();
+            choice->line = frames.at(i)->line();
+            choice->thread = thread;
+            choice->frame = i;
             return true;
         }
     }
@@ -501,22 +541,30 @@ void KyrMainGUI::chooseThreadAndFrame(VProcess *process, ThreadsResponse *thread
     bool otherFound = false;
     if (allowFrameAdjust && process->isInterrupted()) {
         for (int i = 0; i < threads->count() && !found; ++i) {
-            const bool isCurrent = i == threads->currentIndex();
-            if (otherFound && !isCurrent)
+            const bool isCurrentThread = i == threads->currentIndex();
+            if (otherFound && !isCurrentThread)
                 continue;
             ThreadResponse *thread = threads->at(i);
-            StackResponse *stack = thread ? thread->stack() : nullptr;
-            if (!stack)
+            if (!thread)
                 continue;
-            FrameChoice candidate;
-            if (!findCandidate(mProjectFilesIndex, process, i, stack, &candidate))
-                continue;
-            if (isCurrent) {
-                mine = candidate;
-                found = true;
-            } else if (!otherFound) {
-                other = candidate;
-                otherFound = true;
+            for (const SearchedStack &searched : searchedStacks(thread)) {
+                const bool isCurrent = isCurrentThread && searched.current;
+                if (!searched.stack || (otherFound && !isCurrent))
+                    continue;
+                FrameChoice candidate;
+                if (!findCandidate(mProjectFilesIndex, process, i, searched.stack, &candidate))
+                    continue;
+                candidate.kernel = searched.kernel;
+                candidate.gpuThread = searched.gpuThread;
+                if (isCurrent) {
+                    mine = candidate;
+                    found = true;
+                    break;
+                }
+                if (!otherFound) {
+                    other = candidate;
+                    otherFound = true;
+                }
             }
         }
     }
@@ -530,8 +578,13 @@ void KyrMainGUI::chooseThreadAndFrame(VProcess *process, ThreadsResponse *thread
     if (choice.thread >= 0 && choice.frame >= 0) {
         process->setThread(choice.thread);
         process->setFrame(choice.frame, false);
+        const bool located = !choice.file.isEmpty() && choice.line != -1;
+        // The backend follows to the GPU thread of the range shown; the
+        // system model frees the action once answered.
+        if (located && choice.gpuThread.isValid())
+            VProcess::setGpuThread(ProcessSet(process->rank()), choice.kernel, choice.gpuThread, new Action(this));
         process->syncFramesFromCurrent();
-        if (!choice.file.isEmpty() && choice.line != -1)
+        if (located)
             jumpTo(choice.file, choice.line, 0, true);
     }
     emit threadChanged();
@@ -555,4 +608,6 @@ void KyrMainGUI::receiveThreads(VProcess *process, ThreadsResponse *threads, boo
         mStopFocusWidget->setFocus(Qt::OtherFocusReason);
         mStopFocusWidget = nullptr;
     }
+    // The open stop boxes of the process name its thread now.
+    SignalMessageBox::processUpdated(process);
 }

@@ -6,6 +6,7 @@
 
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/arrays/mdarrayactor.h"
 #include "debugger/gui/control/coredialog.h"
@@ -107,6 +108,12 @@ QString KyrMainGUI::selectedExpression(QWidget *widget)
         return current.isValid() ? current.sibling(current.row(), 0).data().toString() : QString();
     }
     return MainGUI::selectedExpression(widget);
+}
+
+void KyrMainGUI::onFileSaved(const QString &fileName)
+{
+    if (mBreakpointModel)
+        mBreakpointModel->fileSaved(fileName);
 }
 
 bool KyrMainGUI::onMainWindowAboutToClose()

@@ -218,8 +218,10 @@ void TestDebuggerControl::reportsOfOneStopMergeIntoOneBox()
     QCOMPARE(box->ranks(), ranks(0, 2));
     // The text follows once the burst of reports has arrived.
     QTRY_VERIFY(box->text().startsWith(QLatin1String("<p>Processes 0-1: ")));
-    // The body may break before "-" and around brackets.
-    QCOMPARE(box->text(), QStringLiteral("<p>Processes 0-1: <br><br>Processes stopped at breakpoint 1 in main "
+    // The body is the stop's own text, which names a stop of several
+    // processes "Process" (the heading lists them); it may break before
+    // "-" and around brackets.
+    QCOMPARE(box->text(), QStringLiteral("<p>Processes 0-1: <br><br>Process stopped at breakpoint 1 in main "
                                          "&#8203;(a.c:7)&#8203;."));
     QCOMPARE(box->findChildren<QCheckBox *>(QStringLiteral("mShowAgainCheckBox")).size(), 1);
     QCOMPARE(box->findChild<QCheckBox *>(QStringLiteral("mShowAgainCheckBox"))->text(),

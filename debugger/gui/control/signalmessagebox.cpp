@@ -351,10 +351,9 @@ void SignalMessageBox::updateText()
     const QString word = Nomenclature::processesTerm(true, processes.size() > 1, false, true);
     const QString header = QStringLiteral("%0 ").arg(word)
         + processSetToString(processes, TextLengthLimit, 0, true, nullptr, true) + QStringLiteral(": ");
-    // The box heads its text with the ranks; "<what>" names their kind.
-    QString what = mStop.rawMessage();
-    what.replace(QLatin1String("<what>"), processes.size() == 1 ? QStringLiteral("Process") : QStringLiteral("Processes"));
-    QString body = htmlEscape(what);
+    // The box heads its text with the ranks; the stop's own text names the
+    // thread once the process's thread list tells its name.
+    QString body = htmlEscape(mStop.updateText());
     body.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     body = htmlBreakOpportunities(body);
     setText(QStringLiteral("<p>%1<br><br>%2%3").arg(htmlEscape(header), body, notesText()));

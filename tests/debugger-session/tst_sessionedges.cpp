@@ -1,0 +1,275 @@
+// The debugger's window at the edges of a session, over the scripted launch
+// side: what a session's end leaves for the next one (the Fortran modules
+// and their dock, the GPU threads dock, the assembly viewer's variable
+// list), a saved file's breakpoints, and what a later thread list does (the
+// open stop box names the thread; a process paused by an interrupt shows
+// the GPU threads of a range with a source, and the backend follows).
+
+#include "../gui-main/shellfixture.h"
+#include "../gui-main/shellsession.h"
+#include "modelsession.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/values/breakpoint.h"
+#include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/gui/control/signalmessagebox.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/processes/focuscontrol.h"
+#include "debugger/gui/processes/kyrgroupdockwindow.h"
+#include "debugger/gui/variables/fortranmodulespane.h"
+#include "debugger/model/vprocess.h"
+#include "debugger/model/vsystem2.h"
+#include "gui/featuredockwidget.h"
+#include "gui/mainwindow.h"
+#include "gui/morphable.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
+#include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/kyrcodeeditor.h"
+#include "gui/vcs/kyrversioncontrolmanager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+QAction *controlAction(KyrMainGUI *gui, const char *name)
+{
+    for (QAction *action : gui->groupDockWindow()->controlActions())
+        if (action && action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
+}
+
+// The commands of that name the far side received, each described.
+QStringList sentCommands(const ScriptedLSystem2Impl *far, const QString &name)
+{
+    QStringList described;
+    for (const SentText &sent : far->sent)
+        if (sent.name == name)
+            described << ModelSession::describe(sent.text);
+    return described;
+}
+
+} // namespace
+
+class TestSessionEdges : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<TemporaryHome>();
+        m_config = ShellFixture::prepareScriptedSession(m_home->path());
+    }
+    void init()
+    {
+        m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
+        QVERIFY(m_gui);
+        QVERIFY(m_gui->groupDockWindow());
+    }
+    void cleanup()
+    {
+        // The stop reports left open.
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                box->done(QMessageBox::Ok);
+        QVERIFY(ShellFixture::closeWindow(m_gui));
+        ModelSession::settle();
+    }
+
+    void theEndOfASessionTakesItsModulesAndGpuThreadsAway();
+    void savingAFileKeepsTheLinesItsBreakpointsMovedTo();
+    void aStopBoxNamesTheThreadOnceTheThreadListCame();
+    void anInterruptShowsTheGpuRangeWithASource_data();
+    void anInterruptShowsTheGpuRangeWithASource();
+    void theAssemblyViewerReadsALiveListInTheNextSession();
+
+private:
+    EditorManager *editors() const { return m_gui->editorManager(); }
+    MainWindow *window() const { return qobject_cast<MainWindow *>(m_gui->mainWindow()); }
+    bool endSession()
+    {
+        m_gui->killSession(false);
+        return ShellFixture::endSession(m_gui);
+    }
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    KyrMainGUI *m_gui = nullptr;
+};
+
+// A session found Fortran modules and showed them, and the GPU threads dock
+// was shown: once it ends the pane is empty, the window no longer knows of
+// modules and both docks are marked hidden, so the next session shows
+// neither until it finds its own.
+void TestSessionEdges::theEndOfASessionTakesItsModulesAndGpuThreadsAway()
+{
+    QVERIFY(window());
+    QVERIFY(ShellFixture::goLive(m_gui, {{QStringLiteral("get modules"), QStringLiteral("modules-two.xml")}}));
+    FortranModulesPane *pane = m_gui->fortranModulesPane();
+    QVERIFY(pane);
+    auto *gpuThreads = qobject_cast<QDockWidget *>(m_gui->gpuThreadDockWidget());
+    QVERIFY(gpuThreads);
+    QVERIFY(waitUntil([] { return VProcess::current() && VProcess::current()->isPaused(); }, 10000));
+    pane->rescanModules();
+    QTRY_COMPARE_WITH_TIMEOUT(pane->moduleCount(), 2, 10000);
+    QVERIFY(m_gui->fortranModulesAvailable());
+    QVERIFY(window()->wantedVisibility(m_gui->modulesDock()));
+    window()->setWidgetVisible(gpuThreads, true);
+    QVERIFY(window()->wantedVisibility(gpuThreads));
+
+    QVERIFY(endSession());
+    QCOMPARE(pane->moduleCount(), 0);
+    QCOMPARE(pane->tree()->topLevelItemCount(), 0);
+    QVERIFY(!m_gui->fortranModulesAvailable());
+    QVERIFY(!window()->wantedVisibility(m_gui->modulesDock()));
+    QVERIFY(!window()->wantedVisibility(gpuThreads));
+
+    QVERIFY(ShellFixture::goLive(m_gui));
+    QVERIFY(!m_gui->fortranModulesAvailable());
+    QVERIFY(!window()->wantedVisibility(m_gui->modulesDock()));
+}
+
+// A line typed above a breakpoint moves its mark; saving the file makes the
+// moved line the breakpoint's own, which the session file then keeps.
+void TestSessionEdges::savingAFileKeepsTheLinesItsBreakpointsMovedTo()
+{
+    const QString source = m_home->path() + QStringLiteral("/moved.c");
+    QVERIFY(writeFile(source, "int a;\nint b;\nint c;\nint d;\n"));
+    QVERIFY(ShellFixture::goLive(
+        m_gui, {{QStringLiteral("add breakpoint"), QStringLiteral("breakpoint-added-echoed.xml")}}));
+    m_gui->jumpTo(source, 1, 0, false);
+    auto *view = qobject_cast<KyrCodeEditor *>(editors()->getActiveEditor());
+    QVERIFY(view);
+    QCOMPARE(view->getLocalPath(), source);
+    BreakpointModel *model = m_gui->breakpointModel();
+    m_gui->breakAtLine(3, source);
+    QCOMPARE(model->breakpointsInFile(source).size(), 1);
+    Breakpoint *breakpoint = model->breakpointsInFile(source).first();
+
+    view->editFile(1, 0, QStringLiteral("int z;\n"));
+    QCOMPARE(breakpoint->editedLine(), 4);
+    QCOMPARE(breakpoint->savedLine(), 0);
+    QVERIFY(editors()->mSaveAction->isEnabled());
+    editors()->mSaveAction->trigger();
+    QCOMPARE(QFileInfo(source).size(), qint64(QByteArray("int z;\nint a;\nint b;\nint c;\nint d;\n").size()));
+    QCOMPARE(breakpoint->savedLine(), 4);
+    QVERIFY2(model->saveToString().contains(QLatin1String("line=\"4\"")), qPrintable(model->saveToString()));
+}
+
+// In process focus the stop box of one process names the thread that
+// received the signal, by the name the process's thread list, asked for
+// after the stop, tells.
+void TestSessionEdges::aStopBoxNamesTheThreadOnceTheThreadListCame()
+{
+    QVERIFY(ShellFixture::goLive(m_gui, {{QStringLiteral("get files"), QStringLiteral("files-solver.xml")}}));
+    ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+    auto *process = m_gui->groupDockWindow()->focusControl()->findChild<QRadioButton *>(
+        QStringLiteral("processRadioButton"));
+    QVERIFY(process);
+    // The controls open with the session's file list.
+    QVERIFY(waitUntil([process] { return process->isEnabled(); }, 10000));
+    process->click();
+    QCOMPARE(Morphable::focusMode(), int(Morphable::ProcessFocus));
+    QVERIFY(VProcess::current());
+    const int rank = VProcess::current()->rank();
+
+    far->answer(QStringLiteral("get threads"), QStringLiteral("threads-in-work.xml"));
+    far->playText(QStringLiteral("<response name=\"stop\" command=\"play\" uid=\"-1\" nodes=\"%1\">"
+                                 "<response name=\"status\"><parameter name=\"state\" type=\"int\">3</parameter>"
+                                 "<parameter name=\"signal\" type=\"QString\">SIGCHLD</parameter>"
+                                 "<parameter name=\"thread\" type=\"int\">1</parameter></response></response>")
+                      .arg(rank));
+    QVERIFY(waitUntil([] { return !SignalMessageBox::queuedBoxes().isEmpty(); }, 10000));
+    SignalMessageBox *box = SignalMessageBox::queuedBoxes().first();
+    QCOMPARE(box->thread(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(VProcess::current()->hasValidThreads(), 10000);
+    const QString header = QStringLiteral("<p>Process %1: <br><br>").arg(rank);
+    QTRY_VERIFY2_WITH_TIMEOUT(box->text().startsWith(header + QLatin1String("Thread 1 ")), qPrintable(box->text()),
+                              10000);
+}
+
+void TestSessionEdges::anInterruptShowsTheGpuRangeWithASource_data()
+{
+    QTest::addColumn<QString>("threads");
+    QTest::addColumn<QString>("gpuThread");
+    // The range of the current GPU thread has the source: that thread.
+    QTest::newRow("the current range") << "threads-gpu-current-range-local.xml" << "tx=3";
+    // Only another range has one: its first GPU thread.
+    QTest::newRow("another range") << "threads-gpu-other-range-local.xml" << "tx=16";
+}
+
+// Paused by an interrupt in a kernel, the process shows the first GPU
+// thread range with a local source: the code view opens it and the backend
+// is told which GPU thread that is.
+void TestSessionEdges::anInterruptShowsTheGpuRangeWithASource()
+{
+    QFETCH(QString, threads);
+    QFETCH(QString, gpuThread);
+    QVERIFY(ShellFixture::goLive(m_gui));
+    ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+    QVERIFY(VProcess::current());
+    const int rank = VProcess::current()->rank();
+    far->answer(QStringLiteral("get threads"), threads);
+    far->answer(QStringLiteral("set gpu thread"), QStringLiteral("set-cuda-thread-changed.xml"));
+    far->play(QStringLiteral("stop-interrupted.xml"), -1, QString::number(rank));
+
+    const QString solver = QStringLiteral(CORVETH_FIXTURES_DIR "/debugger-model/sources/solver.c");
+    QTRY_VERIFY_WITH_TIMEOUT(editors()->getActiveEditor()
+                                 && QFileInfo(editors()->getActiveEditor()->getLocalPath()) == QFileInfo(solver),
+                             10000);
+    QCOMPARE(editors()->getActiveEditor()->getLine(), 4);
+    QCOMPARE(VProcess::current()->currentThreadIndex(), 1);
+    const QStringList sent = sentCommands(far, QStringLiteral("set gpu thread"));
+    QCOMPARE(sent.size(), 1);
+    QVERIFY2(sent.first().startsWith(QStringLiteral("set gpu thread debugger %1 ").arg(rank)), qPrintable(sent.first()));
+    for (const QString &part : {QStringLiteral("kernel=saxpy"), QStringLiteral("bx=1"), QStringLiteral("by=0"),
+                                gpuThread, QStringLiteral("tz=0")})
+        QVERIFY2(sent.first().contains(part), qPrintable(sent.first()));
+}
+
+// The assembly viewer lives as long as the window. Across two sessions in
+// assembly mode, the variable list it reads in the second is the one the
+// window keeps for the disassembly document, not one the first session's
+// end freed.
+void TestSessionEdges::theAssemblyViewerReadsALiveListInTheNextSession()
+{
+    auto *versionControl = qobject_cast<KyrVersionControlManager *>(m_gui->versionControlManager());
+    QVERIFY(versionControl && versionControl->variablesPerLine());
+    const QString disassembly = QStringLiteral("Disassembly");
+    KyrCodeEditor *viewer = nullptr;
+    for (int session = 1; session <= 2; ++session) {
+        QVERIFY(ShellFixture::goLive(m_gui, {{QStringLiteral("get files"), QStringLiteral("files-solver.xml")}}));
+        QAction *assembly = controlAction(m_gui, "assemblymode");
+        QVERIFY(assembly);
+        QVERIFY(waitUntil([assembly] { return assembly->isEnabled(); }, 10000));
+        assembly->trigger();
+        QVERIFY(assembly->isChecked());
+        auto *shown = qobject_cast<KyrCodeEditor *>(editors()->codeViewContainer()->editorForPath(disassembly));
+        QVERIFY(shown);
+        if (viewer)
+            QCOMPARE(shown, viewer);
+        viewer = shown;
+        QVERIFY(viewer->variablesPerLine());
+        // Read through the viewer's own pointer first: a freed list shows
+        // here under the address sanitizer.
+        QCOMPARE(viewer->variablesPerLine()->size(), 0);
+        QCOMPARE(viewer->variablesPerLine(), versionControl->variablesPerLine()->value(disassembly));
+        QVERIFY(viewer->variablesOnLines(true, 1, 3).isEmpty());
+        QVERIFY(endSession());
+    }
+}
+
+CORVETH_TEST_MAIN(TestSessionEdges)
+#include "tst_sessionedges.moc"
