@@ -195,6 +195,10 @@ private:
     AttachList mAllProcesses;
     // What failed hosts of the scan printed on their error output, by host.
     QMap<QString, QString> mFailedHostErrors;
+    // Why the last scan could not run (its abort's reason and details);
+    // empty when it ran. Both pages say it instead of showing an empty
+    // result.
+    QString mScanFailure;
     AttachList mAttachTargets;
     AttachList mEntireJobList;
     QList<JobDisplay *> mJobDisplays;
