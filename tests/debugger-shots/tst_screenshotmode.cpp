@@ -184,6 +184,13 @@ private slots:
         QVERIFY2(!result.output.contains(QLatin1String("Unrecognised methods")), qPrintable(result.output));
         const QStringList written = images(work);
         QCOMPARE(written.size(), 55);
+        // The mode prints its own messages alone: no helper program that
+        // failed to run, no X error of a window it never grabs.
+        static const QRegularExpression own(QStringLiteral(
+            "^(Created temporary (system|user) config: true|Taking screenshots for \\w+|  [\\w.-]+\\.png"
+            "|  answered \"[^\"]+\" of the scan)$"));
+        for (const QString &line : result.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(own.match(line).hasMatch(), qPrintable(QStringLiteral("not the mode's own: ") + line));
 
         const int h = ShotTesting::titleBarHeight() - 7;
         const QMap<QString, QSize> sizes = {
