@@ -463,14 +463,18 @@ private slots:
         QCOMPARE(format, Qt::PlainText);
         QVERIFY(!m_dialog->isScanning());
         QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(status->text(), QString());
         // After the box, neither page reads as a scan that found nothing:
-        // the status under both says that the scan could not run and why,
+        // the line under both says that the scan could not run and why,
         // and the jobs page says it in place of "No jobs found".
         const QString reason = QStringLiteral("Cannot start the backend: ") + why;
+        QLabel *failure = child<QLabel>("mScanFailureLabel");
+        QVERIFY(failure);
         for (const int page : {1, 0}) {
             tabs()->setCurrentIndex(page);
-            QVERIFY(status->isVisibleTo(m_dialog.get()));
-            QCOMPARE(status->text(), QStringLiteral("The scan could not run: ") + reason);
+            QVERIFY(failure->isVisibleTo(m_dialog.get()));
+            QCOMPARE(failure->text(), QStringLiteral("The scan could not run: ") + reason);
+            QCOMPARE(failure->textFormat(), Qt::PlainText);
         }
         auto *jobs = child<QToolBox>("mJobToolBox");
         QCOMPARE(jobs->count(), 1);

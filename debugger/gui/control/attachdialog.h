@@ -183,6 +183,9 @@ private:
     QPushButton *mClearButton = nullptr;
     QPushButton *mRemoveButton = nullptr;
     QLabel *mStatusLabel = nullptr;
+    // Under the status, below both pages: why the last scan could not run;
+    // hidden while there is nothing to say.
+    QLabel *mScanFailureLabel = nullptr;
     QPushButton *mHelpButton = nullptr;
     QPushButton *mRescanButton = nullptr;
     QPushButton *mAttachButton = nullptr;

@@ -58,9 +58,9 @@ void AttachDialog::startScan()
     mCollapsed.clear();
     mAllProcesses.clear();
     mFailedHostErrors.clear();
-    if (!mScanFailure.isEmpty())
-        mStatusLabel->clear();
     mScanFailure.clear();
+    mScanFailureLabel->hide();
+    mScanFailureLabel->clear();
     mJobs.clear();
 
     if (!hostsFileAccepted()) {
@@ -215,9 +215,8 @@ void AttachDialog::reportScanAborted(const ProgressObject &progress)
     // and found nothing.
     mScanFailure = progress.abortReason.isEmpty() ? progress.abortDetails
                                                   : progress.abortReason + QStringLiteral(": ") + progress.abortDetails;
-    mStatusLabel->setTextFormat(Qt::PlainText);
-    mStatusLabel->setWordWrap(true);
-    mStatusLabel->setText(tr("The scan could not run: %1").arg(mScanFailure));
+    mScanFailureLabel->setText(tr("The scan could not run: %1").arg(mScanFailure));
+    mScanFailureLabel->show();
     // An abort heard after the scan's end comes to pages already shown.
     if (!mScanProgress) {
         mDirtyPages << QStringLiteral("jobsPage") << QStringLiteral("processesPage");
