@@ -185,11 +185,45 @@ QString expandEnvironmentVariables(const QString &text)
     return working.trimmed();
 }
 
-QString expandHomeDirectory(const QString &path)
+QString expandLocalPath(const QString &path)
 {
-    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
-        return QDir::homePath() + path.mid(1);
-    return path;
+    QString working = expandEnvironmentVariables(path);
+    if (working == QLatin1String("~") || working.startsWith(QLatin1String("~/")))
+        working = QDir::homePath() + working.mid(1);
+    if (!working.contains(QLatin1Char('$')))
+        return working;
+    // "$NAME" takes the longest name of letters, digits and underscores;
+    // "${NAME}" ends at its brace. A name that is not set stays as written.
+    QString expanded;
+    int i = 0;
+    while (i < working.size()) {
+        const QChar c = working.at(i);
+        if (c != QLatin1Char('$') || i + 1 >= working.size()) {
+            expanded += c;
+            ++i;
+            continue;
+        }
+        const bool braced = working.at(i + 1) == QLatin1Char('{');
+        int start = braced ? i + 2 : i + 1;
+        int end = start;
+        const auto isNameChar = [&working](int at) {
+            const QChar n = working.at(at);
+            return n == QLatin1Char('_') || (n.unicode() < 128 && n.isLetterOrNumber());
+        };
+        while (end < working.size() && isNameChar(end))
+            ++end;
+        const bool closed = !braced || (end < working.size() && working.at(end) == QLatin1Char('}'));
+        const QString name = working.mid(start, end - start);
+        const QByteArray localName = name.toLocal8Bit();
+        if (name.isEmpty() || name.at(0).isDigit() || !closed || !qEnvironmentVariableIsSet(localName.constData())) {
+            expanded += c;
+            ++i;
+            continue;
+        }
+        expanded += QString::fromLocal8Bit(qgetenv(localName.constData()));
+        i = braced ? end + 1 : end;
+    }
+    return expanded;
 }
 
 bool needsExpansion(const QString &text)

@@ -36,9 +36,13 @@ int matchingOpenParenthesis(const QString &text);
 // Replaces every %NAME% of a variable in the environment (exact case) and
 // trims white space at both ends.
 QString expandEnvironmentVariables(const QString &text);
-// "~" alone or at the start of "~/..." is this process's home directory (the
-// default shared directory is "~"); any other text comes back as it is.
-QString expandHomeDirectory(const QString &path);
+// A stored path (the shared directory above all) as this machine reads
+// it: every %NAME% of the environment (as expandEnvironmentVariables(),
+// trimmed), "~" alone or at the start of "~/..." as this process's home
+// directory (the default shared directory is "~"), then every $NAME and
+// ${NAME} of a variable that is set (the home directory is stored as
+// "$HOME"). Names not set stay as written.
+QString expandLocalPath(const QString &path);
 // True when the text holds "%" or "$" or begins with "~".
 bool needsExpansion(const QString &text);
 // A new null-terminated vector of local 8-bit copies. The caller owns it:

@@ -225,7 +225,7 @@ bool KyrConfig::readConfigFile(ConfigFileDescriptor &descriptor, QString *proble
     }
     if (!read) {
         return refused(empty ? tr("The file is empty.")
-                             : tr("It is no configuration file: its first line is not \"%1\".")
+                             : tr("It is not a configuration file: its first line is not \"%1\".")
                                    .arg(ConfigFileDescriptor::firstLine()));
     }
     applyConfigFile(descriptor);

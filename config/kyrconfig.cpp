@@ -22,6 +22,7 @@
 #include "common/environmentlist.h"
 #include "common/envswitches.h"
 #include "common/productpaths.h"
+#include "common/textexpansion.h"
 #include "common/timinglog.h"
 #include "config/argparser.h"
 #include "config/baseargparser.h"
@@ -35,6 +36,7 @@
 #include "libs/util-gui/filedialog.h"
 #include "libs/util/pathstring.h"
 #include "portal/debuggers.h"
+#include "portal/localportal.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
 #include "portal/sessionlaunch.h"
@@ -1259,8 +1261,13 @@ QString KyrConfig::sharedDirectory(bool expand)
 {
     if (!expand)
         return LaunchConfig::sharedDirectory();
+    // The local portal expands only %NAME%; the launch side here reads the
+    // stored directory ("$HOME/..." for one under home) as this machine's
+    // path, and so must the checks before it.
     if (m_expandedSharedDirectory.isEmpty())
-        m_expandedSharedDirectory = expandOnFarSide(LaunchConfig::sharedDirectory());
+        m_expandedSharedDirectory = qobject_cast<LocalPortal *>(Portal::instance())
+                                        ? expandLocalPath(LaunchConfig::sharedDirectory())
+                                        : expandOnFarSide(LaunchConfig::sharedDirectory());
     return m_expandedSharedDirectory;
 }
 

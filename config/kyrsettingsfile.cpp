@@ -146,7 +146,7 @@ QString problem(const QString &text)
         return whereReadingStopped(text, reason, line, column);
     const QString root = document.documentElement().tagName();
     if (root != QLatin1String("session"))
-        return translated("It is no session file: its root element is <%1>, not <session>.").arg(root);
+        return translated("It is not a session file: its root element is <%1>, not <session>.").arg(root);
     return QString();
 }
 

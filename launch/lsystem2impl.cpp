@@ -115,7 +115,7 @@ bool LSystem2Impl::isQuickRestartAvailable()
 
 QString LSystem2Impl::outOfMemoryMarker() const
 {
-    QString directory = context() ? expandHomeDirectory(context()->getConfig().sharedDirectory()) : QString();
+    QString directory = context() ? expandLocalPath(context()->getConfig().sharedDirectory()) : QString();
     if (directory.isEmpty())
         directory = QDir::homePath();
     return QDir(directory).filePath(QStringLiteral(".morvane/out_of_memory"));

@@ -5,6 +5,7 @@
 #include "common/envswitches.h"
 #include "common/hostnames.h"
 #include "common/messagelisteners.h"
+#include "common/textexpansion.h"
 #include "launch/launchcontextimpl.h"
 #include "launch/launchhandler.h"
 #include "launch/mpiversion.h"
@@ -88,7 +89,7 @@ QStringList LSystem2Impl::treeServerCommandLine(const QList<int> &ports) const
     if (!sessionCookiesInUse(config()))
         arguments << QStringLiteral("--kyrnosessioncookie");
     if (hasSharedDirectory())
-        arguments << QStringLiteral("--shareddirectory") << pureConfig()->sharedDirectory();
+        arguments << QStringLiteral("--shareddirectory") << expandLocalPath(pureConfig()->sharedDirectory());
     if (launchHandler() && launchHandler()->isQuickRestartRequested())
         arguments << QStringLiteral("--kyrsessionfile") << QString();
     if (waitForTopologyFile())

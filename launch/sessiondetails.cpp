@@ -146,7 +146,7 @@ QString SessionDetails::sessionDirectory(const QString &base, bool create)
     const QString override = envPath(envSwitchName("SESSION_PATH"));
     if (!override.isEmpty())
         return override;
-    const QString directory = base.isEmpty() ? QDir::homePath() : expandHomeDirectory(base);
+    const QString directory = base.isEmpty() ? QDir::homePath() : expandLocalPath(base);
     const QString configDirectory = directory + QLatin1Char('/') + QLatin1String(sessionDetailsConfigDirectory);
     const QString sessions = configDirectory + QStringLiteral("/session");
     // Both levels are the user's own: nobody else may place or swap files

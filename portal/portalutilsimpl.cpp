@@ -430,7 +430,7 @@ QString PortalUtilsImpl::ensureSharedDirectorySubdir(const QString &sharedDir, c
     // there might end up loaded into the user's jobs. The shared directory
     // comes as configured: "~" (the default) is the home directory here, as
     // the launch side reads it.
-    return ensureSubdirectory(expandHomeDirectory(expandEnvironmentVariables(sharedDir)),
+    return ensureSubdirectory(expandLocalPath(sharedDir),
                               expandEnvironmentVariables(subdirPath), S_IRWXU);
 }
 

@@ -190,10 +190,24 @@ bool sourceHelperCommandsForLocalFile(const QString &localPath, const ProjectFil
     return true;
 }
 
+namespace {
+bool s_sourceHelperProgramsEnabled = true;
+} // namespace
+
+void setSourceHelperProgramsEnabled(bool enabled)
+{
+    s_sourceHelperProgramsEnabled = enabled;
+}
+
+bool sourceHelperProgramsEnabled()
+{
+    return s_sourceHelperProgramsEnabled;
+}
+
 QStringList runSourceHelperProgram(const QString &command, const QString &localPath)
 {
     Portal *portal = Portal::activePortal();
-    if (!portal || command.isEmpty())
+    if (!portal || command.isEmpty() || !s_sourceHelperProgramsEnabled)
         return QStringList();
     return portal->helper_exec(command, false, false, localPath);
 }

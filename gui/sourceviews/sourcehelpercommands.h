@@ -45,7 +45,17 @@ bool sourceHelperCommandsForLocalFile(const QString &localPath, const ProjectFil
 // Runs a grabber or control-flow command through the active portal with
 // the local file on standard input (output and error apart, failures
 // logged) and returns its output lines; none when it cannot run.
+// Nothing runs, and nothing is logged, while the helpers are turned off.
 QStringList runSourceHelperProgram(const QString &command, const QString &localPath);
+
+// Whether the code viewer runs the grabber and control-flow helpers (on
+// unless turned off). The debugger's screenshot scenes turn them off while
+// they show their pretend job's source: the helpers are remote programs,
+// which the front end's own installation does not hold, so each view of
+// the source would log that they failed to run; no image shows their
+// output. The static checker is not one of them.
+void setSourceHelperProgramsEnabled(bool enabled);
+bool sourceHelperProgramsEnabled();
 
 // The directories that hold the index's source files (not headers), and
 // those that hold its header files, each once, in the order of the files.

@@ -319,7 +319,7 @@ void LaunchConfig::expand()
     for (auto it = variables.begin(); it != variables.end(); ++it)
         it.value() = expandEnvironmentVariables(it.value());
     setQueueTemplateVariables(variables);
-    const QString shared = expandHomeDirectory(expandEnvironmentVariables(sharedDirectory()));
+    const QString shared = expandLocalPath(sharedDirectory());
     const QString canonical = QFileInfo(shared).canonicalFilePath();
     setSharedDirectory(canonical.isEmpty() ? shared : canonical);
     QStringList express = expressMpiArguments();

@@ -3,6 +3,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 
@@ -19,6 +20,8 @@ private slots:
     void escapes();
     void labels();
     void environmentExpansion();
+    void localPaths_data();
+    void localPaths();
     void argumentVector();
 };
 
@@ -143,6 +146,34 @@ void TestTextExpansion::environmentExpansion()
              QString("/opt/x/bin:%corveth_xpath%"));
     QCOMPARE(expandEnvironmentVariables("  plain  "), QString("plain"));
     QCOMPARE(expandEnvironmentVariables("%CORVETH_UNSET_NAME%"), QString("%CORVETH_UNSET_NAME%"));
+}
+
+// A stored path as this machine reads it: the forms of the home folder
+// that the configuration holds, and what is left as written.
+void TestTextExpansion::localPaths_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("$NAME") << "$CORVETH_XPATH/run" << "/opt/x/run";
+    QTest::newRow("${NAME}") << "${CORVETH_XPATH}run" << "/opt/xrun";
+    QTest::newRow("%NAME%") << "%CORVETH_XPATH%/run" << "/opt/x/run";
+    QTest::newRow("the longest name") << "$CORVETH_XPATH_2/a" << "$CORVETH_XPATH_2/a";
+    QTest::newRow("a name not set") << "$CORVETH_UNSET_NAME/a:${CORVETH_UNSET_NAME}" << "$CORVETH_UNSET_NAME/a:${CORVETH_UNSET_NAME}";
+    QTest::newRow("no name") << "/a/$/b$$/$1/${/${}" << "/a/$/b$$/$1/${/${}";
+    QTest::newRow("unclosed brace") << "${CORVETH_XPATH/a" << "${CORVETH_XPATH/a";
+    QTest::newRow("two in a row") << "$CORVETH_XPATH$CORVETH_XPATH" << "/opt/x/opt/x";
+    QTest::newRow("home, ~") << "~/run" << QDir::homePath() + "/run";
+    QTest::newRow("~ elsewhere") << "/a/~/b" << "/a/~/b";
+}
+
+void TestTextExpansion::localPaths()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, read);
+    qputenv("CORVETH_XPATH", "/opt/x");
+    qunsetenv("CORVETH_UNSET_NAME");
+    qunsetenv("CORVETH_XPATH_2");
+    QCOMPARE(expandLocalPath(stored), read);
 }
 
 void TestTextExpansion::argumentVector()

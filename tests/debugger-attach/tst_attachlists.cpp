@@ -454,16 +454,35 @@ private slots:
         // No second box through the error reports.
         QCOMPARE(reported, 0);
         QCOMPARE(statusWhileShown, QString());
-        QCOMPARE(status->text(), QString());
         const QString installation = ProductPaths::instance()->installationDirectory();
         const QString backend = QDir(installation).relativeFilePath(ProductPaths::instance()->libexecDirectory()
                                                                     + QStringLiteral("/corveth-backend"));
-        QCOMPARE(boxes, QStringList{QStringLiteral("scanAbortedBox|Cannot start the backend|%1 is not installed in %2: "
-                                                   "the Tavik Corveth remote programs are not installed.")
-                                        .arg(backend, installation)});
+        const QString why = QStringLiteral("%1 is not installed in %2: the Tavik Corveth remote programs are not installed.")
+                                .arg(backend, installation);
+        QCOMPARE(boxes, QStringList{QStringLiteral("scanAbortedBox|Cannot start the backend|") + why});
         QCOMPARE(format, Qt::PlainText);
         QVERIFY(!m_dialog->isScanning());
         QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(status->text(), QString());
+        // After the box, neither page reads as a scan that found nothing:
+        // the line under both says that the scan could not run and why,
+        // and the jobs page says it in place of "No jobs found".
+        const QString reason = QStringLiteral("Cannot start the backend: ") + why;
+        QLabel *failure = child<QLabel>("mScanFailureLabel");
+        QVERIFY(failure);
+        for (const int page : {1, 0}) {
+            tabs()->setCurrentIndex(page);
+            QVERIFY(failure->isVisibleTo(m_dialog.get()));
+            QCOMPARE(failure->text(), QStringLiteral("The scan could not run: ") + reason);
+            QCOMPARE(failure->textFormat(), Qt::PlainText);
+        }
+        auto *jobs = child<QToolBox>("mJobToolBox");
+        QCOMPARE(jobs->count(), 1);
+        QCOMPARE(jobs->itemText(0), QStringLiteral("The scan could not run"));
+        auto *label = qobject_cast<QLabel *>(jobs->widget(0));
+        QVERIFY(label);
+        QCOMPARE(label->text(), reason);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
     // A scan's abort and its end may reach the task manager in either

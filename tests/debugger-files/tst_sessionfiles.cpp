@@ -422,7 +422,7 @@ void TestSessionFiles::aRefusedSessionFileSaysWhy_data()
         << "Reading stopped at line 4, column 14, in the element <breakpoint>: Premature end of document.";
     QTest::newRow("Load Session, another root") << false << "groups.session"
                                                 << QByteArray("<?xml version=\"1.0\"?>\n<groups/>\n")
-                                                << "It is no session file: its root element is <groups>, not <session>.";
+                                                << "It is not a session file: its root element is <groups>, not <session>.";
     QTest::newRow("Load Session, empty") << false << "empty.session" << QByteArray("\n") << "The file is empty.";
 }
 
@@ -471,7 +471,7 @@ void TestSessionFiles::aRefusedConfigurationFileSaysWhy_data()
     QTest::addColumn<QString>("afterChoosing");
     QTest::addColumn<QString>("problem");
     QTest::newRow("random bytes") << QByteArray("\x8f\x03\xd7\xfe\x11\x9c\x42\xe5\x7f\x80\x1b\n", 12) << ""
-                                  << "It is no configuration file: its first line is not \"Config File\".";
+                                  << "It is not a configuration file: its first line is not \"Config File\".";
     QTest::newRow("empty") << QByteArray() << "" << "The file is empty.";
     QTest::newRow("removed") << QByteArray("Config File\n") << "removed" << "The file does not exist.";
     QTest::newRow("a folder now") << QByteArray("Config File\n") << "folder"

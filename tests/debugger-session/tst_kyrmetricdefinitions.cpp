@@ -142,12 +142,20 @@ private slots:
         QVERIFY(errors.at(2).at(0).toString().contains(QLatin1String("unrecognised metric: nosuch")));
         QCOMPARE(loaded.count(), 1);
 
-        // With no folder read there is nothing to emit, and start says so.
+        // With no folder to read, or none read whole, there is nothing to
+        // emit; the errors say why, and the start itself succeeded.
         QVERIFY(reader.setSystemMetricsDirectory(QString()));
         QVERIFY(reader.setUserMetricsDirectory(m_root.filePath(QStringLiteral("nowhere"))));
         const Maybe<bool> none = reader.start();
         QVERIFY(none.isValid());
-        QVERIFY(!none.value());
+        QVERIFY(none.value());
+        QCOMPARE(errors.count(), 3);
+        QVERIFY(reader.setSystemMetricsDirectory(m_install));
+        const Maybe<bool> failed = reader.start();
+        QVERIFY(failed.isValid());
+        QVERIFY(failed.value());
+        QTRY_COMPARE(errors.count(), 4);
+        QVERIFY(errors.at(3).at(0).toString().startsWith(m_install + "/zcut.xml:3: "));
         QCOMPARE(loaded.count(), 1);
     }
 

@@ -18,9 +18,12 @@
 #include <QHash>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -181,6 +184,13 @@ private slots:
         QVERIFY2(!result.output.contains(QLatin1String("Unrecognised methods")), qPrintable(result.output));
         const QStringList written = images(work);
         QCOMPARE(written.size(), 55);
+        // The mode prints its own messages alone: no helper program that
+        // failed to run, no X error of a window it never grabs.
+        static const QRegularExpression own(QStringLiteral(
+            "^(Created temporary (system|user) config: true|Taking screenshots for \\w+|  [\\w.-]+\\.png"
+            "|  answered \"[^\"]+\" of the scan)$"));
+        for (const QString &line : result.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(own.match(line).hasMatch(), qPrintable(QStringLiteral("not the mode's own: ") + line));
 
         const int h = ShotTesting::titleBarHeight() - 7;
         const QMap<QString, QSize> sizes = {
@@ -208,6 +218,25 @@ private slots:
             if (untitled.contains(name))
                 QVERIFY2(image.pixel(2, 2) != kModeTitleColour, qPrintable(name));
         }
+        // The README's comment on "kyr --screenshots all" gives their
+        // number and every name they have.
+        const QString readme = QString::fromUtf8(fileContentsOf(
+            QDir(qEnvironmentVariable("CORVETH_SOURCE_DIR")).filePath(QStringLiteral("README.md"))));
+        const int promised = readme.indexOf(QLatin1String("/bin/kyr\" --screenshots all"));
+        QVERIFY(promised >= 0);
+        const QString promise = readme.mid(promised, readme.indexOf(QLatin1String("/bin/orq"), promised) - promised);
+        QVERIFY2(promise.contains(QStringLiteral("# %1 images").arg(written.size())), qPrintable(promise));
+        static const QRegularExpression namePattern(QStringLiteral("[A-Za-z_*]+\\.png"));
+        QList<QRegularExpression> patterns;
+        for (auto it = namePattern.globalMatch(promise); it.hasNext();)
+            patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(it.next().captured()));
+        QVERIFY(!patterns.isEmpty());
+        for (const QString &name : written) {
+            const bool named = std::any_of(patterns.cbegin(), patterns.cend(),
+                                           [&name](const QRegularExpression &p) { return p.match(name).hasMatch(); });
+            QVERIFY2(named, qPrintable(QStringLiteral("%1 is not among the README's %2").arg(name, promise)));
+        }
+
         // The main window, scaled to 800 pixels wide from 1282 x (967 + h).
         const QImage window(QDir(work).filePath(QStringLiteral("kyr_main_window.png")));
         QCOMPARE(window.width(), 800);

@@ -258,6 +258,7 @@ private slots:
     void pagesNameWhatTheirWindowsShow_data();
     void pagesNameWhatTheirWindowsShow();
     void picturesStandInTheirSections();
+    void menuEntriesKeepTheirOwnDots();
 
 private:
     // The viewer's arguments once it has started (the previous file removed).
@@ -720,6 +721,27 @@ void ShippedHelpTest::picturesStandInTheirSections()
     QCOMPARE(html.left(firstSection).count(shot), 0);
     for (const char *id : {"system", "code-viewer-settings", "appearance"})
         QVERIFY2(sectionOf(page, QLatin1String(id)).contains(shot), id);
+}
+
+// A menu entry that opens a window ends in three dots ("Run..."); a
+// sentence that ends with one adds no full stop of its own, which would
+// read as four.
+void ShippedHelpTest::menuEntriesKeepTheirOwnDots()
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QStringList faults;
+    QDirIterator pages(sourceTree() + QStringLiteral("/help/doc"), {QStringLiteral("*.html")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int read = 0;
+    while (pages.hasNext()) {
+        const QString page = pages.next();
+        const QString text = QString::fromUtf8(fileContentsOf(page)).remove(tag);
+        ++read;
+        for (int at = text.indexOf(QLatin1String("....")); at >= 0; at = text.indexOf(QLatin1String("...."), at + 4))
+            faults << QStringLiteral("%1: \"%2\"").arg(QFileInfo(page).fileName(), text.mid(qMax(0, at - 20), 25));
+    }
+    QVERIFY(read > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 CORVETH_TEST_SERVICES(ShippedHelpTest, registerProgramServices();)

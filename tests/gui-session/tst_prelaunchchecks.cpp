@@ -91,15 +91,28 @@ private slots:
         QTest::addColumn<QString>("configured");
         QTest::newRow("absolute") << QString();
         QTest::newRow("the default, home") << QStringLiteral("~");
+        // As the check stores one chosen under home.
+        QTest::newRow("under home, stored") << QStringLiteral("$HOME/shared/run");
+        QTest::newRow("under home, braced") << QStringLiteral("${HOME}/shared/run");
     }
     void aRequiredDirectoryThatIsFineNeedsNoQuestion()
     {
         QFETCH(QString, configured);
+        QVERIFY(QDir(m_world->home.path()).mkpath(QStringLiteral("shared/run")));
         m_config->setSharedDirectory(configured.isEmpty() ? m_world->home.path() : configured);
         m_config->clearExpandedSharedDirectory();
         BoxAnswerer never(QMessageBox::Cancel);
-        QVERIFY(m_gui->checkSharedDirectory(false, true));
+        QString seen;
+        TestSupport::whenChildShown<SharedDirectoryDialog>(
+            MainWindow::instance(), [&seen](SharedDirectoryDialog *dialog) {
+                seen = dialog->message();
+                dialog->reject();
+            });
+        QVERIFY2(m_gui->checkSharedDirectory(false, true), qPrintable(seen));
         QCOMPARE(never.answered, 0);
+        QCOMPARE(seen, QString());
+        if (configured.contains(QLatin1String("shared/run")))
+            QCOMPARE(m_config->sharedDirectory(true), QDir(m_world->home.path()).filePath(QStringLiteral("shared/run")));
     }
 
     void aCancelledQuestionEndsTheStartWith5045()

@@ -107,6 +107,43 @@ private slots:
             QStringLiteral("MORVANE_SESSION_COOKIE=") + cookie));
     }
 
+    // The prelaunch check stores a shared directory under home as
+    // "$HOME/..."; the launch here reads every stored form as the home
+    // folder's: the daemons' and the tree server's arguments, the session's
+    // files and the out-of-memory marker.
+    void aSharedDirectoryUnderHomeIsTheHomeFolder_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("$HOME") << "$HOME/shared/run";
+        QTest::newRow("${HOME}") << "${HOME}/shared/run";
+        QTest::newRow("%HOME%") << "%HOME%/shared/run";
+        QTest::newRow("~") << "~/shared/run";
+    }
+    void aSharedDirectoryUnderHomeIsTheHomeFolder()
+    {
+        QFETCH(QString, stored);
+        Stage stage;
+        QVERIFY(QDir::home().mkpath(QStringLiteral("shared/run")));
+        const QString real = QDir(QDir::home().filePath(QStringLiteral("shared/run"))).canonicalPath();
+        LaunchConfig config = testConfig();
+        config.setSharedDirectory(stored);
+        StartedSession started(stage, config);
+        QVERIFY(started.ok);
+        QCOMPARE(valueAfter(stage.treeServerArguments(), QStringLiteral("--shareddirectory")), real);
+        QCOMPARE(valueAfter(started.session.system()->getKyrDebuggerArguments(), QStringLiteral("--kyrshareddirectory")),
+                 real);
+        SessionDetails *record = started.session.context()->sessionDirectories();
+        QVERIFY(record);
+        const QString topology = record->topologyFile(true);
+        QCOMPARE(topology, real + QStringLiteral("/.morvane/session/") + QFileInfo(topology).fileName());
+        QVERIFY(QFileInfo(real + QStringLiteral("/.morvane/session")).isDir());
+
+        const QString marker = real + QStringLiteral("/.morvane/out_of_memory");
+        QVERIFY(TestSupport::writeFile(marker, "oom"));
+        QVERIFY(started.session.system()->wasBackendOutOfMemory());
+        QVERIFY(!QFile::exists(marker));
+    }
+
     void offlineEnvironmentTakesTheTargetDisplay()
     {
         Session session(testConfig());

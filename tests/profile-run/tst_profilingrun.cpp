@@ -219,6 +219,7 @@ private slots:
     void unattendedRunFailures_data();
     void unattendedRunFailures();
     void theDefaultMetricsMustLoad();
+    void unreadableMetricsAreToldOnce();
     void aRefusedUnattendedStartFails();
     void theAutomaticStartChoosesMpi_data();
     void theAutomaticStartChoosesMpi();
@@ -532,6 +533,37 @@ void TestProfilingRun::theDefaultMetricsMustLoad()
                                                     "were enabled/disabled, but the metric definition list is empty.")});
     QVERIFY(!m_gui->system());
     ModelSession::settle();
+    QCOMPARE(m_gui->workflow()->currentStateId(), int(OrqWorkflow::ConfigState));
+}
+
+// When no metrics folder reads whole, the reader's own message ends the
+// start: one box that says why, and no second report on top of it.
+void TestProfilingRun::unreadableMetricsAreToldOnce()
+{
+    if (m_solver.isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("g++ is needed to build the program to profile");
+    const QString broken = m_home->path() + QStringLiteral("/install/orq/metrics/zcut.xml");
+    QVERIFY(writeFile(broken, "<metricdefinitions>\n<metric id=\"cut_short\">\n<display>"));
+    const auto removeBroken = qScopeGuard([&broken] { QFile::remove(broken); });
+    QStringList boxes;
+    whenModal<QMessageBox>([&boxes](QMessageBox *box) {
+        boxes << box->text();
+        pressButton(box, QMessageBox::Ok);
+    });
+    QVERIFY(startWindow(false));
+    ModelSession::settle();
+    QStringList exceptions;
+    connect(m_gui, &MainGUI::reportException, this, [&exceptions](Exception *e) {
+        exceptions << QStringLiteral("%1: %2").arg(e->firstCode()).arg(e->messages().value(0));
+    });
+    m_gui->startSession(processCount, false);
+    QVERIFY(waitUntil([&boxes] { return !boxes.isEmpty(); }, 5000));
+    ModelSession::settle();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(QStringLiteral("Failed to load default metrics definitions: ") + broken),
+             qPrintable(boxes.first()));
+    QCOMPARE(exceptions, QStringList());
+    QVERIFY(!m_gui->system());
     QCOMPARE(m_gui->workflow()->currentStateId(), int(OrqWorkflow::ConfigState));
 }
 

@@ -105,6 +105,13 @@ void AttachDialog::buildForm()
     mStatusLabel = withObjectName(new QLabel(this), "mStatusLabel");
     mStatusLabel->setBuddy(mTreeWidget);
     layout->addWidget(mStatusLabel);
+    // The reason names paths and hosts: shown as text, wrapped to the
+    // dialog's width.
+    mScanFailureLabel = withObjectName(new QLabel(this), "mScanFailureLabel");
+    mScanFailureLabel->setTextFormat(Qt::PlainText);
+    mScanFailureLabel->setWordWrap(true);
+    mScanFailureLabel->hide();
+    layout->addWidget(mScanFailureLabel);
 
     auto *buttons = new QHBoxLayout;
     mHelpButton = withObjectName(new QPushButton(this), "helpPushButton");

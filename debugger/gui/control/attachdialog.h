@@ -183,6 +183,9 @@ private:
     QPushButton *mClearButton = nullptr;
     QPushButton *mRemoveButton = nullptr;
     QLabel *mStatusLabel = nullptr;
+    // Under the status, below both pages: why the last scan could not run;
+    // hidden while there is nothing to say.
+    QLabel *mScanFailureLabel = nullptr;
     QPushButton *mHelpButton = nullptr;
     QPushButton *mRescanButton = nullptr;
     QPushButton *mAttachButton = nullptr;
@@ -195,6 +198,10 @@ private:
     AttachList mAllProcesses;
     // What failed hosts of the scan printed on their error output, by host.
     QMap<QString, QString> mFailedHostErrors;
+    // Why the last scan could not run (its abort's reason and details);
+    // empty when it ran. Both pages say it instead of showing an empty
+    // result.
+    QString mScanFailure;
     AttachList mAttachTargets;
     AttachList mEntireJobList;
     QList<JobDisplay *> mJobDisplays;

@@ -96,6 +96,15 @@ void AttachDialog::refreshJobsPage()
 void AttachDialog::showNoJobsPage()
 {
     const QSignalBlocker blocker(mJobToolBox);
+    if (!mScanFailure.isEmpty()) {
+        // The reason names paths and hosts: shown as text.
+        auto *label = new QLabel(mScanFailure);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        mJobToolBox->addItem(label, tr("The scan could not run"));
+        return;
+    }
     mJobToolBox->addItem(new QLabel(tr("Try the 'list of all processes' tab instead")), tr("No jobs found"));
 }
 

@@ -58,6 +58,9 @@ void AttachDialog::startScan()
     mCollapsed.clear();
     mAllProcesses.clear();
     mFailedHostErrors.clear();
+    mScanFailure.clear();
+    mScanFailureLabel->hide();
+    mScanFailureLabel->clear();
     mJobs.clear();
 
     if (!hostsFileAccepted()) {
@@ -208,6 +211,17 @@ void AttachDialog::reportScanAborted(const ProgressObject &progress)
     // The details name paths and hosts: shown as text.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    // Without a word of it the empty pages would read as a scan that ran
+    // and found nothing.
+    mScanFailure = progress.abortReason.isEmpty() ? progress.abortDetails
+                                                  : progress.abortReason + QStringLiteral(": ") + progress.abortDetails;
+    mScanFailureLabel->setText(tr("The scan could not run: %1").arg(mScanFailure));
+    mScanFailureLabel->show();
+    // An abort heard after the scan's end comes to pages already shown.
+    if (!mScanProgress) {
+        mDirtyPages << QStringLiteral("jobsPage") << QStringLiteral("processesPage");
+        on_mTabWidget_currentChanged(mTabWidget->currentIndex());
+    }
 }
 
 void AttachDialog::removeDuplicateProcesses()

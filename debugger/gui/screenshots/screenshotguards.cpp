@@ -15,9 +15,26 @@
 #include "gui/morphable.h"
 #include "gui/playingproxywidget.h"
 #include "gui/projectfiles/projectfiles.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "portal/portal.h"
 
+#include <QEventLoop>
+
 #include <stdexcept>
+
+void ScreenshotGuards::rebuildIndexAndWait(ProjectFilesIndex *index)
+{
+    if (!index)
+        return;
+    QEventLoop loop;
+    QObject::connect(index, &ProjectFilesIndex::busy, &loop, [&loop](bool busy) {
+        if (!busy)
+            loop.quit();
+    });
+    index->scheduleRebuildIndexTask(true);
+    if (index->isBusy())
+        loop.exec();
+}
 
 PlayingProxyWidget *ScreenshotGuards::playingProxyOf(QDockWidget *dock)
 {

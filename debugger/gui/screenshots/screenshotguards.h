@@ -17,12 +17,19 @@
 #include <vector>
 
 class KyrMainGUI;
+class ProjectFilesIndex;
 class QDockWidget;
 
 namespace ScreenshotGuards {
 // The process-dependent view's stand-in that the dock holds (null for no
 // dock); a scene error naming the dock when it holds something else.
 PlayingProxyWidget *playingProxyOf(QDockWidget *dock);
+// Rebuilds the index of the source files and waits for all its tasks
+// without the progress dialog of ProjectFilesIndex::waitForTask: no image
+// shows it, and on an X server without a window manager a modal window
+// closed a few milliseconds after it opened gets Qt's focus request after
+// it is gone, which X answers with a BadMatch error on the console.
+void rebuildIndexAndWait(ProjectFilesIndex *index);
 } // namespace ScreenshotGuards
 
 class KyrScreenshots::WidgetEnabler

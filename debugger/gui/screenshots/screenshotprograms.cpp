@@ -20,6 +20,7 @@
 #include "gui/sourceviews/codeviewcontainer.h"
 #include "debugger/gui/screenshots/screenshoteditortabs.h"
 #include "gui/sourceviews/editormanager.h"
+#include "gui/sourceviews/sourcehelpercommands.h"
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
 #include "portal/remotefileinfo.h"
@@ -319,8 +320,10 @@ KyrScreenshots::FakeProcesses::~FakeProcesses()
 // Source and project files
 // ---------------------------------------------------------------------------
 
-KyrScreenshots::HelloSourceShown::HelloSourceShown(KyrMainGUI *gui) : m_gui(gui)
+KyrScreenshots::HelloSourceShown::HelloSourceShown(KyrMainGUI *gui)
+    : m_gui(gui), m_helpersEnabled(sourceHelperProgramsEnabled())
 {
+    setSourceHelperProgramsEnabled(false);
     if (!gui || !gui->editorManager())
         return;
     const QString debugPath = HelloCProgram::debugPath();
@@ -348,6 +351,7 @@ KyrScreenshots::HelloSourceShown::~HelloSourceShown()
 {
     if (m_gui && m_gui->editorManager())
         m_gui->editorManager()->closeAll(false);
+    setSourceHelperProgramsEnabled(m_helpersEnabled);
 }
 
 KyrScreenshots::ProjectFilesLoaded::ProjectFilesLoaded(KyrMainGUI *gui, const Program &program) : m_gui(gui)

@@ -149,6 +149,8 @@ public:
 
 private:
     QPointer<KyrMainGUI> m_gui;
+    // The source helpers' state before: off while the source is shown.
+    bool m_helpersEnabled = true;
 };
 
 // The program's sources in the project files index.

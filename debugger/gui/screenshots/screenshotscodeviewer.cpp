@@ -52,10 +52,7 @@ void grabCodeViewerTip(KyrScreenshots *shots, int focusMode, const QString &file
     const KyrScreenshots::ParallelStackLoaded stacks(gui, *program, oneProcess ? currentRank : -1);
 
     gui->hideWelcomePage();
-    if (ProjectFilesIndex *index = gui->projectFilesIndex()) {
-        index->scheduleRebuildIndexTask(true);
-        index->waitForTask(ProjectFilesIndex::AllTasks);
-    }
+    ScreenshotGuards::rebuildIndexAndWait(gui->projectFilesIndex());
     auto *editor = qobject_cast<KyrCodeEditor *>(gui->editorManager() ? gui->editorManager()->getActiveEditor()
                                                                        : nullptr);
     if (!editor)

@@ -195,8 +195,7 @@ void KyrScreenshots::mainWindow()
         // A file the debugger reports beside the example: the index lists
         // it without reading it.
         index->addReportedFiles({QStringLiteral("/home/users/kyr/examples/hello")});
-        index->scheduleRebuildIndexTask(true);
-        index->waitForTask(ProjectFilesIndex::AllTasks);
+        ScreenshotGuards::rebuildIndexAndWait(index);
     }
 
     {

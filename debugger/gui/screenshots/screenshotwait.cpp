@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
@@ -136,6 +137,12 @@ void ScreenshotWait::scanAndShowProcesses(AttachDialog *dialog, const QString &f
     if (scan != Arrived)
         qWarning("%s: %s", qPrintable(fileName),
                  scan == TimedOut ? "timed out waiting for the host scan" : "the host scan did not complete");
+    // Where the remote programs are not installed (a build's own staged
+    // installation) the scan cannot run, and the dialog says so under its
+    // pages, naming that installation's folder: the picture shows the
+    // dialog as a scan leaves it, the same from every installation.
+    if (auto *failure = dialog->findChild<QLabel *>(QStringLiteral("mScanFailureLabel")))
+        failure->hide();
     if (tabs)
         tabs->setCurrentIndex(1);
 }

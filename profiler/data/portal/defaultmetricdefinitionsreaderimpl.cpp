@@ -52,9 +52,10 @@ bool DefaultMetricDefinitionsReaderImpl::start(QStringList enabledMetrics, QStri
             text = tr("Failed to read default metric definitions from %1.").arg(directory);
         emit error(text);
     }
-    // The error signals have said why.
+    // Nothing to choose from: the error signals have said why, and they
+    // are the caller's news of it. The start itself did what it was asked.
     if (!anyLoaded)
-        return false;
+        return true;
 
     QString text;
     if (!definitions.applyMetricSelection(enabledMetrics, disabledMetrics, text)) {

@@ -31,9 +31,10 @@ public slots:
     void setSystemMetricsDirectory(QString systemMetricsPath);
     void setUserMetricsDirectory(QString userMetricsPath);
     // Loads, chooses and emits the definitions. Each directory that fails
-    // to load gives one error signal and the others are still read. False
-    // when no directory loaded or the choice names an unknown metric or one
-    // its mode keeps from switching; definitions are emitted only on true.
+    // to load gives one error signal and the others are still read; when
+    // none loaded, nothing is emitted and the answer is still true (the
+    // error signals are the news). False when the choice names an unknown
+    // metric or one its mode keeps from switching; nothing is emitted then.
     bool start(QStringList enabledMetrics = QStringList(), QStringList disabledMetrics = QStringList());
 
 private:
