@@ -5,8 +5,8 @@
 // frames that every path shares, six levels that branch tenfold, and a leaf
 // kernel. The windows take different paths out of the 10^6 the levels
 // allow, so the merged tree grows with the windows: 5, 30 and 100 windows
-// make about 10^5, 5·10^5 and 1.5·10^6 merged nodes (the last one 384 MB of
-// XML, 11.6 MB packed). Each file is written by the profile's own writer in
+// make 1.1·10^5, 5.2·10^5 and 1.5·10^6 merged nodes (28, 170 and 567 MB of
+// XML). Each file is written by the profile's own writer in
 // a child process (this program run with --write-paths-profile), so that
 // the writing leaves nothing in this process's memory.
 //
