@@ -319,7 +319,9 @@ private:
         bool activitySummed = false;
         quint64 epoch = 0;
     };
-    mutable KindTimes m_kindTimes[3];
+    // Made for a scope when its first time is asked: most nodes are asked
+    // for one or two of the three.
+    mutable std::unique_ptr<KindTimes> m_kindTimes[3];
     mutable QMap<QPair<int, int>, double> m_kindTimeCache;
     mutable QMap<QPair<int, CategoryRef>, double> m_categoryActiveTimeCache;
     mutable QMap<QPair<int, CategoryRef>, double> m_categorySleepingTimeCache;
