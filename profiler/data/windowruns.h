@@ -89,7 +89,7 @@ public:
 
     int windowCount() const { return mWindowCount; }
     // The value of every window that no run holds.
-    const T &emptyValue() const { return mEmpty; }
+    const T &emptyValue() const { return empty(); }
     const std::vector<WindowRun> &runs() const { return mRuns; }
     int runCount() const { return int(mRuns.size()); }
     bool hasRuns() const { return !mRuns.empty(); }
@@ -135,7 +135,7 @@ public:
     {
         const int at = runHolding(window);
         if (at < 0)
-            return mEmpty;
+            return empty();
         const WindowRun &run = mRuns[std::size_t(at)];
         return run.values[std::size_t(window - run.firstWindow)];
     }
@@ -400,9 +400,9 @@ private:
             run.values.reserve(std::max(std::size_t(newSize), std::min(2 * run.values.capacity(), reach)));
         }
         if (newSize == run.size() + 1)
-            run.values.push_back(mEmpty);
+            run.values.push_back(empty());
         else
-            run.values.resize(std::size_t(newSize), mEmpty);
+            run.values.resize(std::size_t(newSize), empty());
         if (run.firstWindow + run.size() >= mWindowCount)
             run.values.shrink_to_fit();
         return run.values[std::size_t(window - run.firstWindow)];
@@ -415,12 +415,19 @@ private:
         WindowRun run;
         run.firstWindow = window;
         run.values.reserve(std::size_t(room > 0 ? std::min(limit - window, room) : std::min(mWindowCount - window, 10)));
-        run.values.resize(std::size_t(std::min(extra + 1, limit - window)), mEmpty);
+        run.values.resize(std::size_t(std::min(extra + 1, limit - window)), empty());
         const auto inserted = mRuns.insert(mRuns.begin() + before, std::move(run));
         return inserted->values.front();
     }
 
-    T mEmpty{};
+    // The one empty value of all arrays of the type: a merged tree keeps six
+    // arrays in each of its million nodes, most of them without a run.
+    static const T &empty()
+    {
+        static const T value{};
+        return value;
+    }
+
     std::vector<WindowRun> mRuns;
     int mWindowCount = 0;
     WindowRunsDetail::RunHint mLastFound;

@@ -259,7 +259,7 @@ std::unique_ptr<PSVModelItem> PSVModelItem::removeFromParent()
     return nullptr;
 }
 
-PSVModelItem *PSVModelItem::child(int index) const
+PSVModelItem *PSVModelItem::childAfterCompacting(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;

@@ -101,7 +101,14 @@ public:
         const WideChildren *state = wide();
         return int(m_children.size() - (state ? state->holes : 0));
     }
-    PSVModelItem *child(int index) const;
+    // Inline: the tree walks ask for every child of every node.
+    PSVModelItem *child(int index) const
+    {
+        const WideChildren *state = wide();
+        if (state && state->holes != 0)
+            return childAfterCompacting(index);
+        return index >= 0 && size_t(index) < m_children.size() ? m_children[size_t(index)].get() : nullptr;
+    }
     QList<PSVModelItem *> children() const;
     QVector<PSVModelItem *> childrenVector() const;
     int indexOfChild(const PSVModelItem *child) const;
@@ -193,6 +200,8 @@ private:
     void dropIndex();
     // Closes the places of children taken out.
     void compactChildren() const;
+    // child() of a node with places left empty.
+    PSVModelItem *childAfterCompacting(int index) const;
     std::unique_ptr<PSVModelItem> takeChildAt(size_t index);
     // How matches() compares the addresses of a search for `address`.
     AddressMatch searchAddressMatch(quint64 address) const

@@ -253,7 +253,11 @@ void MultiSamplePSVModelItem::addFunctionsTreeMetrics(QHash<QString, MultiSample
         }
         MultiSamplePSVModelItem *source = frame.node;
         const quint32 kind = source->specialKind();
-        if (kind == OrqSpecialNone || kind == OrqSpecialOmp || kind == OrqSpecialPythonNode) {
+        // A node with no metrics of its own or below hands its function's
+        // node nothing: its key is not made.
+        const bool hasMetrics = !source->otherCompactMetrics().isEmpty() || !source->compactMetrics().isEmpty()
+            || !frame.a.isEmpty() || !frame.b.isEmpty();
+        if (hasMetrics && (kind == OrqSpecialNone || kind == OrqSpecialOmp || kind == OrqSpecialPythonNode)) {
             if (MultiSamplePSVModelItem *target = keyMap.value(FunctionsTree::fullKey(*source))) {
                 target->mergeMainThreadCompactMetrics(source->otherCompactMetrics());
                 target->mergeCompactMetrics(source->compactMetrics());

@@ -35,7 +35,7 @@ RegionsTimeGlyphData MultiSamplePSVModelItem::regionsTimeGlyphData(int scope) co
     const MultiSamplePSVModelRootItem *top = root();
     RegionsTimeGlyphData glyph(top ? qSharedPointerDynamicCast<RegionsCategoryPhylum>(top->regionsPhylum())
                                    : QSharedPointer<RegionsCategoryPhylum>());
-    glyph.bins = TimeGlyphData::Bins(windowRegionCounts().windowCount());
+    glyph.bins = TimeGlyphData::Bins(windowCount());
     glyph.expectedSamples = expectedSamples(scope);
     glyph.scope = quint32(scope);
     if (top) {

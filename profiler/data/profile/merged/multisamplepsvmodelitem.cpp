@@ -190,10 +190,7 @@ void MultiSamplePSVModelItem::initialiseRuns(int windowCount)
 {
     m_windowCounts = HitCountsRuns(windowCount);
     m_windowMainThreadCounts = HitCountsRuns(windowCount);
-    m_windowRegionCounts = HitCountsRuns(windowCount);
-    m_windowRegionMainThreadCounts = HitCountsRuns(windowCount);
-    m_windowFootprintCounts = HitCountsRuns(windowCount);
-    m_windowFootprintMainThreadCounts = HitCountsRuns(windowCount);
+    m_sideRuns.reset();
 }
 
 // ---- Virtual operations ------------------------------------------------
@@ -265,12 +262,12 @@ const HitCountsRuns &MultiSamplePSVModelItem::scopeWindowCounts(int scope) const
 
 const HitCountsRuns &MultiSamplePSVModelItem::scopeWindowRegionCounts(int scope) const
 {
-    return scope == 2 ? m_windowRegionMainThreadCounts : m_windowRegionCounts;
+    return scope == 2 ? windowRegionMainThreadCounts() : windowRegionCounts();
 }
 
 const HitCountsRuns &MultiSamplePSVModelItem::footprintHits(int table) const
 {
-    return table == 2 ? m_windowFootprintMainThreadCounts : m_windowFootprintCounts;
+    return table == 2 ? windowFootprintMainThreadCounts() : windowFootprintCounts();
 }
 
 int MultiSamplePSVModelItem::windowCount() const { return m_windowCounts.windowCount(); }
@@ -480,9 +477,9 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
         const CategoryRef footprint = footprints->categoryForFootprint(it.key());
         const SampleCounts &c = it.value();
         if (c.activeCores + c.sleepingCores != 0)
-            m_windowFootprintCounts.at(window).addChildHits(qint64(c.activeCores), qint64(c.sleepingCores), footprint);
+            windowFootprintCounts().at(window).addChildHits(qint64(c.activeCores), qint64(c.sleepingCores), footprint);
         if (c.activeMainThreads + c.sleepingMainThreads != 0)
-            m_windowFootprintMainThreadCounts.at(window).addChildHits(qint64(c.activeMainThreads),
+            windowFootprintMainThreadCounts().at(window).addChildHits(qint64(c.activeMainThreads),
                                                                       qint64(c.sleepingMainThreads), footprint);
     }
 }
@@ -529,8 +526,8 @@ void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quin
             const int mode = policy->seedMode();
             if (mode == 1 || mode == 2) {
                 const auto fold = mode == 1 ? &HitCounts::foldWithSelfHits : &HitCounts::foldWithoutSelfHits;
-                combineHitCounts(node->m_windowRegionCounts, node->m_windowCounts, nullptr, fold);
-                combineHitCounts(node->m_windowRegionMainThreadCounts, node->m_windowMainThreadCounts, nullptr, fold);
+                combineHitCounts(node->windowRegionCounts(), node->m_windowCounts, nullptr, fold);
+                combineHitCounts(node->windowRegionMainThreadCounts(), node->m_windowMainThreadCounts, nullptr, fold);
             }
         }
         const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind);
@@ -617,8 +614,8 @@ void MultiSamplePSVModelItem::absorbChild(const MultiSamplePSVModelItem &child)
         // The region tables are seeded with every hit under no region (the
         // null category, not "NONE"): the hits the child has in a region
         // move out of there.
-        combineHitCounts(m_windowRegionCounts, child.m_windowRegionCounts, nullptr, &HitCounts::absorbChildCategories);
-        combineHitCounts(m_windowRegionMainThreadCounts, child.m_windowRegionMainThreadCounts, nullptr,
+        combineHitCounts(windowRegionCounts(), child.windowRegionCounts(), nullptr, &HitCounts::absorbChildCategories);
+        combineHitCounts(windowRegionMainThreadCounts(), child.windowRegionMainThreadCounts(), nullptr,
                          &HitCounts::absorbChildCategories);
     }
 }
@@ -635,7 +632,7 @@ void MultiSamplePSVModelItem::categoriseNode(CategoryRef category, RegionsCatego
     }
     clearTimeCaches();
     if (policy)
-        policy->categoriseNode(m_windowRegionCounts, m_windowRegionMainThreadCounts, this);
+        policy->categoriseNode(windowRegionCounts(), windowRegionMainThreadCounts(), this);
 }
 
 QPair<CategoryRef, quint32> MultiSamplePSVModelItem::classifyNode(CategoryRef parentCategory, quint32 parentThreadKind)
@@ -703,8 +700,8 @@ void MultiSamplePSVModelItem::copyCategorySlice(const MultiSamplePSVModelItem &o
     m_windowCounts.combine(other.m_windowCounts, slice);
     m_windowMainThreadCounts.combine(other.m_windowMainThreadCounts, slice);
     if (regionsActive()) {
-        m_windowRegionCounts.combine(other.m_windowRegionCounts, slice);
-        m_windowRegionMainThreadCounts.combine(other.m_windowRegionMainThreadCounts, slice);
+        windowRegionCounts().combine(other.windowRegionCounts(), slice);
+        windowRegionMainThreadCounts().combine(other.windowRegionMainThreadCounts(), slice);
     }
     clearTimeCaches();
 }

@@ -115,14 +115,16 @@ public:
     const HitCountsRuns &windowCounts() const { return m_windowCounts; }
     HitCountsRuns &windowMainThreadCounts() { return m_windowMainThreadCounts; }
     const HitCountsRuns &windowMainThreadCounts() const { return m_windowMainThreadCounts; }
-    HitCountsRuns &windowRegionCounts() { return m_windowRegionCounts; }
-    const HitCountsRuns &windowRegionCounts() const { return m_windowRegionCounts; }
-    HitCountsRuns &windowRegionMainThreadCounts() { return m_windowRegionMainThreadCounts; }
-    const HitCountsRuns &windowRegionMainThreadCounts() const { return m_windowRegionMainThreadCounts; }
-    HitCountsRuns &windowFootprintCounts() { return m_windowFootprintCounts; }
-    const HitCountsRuns &windowFootprintCounts() const { return m_windowFootprintCounts; }
-    HitCountsRuns &windowFootprintMainThreadCounts() { return m_windowFootprintMainThreadCounts; }
-    const HitCountsRuns &windowFootprintMainThreadCounts() const { return m_windowFootprintMainThreadCounts; }
+    // The region and footprint stores are made when first written (or asked
+    // for to be written); until then they read as empty, with no windows.
+    HitCountsRuns &windowRegionCounts() { return sideRuns().regions; }
+    const HitCountsRuns &windowRegionCounts() const { return readSideRuns().regions; }
+    HitCountsRuns &windowRegionMainThreadCounts() { return sideRuns().regionsMainThreads; }
+    const HitCountsRuns &windowRegionMainThreadCounts() const { return readSideRuns().regionsMainThreads; }
+    HitCountsRuns &windowFootprintCounts() { return sideRuns().footprints; }
+    const HitCountsRuns &windowFootprintCounts() const { return readSideRuns().footprints; }
+    HitCountsRuns &windowFootprintMainThreadCounts() { return sideRuns().footprintsMainThreads; }
+    const HitCountsRuns &windowFootprintMainThreadCounts() const { return readSideRuns().footprintsMainThreads; }
     // By scope: the totals and per-window activity and region counts (2:
     // main threads, any other value: all cores); footprint table 2 gives the
     // main-thread store.
@@ -279,10 +281,33 @@ private:
     HitCounts m_mainThreadTotalCounts;
     HitCountsRuns m_windowCounts{0};
     HitCountsRuns m_windowMainThreadCounts{0};
-    HitCountsRuns m_windowRegionCounts{0};
-    HitCountsRuns m_windowRegionMainThreadCounts{0};
-    HitCountsRuns m_windowFootprintCounts{0};
-    HitCountsRuns m_windowFootprintMainThreadCounts{0};
+    // The stores that only profiles with regions or footprints fill: most
+    // nodes of a merged tree never have them, and four empty stores took 128
+    // bytes a node.
+    struct SideRuns
+    {
+        explicit SideRuns(int windowCount)
+            : regions(windowCount), regionsMainThreads(windowCount), footprints(windowCount),
+              footprintsMainThreads(windowCount)
+        {
+        }
+        HitCountsRuns regions;
+        HitCountsRuns regionsMainThreads;
+        HitCountsRuns footprints;
+        HitCountsRuns footprintsMainThreads;
+    };
+    SideRuns &sideRuns()
+    {
+        if (!m_sideRuns)
+            m_sideRuns = std::make_unique<SideRuns>(windowCount());
+        return *m_sideRuns;
+    }
+    const SideRuns &readSideRuns() const
+    {
+        static const SideRuns none(0);
+        return m_sideRuns ? *m_sideRuns : none;
+    }
+    std::unique_ptr<SideRuns> m_sideRuns;
     // Times by kind of scopes 0 to 2; other scopes go to the map. A kind
     // counts as cached once asked; the six activity kinds are summed in one
     // walk, and a kind not yet asked takes the walk's value only while the
@@ -294,7 +319,9 @@ private:
         bool activitySummed = false;
         quint64 epoch = 0;
     };
-    mutable KindTimes m_kindTimes[3];
+    // Made for a scope when its first time is asked: most nodes are asked
+    // for one or two of the three.
+    mutable std::unique_ptr<KindTimes> m_kindTimes[3];
     mutable QMap<QPair<int, int>, double> m_kindTimeCache;
     mutable QMap<QPair<int, CategoryRef>, double> m_categoryActiveTimeCache;
     mutable QMap<QPair<int, CategoryRef>, double> m_categorySleepingTimeCache;

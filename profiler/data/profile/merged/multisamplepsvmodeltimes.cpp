@@ -85,7 +85,10 @@ void MultiSamplePSVModelItem::weightsChanged() { weightsEpochCounter().fetch_add
 double MultiSamplePSVModelItem::kindTime(int scope, int kind) const
 {
     if (scope >= 0 && scope < 3 && kind >= 0 && kind <= RegionTotal) {
-        KindTimes &cache = m_kindTimes[scope];
+        std::unique_ptr<KindTimes> &made = m_kindTimes[scope];
+        if (!made)
+            made = std::make_unique<KindTimes>();
+        KindTimes &cache = *made;
         const quint8 bit = quint8(1u << kind);
         if (cache.asked & bit)
             return cache.value[kind];
@@ -145,8 +148,8 @@ double MultiSamplePSVModelItem::sumCategory(int scope, CategoryRef category, int
 
 void MultiSamplePSVModelItem::clearTimeCaches()
 {
-    for (KindTimes &cache : m_kindTimes)
-        cache = KindTimes();
+    for (std::unique_ptr<KindTimes> &cache : m_kindTimes)
+        cache.reset();
     m_kindTimeCache.clear();
     m_categoryActiveTimeCache.clear();
     m_categorySleepingTimeCache.clear();

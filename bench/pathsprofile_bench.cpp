@@ -1,0 +1,440 @@
+// bench-libs: corveth-app ZLIB::ZLIB
+//
+// A profile shaped like a big application's: 10^4 processes, 7,000 distinct
+// call paths in every sample window, each 17 frames deep: a chain of 10
+// frames that every path shares, six levels that branch tenfold, and a leaf
+// kernel. The windows take different paths out of the 10^6 the levels
+// allow, so the merged tree grows with the windows: 5, 30 and 100 windows
+// make 1.1·10^5, 5.2·10^5 and 1.5·10^6 merged nodes (28, 170 and 567 MB of
+// XML). Each file is written by the profile's own writer in
+// a child process (this program run with --write-paths-profile), so that
+// the writing leaves nothing in this process's memory.
+//
+// - BM_OpenPathsProfile/W: OrqMainGUI::openProfileFile until exploring has
+//   started ("open_s"), then the selection rebuilt over all windows
+//   (ProfilerDataSelection::selectAll(true), "select_all_s"), each against
+//   the floor of reading the file at all: the file inflated in 1 MiB pieces
+//   and each piece handed to a bare QXmlStreamReader token pass
+//   ("ratio_open_floor", goal 1.5; "ratio_select_floor", goal 1.0).
+//   "ratio_peak_xml": the peak resident memory of the open and the select
+//   above that of the empty window, over the bytes of the XML (goal 2.5).
+//   "ms_per_knode": the open's time per thousand merged nodes (flat when
+//   linear).
+//
+// The biggest size takes a minute or more with its file's writing; it runs
+// with the others unless the filter leaves it out
+// (--benchmark_filter='BM_OpenPathsProfile/(5|30)$').
+
+#include "app/services.h"
+#include "bench/benchsupport.h"
+#include "bench/profilerwindow.h"
+#include "portal/portal.h"
+#include "profiler/data/orqpsvmodelitem.h"
+#include "profiler/data/profile/profilerdata.h"
+#include "profiler/data/sample.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/profilerdataselection.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr int Processes = 10000;
+constexpr int PathsPerWindow = 7000;
+constexpr int ChainFrames = 10;
+constexpr int Levels = 6;
+constexpr int PathSpace = 1000000; // 10^Levels
+// Spreads the windows' paths over the path space; coprime to 10^6, so the
+// first 10^6 paths of the run are all distinct.
+constexpr qint64 Spread = 123457;
+
+// ---- The frames -------------------------------------------------------------
+
+Position chainPosition(int depth)
+{
+    if (depth == 0)
+        return Position(QStringLiteral("main"), QStringLiteral("/home/user/src/app/main.cpp"), 27, -1, 0);
+    return Position(QStringLiteral("app::driver::step_%1").arg(depth),
+                    QStringLiteral("/home/user/src/app/driver/step_%1.cpp").arg(depth), 40 + 3 * depth, -1, 0);
+}
+
+Position levelPosition(int level, int branch)
+{
+    return Position(QStringLiteral("app::stage_%1::branch_%2").arg(level).arg(branch),
+                    QStringLiteral("/home/user/src/app/stage_%1/branch_%2.cpp").arg(level).arg(branch),
+                    100 + 10 * branch + level, -1, 0);
+}
+
+Position kernelPosition()
+{
+    return Position(QStringLiteral("app::kernels::update_cells"), QStringLiteral("/home/user/src/app/kernels.cpp"),
+                    212, -1, 0);
+}
+
+// ---- One window's tree -------------------------------------------------------
+
+// The paths of a window, each a number of six decimal digits (one branch a
+// level), sorted, with their samples: 10^4 processes over 7,000 paths.
+struct WindowPaths
+{
+    std::vector<int> paths;
+    std::vector<int> samples;
+};
+
+WindowPaths windowPaths(int window)
+{
+    WindowPaths made;
+    made.paths.resize(PathsPerWindow);
+    for (int i = 0; i < PathsPerWindow; ++i)
+        made.paths[std::size_t(i)] = int((qint64(window) * PathsPerWindow + i) * Spread % PathSpace);
+    std::sort(made.paths.begin(), made.paths.end());
+    made.samples.assign(PathsPerWindow, 1);
+    for (int i = 0; i < Processes - PathsPerWindow; ++i)
+        made.samples[std::size_t((i * 7 + window) % PathsPerWindow)] += 1;
+    return made;
+}
+
+int digit(int path, int level)
+{
+    static const std::array<int, Levels> powers = {100000, 10000, 1000, 100, 10, 1};
+    return path / powers[std::size_t(level)] % 10;
+}
+
+void fillWindow(OrqPSVModelItem *root, int window)
+{
+    const WindowPaths w = windowPaths(window);
+    const Position kernel = kernelPosition();
+    // The branch node made last at each level.
+    struct Pending
+    {
+        OrqPSVModelItem *item;
+        int prefix;
+    };
+    const auto make = [](OrqPSVModelItem *parent, const Position &position, int samples) {
+        auto item = std::make_unique<OrqPSVModelItem>(position, samples, 0, samples, 0);
+        OrqPSVModelItem *made = item.get();
+        parent->appendChild(std::move(item));
+        return made;
+    };
+    root->addSampleCounts(OrqPSVModelItem(Position(), Processes, 0, Processes, 0), 1);
+    OrqPSVModelItem *top = root;
+    for (int d = 0; d < ChainFrames; ++d)
+        top = make(top, chainPosition(d), Processes);
+    // The samples under each prefix of each level.
+    std::vector<std::vector<std::pair<int, int>>> prefixSamples(Levels);
+    for (int level = 0; level < Levels; ++level) {
+        int divisor = 1;
+        for (int l = level + 1; l < Levels; ++l)
+            divisor *= 10;
+        auto &counts = prefixSamples[std::size_t(level)];
+        for (std::size_t i = 0; i < w.paths.size(); ++i) {
+            const int prefix = w.paths[i] / divisor;
+            if (counts.empty() || counts.back().first != prefix)
+                counts.emplace_back(prefix, 0);
+            counts.back().second += w.samples[i];
+        }
+    }
+    std::array<Pending, Levels> open;
+    std::array<std::size_t, Levels> next{};
+    for (std::size_t i = 0; i < w.paths.size(); ++i) {
+        const int path = w.paths[i];
+        int divisor = PathSpace;
+        OrqPSVModelItem *parent = top;
+        for (int level = 0; level < Levels; ++level) {
+            divisor /= 10;
+            const int prefix = path / divisor;
+            Pending &slot = open[std::size_t(level)];
+            // A prefix holds the branches above it: a new one at a level is
+            // new at every level below.
+            if (i == 0 || slot.prefix != prefix) {
+                const int samples = prefixSamples[std::size_t(level)][next[std::size_t(level)]++].second;
+                slot = {make(parent, levelPosition(level + 1, digit(path, level)), samples), prefix};
+            }
+            parent = slot.item;
+        }
+        make(parent, kernel, w.samples[i]);
+    }
+}
+
+ScalarMetric uniform(const QString &name, qint64 value)
+{
+    ScalarMetric metric(0, name, MetricValue(value));
+    metric.merge(ScalarMetric(Processes - 1, name, MetricValue(value)));
+    return metric;
+}
+
+// The child process's work: the profile of that many windows written to
+// the path.
+int writeProfile(int windows, const QString &path)
+{
+    ProfilerData::GatheredRun run;
+    run.expectedSamples = windows;
+    run.target = QStringLiteral("/home/user/src/app/app");
+    run.targetProcs = Processes;
+    run.nodes = Processes / 64;
+    run.timestamp = QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
+    run.finishedTimestamp = run.timestamp.addSecs(windows);
+    ProfilerData data(run);
+    data.addWholeRunMetric(uniform(QStringLiteral("runtime_ms"), 1000LL * windows));
+    data.addWholeRunMetric(uniform(QStringLiteral("num_samples"), windows));
+    for (int w = 0; w < windows; ++w) {
+        auto sample = std::make_unique<Sample>();
+        fillWindow(sample->cpuTree(), w);
+        data.addSample(sample.release());
+    }
+    return data.writeToFile(path) ? 0 : 1;
+}
+
+// The merged tree's nodes: the shared chain, then every distinct prefix of
+// every level and one kernel under each path.
+qint64 mergedNodes(int windows)
+{
+    std::vector<char> seen(PathSpace, 0);
+    for (int w = 0; w < windows; ++w)
+        for (int path : windowPaths(w).paths)
+            seen[std::size_t(path)] = 1;
+    qint64 nodes = ChainFrames;
+    // Per level: the prefixes of the paths seen.
+    for (int level = 0; level < Levels; ++level) {
+        int divisor = 1;
+        for (int l = level + 1; l < Levels; ++l)
+            divisor *= 10;
+        qint64 prefixes = 0;
+        int last = -1;
+        for (int path = 0; path < PathSpace; ++path) {
+            if (!seen[std::size_t(path)] || path / divisor == last)
+                continue;
+            last = path / divisor;
+            ++prefixes;
+        }
+        nodes += prefixes;
+    }
+    for (char s : seen)
+        nodes += s;
+    return nodes;
+}
+
+struct BenchFile
+{
+    QTemporaryDir dir;
+    QString path;
+    qint64 nodes = 0;
+    double writeSeconds = 0;
+
+    explicit BenchFile(int windows)
+    {
+        path = dir.filePath(QStringLiteral("paths.orq"));
+        nodes = mergedNodes(windows);
+        std::fprintf(stderr, "pathsprofile_bench: %d windows, %lld merged nodes; writing\n", windows, nodes);
+        const auto start = benchsupport::Clock::now();
+        const int status = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                             {QStringLiteral("--write-paths-profile"), QString::number(windows), path});
+        if (status != 0)
+            std::abort();
+        writeSeconds = benchsupport::secondsSince(start);
+    }
+};
+
+BenchFile &file(int windows)
+{
+    return benchsupport::madeOnce<BenchFile>(windows);
+}
+
+// The floor: the file read and inflated in 1 MiB pieces, each piece handed
+// to a bare QXmlStreamReader token pass as it comes; the XML's bytes.
+qint64 readingFloor(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        std::abort();
+    z_stream stream = {};
+    inflateInit2(&stream, 31);
+    QByteArray packed;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    QXmlStreamReader reader;
+    qint64 bytes = 0;
+    qint64 tokens = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            packed = in.read(1 << 20);
+            if (packed.isEmpty())
+                std::abort();
+            stream.next_in = reinterpret_cast<Bytef *>(packed.data());
+            stream.avail_in = uInt(packed.size());
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(piece.data());
+        stream.avail_out = uInt(piece.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            std::abort();
+        const int got = piece.size() - int(stream.avail_out);
+        bytes += got;
+        reader.addData(QByteArray(piece.constData(), got));
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                break;
+            ++tokens;
+        }
+    }
+    inflateEnd(&stream);
+    benchmark::DoNotOptimize(tokens);
+    return bytes;
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double statusBytes(const char *field)
+{
+    FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double bytes = 0;
+    const std::size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            bytes = std::atof(line + length + 1) * 1024;
+            break;
+        }
+    }
+    std::fclose(status);
+    return bytes;
+}
+
+// The peak resident memory starts again from the present one.
+void resetPeak()
+{
+    if (FILE *refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+// The profiler's window, which notes when exploring starts.
+struct Window : benchsupport::ProfilerWindow
+{
+    bool explored = false;
+
+    Window()
+    {
+        if (gui)
+            QObject::connect(gui, &OrqMainGUI::explorePhaseStarted, gui, [this] { explored = true; });
+    }
+
+    bool open(const QString &path)
+    {
+        explored = false;
+        if (!gui->openProfileFile(path))
+            return false;
+        QElapsedTimer limit;
+        limit.start();
+        while (!explored && limit.elapsed() < 1200000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return explored;
+    }
+};
+
+// Made on first use, ended by main() while the application still runs.
+std::unique_ptr<Window> theWindow;
+// The resident memory once the window stood, before any profile.
+double windowResident = 0;
+
+Window &profilerWindow()
+{
+    if (!theWindow) {
+        theWindow = std::make_unique<Window>();
+        windowResident = statusBytes("VmRSS");
+    }
+    return *theWindow;
+}
+
+void BM_OpenPathsProfile(benchmark::State &state)
+{
+    const int windows = int(state.range(0));
+    BenchFile &made = file(windows);
+    Window &window = profilerWindow();
+    if (!window.gui) {
+        state.SkipWithError("no profiler window");
+        return;
+    }
+    double open = 0;
+    double select = 0;
+    double floor = 0;
+    double peak = 0;
+    qint64 xmlBytes = 0;
+    for (auto _ : state) {
+        window.gui->endExplorePhase(false);
+        resetPeak();
+        auto start = benchsupport::Clock::now();
+        if (!window.open(made.path) || !window.gui->selection()) {
+            state.SkipWithError("exploring did not start");
+            return;
+        }
+        const double opened = benchsupport::secondsSince(start);
+        std::fprintf(stderr, "pathsprofile_bench: %d windows open in %.2f s\n", windows, opened);
+
+        start = benchsupport::Clock::now();
+        window.gui->selection()->selectAll(true);
+        const double selected = benchsupport::secondsSince(start);
+        std::fprintf(stderr, "pathsprofile_bench: select all %.2f s\n", selected);
+        peak = std::max(peak, statusBytes("VmHWM"));
+        window.gui->endExplorePhase(false);
+
+        start = benchsupport::Clock::now();
+        xmlBytes = readingFloor(made.path);
+        floor += benchsupport::secondsSince(start);
+        open += opened;
+        select += selected;
+        state.SetIterationTime(opened);
+    }
+    const double n = double(state.iterations());
+    state.counters["ratio_open_floor"] = floor > 0 ? open / floor : 0;
+    state.counters["ratio_select_floor"] = floor > 0 ? select / floor : 0;
+    state.counters["ratio_peak_xml"] = xmlBytes > 0 ? (peak - windowResident) / double(xmlBytes) : 0;
+    state.counters["open_s"] = open / n;
+    state.counters["select_all_s"] = select / n;
+    state.counters["floor_s"] = floor / n;
+    state.counters["peak_MB"] = peak / (1 << 20);
+    state.counters["xml_MB"] = double(xmlBytes) / (1 << 20);
+    state.counters["merged_nodes"] = double(made.nodes);
+    state.counters["ms_per_knode"] = made.nodes > 0 ? 1e6 * open / n / double(made.nodes) : 0;
+    state.counters["write_s"] = made.writeSeconds;
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--write-paths-profile") == 0) {
+        QCoreApplication app(argc, argv);
+        return writeProfile(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerProgramServices();
+    Portal::localPortal(true);
+    const int result = benchsupport::runBenchmarks(argc, argv);
+    theWindow.reset();
+    return result;
+}
