@@ -361,11 +361,16 @@ void ProfilerDataSelection::forceRegenerate()
 
 void ProfilerDataSelection::forceRegenerateAllSelection()
 {
+    // Asked for by an event handled during a build: dropped, as select()
+    // drops it.
+    if (m_busy)
+        return;
     const int start = m_startIndex;
     const int end = m_endIndex;
     cancelSourceLinesRead();
     ProfilerData *profile = m_profilerData.data();
     if (profile && !allSamplesSelected()) {
+        const BusyFlag busy(m_busy);
         auto progress = std::make_unique<MultiSamplePSVModelProgress>();
         m_buildInputReceivers.clear();
         emit regeneratingMultiSamplePSVModelItem(progress.get());
