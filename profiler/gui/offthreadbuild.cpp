@@ -1,5 +1,7 @@
 #include "profiler/gui/offthreadbuild.h"
 
+#include "common/tasks/gui/progresswidget.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -78,6 +80,9 @@ void OffThreadBuild::run(const std::function<void()> &job)
     QCoreApplication *application = QCoreApplication::instance();
     if (application)
         application->installEventFilter(this);
+    // The progress rows' own runs of the events, without the user's input,
+    // would keep a click back until the job is over.
+    const ProgressWidget::EventLoopRuns loopRuns;
     loop.exec();
     if (application)
         application->removeEventFilter(this);

@@ -119,15 +119,17 @@ public:
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             return trees;
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_held = true;
+        m_holding = true;
         // Only a safety net: a failed test must not hang.
         m_released.wait_for(lock, std::chrono::milliseconds(scaledTimeout(60000)), [this] { return m_release; });
+        m_holding = false;
         return trees;
     }
-    bool held() const
+    // A build waits for release() now.
+    bool holding() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_held;
+        return m_holding;
     }
     void release()
     {
@@ -139,7 +141,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
-    bool m_held = false;
+    bool m_holding = false;
     bool m_release = false;
 };
 
@@ -448,7 +450,7 @@ void TestOrqMainGUI::aCancelDuringTheTreeBuildReturnsToTheStartPage()
     QPointer<QPushButton> cancel;
     bool onThePage = false;
     bool heardWhileHeld = false;
-    onceWhen(gui, [builder] { return builder->held(); }, [&] {
+    onceWhen(gui, [builder] { return builder->holding(); }, [&] {
         QPointer<LoadOrqFilePage> page = gui->loadOrqFilePage();
         cancel = page ? page->findChild<QPushButton *>(QStringLiteral("LoadOrqFilePage::mCancelButton")) : nullptr;
         QMenuBar *bar = MainWindow::instance()->menuBar();
@@ -461,7 +463,7 @@ void TestOrqMainGUI::aCancelDuringTheTreeBuildReturnsToTheStartPage()
         queueClick(bar, bar->actionGeometry(bar->actions().first()).center());
         queueClick(cancel, cancel->rect().center());
         onceWhen(gui, [page] { return !page || page->cancelled(); }, [&, page] {
-            heardWhileHeld = page && builder->held();
+            heardWhileHeld = page && builder->holding();
             builder->release();
         });
     });
@@ -504,7 +506,7 @@ void TestOrqMainGUI::aCancelledRangeSelectionKeepsThePreviousViews()
     };
     bool shownWhileHeld = false;
     onceWhen(
-        gui, [&] { return builder->held() && progressWindow() && progressWindow()->isVisible(); },
+        gui, [&] { return builder->holding() && progressWindow() && progressWindow()->isVisible(); },
         [&] {
             shownWhileHeld = true;
             QTest::mouseClick(progressWindow()->cancelButton(), Qt::LeftButton);
