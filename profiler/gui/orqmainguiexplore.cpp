@@ -90,8 +90,24 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
 
     if (mIODock)
         mIODock->setEnabled(true);
+    // A Cancel on the loading page, before the trees are built or while
+    // they are (the events run meanwhile), takes the window back to the
+    // start page as a cancelled load does; the explore phase may also end
+    // from elsewhere during the build.
+    const auto cancelledOnPage = [this] { return mLoadOrqFilePage && mLoadOrqFilePage->cancelled(); };
     mSelection->setViewMode(chooseViewMode(OrqViewMode::OpenMPView, data));
-    mSelection->setProfilerData(data);
+    if (!cancelledOnPage())
+        mSelection->setProfilerData(data);
+    if (!held || !mExploring)
+        return false;
+    if (!mSelection->profilerData() || cancelledOnPage()) {
+        mSelection->setProfilerData(nullptr);
+        mExploring = false;
+        updateWindowTitle(QString());
+        if (mWorkflow && OrqWorkflow::isInteractiveRun())
+            QMetaObject::invokeMethod(mWorkflow.get(), &OrqWorkflow::endExplorePhase, Qt::QueuedConnection);
+        return false;
+    }
 
     hideSessionWidgets();
     if (mWelcomeStack)

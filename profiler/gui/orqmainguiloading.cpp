@@ -16,6 +16,7 @@
 #include "libs/util-gui/filedialog.h"
 #include "libs/util/qshutdown.h"
 #include "profiler/gui/loadorqfilepage.h"
+#include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/stacks/multisamplepsvmodelprogresswidget.h"
 #include "profiler/orqargparser.h"
 #include "profiler/data/profile/profilerdata.h"
@@ -159,12 +160,16 @@ void OrqMainGUI::showLoadOrqFilePage(ProgressObject *progress)
 
 void OrqMainGUI::showMultiSamplePSVModelProgressWidget(MultiSamplePSVModelProgress *progress)
 {
+    // While the trees are built the user reaches the build's progress and
+    // its Cancel only.
     if (mLoadOrqFilePage) {
         mLoadOrqFilePage->setMultiSamplePSVModelProgress(progress);
+        mSelection->letInputReachDuringBuild(mLoadOrqFilePage);
         return;
     }
     QMainWindow *window = mainWindow();
     auto *widget = new MultiSamplePSVModelProgressWidget(progress, window, useConsoleProgress());
+    mSelection->letInputReachDuringBuild(widget);
     if (window) {
         const QRect frame = window->frameGeometry();
         widget->move((frame.left() + frame.right() - widget->width()) / 2,

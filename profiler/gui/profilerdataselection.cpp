@@ -92,6 +92,12 @@ void ProfilerDataSelection::setProfilerData(ProfilerData *profile)
         emit ioSummaryChanged(&profile->ioSummary());
         const int cores = profile->hasThreadActivity() ? profile->estimatedCoresPerProcess() : 1;
         select(0, profile->numSampleWindows() - 1, cores, true);
+        // The user cancelled its first build: the profile is not bound.
+        if (m_rebuildCancelled) {
+            deleteTorsampFileModels(torsampFileModels);
+            setProfilerData(nullptr);
+            return;
+        }
         resetRegionColours();
         recreateSourceLinesCache();
         // The stack views show their MPI column from this.

@@ -10,14 +10,16 @@
 // through signals when anything changes.
 //
 // A change of range, cores, view mode or regions categorisation rebuilds
-// the trees once, inside the call (profilerdataselectionselect.cpp), and
-// announces them in a fixed order; the old trees and models are deleted
+// the trees once, inside the call (profilerdataselectionselect.cpp): they
+// are built on a thread of their own while the events run and the user's
+// input reaches only the build's progress views. The new trees are
+// announced in a fixed order; the old trees and models are deleted
 // only after every listener was handed the new ones. A listener keeps a
 // tree, a file model or a metric model no longer than the next rebuild. A
 // rebuild asked for while one runs is dropped; a rebuild the user cancels
 // keeps the previous models.
 //
-// GUI thread only.
+// GUI thread only; a tree builder runs on the build's own thread.
 
 #include "profiler/data/profile/glyphs/cputimeglyphdata.h"
 #include "profiler/data/profile/glyphs/gpumemorytransfertimeglyphdata.h"
@@ -30,9 +32,12 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -58,6 +63,7 @@ class TorsampModelRootItem;
 // How the selection gets the merged trees of a window range: by default
 // from the profile's own builders. Each call returns new trees that the
 // caller owns, or none when the progress was cancelled; a builder may throw.
+// The calls run on a thread of the build's own, one at a time.
 class SelectionTreeBuilder
 {
 public:
@@ -94,6 +100,8 @@ public:
     ~ProfilerDataSelection() override;
 
     // Binds a profile (all its windows selected) or, with null, clears it.
+    // A profile whose first build the user cancels is not bound: the
+    // selection is cleared.
     void setProfilerData(ProfilerData *profile);
     // Rebuilds the models of windows startIndex..endIndex (clamped to the
     // profile's windows); nothing is emitted when range and cores are
@@ -101,6 +109,11 @@ public:
     void select(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate);
     // Replaces the builders of the trees (the profile's own by default).
     void setTreeBuilder(std::unique_ptr<SelectionTreeBuilder> builder);
+    // While the build that regeneratingMultiSamplePSVModelItem announces
+    // runs, the user's input reaches this widget and its children (its
+    // progress view with Cancel); input meant for any other widget is
+    // dropped until the build ends. Called from that signal.
+    void letInputReachDuringBuild(QWidget *widget);
 
     // ---- The profile and the selected range
     ProfilerData *profilerData() const override;
@@ -272,6 +285,8 @@ private:
     void freeReplacedTrees(Rebuild &rebuild);
     void waitForReplacedTrees();
     void cancelSourceLinesRead();
+    // Runs the job on a thread of its own and returns when it has ended.
+    void buildOffGuiThread(const std::function<void()> &job);
     int effectiveCores(int requested) const;
 
     // profilerdataselectionmodels.cpp
@@ -310,7 +325,10 @@ private:
     std::unique_ptr<ProgressObject> m_sourceLinesProgress;
     OrqNomenclature *m_nomenclature = nullptr;
     std::unique_ptr<SelectionTreeBuilder> m_treeBuilder = std::make_unique<SelectionTreeBuilder>();
+    QList<QPointer<QWidget>> m_buildInputReceivers;
     bool m_busy = false;
+    // The last select()'s build was cancelled: it kept the previous trees.
+    bool m_rebuildCancelled = false;
     bool m_hasMpiActivity = false;
     bool m_hasOmp = false;
     bool m_suppressBackgroundFinished = false;

@@ -1,5 +1,7 @@
 // The rebuild of the selection's trees: select() and the two forced
-// rebuilds. Everything runs inside the caller's call on the GUI thread.
+// rebuilds. Each returns when its rebuild has ended; the trees are built on
+// a thread of their own meanwhile, while the GUI thread runs the events and
+// lets the user's input reach only the build's progress views.
 
 #include "profiler/gui/profilerdataselection.h"
 
@@ -10,6 +12,7 @@
 #include "profiler/data/profile/metricmodel.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/categories/regionscategorisationpolicy.h"
+#include "profiler/gui/offthreadbuild.h"
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "protocol/replies/exception.h"
 
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 // ---- The profile's own builders
 
@@ -138,8 +142,11 @@ void ProfilerDataSelection::select(int startIndex, int endIndex, int coresPerPro
     const bool coresChanged = forceUpdate || coresPerProcess != m_coresPerProcess;
     const int cores = effectiveCores(coresPerProcess);
 
-    if (needRegenerate && !buildTrees(rebuild, startIndex, endIndex, cores))
+    m_rebuildCancelled = false;
+    if (needRegenerate && !buildTrees(rebuild, startIndex, endIndex, cores)) {
+        m_rebuildCancelled = rebuild.progress && rebuild.progress->isCancelled();
         return;
+    }
 
     m_coresPerProcess = coresPerProcess;
     m_startIndex = startIndex;
@@ -165,14 +172,22 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
         return true;
     }
     rebuild.progress = std::make_unique<MultiSamplePSVModelProgress>();
+    m_buildInputReceivers.clear();
     emit regeneratingMultiSamplePSVModelItem(rebuild.progress.get());
     MultiSamplePSVModelProgress *progress = rebuild.progress.get();
-    rebuild.cpu = m_treeBuilder->buildCpuTrees(*profile, m_projectFilesIndex, dataScope(), cores, first, last, true,
-                                               m_regionsPolicy.get(), progress);
-    if (!progress->isCancelled())
-        rebuild.gpu = m_treeBuilder->buildGpuTree(*profile, first, last, progress);
-    if (!progress->isCancelled())
-        rebuild.gpuMem = m_treeBuilder->buildGpuMemoryTransferTree(*profile, first, last, progress);
+    // What the worker reads stays as it is until it ends: the user's input
+    // reaches nothing that changes it.
+    SelectionTreeBuilder *builder = m_treeBuilder.get();
+    ProjectFilesIndex *index = m_projectFilesIndex;
+    RegionsCategorisationPolicy *policy = m_regionsPolicy.get();
+    const DataScope::Enum scope = dataScope();
+    buildOffGuiThread([&rebuild, builder, profile, index, policy, scope, cores, first, last, progress] {
+        rebuild.cpu = builder->buildCpuTrees(*profile, index, scope, cores, first, last, true, policy, progress);
+        if (!progress->isCancelled())
+            rebuild.gpu = builder->buildGpuTree(*profile, first, last, progress);
+        if (!progress->isCancelled())
+            rebuild.gpuMem = builder->buildGpuMemoryTransferTree(*profile, first, last, progress);
+    });
     if (progress->isCancelled() || !rebuild.cpu.psvRoot || !rebuild.gpu || !rebuild.gpuMem)
         return false;
     // A run without OpenMP regions yields no region tree: the views show an
@@ -346,22 +361,48 @@ void ProfilerDataSelection::forceRegenerate()
 
 void ProfilerDataSelection::forceRegenerateAllSelection()
 {
+    // Asked for by an event handled during a build: dropped, as select()
+    // drops it.
+    if (m_busy)
+        return;
     const int start = m_startIndex;
     const int end = m_endIndex;
     cancelSourceLinesRead();
     ProfilerData *profile = m_profilerData.data();
     if (profile && !allSamplesSelected()) {
+        const BusyFlag busy(m_busy);
         auto progress = std::make_unique<MultiSamplePSVModelProgress>();
+        m_buildInputReceivers.clear();
         emit regeneratingMultiSamplePSVModelItem(progress.get());
-        SelectionTreeBuilder::CpuTrees whole = m_treeBuilder->buildCpuTrees(
-            *profile, m_projectFilesIndex, dataScope(), effectiveCores(m_coresPerProcess), 0, numSamples() - 1,
-            false, m_regionsPolicy.get(), progress.get());
+        SelectionTreeBuilder::CpuTrees whole;
+        SelectionTreeBuilder *builder = m_treeBuilder.get();
+        ProjectFilesIndex *index = m_projectFilesIndex;
+        RegionsCategorisationPolicy *policy = m_regionsPolicy.get();
+        const DataScope::Enum scope = dataScope();
+        const int cores = effectiveCores(m_coresPerProcess);
+        const int last = numSamples() - 1;
+        MultiSamplePSVModelProgress *reported = progress.get();
+        buildOffGuiThread([&whole, builder, profile, index, policy, scope, cores, last, reported] {
+            whole = builder->buildCpuTrees(*profile, index, scope, cores, 0, last, false, policy, reported);
+        });
         if (whole.psvRoot && !progress->isCancelled())
             for (int scope = 0; scope < 3; ++scope)
                 m_regionsGlyphs[scope] = whole.psvRoot->regionsTimeGlyphData(scope);
     }
     select(start, end, m_coresPerProcess, true);
     recreateSourceLinesCache();
+}
+
+void ProfilerDataSelection::letInputReachDuringBuild(QWidget *widget)
+{
+    if (widget)
+        m_buildInputReceivers.append(widget);
+}
+
+void ProfilerDataSelection::buildOffGuiThread(const std::function<void()> &job)
+{
+    OffThreadBuild build(std::exchange(m_buildInputReceivers, {}));
+    build.run(job);
 }
 
 void ProfilerDataSelection::setTreeBuilder(std::unique_ptr<SelectionTreeBuilder> builder)

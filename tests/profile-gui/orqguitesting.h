@@ -23,6 +23,9 @@
 #include <QTest>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -108,6 +111,22 @@ inline bool waitForExploring(OrqMainGUI *gui)
         QCoreApplication::processEvents();
     }
     return true;
+}
+
+// Runs `action` once, from whichever event loop runs when `ready` first
+// holds (checked every few milliseconds); the timer goes with `owner`.
+inline void onceWhen(QObject *owner, const std::function<bool()> &ready, const std::function<void()> &action)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ready, action] {
+        if (!ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
 }
 
 inline void stop()

@@ -44,6 +44,7 @@
 #include <memory>
 
 using namespace TestSupport;
+using OrqGuiTesting::onceWhen;
 
 namespace {
 
@@ -103,22 +104,6 @@ private:
     QPointer<QObject> m_receiver;
     const char *m_finishedSlot = nullptr;
 };
-
-// Runs `action` once, from whichever event loop runs when `ready` first
-// holds (checked every few milliseconds); the timer goes with `owner`.
-void onceWhen(QObject *owner, const std::function<bool()> &ready, const std::function<void()> &action)
-{
-    auto *timer = new QTimer(owner);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, ready, action] {
-        if (!ready())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action();
-    });
-    timer->start();
-}
 
 } // namespace
 

@@ -5,7 +5,10 @@
 // summary in the metrics panel and the status bar. The window is grabbed
 // once exploring has begun and must not be blank. Files that do not read
 // (truncated, cut short, not compressed, missing) give the loader's message
-// and leave the window on the start page.
+// and leave the window on the start page. The trees are built off the GUI
+// thread: a Cancel during the build, on the loading page or in the progress
+// window of a range selection, is heard while it runs, and the user's other
+// input is dropped then, not replayed once the build is over.
 
 #include "../gui-main/shellfixture.h"
 #include "imagecolours.h"
@@ -30,12 +33,15 @@
 #include "libs/util-gui/detailswidget.h"
 #include "portal/portal.h"
 #include "common/tasks/progressobject.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/gui/graphs/metricview.h"
 #include "profiler/gui/loadorqfilepage.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/profilertool.h"
+#include "profiler/gui/stacks/multisamplepsvmodelprogresswidget.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/workflow/orqworkflow.h"
 #include "protocol/replies/psvmodelitem.h"
 #include "app/debuggertool.h"
 #include "modalanswers.h"
@@ -48,18 +54,26 @@
 #include <QPushButton>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <qpa/qwindowsysteminterface.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 using namespace TestSupport;
+using OrqGuiTesting::onceWhen;
 
 namespace {
 
@@ -89,6 +103,85 @@ QStringList shownDocks()
     return shown;
 }
 
+// Builds the trees as the profile's own builder does, then holds them on
+// the build's thread until the test lets them go: the window is caught in
+// the middle of its tree build. A build on the GUI thread, where nothing
+// could act meanwhile, is not held.
+class HeldTreeBuilder : public SelectionTreeBuilder
+{
+public:
+    CpuTrees buildCpuTrees(const ProfilerData &profile, ProjectFilesIndex *index, DataScope::Enum scope,
+                           int coresPerProcess, int first, int last, bool derivedTrees,
+                           RegionsCategorisationPolicy *regionsPolicy, MultiSamplePSVModelProgress *progress) override
+    {
+        CpuTrees trees = SelectionTreeBuilder::buildCpuTrees(profile, index, scope, coresPerProcess, first, last,
+                                                             derivedTrees, regionsPolicy, progress);
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            return trees;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_holding = true;
+        // Only a safety net: a failed test must not hang.
+        m_released.wait_for(lock, std::chrono::milliseconds(scaledTimeout(60000)), [this] { return m_release; });
+        m_holding = false;
+        return trees;
+    }
+    // A build waits for release() now.
+    bool holding() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_holding;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_release = true;
+        m_released.notify_all();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_holding = false;
+    bool m_release = false;
+};
+
+HeldTreeBuilder *holdTreeBuilds(ProfilerDataSelection *selection)
+{
+    auto owned = std::make_unique<HeldTreeBuilder>();
+    HeldTreeBuilder *builder = owned.get();
+    selection->setTreeBuilder(std::move(owned));
+    return builder;
+}
+
+// A click as the user makes it: pressed and released through the window
+// system's queue, delivered whenever the GUI thread takes such input.
+void queueClick(QWidget *widget, const QPoint &position)
+{
+    QWindow *window = widget->window()->windowHandle();
+    const QPoint global = widget->mapToGlobal(position);
+    const QPointF local = window->mapFromGlobal(global);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+// Every widget a mouse press reaches while it lives.
+class PressRecorder : public QObject
+{
+public:
+    PressRecorder() { QCoreApplication::instance()->installEventFilter(this); }
+    QList<QPointer<QWidget>> pressed;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+            pressed << static_cast<QWidget *>(watched);
+        return false;
+    }
+};
+
 } // namespace
 
 class TestOrqMainGUI : public QObject
@@ -106,6 +199,8 @@ private slots:
     void theSummaryFollowsTheRun_data();
     void theSummaryFollowsTheRun();
     void theLoadingPageCancels();
+    void aCancelDuringTheTreeBuildReturnsToTheStartPage();
+    void aCancelledRangeSelectionKeepsThePreviousViews();
     void automaticSessionsAreTheProfilersOwn();
     void aProfileOpenedFromTheStartPageIsExplored();
     void aProfileChosenWhileTheStartPageIsDueStaysOpen();
@@ -340,6 +435,91 @@ void TestOrqMainGUI::theLoadingPageCancels()
     page.setLoadFileProgress(&progress);
     progress.receiveConsoleText(QStringLiteral("Loading file a.orq\n"));
     QCOMPARE(page.consoleText(), QStringLiteral("Loading file a.orq\n"));
+}
+
+void TestOrqMainGUI::aCancelDuringTheTreeBuildReturnsToTheStartPage()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    // Opened from the start page, once the window has started.
+    QVERIFY(waitUntil([gui] { return gui->hasStarted() && gui->isWelcomePageShowing(); }));
+    HeldTreeBuilder *builder = holdTreeBuilds(gui->selection());
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QSignalSpy ended(gui->workflow(), &OrqWorkflow::exploreComplete);
+    PressRecorder presses;
+    QPointer<QPushButton> cancel;
+    bool onThePage = false;
+    bool heardWhileHeld = false;
+    onceWhen(gui, [builder] { return builder->holding(); }, [&] {
+        QPointer<LoadOrqFilePage> page = gui->loadOrqFilePage();
+        cancel = page ? page->findChild<QPushButton *>(QStringLiteral("LoadOrqFilePage::mCancelButton")) : nullptr;
+        QMenuBar *bar = MainWindow::instance()->menuBar();
+        onThePage = page && cancel && page->isVisible() && !bar->actions().isEmpty();
+        if (!onThePage) {
+            builder->release();
+            return;
+        }
+        // A click on the File menu, then one on Cancel.
+        queueClick(bar, bar->actionGeometry(bar->actions().first()).center());
+        queueClick(cancel, cancel->rect().center());
+        onceWhen(gui, [page] { return !page || page->cancelled(); }, [&, page] {
+            heardWhileHeld = page && builder->holding();
+            builder->release();
+        });
+    });
+    QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
+    QVERIFY(waitUntil([&] {
+        return !exploring.isEmpty() || (!ended.isEmpty() && !gui->isExploring() && !gui->loadOrqFilePage());
+    }));
+    QVERIFY(onThePage);
+    QVERIFY(heardWhileHeld);
+    QCOMPARE(exploring.count(), 0);
+    QVERIFY(!gui->selection()->profilerData());
+    QVERIFY(!gui->workflow()->profilerData());
+    QVERIFY(gui->isWelcomePageShowing());
+    // The click on the menu was dropped, not kept for later: the Cancel
+    // button is all a press reached, and no menu opened.
+    QCoreApplication::processEvents();
+    QCOMPARE(presses.pressed.size(), 1);
+    QCOMPARE(presses.pressed.first().data(), static_cast<QWidget *>(cancel.data()));
+    QVERIFY(!QApplication::activePopupWidget());
+
+    // The window explores the next profile.
+    gui->selection()->setTreeBuilder(nullptr);
+    QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
+    QVERIFY(waitForSignals(exploring));
+}
+
+void TestOrqMainGUI::aCancelledRangeSelectionKeepsThePreviousViews()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::CpuOnly);
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    QVERIFY(selection->numSamples() >= 3);
+    QVERIFY(selection->allSamplesSelected());
+    MultiSamplePSVModelRootItem *tree = selection->psvRootItem();
+    QCOMPARE(gui->psv()->rootItem(), static_cast<PSVModelItem *>(tree));
+    HeldTreeBuilder *builder = holdTreeBuilds(selection);
+    QSignalSpy changes(selection, qOverload<int, int>(&ProfilerDataSelection::selectionChanged));
+    const auto progressWindow = [] {
+        return MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
+    };
+    bool shownWhileHeld = false;
+    onceWhen(
+        gui, [&] { return builder->holding() && progressWindow() && progressWindow()->isVisible(); },
+        [&] {
+            shownWhileHeld = true;
+            QTest::mouseClick(progressWindow()->cancelButton(), Qt::LeftButton);
+            builder->release();
+        });
+    // Returns once the build has ended.
+    selection->select(1, 2);
+    QVERIFY(shownWhileHeld);
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(selection->allSamplesSelected());
+    QCOMPARE(selection->psvRootItem(), tree);
+    QCOMPARE(gui->psv()->rootItem(), static_cast<PSVModelItem *>(tree));
+    QTRY_VERIFY(!progressWindow());
 }
 
 void TestOrqMainGUI::automaticSessionsAreTheProfilersOwn()

@@ -336,9 +336,25 @@ void ProgressWidget::updateAborted(bool processEventLoop)
     emit abortedAndErrorDisplayed();
 }
 
+namespace {
+
+int eventLoopRunsDepth = 0;
+
+} // namespace
+
+ProgressWidget::EventLoopRuns::EventLoopRuns()
+{
+    ++eventLoopRunsDepth;
+}
+
+ProgressWidget::EventLoopRuns::~EventLoopRuns()
+{
+    --eventLoopRunsDepth;
+}
+
 void ProgressWidget::processPendingEvents()
 {
-    if (m_processingEvents)
+    if (m_processingEvents || eventLoopRunsDepth > 0)
         return;
     m_processingEvents = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -36,8 +36,21 @@ public:
     // A null text lets the please-wait line follow the object again.
     void setFixedPleaseWaitText(const QString &text);
     void clear();
-    // Processes pending events except user input; a nested call does nothing.
+    // Processes pending events except user input; a nested call does
+    // nothing, and neither does a call while an EventLoopRuns lives.
     void processPendingEvents();
+
+    // While one lives, the GUI thread waits for a job on another thread in
+    // an event loop of its own, which repaints the rows and takes the
+    // user's input: a row then runs no events itself, as such a run would
+    // hold the input back until after the job. Scopes nest. GUI thread only.
+    class EventLoopRuns
+    {
+    public:
+        EventLoopRuns();
+        ~EventLoopRuns();
+        Q_DISABLE_COPY(EventLoopRuns)
+    };
 
     ProgressObject *progressObject() const { return m_progress.data(); }
 

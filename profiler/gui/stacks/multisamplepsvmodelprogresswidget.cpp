@@ -8,6 +8,8 @@
 #include "profiler/gui/widgets/consoleprogressbar.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,9 +35,23 @@ MultiSamplePSVModelProgressWidget::MultiSamplePSVModelProgressWidget(MultiSample
     m_secondEcho = std::make_unique<ConsoleProgressBar>(consoleEcho);
     m_secondEcho->watch(restructuring);
 
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("MultiSamplePSVModelProgressWidget::cancelButton"));
+    if (progress) {
+        connect(m_cancelButton, &QPushButton::clicked, progress, &MultiSamplePSVModelProgress::cancel);
+        connect(m_cancelButton, &QPushButton::clicked, m_cancelButton, [button = m_cancelButton] {
+            button->setEnabled(false);
+        });
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancelButton);
+    buttons->addStretch(1);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_firstRow.get());
     layout->addWidget(m_secondRow.get());
+    layout->addLayout(buttons);
     layout->addStretch(5);
 
     setWindowTitle(MorvaneTool::currentProductName());
@@ -78,6 +94,6 @@ void MultiSamplePSVModelProgressWidget::deleteLater()
 void MultiSamplePSVModelProgressWidget::closeEvent(QCloseEvent *event)
 {
     // The window goes with its progress object only (it lives only while
-    // the build runs, which nothing can end early from here).
+    // the build runs, which its Cancel ends early).
     event->ignore();
 }

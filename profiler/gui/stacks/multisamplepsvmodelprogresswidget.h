@@ -2,10 +2,11 @@
 
 // The small modal window that follows one build of a selection's merged
 // trees: a row for adding the sample windows and one for restructuring the
-// tree, echoed to the terminal during an unattended export when asked. It
-// shows itself only when the build is still running half a second after
-// startTimer(), cannot be closed by the user and deletes itself when the
-// progress object goes.
+// tree, echoed to the terminal during an unattended export when asked, and
+// Cancel, which cancels the build (the selection keeps its previous views).
+// It shows itself only when the build is still running half a second after
+// startTimer(), cannot be closed from its title bar and deletes itself when
+// the progress object goes.
 
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +16,7 @@
 class ConsoleProgressBar;
 class MultiSamplePSVModelProgress;
 class ProgressWidget;
+class QPushButton;
 
 class MultiSamplePSVModelProgressWidget : public QWidget
 {
@@ -28,6 +30,7 @@ public:
 
     ProgressWidget *firstRow() const { return m_firstRow.get(); }
     ProgressWidget *secondRow() const { return m_secondRow.get(); }
+    QPushButton *cancelButton() const { return m_cancelButton; }
     bool isShowPending() const { return m_showTimer.isActive(); }
 
 public slots:
@@ -45,4 +48,5 @@ private:
     std::unique_ptr<ProgressWidget> m_secondRow;
     std::unique_ptr<ConsoleProgressBar> m_firstEcho;
     std::unique_ptr<ConsoleProgressBar> m_secondEcho;
+    QPushButton *m_cancelButton = nullptr;
 };

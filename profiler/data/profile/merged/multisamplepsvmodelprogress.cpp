@@ -4,7 +4,33 @@
 #include "common/tasks/progressobject.h"
 
 #include <QLocale>
+#include <QThread>
 #include <QtDebug>
+
+namespace {
+
+// The progress objects belong to the GUI thread and the trees may be built
+// on another: a report made there reaches its object as a queued call, with
+// the values it had when it was made.
+void report(ProgressObject *object, void (ProgressObject::*slot)())
+{
+    if (QThread::currentThread() == object->thread())
+        (object->*slot)();
+    else
+        QMetaObject::invokeMethod(object, slot, Qt::QueuedConnection);
+}
+
+void reportProgress(ProgressObject *object, int percent, const QString &statusText)
+{
+    if (QThread::currentThread() == object->thread())
+        object->receiveProgressUpdated(percent, statusText);
+    else
+        QMetaObject::invokeMethod(
+            object, [object, percent, statusText] { object->receiveProgressUpdated(percent, statusText); },
+            Qt::QueuedConnection);
+}
+
+} // namespace
 
 // The fields one window stage works on.
 struct MultiSamplePSVModelProgress::StageFields
@@ -34,10 +60,10 @@ MultiSamplePSVModelProgress::~MultiSamplePSVModelProgress() = default;
 void MultiSamplePSVModelProgress::cancel()
 {
     m_cancelled = true;
-    m_samplesProgress->receiveCancelled();
-    m_calculatingProgress->receiveCancelled();
-    m_gpuSamplesProgress->receiveCancelled();
-    m_gpuMemoryTransferSamplesProgress->receiveCancelled();
+    report(m_samplesProgress, &ProgressObject::receiveCancelled);
+    report(m_calculatingProgress, &ProgressObject::receiveCancelled);
+    report(m_gpuSamplesProgress, &ProgressObject::receiveCancelled);
+    report(m_gpuMemoryTransferSamplesProgress, &ProgressObject::receiveCancelled);
 }
 
 MultiSamplePSVModelProgress::StageFields MultiSamplePSVModelProgress::stageFields(Stage stage)
@@ -63,8 +89,8 @@ void MultiSamplePSVModelProgress::startStage(Stage stage, quint32 n)
     logTiming(tr(f.startText).arg(n), 0);
     f.total = n;
     f.timer.start();
-    f.progress->receiveRunning();
-    f.progress->receiveProgressUpdated(0, QStringLiteral("%1 / %2").arg(0).arg(n));
+    report(f.progress, &ProgressObject::receiveRunning);
+    reportProgress(f.progress, 0, QStringLiteral("%1 / %2").arg(0).arg(n));
 }
 
 void MultiSamplePSVModelProgress::stageSampleAdded(Stage stage, int i)
@@ -72,7 +98,7 @@ void MultiSamplePSVModelProgress::stageSampleAdded(Stage stage, int i)
     StageFields f = stageFields(stage);
     const quint32 stride = qMax<quint32>(f.total / 100, 1);
     if (i > f.last && quint32(i) % stride == 0 && f.total != 0) {
-        f.progress->receiveProgressUpdated(int((quint64(i) + 1) * 100 / f.total),
+        reportProgress(f.progress, int((quint64(i) + 1) * 100 / f.total),
                                            QStringLiteral("%1 / %2").arg(i + 1).arg(f.total));
     }
     f.last = i;
@@ -85,12 +111,12 @@ void MultiSamplePSVModelProgress::endStage(Stage stage)
     // A stage started with no windows has no percentage of its own; it ends
     // at 100% through receiveFinished().
     if (f.total != 0) {
-        f.progress->receiveProgressUpdated(int((qint64(f.last) + 1) * 100 / qint64(f.total)),
+        reportProgress(f.progress, int((qint64(f.last) + 1) * 100 / qint64(f.total)),
                                            QStringLiteral("%1 / %2").arg(qint64(f.last) + 1).arg(f.total));
     } else {
-        f.progress->receiveProgressUpdated(-1, QStringLiteral("0 / 0"));
+        reportProgress(f.progress, -1, QStringLiteral("0 / 0"));
     }
-    f.progress->receiveFinished();
+    report(f.progress, &ProgressObject::receiveFinished);
 }
 
 void MultiSamplePSVModelProgress::startSamples(quint32 n) { startStage(Stage::Cpu, n); }
@@ -111,7 +137,7 @@ void MultiSamplePSVModelProgress::gpuMemoryTransferSamplesAdded() { endStage(Sta
 
 void MultiSamplePSVModelProgress::startFirstRestructure()
 {
-    m_calculatingProgress->receiveRunning();
+    report(m_calculatingProgress, &ProgressObject::receiveRunning);
     m_firstRestructureTimer.start();
 }
 
@@ -126,7 +152,7 @@ void MultiSamplePSVModelProgress::firstRestructureDone()
 void MultiSamplePSVModelProgress::startHits()
 {
     logTiming(tr("Starting to calculate hits for %1 nodes").arg(m_nodeCount), 0);
-    m_calculatingProgress->receiveProgressUpdated(0, QStringLiteral("0 / %1").arg(3 * quint64(m_nodeCount)));
+    reportProgress(m_calculatingProgress, 0, QStringLiteral("0 / %1").arg(3 * quint64(m_nodeCount)));
     m_hitsTimer.start();
 }
 
@@ -202,8 +228,8 @@ void MultiSamplePSVModelProgress::secondRestructureDone()
               m_secondRestructureTimer.isValid() ? m_secondRestructureTimer.elapsed() : 0);
     m_inSecondRestructure = false;
     const quint64 total = 3 * quint64(m_nodeCount);
-    m_calculatingProgress->receiveProgressUpdated(100, QStringLiteral("%1 / %1").arg(total));
-    m_calculatingProgress->receiveFinished();
+    reportProgress(m_calculatingProgress, 100, QStringLiteral("%1 / %1").arg(total));
+    report(m_calculatingProgress, &ProgressObject::receiveFinished);
 }
 
 void MultiSamplePSVModelProgress::updateCalculating()
@@ -215,7 +241,7 @@ void MultiSamplePSVModelProgress::updateCalculating()
         return;
     const quint64 done = quint64(m_flatFunctionCount) + m_secondRestructureCount + m_hitCount;
     if (done % qMax<quint64>(1, total / 100) == 0)
-        m_calculatingProgress->receiveProgressUpdated(int(done * 100 / total),
+        reportProgress(m_calculatingProgress, int(done * 100 / total),
                                                       QStringLiteral("%1 / %2").arg(done).arg(total));
 }
 

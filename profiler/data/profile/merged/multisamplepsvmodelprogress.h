@@ -8,11 +8,15 @@
 // switch on, writes one timing line per stage as a warning-level message.
 //
 // Cancelling only sets a flag: the builders poll isCancelled() between
-// windows and between nodes.
+// windows and between nodes. The object lives on the GUI thread; a build on
+// another thread may report to it and poll it: its progress objects hear of
+// the reports through queued calls.
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+
+#include <atomic>
 
 class ProgressObject;
 
@@ -25,7 +29,7 @@ public:
     explicit MultiSamplePSVModelProgress(QObject *parent = nullptr);
     ~MultiSamplePSVModelProgress() override;
 
-    bool isCancelled() const { return m_cancelled; }
+    bool isCancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
     bool isTimingEnabled() const { return m_timingEnabled; }
     ProgressObject *samplesProgress() const { return m_samplesProgress; }
     ProgressObject *calculatingProgress() const { return m_calculatingProgress; }
@@ -112,7 +116,7 @@ private:
     ProgressObject *m_calculatingProgress = nullptr;
     ProgressObject *m_gpuSamplesProgress = nullptr;
     ProgressObject *m_gpuMemoryTransferSamplesProgress = nullptr;
-    bool m_cancelled = false;
+    std::atomic<bool> m_cancelled{false};
     bool m_timingEnabled = false;
     quint32 m_gpuSampleTotal = 0;
     quint32 m_gpuMemoryTransferSampleTotal = 0;
