@@ -446,6 +446,40 @@ Opened runWithSectionsOpen(MainGUI *gui, std::initializer_list<const char *> sec
     return keep(dialog);
 }
 
+// The run dialog once the user has ticked these boxes (a section's own box,
+// or a box inside an open section), each with a click, as a user ticks them.
+Opened runWithBoxesTicked(MainGUI *gui, std::initializer_list<const char *> boxes)
+{
+    QDialog *dialog = shown(gui->runDialog());
+    for (const char *name : boxes) {
+        QCheckBox *box = dialog->findChild<QCheckBox *>(QLatin1String(name));
+        if (!box) {
+            auto *section = dialog->findChild<DetailsWidget *>(QLatin1String(name));
+            box = section ? section->findChild<QCheckBox *>() : nullptr;
+        }
+        if (!box || !box->isVisible())
+            return {};
+        box->click();
+        settle();
+    }
+    return keep(dialog);
+}
+
+Opened runWithCuda(MainGUI *gui)
+{
+    return runWithBoxesTicked(gui, {"cudaDetailsWidget"});
+}
+
+Opened runWithCudaTrackingAllocations(MainGUI *gui)
+{
+    return runWithBoxesTicked(gui, {"cudaDetailsWidget", "cudaTrackAllocsCheckBox"});
+}
+
+Opened runWithMemoryDebugging(MainGUI *gui)
+{
+    return runWithBoxesTicked(gui, {"memoryDebuggingDetailsWidget"});
+}
+
 // The run dialog after the user opened its Environment section and closed
 // it again, then closed the dialog and opened it once more.
 Opened runAfterASectionOpenedAndClosed(MainGUI *gui)
@@ -521,6 +555,14 @@ Opened logbookComparisonOfTwoPages(MainGUI *gui)
     return keep(window);
 }
 
+// The Logbook View as Tools > Open Logbook opens it.
+Opened logbookView(MainGUI *gui)
+{
+    auto *kyr = static_cast<KyrMainGUI *>(gui);
+    kyr->openLogbookWindow();
+    return keep(kyr->logbookCompareWindow());
+}
+
 Opened startPage(MainGUI *gui)
 {
     gui->showWelcomePage();
@@ -544,6 +586,13 @@ const Row rows[] = {
          return runWithSectionsOpen(gui, {"mpiDetailsWidget", "openmpDetailsWidget", "environmentDetailsWidget"});
      },
      laptop},
+    {"debugger: run, CUDA ticked, wide desktop", Tool::Debugger, runWithCuda, wideDesktop},
+    {"debugger: run, CUDA ticked, laptop", Tool::Debugger, runWithCuda, laptop},
+    {"debugger: run, CUDA tracking GPU allocations, wide desktop", Tool::Debugger, runWithCudaTrackingAllocations,
+     wideDesktop},
+    {"debugger: run, CUDA tracking GPU allocations, laptop", Tool::Debugger, runWithCudaTrackingAllocations, laptop},
+    {"debugger: run, memory debugging ticked, wide desktop", Tool::Debugger, runWithMemoryDebugging, wideDesktop},
+    {"debugger: run, memory debugging ticked, laptop", Tool::Debugger, runWithMemoryDebugging, laptop},
     {"debugger: manual launch after a run, wide desktop", Tool::Debugger, manualLaunchAfterARun, wideDesktop},
     {"debugger: manual launch after a run, laptop", Tool::Debugger, manualLaunchAfterARun, laptop},
     {"debugger: options", Tool::Debugger, [](MainGUI *gui) { return keep(gui->optionsDialog()); }},
@@ -558,6 +607,10 @@ const Row rows[] = {
     {"debugger: logbook comparison", Tool::Debugger,
      [](MainGUI *gui) { return keep(static_cast<KyrMainGUI *>(gui)->logbookCompareWindow()); }},
     {"debugger: logbook comparison of two pages", Tool::Debugger, logbookComparisonOfTwoPages},
+    {"debugger: logbook comparison of two pages, wide desktop", Tool::Debugger, logbookComparisonOfTwoPages,
+     wideDesktop},
+    {"debugger: logbook comparison of two pages, laptop", Tool::Debugger, logbookComparisonOfTwoPages, laptop},
+    {"debugger: logbook view, laptop", Tool::Debugger, logbookView, laptop},
     {"debugger: find in files", Tool::Debugger, [](MainGUI *gui) { return keep(gui->findInFilesDialog()); }},
     {"debugger: go to line", Tool::Debugger, [](MainGUI *gui) { return keep(gui->gotoLineDialog()); }},
     // Breakpoints, variables and arrays.
