@@ -520,12 +520,17 @@ void KyrRun::queueMode(bool on)
         const KyrConfig *c = config();
         ui->queueSubmissionDetailsWidget->setDetailButtonVisible(c && !c->queueTemplateFile().isEmpty());
         updateTemplateVariablesSummary();
-    } else if (isManualLaunch()) {
-        setWindowTitle(tr("Manual Launch"));
-        ui->runButton->setText(tr("&Listen"));
     } else {
-        setWindowTitle(tr("Run"));
-        ui->runButton->setText(tr("&Run"));
+        // Unticked, the section shows its Parameters button again, disabled
+        // with the section, as it did before it was ticked.
+        ui->queueSubmissionDetailsWidget->setDetailButtonVisible(true);
+        if (isManualLaunch()) {
+            setWindowTitle(tr("Manual Launch"));
+            ui->runButton->setText(tr("&Listen"));
+        } else {
+            setWindowTitle(tr("Run"));
+            ui->runButton->setText(tr("&Run"));
+        }
     }
     if (MPIConfigurationWidget *mpi = mpiSection())
         mpi->setQueueMode(on);

@@ -88,6 +88,7 @@
 #include "gui/sourceviews/gotoline.h"
 #include "gui/startupprogressdialog.h"
 #include "gui/vcs/commitdialog.h"
+#include "libs/util-gui/detailsbutton.h"
 #include "libs/util-gui/detailswidget.h"
 #include "libs/util-gui/mdatable.h"
 #include "libs/util-gui/remotefiledialog.h"
@@ -1003,6 +1004,56 @@ private slots:
         QCOMPARE(rocm->additionalSummaryText(), QString());
         QCOMPARE(unticked, before);
         QCOMPARE(bands, QStringList());
+    }
+
+    // Submit to Queue ticked and unticked again shows its two buttons as
+    // before, Configure... and Parameters..., both disabled with the
+    // section; ticked, Parameters... shows only where a queue template is
+    // configured.
+    void queueSectionKeepsItsButtons_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::newRow("no template") << false;
+        QTest::newRow("a template") << true;
+    }
+
+    void queueSectionKeepsItsButtons()
+    {
+        QFETCH(bool, withTemplate);
+        QVERIFY(useScreen(smallDesktop));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        const QString path = QDir::home().filePath(QStringLiteral("queue-buttons.qtf"));
+        writeFile(path, "#!/bin/sh\n# WALL_TAG: {label = Wall clock limit, default=00:30:00}\nmpirun PROGRAM_TAG\n");
+        KyrConfig::instance()->setQueueTemplateFile(withTemplate ? path : QString());
+        QDialog *run = shown(gui->runDialog());
+        auto *queue = run->findChild<DetailsWidget *>(QStringLiteral("queueSubmissionDetailsWidget"));
+        QVERIFY(queue);
+        auto *box = queue->findChild<QCheckBox *>();
+        QVERIFY(box && box->isVisible() && !box->isChecked());
+        // The buttons shown, each with whether it takes a click.
+        const auto buttons = [queue] {
+            QStringList shown;
+            for (DetailsButton *button : queue->findChildren<DetailsButton *>()) {
+                if (button->isVisible())
+                    shown << button->detailButtonText() + (button->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+            }
+            shown.sort();
+            return shown;
+        };
+        const QStringList before = buttons();
+        box->click();
+        settle();
+        const QStringList ticked = buttons();
+        box->click();
+        settle();
+        const QStringList unticked = buttons();
+        run->hide();
+        KyrConfig::instance()->setQueueTemplateFile(QString());
+        QCOMPARE(before, QStringList({QStringLiteral("Configure... (disabled)"), QStringLiteral("Parameters... (disabled)")}));
+        QCOMPARE(ticked, withTemplate ? QStringList({QStringLiteral("Configure..."), QStringLiteral("Parameters...")})
+                                  : QStringList({QStringLiteral("Configure...")}));
+        QCOMPARE(unticked, before);
     }
 
     // The Breakpoints table sizes a column to its rows shown: to those the
