@@ -95,6 +95,7 @@
 #include "libs/util-gui/stringlisteditdialog.h"
 #include "portal/portal.h"
 #include "profiler/cpumetrics/cpumetricconfigdialog.h"
+#include "profiler/gui/graphs/metricview.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilertool.h"
 #include "profiler/gui/widgets/processesandcoresdialog.h"
@@ -110,10 +111,12 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -1054,6 +1057,49 @@ private slots:
         QCOMPARE(ticked, withTemplate ? QStringList({QStringLiteral("Configure..."), QStringLiteral("Parameters...")})
                                   : QStringList({QStringLiteral("Configure...")}));
         QCOMPARE(unticked, before);
+    }
+
+    // Every metric the metrics panel's menu offers shown, one after the
+    // other as the user ticks them: the rows grow the panel, and the window
+    // for them, only as far as the screen lets it; the rest scroll.
+    void metricsMenuKeepsTheWindowOnScreen()
+    {
+        const ShellFixture::MessageBoxCatcher boxes;
+        QVERIFY(useScreen(laptop));
+        auto *gui = qobject_cast<OrqMainGUI *>(startTool(Tool::ProfilerExploring));
+        QVERIFY2(gui && gui->metricView(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+        QWidget *window = gui->mainWindow();
+        window->show();
+        settle();
+        const QRect room = window->screen()->availableGeometry();
+        int ticked = 0;
+        QStringList outside;
+        const std::function<void(QMenu *)> tickAll = [&](QMenu *menu) {
+            for (QAction *action : menu->actions()) {
+                if (action->menu()) {
+                    tickAll(action->menu());
+                } else if (action->isCheckable() && !action->isChecked() && action->isEnabled()) {
+                    action->trigger();
+                    settle();
+                    ++ticked;
+                    if (!room.contains(window->frameGeometry()))
+                        outside << QStringLiteral("%1: %2,%3 %4x%5")
+                                       .arg(action->text())
+                                       .arg(window->frameGeometry().x())
+                                       .arg(window->frameGeometry().y())
+                                       .arg(window->frameGeometry().width())
+                                       .arg(window->frameGeometry().height());
+                }
+            }
+        };
+        tickAll(gui->metricView()->metricsMenu());
+        // The next row starts the tool again, with its metrics as they were.
+        stopTool();
+        QVERIFY(ticked > 3);
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("past the screen's %1x%2 once these were shown:\n  ")
+                                                   .arg(room.width())
+                                                   .arg(room.height())
+                                               + outside.join(QStringLiteral("\n  "))));
     }
 
     // The Breakpoints table sizes a column to its rows shown: to those the
