@@ -24,7 +24,25 @@ bool isArrangedWindow(const QWidget *widget)
     }
 }
 
+// The WindowsPastTheScreen in being (the GUI thread's only).
+int windowsPastTheScreen = 0;
+
 } // namespace
+
+WindowsPastTheScreen::WindowsPastTheScreen()
+{
+    ++windowsPastTheScreen;
+}
+
+WindowsPastTheScreen::~WindowsPastTheScreen()
+{
+    --windowsPastTheScreen;
+}
+
+bool WindowsPastTheScreen::inEffect()
+{
+    return windowsPastTheScreen > 0;
+}
 
 KeepWindowsOnScreen::KeepWindowsOnScreen(QObject *parent) : QObject(parent)
 {
@@ -40,7 +58,7 @@ bool KeepWindowsOnScreen::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if ((type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move) || event->spontaneous() || m_fitting
-        || !watched->isWidgetType())
+        || !watched->isWidgetType() || WindowsPastTheScreen::inEffect())
         return false;
     auto *window = static_cast<QWidget *>(watched);
     if (!window->isWindow() || !window->isVisible() || !isArrangedWindow(window))

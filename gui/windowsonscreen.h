@@ -28,3 +28,18 @@ protected:
 private:
     bool m_fitting = false;
 };
+
+// While one exists, the program's windows keep the sizes and places the
+// program gives them, past the screen's edge too: the documentation scenes
+// lay their windows out at the sizes of their images, whatever screen they
+// are taken on.
+class WindowsPastTheScreen
+{
+    Q_DISABLE_COPY(WindowsPastTheScreen)
+
+public:
+    WindowsPastTheScreen();
+    ~WindowsPastTheScreen();
+
+    static bool inEffect();
+};
