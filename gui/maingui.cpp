@@ -1,6 +1,7 @@
 #include "gui/maingui.h"
 
 #include "gui/dialoghelpkey.h"
+#include "gui/windowsonscreen.h"
 
 #include "common/envswitches.h"
 #include "common/productpaths.h"
@@ -88,6 +89,7 @@ MainGUI::MainGUI(QMainWindow *window, ArgParser *parser, QObject *parent)
         connect(&mStatusMessageTimer, &QTimer::timeout, window->statusBar(), &QStatusBar::clearMessage);
 
     mDialogHelpKey = new DialogHelpKey(window, this);
+    mWindowsOnScreen = new KeepWindowsOnScreen(this);
 
     mLogbookNoUserOutput = envIsEnabled(envSwitchName("LOGBOOK_NO_USER_OUTPUT"));
 

@@ -47,6 +47,7 @@
 #include <memory>
 
 class DialogHelpKey;
+class KeepWindowsOnScreen;
 class ArgParser;
 class Breakpoint;
 class BuildManager;
@@ -660,6 +661,7 @@ protected:
     QTimer mStatusMessageTimer;
     // F1 in a dialog presses its Help button.
     DialogHelpKey *mDialogHelpKey = nullptr;
+    KeepWindowsOnScreen *mWindowsOnScreen = nullptr;
     OptionsDialog *mOptionsDialog = nullptr;
     RemoteLaunchUiLogic *mRemoteLaunchUiLogic = nullptr;
     VSystem2 *mSystem = nullptr;

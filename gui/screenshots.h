@@ -6,6 +6,8 @@
 // declaration order, reports names that match no scene and ends the event
 // loop. The scenes save their images through grabWidget().
 
+#include "gui/windowsonscreen.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -97,4 +99,7 @@ private:
     MainGUI *m_mainGUI = nullptr;
     QObject *m_extra = nullptr;
     QStringList m_failedScenes;
+    // The scenes' windows take the sizes of their images, whatever the
+    // screen they are taken on.
+    WindowsPastTheScreen m_windowsPastTheScreen;
 };

@@ -10,6 +10,11 @@
 
 class QWidget;
 
+// What the window system adds round the window (its title bar and borders):
+// the window's own once it has been shown, else that of the window it
+// belongs to.
+QSize frameOf(const QWidget *window);
+
 // The available size of the screen that shows the window (or of the
 // primary screen), less the frame the window system puts round the window:
 // a window of this size shows whole, its title bar and its buttons.
@@ -18,3 +23,12 @@ QSize screenRoom(const QWidget *window);
 // Lays the window out, then grows it towards `wanted` within `room`. Nothing
 // while the window is hidden.
 void growTowards(QWidget *window, const QSize &wanted, const QSize &room);
+
+// Moves the window, and shrinks it where it is larger, so that its frame lies
+// within the available area of its screen: its title bar and its buttons
+// can be reached. A maximised or full-screen window is the window system's.
+void keepOnScreen(QWidget *window);
+
+// Places the window's frame centred over the frame of `over`'s window,
+// then within its screen.
+void centreOver(QWidget *window, const QWidget *over);

@@ -139,6 +139,8 @@ LogbookCompareWindow *KyrMainGUI::logbookCompareWindow()
     connect(mLogbookCompareWindow, &LogbookCompareWindow::jumpTo, this,
             [this](const QString &file, int line) { jumpTo(file, line); });
     connect(mLogbookCompareWindow, &LogbookCompareWindow::jumpToFunction, this, &MainGUI::jumpToIdentifier);
+    connect(mLogbookCompareWindow, &LogbookCompareWindow::launchAssistant, this,
+            [this](const QString &page) { launchAssistant(page); });
     return mLogbookCompareWindow.data();
 }
 

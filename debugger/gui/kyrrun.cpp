@@ -520,12 +520,17 @@ void KyrRun::queueMode(bool on)
         const KyrConfig *c = config();
         ui->queueSubmissionDetailsWidget->setDetailButtonVisible(c && !c->queueTemplateFile().isEmpty());
         updateTemplateVariablesSummary();
-    } else if (isManualLaunch()) {
-        setWindowTitle(tr("Manual Launch"));
-        ui->runButton->setText(tr("&Listen"));
     } else {
-        setWindowTitle(tr("Run"));
-        ui->runButton->setText(tr("&Run"));
+        // Unticked, the section shows its Parameters button again, disabled
+        // with the section, as it did before it was ticked.
+        ui->queueSubmissionDetailsWidget->setDetailButtonVisible(true);
+        if (isManualLaunch()) {
+            setWindowTitle(tr("Manual Launch"));
+            ui->runButton->setText(tr("&Listen"));
+        } else {
+            setWindowTitle(tr("Run"));
+            ui->runButton->setText(tr("&Run"));
+        }
     }
     if (MPIConfigurationWidget *mpi = mpiSection())
         mpi->setQueueMode(on);
@@ -777,6 +782,14 @@ void KyrRun::showEvent(QShowEvent *event)
     if (isManualLaunch())
         ui->mpiDetailsWidget->setState(DetailsWidget::Expanded);
     fitToContents(false);
+    QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (over != mFollowed) {
+        if (mFollowed)
+            mFollowed->removeEventFilter(this);
+        mFollowed = over;
+        if (over)
+            over->installEventFilter(this);
+    }
     placeOnOpening();
 }
 
@@ -785,34 +798,33 @@ void KyrRun::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
-    mClosedAt = pos();
     emit hiding();
 }
 
-// The dialog's own placement would centre it at the size it had before
-// it was fitted to its sections, so that it opened higher or lower each
-// time its sections had changed, and could reach past the screen's foot.
+// The dialog opens centred over the main window at the size its sections
+// give it, each time, whatever it did before: Qt's own placement would
+// centre it at the size it had before it was fitted, and guess the window
+// frames before the window system has drawn any.
 void KyrRun::placeOnOpening()
 {
-    if (mClosedAt)
-        move(*mClosedAt);
+    QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (over && over->isVisible())
+        centreOver(this, over);
     else
-        adjustPosition(parentWidget());
-    keepOnScreen();
+        adjustPosition(over);
+    keepOnScreen(this);
     mPlacedAt = pos();
 }
 
-void KyrRun::keepOnScreen()
+// While the dialog stays where it was put, it follows the main window as
+// the window system places and sizes that (at start-up it may do so after
+// the dialog has opened); once the user has moved the dialog it stays.
+bool KyrRun::eventFilter(QObject *watched, QEvent *event)
 {
-    const QScreen *shown = screen();
-    if (!shown)
-        return;
-    const QRect room = shown->availableGeometry();
-    const QRect frame = frameGeometry();
-    const int x = qMax(room.left(), qMin(frame.left(), room.right() + 1 - frame.width()));
-    const int y = qMax(room.top(), qMin(frame.top(), room.bottom() + 1 - frame.height()));
-    if (x != frame.left() || y != frame.top())
-        move(pos() + QPoint(x - frame.left(), y - frame.top()));
+    if (watched == mFollowed && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()
+        && mPlacedAt == pos())
+        placeOnOpening();
+    return QDialog::eventFilter(watched, event);
 }
 
 bool KyrRun::event(QEvent *event)
@@ -848,19 +860,13 @@ void KyrRun::fitToContents(bool activate)
     // ignores included, so that every summary reads whole.
     const QSize minimum = minimumSizeHint();
     const QSize hint = sizeHint();
-    const QMargins margins = ui->verticalLayout->contentsMargins();
-    int sectionsWidth = 0;
     for (DetailsWidget *section : ui->scrollArea->findChildren<DetailsWidget *>()) {
-        if (!section->isVisibleTo(this))
-            continue;
-        sectionsWidth = qMax(sectionsWidth, section->sizeHint().width());
         // Expanded, or ticked while expanded, a section shows its body.
         connect(section, &DetailsWidget::expanded, this, &KyrRun::sectionOpened, Qt::UniqueConnection);
         connect(section, &DetailsWidget::checked, this, &KyrRun::sectionOpened, Qt::UniqueConnection);
     }
-    sectionsWidth += margins.left() + margins.right();
     const int fittedHeight = qMax(minimum.height(), qMin(hint.height() + (activate ? 20 : 0), available.height()));
-    const int wanted = qMax(width(), qMax(hint.width(), sectionsWidth) + (activate ? 20 : 0));
+    const int wanted = qMax(width(), contentsWidth() + (activate ? 20 : 0));
     const int fittedWidth = qMax(minimum.width(), qMin(available.width(), wanted));
     resize(fittedWidth, fittedHeight);
 }
@@ -871,9 +877,33 @@ void KyrRun::sectionOpened(bool opened)
     QTimer::singleShot(0, this, opened ? &KyrRun::growToContents : &KyrRun::shrinkToContents);
 }
 
+// The dialog as wide as its widest section shown asks, those whose width
+// the layout ignores included, so that every summary and every open body
+// (CUDA's boxes, the browse buttons beside the fields) reads whole.
+int KyrRun::contentsWidth() const
+{
+    const QMargins margins = ui->verticalLayout->contentsMargins();
+    int sectionsWidth = 0;
+    for (DetailsWidget *section : ui->scrollArea->findChildren<DetailsWidget *>()) {
+        if (section->isVisibleTo(this))
+            sectionsWidth = qMax(sectionsWidth, section->sizeHint().width());
+    }
+    return qMax(sizeHint().width(), sectionsWidth + margins.left() + margins.right());
+}
+
+// An opened section grows the dialog both ways, as far as the screen lets
+// it, so that its rows show whole without scrolling.
 void KyrRun::growToContents()
 {
-    growTowards(this, QSize(width(), sizeHint().height()), screenRoom(this));
+    if (!isVisible())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (layout())
+        layout()->activate();
+    // On a screen scaled by a fraction a width comes back up to a pixel
+    // short of the one asked for, and one pixel short scrolls both ways.
+    const int wanted = contentsWidth();
+    growTowards(this, QSize(wanted > width() ? wanted + 2 : wanted, sizeHint().height()), screenRoom(this));
 }
 
 // A closed section gives its height back: no band of empty space is left

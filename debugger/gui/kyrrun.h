@@ -176,6 +176,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     MainGUI *mainGUI() const;
     // Shows one box through the message function.
@@ -200,11 +201,10 @@ private slots:
     void shrinkToContents();
 
 private:
-    // Where the dialog opens: the first time centred over its parent at
-    // the size it opens at, then where it was when it last closed, whole on
-    // its screen either way.
+    // Where the dialog opens: centred over the main window at the size it
+    // opens at, whole on its screen.
     void placeOnOpening();
-    void keepOnScreen();
+    int contentsWidth() const;
 
     struct RunCheckState;
     bool checkProgramFile(RunCheckState &state);
@@ -233,6 +233,7 @@ private:
     bool mAutoRestart = false;
     bool mFitted = false;
     bool mBusy = false;
-    std::optional<QPoint> mClosedAt;
     std::optional<QPoint> mPlacedAt;
+    // The window the dialog opens over, followed while it has not been moved.
+    QPointer<QWidget> mFollowed;
 };

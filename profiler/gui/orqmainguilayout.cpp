@@ -3,6 +3,8 @@
 
 #include "profiler/gui/orqmaingui.h"
 
+#include "gui/windowgrowth.h"
+
 #include "config/argparser.h"
 #include "config/configchanged.h"
 #include "config/kyrconfig.h"
@@ -12,6 +14,7 @@
 #include "gui/featuredockwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "gui/windowgrowth.h"
 #include "gui/sourceviews/editormanager.h"
 #include "libs/util-gui/detailswidget.h"
 #include "libs/util/pathstring.h"
@@ -574,8 +577,17 @@ void OrqMainGUI::doMetricDetailsSizeChanged()
 void OrqMainGUI::adjustMetricWidgetsDockHeight(int delta)
 {
     const int height = mMetricsDock->height();
-    mMetricsDock->setMaximumHeight(height + delta);
-    mMetricsDock->setMinimumHeight(height + delta);
+    int wanted = height + delta;
+    // Rows shown from the metrics menu grow the window for the panel only
+    // as far as its screen lets it, the rest of the window at its least:
+    // the rows beyond scroll.
+    QMainWindow *window = mainWindow();
+    if (delta > 0 && window) {
+        const int rest = window->minimumSizeHint().height() - mMetricsDock->minimumSizeHint().height();
+        wanted = qMax(height, qMin(wanted, screenRoom(window).height() - rest));
+    }
+    mMetricsDock->setMaximumHeight(wanted);
+    mMetricsDock->setMinimumHeight(wanted);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     mMetricsDock->setMinimumHeight(0);
     mMetricsDock->setMaximumHeight(QWIDGETSIZE_MAX);

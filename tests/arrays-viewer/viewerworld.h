@@ -13,6 +13,7 @@
 #include "debugger/gui/arrays/arrayexpressioneditoractor.h"
 #include "debugger/gui/arrays/mdarrayactor.h"
 #include "debugger/gui/arrays/mdarrayviewer.h"
+#include "gui/windowsonscreen.h"
 #include "libs/util-gui/mdatable.h"
 #include "modelsession.h"
 #include "syntheticarray.h"
@@ -74,6 +75,9 @@ struct ViewerWorld
         QFont font = actor->table()->font();
         font.setPixelSize(10);
         actor->table()->setFont(font);
+        // Taller than the offscreen platform's 800 x 600 screen, which the
+        // window would otherwise be kept within (windowsPastTheScreen): the
+        // rows of two ranks in view.
         actor->viewer()->resize(600, 1200);
     }
     ~ViewerWorld()
@@ -119,6 +123,8 @@ struct ViewerWorld
         QTRY_VERIFY(!actor->hasRunningActions(true));
     }
 
+    // The viewer is laid out taller than the offscreen screen (below).
+    WindowsPastTheScreen windowsPastTheScreen;
     KyrMainGUI *gui = nullptr;
     std::unique_ptr<KyrConfig> config;
     std::unique_ptr<ModelSession> session;

@@ -3,6 +3,8 @@
 
 #include "app/services.h"
 #include "config/optionsdialog.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/logbook/logbookcomparewindow.h"
 #include "profiler/gui/profilertool.h"
 #include "common/productinfo.h"
 #include "common/productversion.h"
@@ -281,6 +283,21 @@ void TestMainGUIHelp::helpViewer()
     QTest::keyClick(run->focusWidget() ? run->focusWidget() : run, Qt::Key_F1);
     run->hide();
     QVERIFY2(received(command(DebuggerTool::instance()->startPageHelpPage())), readAll(input).constData());
+    // The Logbook View and the comparison have no Help button; F1 opens
+    // the logbook page's part for each.
+    auto *kyr = qobject_cast<KyrMainGUI *>(m_gui);
+    QVERIFY(kyr);
+    for (const bool comparing : {false, true}) {
+        kyr->openLogbookWindow();
+        LogbookCompareWindow *logbook = kyr->logbookCompareWindow();
+        QVERIFY(logbook && logbook->isVisible());
+        logbook->showRHSLogbook(comparing);
+        QApplication::setActiveWindow(logbook);
+        QTest::keyClick(logbook->focusWidget() ? logbook->focusWidget() : logbook, Qt::Key_F1);
+        logbook->hide();
+        const QString part = comparing ? QStringLiteral("comparing-logbooks") : QStringLiteral("logbook-view");
+        QVERIFY2(received(command(QStringLiteral("kyr/logbook/logbook.html#") + part)), readAll(input).constData());
+    }
     // In the main window F1 stays the User Guide's.
     m_gui->mainWindow()->show();
     QApplication::setActiveWindow(m_gui->mainWindow());

@@ -1,7 +1,8 @@
-// Where the Run dialog opens, on an X server of the test's own: the first
-// time centred over the main window at the size it opens at, then where it
-// was when it closed, however its sections changed its height meanwhile,
-// and whole on the screen.
+// Where the Run dialog opens, on an X server of the test's own with a
+// laptop's screen: centred over the main window at the size it opens at,
+// every time, whatever its sections, the launch mode, the user or the
+// screen's edge did to its place before, and whole on the screen; while it
+// stays where it was put it follows the main window as that is placed.
 
 #include "app/services.h"
 #include "debugger/gui/filemenu.h"
@@ -12,6 +13,7 @@
 #include "xvfbtesting.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QScopeGuard>
 #include <QScreen>
@@ -44,10 +46,10 @@ class TestRunDialogPlacement : public QObject
     Q_OBJECT
 
 private slots:
-    void opensWhereItClosed();
+    void opensCentredOverTheMainWindow();
 };
 
-void TestRunDialogPlacement::opensWhereItClosed()
+void TestRunDialogPlacement::opensCentredOverTheMainWindow()
 {
     TemporaryHome home;
     ShellFixture::prepare(home.path());
@@ -66,61 +68,78 @@ void TestRunDialogPlacement::opensWhereItClosed()
     QDialog *dialog = gui->runDialog();
     QVERIFY(dialog);
     const QRect room = window->screen()->availableGeometry();
-    // File > New Session > Run...: the place it opened at.
-    const auto open = [&] {
+    const auto section = [dialog](const char *name) { return dialog->findChild<DetailsWidget *>(QLatin1String(name)); };
+    QVERIFY(section("environmentDetailsWidget") && section("memoryDebuggingDetailsWidget")
+            && section("cudaDetailsWidget"));
+    // Centred over the main window's frame, its own frame counted, as far
+    // as the screen lets it; empty when it is.
+    const auto offCentre = [&](const QString &after) {
+        settle();
+        const QRect frame = dialog->frameGeometry();
+        const QRect over = window->frameGeometry();
+        const QPoint centred((over.left() + over.right() + 1 - frame.width()) / 2,
+                             (over.top() + over.bottom() + 1 - frame.height()) / 2);
+        const QPoint onScreen(qBound(room.left(), centred.x(), room.right() + 1 - frame.width()),
+                              qBound(room.top(), centred.y(), room.bottom() + 1 - frame.height()));
+        if (room.contains(frame) && (frame.topLeft() - onScreen).manhattanLength() <= 1)
+            return QString();
+        return QStringLiteral("after %1 it is at %2 over a main window at %3")
+            .arg(after, describe(frame), describe(over));
+    };
+    // File > New Session > Run..., closed first.
+    const auto open = [&](const QString &after) {
+        dialog->hide();
         run->trigger();
         if (!QTest::qWaitForWindowExposed(dialog))
-            return QRect();
-        settle();
-        return dialog->frameGeometry();
-    };
-    const auto section = [dialog](const char *name) { return dialog->findChild<DetailsWidget *>(QLatin1String(name)); };
-    QVERIFY(section("environmentDetailsWidget") && section("memoryDebuggingDetailsWidget"));
-
-    // The first time where Qt places a dialog of the size it opens at over
-    // the main window: centred, its frame counted.
-    const QRect first = open();
-    QVERIFY(room.contains(first));
-    QDialog placed(window);
-    placed.resize(dialog->size());
-    placed.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&placed));
-    const QRect centred = placed.frameGeometry();
-    placed.hide();
-    QVERIFY2(first == centred, qPrintable(describe(first) + QStringLiteral(", centred at ") + describe(centred)));
-    const auto reopen = [&](const QString &after) {
-        dialog->hide();
-        const QRect opened = open();
-        return opened.topLeft() == first.topLeft() && room.contains(opened)
-            ? QString()
-            : QStringLiteral("after %1 it opens at %2, first at %3").arg(after, describe(opened), describe(first));
+            return QStringLiteral("after %1 it does not open").arg(after);
+        return offCentre(after);
     };
 
-    QCOMPARE(reopen(QStringLiteral("closing")), QString());
-    // Two sections opened make it taller; it opens taller at the same place.
+    QCOMPARE(open(QStringLiteral("the start")), QString());
+    QCOMPARE(open(QStringLiteral("closing")), QString());
+    // Two sections opened make it taller; it opens taller, centred again.
     for (const char *name : {"environmentDetailsWidget", "memoryDebuggingDetailsWidget"})
         section(name)->setState(DetailsWidget::Expanded);
     settle();
-    QCOMPARE(reopen(QStringLiteral("two sections opened")), QString());
+    QCOMPARE(open(QStringLiteral("two sections opened")), QString());
     for (const char *name : {"environmentDetailsWidget", "memoryDebuggingDetailsWidget"})
         section(name)->setState(DetailsWidget::Collapsed);
     settle();
-    QCOMPARE(reopen(QStringLiteral("the sections closed")), QString());
+    QCOMPARE(open(QStringLiteral("the sections closed")), QString());
     config->setManualLaunchModeEnabled(true);
-    QCOMPARE(reopen(QStringLiteral("a switch to manual launch")), QString());
+    QCOMPARE(open(QStringLiteral("a switch to manual launch")), QString());
     config->setManualLaunchModeEnabled(false);
-    QCOMPARE(reopen(QStringLiteral("the switch back")), QString());
+    QCOMPARE(open(QStringLiteral("the switch back")), QString());
 
-    // Where the user put it, it opens again.
+    // CUDA ticked and its section opened grow it past the screen's foot,
+    // which moves it up; unticked, it opens centred, not at the higher
+    // place.
+    section("cudaDetailsWidget")->findChild<QCheckBox *>()->click();
+    for (const char *name : {"environmentDetailsWidget", "memoryDebuggingDetailsWidget", "mpiDetailsWidget"})
+        section(name)->setState(DetailsWidget::Expanded);
+    settle();
+    QVERIFY2(room.contains(dialog->frameGeometry()), qPrintable(describe(dialog->frameGeometry())));
+    section("cudaDetailsWidget")->findChild<QCheckBox *>()->click();
+    for (const char *name : {"environmentDetailsWidget", "memoryDebuggingDetailsWidget", "mpiDetailsWidget"})
+        section(name)->setState(DetailsWidget::Collapsed);
+    settle();
+    QCOMPARE(open(QStringLiteral("the CUDA layout")), QString());
+
+    // Where the user put it, it stays while it is open; opened again, it
+    // is centred.
     const QPoint moved = dialog->pos() + QPoint(40, 30);
     dialog->move(moved);
     settle();
-    dialog->hide();
-    QVERIFY(open().isValid());
     QCOMPARE(dialog->pos(), moved);
+    QCOMPARE(open(QStringLiteral("the user moved it")), QString());
+
+    // The window system places and sizes the main window after the dialog
+    // opened (as at a start with a program named): the dialog follows.
+    window->setGeometry(QRect(room.topLeft() + QPoint(60, 40), room.size() * 3 / 4));
+    QVERIFY(QTest::qWaitFor([&] { return offCentre(QStringLiteral("the main window moved")).isEmpty(); }));
     dialog->hide();
 }
 
 CORVETH_TEST_SERVICES(TestRunDialogPlacement, registerProgramServices();)
-CORVETH_TEST_XVFB_MAIN(TestRunDialogPlacement)
+CORVETH_TEST_XVFB_MAIN_ON_SCREEN(TestRunDialogPlacement, "1280x800x24")
 #include "tst_rundialogplacement.moc"

@@ -88,12 +88,14 @@
 #include "gui/sourceviews/gotoline.h"
 #include "gui/startupprogressdialog.h"
 #include "gui/vcs/commitdialog.h"
+#include "libs/util-gui/detailsbutton.h"
 #include "libs/util-gui/detailswidget.h"
 #include "libs/util-gui/mdatable.h"
 #include "libs/util-gui/remotefiledialog.h"
 #include "libs/util-gui/stringlisteditdialog.h"
 #include "portal/portal.h"
 #include "profiler/cpumetrics/cpumetricconfigdialog.h"
+#include "profiler/gui/graphs/metricview.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilertool.h"
 #include "profiler/gui/widgets/processesandcoresdialog.h"
@@ -109,10 +111,12 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -446,6 +450,40 @@ Opened runWithSectionsOpen(MainGUI *gui, std::initializer_list<const char *> sec
     return keep(dialog);
 }
 
+// The run dialog once the user has ticked these boxes (a section's own box,
+// or a box inside an open section), each with a click, as a user ticks them.
+Opened runWithBoxesTicked(MainGUI *gui, std::initializer_list<const char *> boxes)
+{
+    QDialog *dialog = shown(gui->runDialog());
+    for (const char *name : boxes) {
+        QCheckBox *box = dialog->findChild<QCheckBox *>(QLatin1String(name));
+        if (!box) {
+            auto *section = dialog->findChild<DetailsWidget *>(QLatin1String(name));
+            box = section ? section->findChild<QCheckBox *>() : nullptr;
+        }
+        if (!box || !box->isVisible())
+            return {};
+        box->click();
+        settle();
+    }
+    return keep(dialog);
+}
+
+Opened runWithCuda(MainGUI *gui)
+{
+    return runWithBoxesTicked(gui, {"cudaDetailsWidget"});
+}
+
+Opened runWithCudaTrackingAllocations(MainGUI *gui)
+{
+    return runWithBoxesTicked(gui, {"cudaDetailsWidget", "cudaTrackAllocsCheckBox"});
+}
+
+Opened runWithMemoryDebugging(MainGUI *gui)
+{
+    return runWithBoxesTicked(gui, {"memoryDebuggingDetailsWidget"});
+}
+
 // The run dialog after the user opened its Environment section and closed
 // it again, then closed the dialog and opened it once more.
 Opened runAfterASectionOpenedAndClosed(MainGUI *gui)
@@ -521,6 +559,14 @@ Opened logbookComparisonOfTwoPages(MainGUI *gui)
     return keep(window);
 }
 
+// The Logbook View as Tools > Open Logbook opens it.
+Opened logbookView(MainGUI *gui)
+{
+    auto *kyr = static_cast<KyrMainGUI *>(gui);
+    kyr->openLogbookWindow();
+    return keep(kyr->logbookCompareWindow());
+}
+
 Opened startPage(MainGUI *gui)
 {
     gui->showWelcomePage();
@@ -544,6 +590,13 @@ const Row rows[] = {
          return runWithSectionsOpen(gui, {"mpiDetailsWidget", "openmpDetailsWidget", "environmentDetailsWidget"});
      },
      laptop},
+    {"debugger: run, CUDA ticked, wide desktop", Tool::Debugger, runWithCuda, wideDesktop},
+    {"debugger: run, CUDA ticked, laptop", Tool::Debugger, runWithCuda, laptop},
+    {"debugger: run, CUDA tracking GPU allocations, wide desktop", Tool::Debugger, runWithCudaTrackingAllocations,
+     wideDesktop},
+    {"debugger: run, CUDA tracking GPU allocations, laptop", Tool::Debugger, runWithCudaTrackingAllocations, laptop},
+    {"debugger: run, memory debugging ticked, wide desktop", Tool::Debugger, runWithMemoryDebugging, wideDesktop},
+    {"debugger: run, memory debugging ticked, laptop", Tool::Debugger, runWithMemoryDebugging, laptop},
     {"debugger: manual launch after a run, wide desktop", Tool::Debugger, manualLaunchAfterARun, wideDesktop},
     {"debugger: manual launch after a run, laptop", Tool::Debugger, manualLaunchAfterARun, laptop},
     {"debugger: options", Tool::Debugger, [](MainGUI *gui) { return keep(gui->optionsDialog()); }},
@@ -558,6 +611,10 @@ const Row rows[] = {
     {"debugger: logbook comparison", Tool::Debugger,
      [](MainGUI *gui) { return keep(static_cast<KyrMainGUI *>(gui)->logbookCompareWindow()); }},
     {"debugger: logbook comparison of two pages", Tool::Debugger, logbookComparisonOfTwoPages},
+    {"debugger: logbook comparison of two pages, wide desktop", Tool::Debugger, logbookComparisonOfTwoPages,
+     wideDesktop},
+    {"debugger: logbook comparison of two pages, laptop", Tool::Debugger, logbookComparisonOfTwoPages, laptop},
+    {"debugger: logbook view, laptop", Tool::Debugger, logbookView, laptop},
     {"debugger: find in files", Tool::Debugger, [](MainGUI *gui) { return keep(gui->findInFilesDialog()); }},
     {"debugger: go to line", Tool::Debugger, [](MainGUI *gui) { return keep(gui->gotoLineDialog()); }},
     // Breakpoints, variables and arrays.
@@ -950,6 +1007,99 @@ private slots:
         QCOMPARE(rocm->additionalSummaryText(), QString());
         QCOMPARE(unticked, before);
         QCOMPARE(bands, QStringList());
+    }
+
+    // Submit to Queue ticked and unticked again shows its two buttons as
+    // before, Configure... and Parameters..., both disabled with the
+    // section; ticked, Parameters... shows only where a queue template is
+    // configured.
+    void queueSectionKeepsItsButtons_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::newRow("no template") << false;
+        QTest::newRow("a template") << true;
+    }
+
+    void queueSectionKeepsItsButtons()
+    {
+        QFETCH(bool, withTemplate);
+        QVERIFY(useScreen(smallDesktop));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        const QString path = QDir::home().filePath(QStringLiteral("queue-buttons.qtf"));
+        writeFile(path, "#!/bin/sh\n# WALL_TAG: {label = Wall clock limit, default=00:30:00}\nmpirun PROGRAM_TAG\n");
+        KyrConfig::instance()->setQueueTemplateFile(withTemplate ? path : QString());
+        QDialog *run = shown(gui->runDialog());
+        auto *queue = run->findChild<DetailsWidget *>(QStringLiteral("queueSubmissionDetailsWidget"));
+        QVERIFY(queue);
+        auto *box = queue->findChild<QCheckBox *>();
+        QVERIFY(box && box->isVisible() && !box->isChecked());
+        // The buttons shown, each with whether it takes a click.
+        const auto buttons = [queue] {
+            QStringList shown;
+            for (DetailsButton *button : queue->findChildren<DetailsButton *>()) {
+                if (button->isVisible())
+                    shown << button->detailButtonText() + (button->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+            }
+            shown.sort();
+            return shown;
+        };
+        const QStringList before = buttons();
+        box->click();
+        settle();
+        const QStringList ticked = buttons();
+        box->click();
+        settle();
+        const QStringList unticked = buttons();
+        run->hide();
+        KyrConfig::instance()->setQueueTemplateFile(QString());
+        QCOMPARE(before, QStringList({QStringLiteral("Configure... (disabled)"), QStringLiteral("Parameters... (disabled)")}));
+        QCOMPARE(ticked, withTemplate ? QStringList({QStringLiteral("Configure..."), QStringLiteral("Parameters...")})
+                                  : QStringList({QStringLiteral("Configure...")}));
+        QCOMPARE(unticked, before);
+    }
+
+    // Every metric the metrics panel's menu offers shown, one after the
+    // other as the user ticks them: the rows grow the panel, and the window
+    // for them, only as far as the screen lets it; the rest scroll.
+    void metricsMenuKeepsTheWindowOnScreen()
+    {
+        const ShellFixture::MessageBoxCatcher boxes;
+        QVERIFY(useScreen(laptop));
+        auto *gui = qobject_cast<OrqMainGUI *>(startTool(Tool::ProfilerExploring));
+        QVERIFY2(gui && gui->metricView(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+        QWidget *window = gui->mainWindow();
+        window->show();
+        settle();
+        const QRect room = window->screen()->availableGeometry();
+        int ticked = 0;
+        QStringList outside;
+        const std::function<void(QMenu *)> tickAll = [&](QMenu *menu) {
+            for (QAction *action : menu->actions()) {
+                if (action->menu()) {
+                    tickAll(action->menu());
+                } else if (action->isCheckable() && !action->isChecked() && action->isEnabled()) {
+                    action->trigger();
+                    settle();
+                    ++ticked;
+                    if (!room.contains(window->frameGeometry()))
+                        outside << QStringLiteral("%1: %2,%3 %4x%5")
+                                       .arg(action->text())
+                                       .arg(window->frameGeometry().x())
+                                       .arg(window->frameGeometry().y())
+                                       .arg(window->frameGeometry().width())
+                                       .arg(window->frameGeometry().height());
+                }
+            }
+        };
+        tickAll(gui->metricView()->metricsMenu());
+        // The next row starts the tool again, with its metrics as they were.
+        stopTool();
+        QVERIFY(ticked > 3);
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("past the screen's %1x%2 once these were shown:\n  ")
+                                                   .arg(room.width())
+                                                   .arg(room.height())
+                                               + outside.join(QStringLiteral("\n  "))));
     }
 
     // The Breakpoints table sizes a column to its rows shown: to those the

@@ -19,8 +19,9 @@
 // - Anything of a dialog's below its button box but a warning.
 // - A main window whose docks beside the code view hold more than they ask
 //   while the code view is left smaller than they are.
-// - A window taller or wider than the screen's available room, its frame
-//   counted: what lies beyond (a dialog's buttons) cannot be reached.
+// - A window taller or wider than the screen's available room, or placed
+//   past its edges, its frame counted: what lies beyond (a dialog's
+//   buttons) cannot be reached.
 // - A tab whose title the tab bar shortens ("Lo...") or whose title does
 //   not fit its tab.
 
@@ -462,20 +463,26 @@ inline QStringList belowTheButtons(QWidget *window)
     return faults;
 }
 
-// A window larger than the screen's available room, its frame counted:
-// what is beyond the screen's edge (a dialog's buttons at its bottom)
-// cannot be reached. (Where it is placed is the window manager's.)
+// A window larger than the screen's available room, or placed so that it
+// reaches past its edges, its frame counted: what is beyond the screen's
+// edge (a dialog's buttons at its bottom) cannot be reached.
 inline QStringList largerThanTheScreen(QWidget *window)
 {
     QStringList faults;
     const QScreen *screen = window->screen();
     if (!screen)
         return faults;
-    const QSize room = screen->availableGeometry().size();
-    const QSize frame = window->frameGeometry().size();
+    const QRect room = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
     if (frame.width() > room.width() + slack || frame.height() > room.height() + slack)
         faults << QStringLiteral("%1 is %2 with its frame, larger than the screen's %3")
-                      .arg(pathOf(window, window), sizeText(frame), sizeText(room));
+                      .arg(pathOf(window, window), sizeText(frame.size()), sizeText(room.size()));
+    else if (!room.adjusted(-slack, -slack, slack, slack).contains(frame))
+        faults << QStringLiteral("%1 lies at %2,%3 (%4 with its frame), past the edge of the screen's %5")
+                      .arg(pathOf(window, window))
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(sizeText(frame.size()), sizeText(room.size()));
     return faults;
 }
 

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -55,6 +56,19 @@ LogbookCompareWindow::LogbookCompareWindow(QWidget *parent, const char *objectNa
     splitter->addWidget(m_rightView->widget());
     splitter->addWidget(m_toolBar);
     layout->addWidget(splitter, 1, 0);
+
+    // The window has no Help button: F1 alone opens its page, as a
+    // dialog's Help button does in the other windows.
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &LogbookCompareWindow::showHelp);
+}
+
+void LogbookCompareWindow::showHelp()
+{
+    const bool comparing = m_rightView->widget() && !m_rightView->widget()->isHidden();
+    emit launchAssistant(comparing ? QStringLiteral("kyr/logbook/logbook.html#comparing-logbooks")
+                                   : QStringLiteral("kyr/logbook/logbook.html#logbook-view"));
 }
 
 // The sides' widgets go first, while their views still exist; the views

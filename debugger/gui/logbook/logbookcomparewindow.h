@@ -53,6 +53,8 @@ public:
 signals:
     void jumpTo(const QString &file, int line);
     void jumpToFunction(const QString &function);
+    // F1: the user guide's page of the window as it stands.
+    void launchAssistant(const QString &page);
 
 public slots:
     // true: comparison of two logbooks; false: one logbook, right side hidden.
@@ -65,6 +67,7 @@ protected:
 
 private:
     void connectSide(LogbookView *view);
+    void showHelp();
     void fitSidesToTheirNames();
     void follow(QScrollBar *bar, int value);
     static QScrollBar *verticalBar(LogbookView *view);
