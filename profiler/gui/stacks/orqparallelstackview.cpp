@@ -517,6 +517,18 @@ void OrqParallelStackView::indexChosen(const QModelIndex &index)
         return node ? reportedPosition(node) : item->position();
     };
     const Position first = positionOf(chosen);
+    reportChosenPosition(chosen, first);
+    // Told after the code viewer moved, which may show an enclosing frame.
+    if ((first.file.fileName().isEmpty() || first.line <= 0) && !m_suppressSelectionReport)
+        emit rowWithoutSourceLineChosen();
+}
+
+void OrqParallelStackView::reportChosenPosition(PSVModelItem *chosen, const Position &first)
+{
+    const auto positionOf = [this](PSVModelItem *item) {
+        MultiSamplePSVModelItem *node = cpuItem(item);
+        return node ? reportedPosition(node) : item->position();
+    };
     // The nearest frame, the row's own first, whose file is found here.
     for (PSVModelItem *item = chosen; item; item = item->parent()) {
         const Position position = item == chosen ? first : positionOf(item);
