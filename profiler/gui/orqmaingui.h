@@ -261,6 +261,7 @@ private slots:
 
 private:
     void fitMetricsDock();
+    void fitStackDocks();
     void createMetricDefinitionsReader();
     // Steps 12 and 13 of a start; false once the start was ended.
     bool loadDefaultMetricDefinitions();
