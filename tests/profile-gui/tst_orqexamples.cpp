@@ -36,6 +36,7 @@
 
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QGuiApplication>
 #include <QPalette>
@@ -143,6 +144,8 @@ private slots:
     void aRowsMenuOpensAndClosesOnlyWhatTheRowHas();
     void anExpandedRowLeavesItsSharesToItsChildren_data();
     void anExpandedRowLeavesItsSharesToItsChildren();
+    void theStacksColumnsShowTheirTexts_data();
+    void theStacksColumnsShowTheirTexts();
     void programDetailsOfferNoDetailsThatRepeatTheText_data();
     void programDetailsOfferNoDetailsThatRepeatTheText();
 
@@ -576,6 +579,49 @@ void TestOrqExamples::programDetailsOfferNoDetailsThatRepeatTheText()
     const QString summary = gui->selection()->profilerData()->metadataSummary(100, false);
     QVERIFY(text.contains(summary.left(20).toHtmlEscaped()));
     QVERIFY2(detailed.isEmpty() || detailed != summary, qPrintable(detailed));
+}
+
+
+// The stacks' Position and Library columns show their rows' texts whole,
+// also those of rows the user opens, where they are no longer than the
+// columns' sample texts; the Source column keeps at least its title.
+void TestOrqExamples::theStacksColumnsShowTheirTexts_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("slow, desktop") << "examples/slow.orq" << QSize(1600, 1000);
+    QTest::newRow("singlegpu, laptop") << "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq" << QSize(960, 800);
+    QTest::newRow("wave_openmp, laptop") << "orq/frontend/screenshots/wave_openmp.orq" << QSize(960, 800);
+}
+
+void TestOrqExamples::theStacksColumnsShowTheirTexts()
+{
+    QFETCH(QString, profile);
+    QFETCH(QSize, window);
+    OrqMainGUI *gui = explore(profile);
+    QVERIFY(gui);
+    MainWindow::instance()->resize(window);
+    QCoreApplication::processEvents();
+    auto *view = shownView<OrqParallelStackView>("mMainThreadOnlyPSVDockWidget");
+    QVERIFY(view);
+    // Every row the user may open.
+    for (const QModelIndex &row : allRows(view->model()))
+        view->expand(row);
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics(view->font());
+    QStringList faults;
+    for (const int column : {int(OrqParallelStackViewModel::PositionColumn), int(OrqParallelStackViewModel::LibraryColumn)}) {
+        const int sample = qobject_cast<OrqParallelStackViewModel *>(view->model())->columnWidthHint(column, metrics);
+        const int need = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column);
+        if (need <= sample && view->columnWidth(column) < need)
+            faults << QStringLiteral("column %1 is %2 pixels where its rows need %3")
+                          .arg(column).arg(view->columnWidth(column)).arg(need);
+    }
+    const int source = OrqParallelStackViewModel::SourceColumn;
+    if (view->columnWidth(source) < view->header()->sectionSizeHint(source))
+        faults << QStringLiteral("the Source column is %1 pixels, its title needs %2")
+                      .arg(view->columnWidth(source)).arg(view->header()->sectionSizeHint(source));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 CORVETH_TEST_MAIN(TestOrqExamples)

@@ -118,6 +118,9 @@ OrqParallelStackView::OrqParallelStackView(QWidget *parent, ProfilerDataSelectio
         sortByColumn(Model::GlyphColumn, Qt::DescendingOrder);
     setUpWidths();
     connect(header(), &QHeaderView::sectionResized, this, &OrqParallelStackView::noteColumnResized);
+    // The texts the rows need are those of the rows in sight: an opened row
+    // brings new ones.
+    connect(this, &QTreeView::expanded, this, &OrqParallelStackView::fitColumnsToRows);
 }
 
 OrqParallelStackView::~OrqParallelStackView()
@@ -246,8 +249,11 @@ void OrqParallelStackView::fitColumnsToRows()
         if (hasColumn(column) && !isColumnHidden(column))
             head->resizeSection(column, size);
     };
+    // Where not all fit, a column whose rows need less than its sample
+    // text leaves the rest to the Source column.
     for (int column : rowFittedColumns)
-        resize(column, allFit ? columnNeed(column) : m_model->columnWidthHint(column, metrics));
+        resize(column, allFit ? columnNeed(column)
+                              : qMin(columnNeed(column), m_model->columnWidthHint(column, metrics)));
     const int glyph = m_model->columnWidthHint(Model::GlyphColumn, metrics);
     if (!allFit) {
         resize(Model::GlyphColumn, glyph);
