@@ -119,8 +119,19 @@ OrqParallelStackView::OrqParallelStackView(QWidget *parent, ProfilerDataSelectio
     setUpWidths();
     connect(header(), &QHeaderView::sectionResized, this, &OrqParallelStackView::noteColumnResized);
     // The texts the rows need are those of the rows in sight: an opened row
-    // brings new ones.
-    connect(this, &QTreeView::expanded, this, &OrqParallelStackView::fitColumnsToRows);
+    // brings new ones. The rows a tree opens at once are fitted once.
+    connect(this, &QTreeView::expanded, this, [this] {
+        if (m_refitPending)
+            return;
+        m_refitPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refitPending = false;
+                fitColumnsToRows();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 OrqParallelStackView::~OrqParallelStackView()

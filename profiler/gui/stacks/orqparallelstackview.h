@@ -171,6 +171,8 @@ private:
     bool m_suppressSelectionReport = false;
     bool m_cpuPowerAvailable = false;
     bool m_columnsFollowRows = true;
+    // A fitting after opened rows is queued.
+    bool m_refitPending = false;
     bool m_fittingColumns = false;
     int m_fittedViewportWidth = -1;
 };
