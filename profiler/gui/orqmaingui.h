@@ -261,6 +261,7 @@ private slots:
 
 private:
     void fitMetricsDock();
+    void fitStackDocks();
     void createMetricDefinitionsReader();
     // Steps 12 and 13 of a start; false once the start was ended.
     bool loadDefaultMetricDefinitions();
@@ -311,6 +312,8 @@ private:
     QPointer<ProjectFilesIndex> mIndexFollowedByLoadPage;
     QWidget *mRunControls = nullptr;
     bool mExploring = false;
+    // The line panel was cleared for a stack row without a source line.
+    bool mLinesClearedForRow = false;
     bool mProfileFileWritten = false;
     QDockWidget *mMetricsDock = nullptr;
     DetailsWidget *mMetricsDetails = nullptr;
@@ -379,7 +382,8 @@ public:
 
     // Writes the JSON document of the shown selection to the file through
     // the active portal, whole or not at all; true when it was written.
-    bool exportJsonTo(const QString &fileName);
+    // `reason`, when given, gets the system's reason of a failed write.
+    bool exportJsonTo(const QString &fileName, QString *reason = nullptr);
 
 public slots:
     // The File menu's profile entries.

@@ -47,6 +47,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTreeView>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QThread>
@@ -202,6 +203,7 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
     // The metrics take what room the code viewer leaves them once it shows
     // its file (an editor needs more than the empty viewer).
     fitMetricsDock();
+    fitStackDocks();
     if (mainWindow())
         mDefaultLayout = mainWindow()->saveState(savedLayoutVersion);
 
@@ -272,6 +274,54 @@ void OrqMainGUI::fitMetricsDock()
         window->resizeDocks({mMetricsDock}, {mMetricsDock->height() - squeezed}, Qt::Vertical);
         window->layout()->activate();
     }
+}
+
+// The stack views below the code viewer show ten rows of their tree, within
+// a third of the window's height, where the dock areas' own layout left them
+// a few: the metric rows give way down to a sixth of the window (they
+// scroll), the code viewer down to the height its file needs.
+void OrqMainGUI::fitStackDocks()
+{
+    QMainWindow *window = mainWindow();
+    if (!window)
+        return;
+    QDockWidget *shown = nullptr;
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        // The front dock of its tabs: the others are not laid out.
+        if (!shown && dock->isVisible() && !dock->isFloating() && !dock->visibleRegion().isEmpty()
+            && window->dockWidgetArea(dock) == Qt::BottomDockWidgetArea)
+            shown = dock;
+    }
+    if (!shown)
+        return;
+    window->layout()->activate();
+    // Ten rows of its tree, within a third of the window.
+    auto *tree = shown->findChild<QTreeView *>();
+    if (!tree || !tree->model() || tree->model()->rowCount() == 0)
+        return;
+    const int rows = 10;
+    const int wanted = qMin(window->height() / 3,
+                            shown->height() - tree->viewport()->height() + rows * tree->sizeHintForRow(0));
+    if (shown->height() >= wanted)
+        return;
+    // The room comes from the metric rows, fitted first (what they lose
+    // they scroll), and from the code viewer above its least height, in one
+    // layout of the window's height.
+    QSplitter *codeViews = mEditorManager ? mEditorManager->codeViewSplitter() : nullptr;
+    const int codeSpare = codeViews && codeViews->isVisible()
+                              ? qMax(0, codeViews->height() - codeViews->minimumSizeHint().height())
+                              : 0;
+    const bool metrics = mMetricsDock && mMetricsDock->isVisible();
+    const int metricsSpare = metrics ? qMax(0, mMetricsDock->height() - window->height() / 6) : 0;
+    const int lacking = wanted - shown->height();
+    const int fromCode = qMin(codeSpare, lacking);
+    const int fromMetrics = qMin(metricsSpare, lacking - fromCode);
+    const int height = shown->height() + fromCode + fromMetrics;
+    if (metrics)
+        window->resizeDocks({mMetricsDock, shown}, {mMetricsDock->height() - fromMetrics, height}, Qt::Vertical);
+    else
+        window->resizeDocks({shown}, {height}, Qt::Vertical);
+    window->layout()->activate();
 }
 
 void OrqMainGUI::askForApplicationDirectories()

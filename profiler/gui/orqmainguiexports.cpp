@@ -41,11 +41,15 @@ void OrqMainGUI::exportJson()
         setMessage(QString(), 2000);
 }
 
-bool OrqMainGUI::exportJsonTo(const QString &fileName)
+bool OrqMainGUI::exportJsonTo(const QString &fileName, QString *reason)
 {
     const QByteArray bytes = ProfileJsonExporter(mSelection).toJson();
     Portal *portal = Portal::activePortal();
-    return portal && portal->writeBinaryFile(fileName, bytes) == 0;
+    QString error;
+    const bool written = portal && portal->writeBinaryFile(fileName, bytes, &error) == 0;
+    if (!written && reason)
+        *reason = error;
+    return written;
 }
 
 void OrqMainGUI::offlineModeExportJson(ProfilerData *data, const QString &filename)
@@ -53,9 +57,10 @@ void OrqMainGUI::offlineModeExportJson(ProfilerData *data, const QString &filena
     if (!data)
         return;
     // Cancelled while the project files index worked: nothing is written.
-    const bool written = showExplorationGUI(data) && exportJsonTo(filename);
+    QString reason;
+    const bool written = showExplorationGUI(data) && exportJsonTo(filename, &reason);
     if (mWorkflow)
-        mWorkflow->printSaveResult(written, filename);
+        mWorkflow->printSaveResult(written, filename, reason);
     mSelection->setProfilerData(nullptr);
 }
 
@@ -69,7 +74,10 @@ void OrqMainGUI::offlineModeExportFunctions(ProfilerData *data, const QString &f
     // The old file is replaced only by a complete export: one that could
     // not be opened, written or closed (a full disk) leaves it and fails.
     bool written = false;
+    QString reason;
     std::unique_ptr<QFileDevice> file = openFileForSaving(filename);
+    if (!file->isOpen())
+        reason = file->errorString();
     if (file->isOpen()) {
         TimingLog::instance()->start(QStringLiteral("psv-export"));
         const int shape = format == ParallelStackView::XmlFormat ? ParallelStackView::XmlFormat
@@ -78,6 +86,6 @@ void OrqMainGUI::offlineModeExportFunctions(ProfilerData *data, const QString &f
     }
     file.reset();
     if (mWorkflow)
-        mWorkflow->printSaveResult(written, QFileInfo(filename).absoluteFilePath());
+        mWorkflow->printSaveResult(written, QFileInfo(filename).absoluteFilePath(), reason);
     mSelection->setProfilerData(nullptr);
 }

@@ -320,6 +320,23 @@ void OrqMainGUI::createMetricsDock()
     connect(mSelection, &ProfilerDataSelection::regionsFocusedTimeGlyphModeChanged, mLineInformationWidget,
             &LineInformationWidget::setRegionsNotIncludedMessageVisible);
     mLineInformationWidget->setRegionsNotIncludedMessageVisible(mSelection->isRegionsFocusedTimeGlyphModeEnabled());
+    // A row without a line of its own has nothing for the panel to explain;
+    // the next row with one explains its line again, also where the code
+    // viewer stayed on that line.
+    const auto clearLines = [this] {
+        mLineInformationWidget->setLines(QString(), 0, 0);
+        mLinesClearedForRow = true;
+    };
+    connect(this, &OrqMainGUI::selectedPositionChanged, mLineInformationWidget, [this] {
+        if (!mLinesClearedForRow)
+            return;
+        mLinesClearedForRow = false;
+        updateLineInformation();
+    });
+    for (OrqParallelStackView *view : {mPSV, mMainThreadOnlyPSV, mMainThreadStretchedPSV, mOmpRegionsPSV, mFunctionsPSV})
+        connect(view, &OrqParallelStackView::rowWithoutSourceLineChosen, mLineInformationWidget, clearLines);
+    for (OrqGpuStackViewBase *view : {static_cast<OrqGpuStackViewBase *>(mGpuPSV), static_cast<OrqGpuStackViewBase *>(mGpuMemPSV)})
+        connect(view, &OrqGpuStackViewBase::rowWithoutSourceLineChosen, mLineInformationWidget, clearLines);
     if (KyrConfig *config = KyrConfig::instance())
         connect(config->notifierFor(QStringLiteral("editor")), &ConfigChanged::changed, this,
                 &OrqMainGUI::updateLineInformation);

@@ -149,12 +149,17 @@ void OrqMainGUI::showMetadataSummary()
     if (!data)
         return;
     const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    const QString summary = data->metadataSummary(100, false);
     const QString text = QStringLiteral("<pre style=\"font-family: %1; font-size: %2pt\">")
                              .arg(family)
                              .arg(QApplication::font().pointSize())
-                         + htmlEscape(data->metadataSummary(100, false)) + QStringLiteral("</pre>");
-    informationBox(mainWindow(), MorvaneTool::currentProductName(), text, Qt::AutoText,
-                   data->metadataSummary(std::numeric_limits<int>::max(), false));
+                         + htmlEscape(summary) + QStringLiteral("</pre>");
+    // Where no value was cut to fit, the whole summary is the text shown:
+    // the box then offers no details that would repeat it.
+    QString details = data->metadataSummary(std::numeric_limits<int>::max(), false);
+    if (details == summary)
+        details.clear();
+    informationBox(mainWindow(), MorvaneTool::currentProductName(), text, Qt::AutoText, details);
 }
 
 void OrqMainGUI::showProcessesAndCoresDialog()

@@ -111,7 +111,8 @@ public:
     // The console line of a written or failed profile or export file (when
     // console progress is on); a failure of an unattended run sets exit
     // code 1 whether or not the line is printed.
-    void printSaveResult(bool written, const QString &path);
+    // `reason`, when known, says why a file was not written.
+    void printSaveResult(bool written, const QString &path, const QString &reason = QString());
     // Whether the progress lines go to standard error: the run is
     // unattended or the program runs in debug mode, and the configuration
     // is not silent.

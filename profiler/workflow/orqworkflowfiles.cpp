@@ -18,6 +18,7 @@
 #include "portal/portal.h"
 #include "portal/portalutils.h"
 #include "profiler/data/profile/profilerdata.h"
+#include "profiler/orqargparser.h"
 #include "profiler/workflow/profilersystem.h"
 
 #include <QFileInfo>
@@ -84,7 +85,7 @@ void OrqWorkflow::maybePrintAnalysisStarted()
         writeToStandardError(tr("\n%1 analysing program...\n").arg(shortName()));
 }
 
-void OrqWorkflow::printSaveResult(bool written, const QString &path)
+void OrqWorkflow::printSaveResult(bool written, const QString &path, const QString &reason)
 {
     // A failed file of an unattended run fails the run, also when the
     // silent setting keeps the line below off the console.
@@ -94,8 +95,10 @@ void OrqWorkflow::printSaveResult(bool written, const QString &path)
         return;
     if (written)
         writeToStandardError(tr("%1 generated %2\n").arg(shortName(), path));
-    else
+    else if (reason.isEmpty())
         writeToStandardError(tr("%1 failed to write to %2\n").arg(shortName(), path));
+    else
+        writeToStandardError(tr("%1 failed to write to %2: %3\n").arg(shortName(), path, reason));
     if (m_data && m_data->samplerStoppedEarly())
         writeToStandardError(tr("%1 will now terminate your application (--stop-after time limit reached)\n")
                          .arg(shortName()));
@@ -304,7 +307,11 @@ bool OrqWorkflow::loadProfileFile(QString filename)
         ProgressObject progress(tr("Loading Orq file %1").arg(filename), tr("Loading file..."));
         emit loadingFile(&progress);
         m_currentFile = filename;
-        setData(ProfilerData::loadFromFile(filename, &progress, [] { return cancelLoadingFlag; }));
+        // Only a profiling command line may have named the profile it meant
+        // to write where a profile to read goes.
+        const auto *parser = qobject_cast<const OrqArgParser *>(ArgParser::instance());
+        const bool profiling = parser && parser->isProfile();
+        setData(ProfilerData::loadFromFile(filename, &progress, [] { return cancelLoadingFlag; }, -1, profiling));
         cancelLoadingFlag = false;
         ok = m_data != nullptr;
     }

@@ -174,16 +174,25 @@ void TestOrqExports::writesTheJsonOfTheExploredProfile()
 void TestOrqExports::aFailedExportEndsWithExitCode1_data()
 {
     QTest::addColumn<QString>("profile"); // "good", "bad" or "missing"
-    QTest::addColumn<QString>("output");  // "new", "full" (/dev/full) or "old" (an older file)
+    // "new", "full" (/dev/full), "old" (an older file) or "no folder" (in
+    // a folder that does not exist)
+    QTest::addColumn<QString>("output");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("limitBlocks");
     QTest::addColumn<bool>("lineShown");
+    // The system's reason the failed line gives after the file's name (%1).
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("profile not compressed") << "bad" << "new" << QStringList{} << 0 << false;
-    QTest::newRow("missing profile") << "missing" << "new" << QStringList{} << 0 << false;
-    QTest::newRow("full disk") << "good" << "full" << QStringList{} << 0 << true;
-    QTest::newRow("full disk, silent") << "good" << "full" << QStringList{"--silent"} << 0 << false;
-    QTest::newRow("file size limit over an older file") << "good" << "old" << QStringList{} << 4 << true;
+    QTest::newRow("profile not compressed") << "bad" << "new" << QStringList{} << 0 << false << QString();
+    QTest::newRow("missing profile") << "missing" << "new" << QStringList{} << 0 << false << QString();
+    QTest::newRow("full disk") << "good" << "full" << QStringList{} << 0 << true
+                               << "Unable to write to file \"%1\": No space left on device";
+    QTest::newRow("full disk, silent") << "good" << "full" << QStringList{"--silent"} << 0 << false << QString();
+    QTest::newRow("file size limit over an older file")
+        << "good" << "old" << QStringList{} << 4 << true << "Unable to write to file \"%1\": File too large";
+    QTest::newRow("folder that does not exist")
+        << "good" << "no folder" << QStringList{} << 0 << true
+        << "Parent directory of \"%1\" does not exist.";
 }
 
 void TestOrqExports::aFailedExportEndsWithExitCode1()
@@ -193,6 +202,7 @@ void TestOrqExports::aFailedExportEndsWithExitCode1()
     QFETCH(QStringList, options);
     QFETCH(int, limitBlocks);
     QFETCH(bool, lineShown);
+    QFETCH(QString, reason);
 
     QString profilePath = m_profiles[TestProfiles::CpuOnly];
     if (profile == QLatin1String("bad")) {
@@ -201,7 +211,9 @@ void TestOrqExports::aFailedExportEndsWithExitCode1()
     } else if (profile == QLatin1String("missing")) {
         profilePath = m_home->filePath(QStringLiteral("missing.orq"));
     }
-    const QString name = output == QLatin1String("full") ? QStringLiteral("full.json") : QStringLiteral("out.json");
+    const QString name = output == QLatin1String("full")        ? QStringLiteral("full.json")
+                         : output == QLatin1String("no folder") ? QStringLiteral("nonexistentdir/out.json")
+                                                                : QStringLiteral("out.json");
     const QString path = m_work->filePath(name);
     const QByteArray old = "{ \"an\": \"older export\" }\n";
     if (output == QLatin1String("full"))
@@ -215,12 +227,17 @@ void TestOrqExports::aFailedExportEndsWithExitCode1()
     const ExportRun result = run(options + QStringList{QStringLiteral("--export"), name, profilePath}, limitBlocks);
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 1, qPrintable(result.err));
-    QCOMPARE(result.err.contains(QStringLiteral(" failed to write to %1\n").arg(name)), lineShown);
+    const QString line = reason.isEmpty() ? QStringLiteral(" failed to write to %1\n").arg(name)
+                                          : QStringLiteral(" failed to write to %1: %2\n").arg(name, reason.arg(name));
+    QVERIFY2(result.err.contains(line) == lineShown, qPrintable(result.err));
+    QVERIFY2(!result.err.contains(QLatin1String(" failed to write to ")) || lineShown, qPrintable(result.err));
+    // Viewing a profile, nobody was asked for a profile to write.
+    QVERIFY2(!result.err.contains(QLatin1String("-o option")), qPrintable(result.err));
     QVERIFY2(!result.err.contains(QStringLiteral(" generated ")), qPrintable(result.err));
 
     // Nothing but what was there before is left in the directory.
     const QStringList left = QDir(m_work->path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
-    if (output == QLatin1String("new")) {
+    if (output == QLatin1String("new") || output == QLatin1String("no folder")) {
         QCOMPARE(left, QStringList{});
     } else {
         QCOMPARE(left, QStringList{name});

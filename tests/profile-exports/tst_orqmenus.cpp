@@ -483,14 +483,18 @@ void TestOrqMenus::functionsExports_data()
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("begins");
     QTest::addColumn<int>("limitBytes");
+    // The system's reason the failed line gives, where the file did not open.
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("CSV") << "functions.csv" << int(ParallelStackView::CsvFormat) << true << "" << 0;
-    QTest::newRow("XML") << "functions.xml" << int(ParallelStackView::XmlFormat) << true << "<?xml" << 0;
+    QTest::newRow("CSV") << "functions.csv" << int(ParallelStackView::CsvFormat) << true << "" << 0 << QString();
+    QTest::newRow("XML") << "functions.xml" << int(ParallelStackView::XmlFormat) << true << "<?xml" << 0
+                         << QString();
     QTest::newRow("directory that does not exist")
-        << "none/functions.csv" << int(ParallelStackView::CsvFormat) << false << "" << 0;
-    QTest::newRow("full disk") << "/dev/full" << int(ParallelStackView::CsvFormat) << false << "" << 0;
+        << "none/functions.csv" << int(ParallelStackView::CsvFormat) << false << "" << 0
+        << "No such file or directory";
+    QTest::newRow("full disk") << "/dev/full" << int(ParallelStackView::CsvFormat) << false << "" << 0 << QString();
     QTest::newRow("file size limit over an older file")
-        << "old.csv" << int(ParallelStackView::CsvFormat) << false << "" << 64;
+        << "old.csv" << int(ParallelStackView::CsvFormat) << false << "" << 64 << QString();
 }
 
 void TestOrqMenus::functionsExports()
@@ -500,6 +504,7 @@ void TestOrqMenus::functionsExports()
     QFETCH(bool, written);
     QFETCH(QString, begins);
     QFETCH(int, limitBytes);
+    QFETCH(QString, reason);
 
     // An unattended run without a profile to open: the export is asked for
     // here as the explore phase asks for it.
@@ -531,7 +536,9 @@ void TestOrqMenus::functionsExports()
         err = capture.text();
     }
     QVERIFY2(QShutdownGroup::globalInstance()->exitCode() == (written ? 0 : 1), qPrintable(err));
-    const QString line = written ? QStringLiteral(" generated %1\n") : QStringLiteral(" failed to write to %1\n");
+    const QString line = written            ? QStringLiteral(" generated %1\n")
+                         : reason.isEmpty() ? QStringLiteral(" failed to write to %1\n")
+                                            : QStringLiteral(" failed to write to %1: ") + reason + QLatin1Char('\n');
     QVERIFY2(err.contains(line.arg(path)), qPrintable(err));
     // The selection holds no profile afterwards.
     QVERIFY(!gui->selection()->profilerData());

@@ -339,7 +339,11 @@ void TestProfileLoading::portalFailures_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reasonStart");
-    QTest::newRow("1: no such file") << "absent" << QStringLiteral("File does not exist: %1.\nDid you mean to use the -o option?");
+    QTest::newRow("1: no such file") << "absent" << QStringLiteral("File does not exist: %1.");
+    // Named on a profiling command line, the file may have been meant as
+    // the profile to write.
+    QTest::newRow("1: no such file, profiling")
+        << "absent, profiling" << QStringLiteral("File does not exist: %1.\nDid you mean to use the -o option?");
     QTest::newRow("2: a folder") << "folder" << QStringLiteral("File could not be opened for reading: %1 (is a folder)");
     QTest::newRow("2: not readable")
         << "unreadable" << QStringLiteral("File could not be opened for reading: %1 (permission denied)");
@@ -383,7 +387,8 @@ void TestProfileLoading::portalFailures()
     }
     ProgressObject progress(QStringLiteral("failing"), QString());
     ReportLog log(&progress);
-    QVERIFY(!ProfilerData::loadFromFile(path, &progress));
+    const bool profiling = kind == QLatin1String("absent, profiling");
+    QVERIFY(!ProfilerData::loadFromFile(path, &progress, ProfilerData::CancelTest(), -1, profiling));
     Portal::setRemotePortal(nullptr, false);
     QCOMPARE(progress.abortReason, reasonStart.arg(path));
     QVERIFY(progress.abortDetails.isEmpty());
@@ -392,7 +397,8 @@ void TestProfileLoading::portalFailures()
     // Without a progress object the failure is the null result alone.
     QVERIFY(!ProfilerData::loadFromFile(path));
     // Read apart on the pool or in one pass, the file fails alike.
-    if (!unconnected) {
+    // The pool's runs read without a command line's hint.
+    if (!unconnected && !profiling) {
         const ProfileLoadRuns::Loaded onePass = ProfileLoadRuns::loadWithThreads(path, 1);
         const QStringList differences = ProfileLoadRuns::differences(onePass, ProfileLoadRuns::loadWithThreads(path, 4));
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));

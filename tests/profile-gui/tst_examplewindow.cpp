@@ -25,6 +25,7 @@
 #include "profiler/gui/graphs/metricviewentry.h"
 #include "profiler/gui/graphs/metricviewlegend.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/orqviewmode.h"
 #include "profiler/gui/profilerdataselection.h"
@@ -228,6 +229,11 @@ private:
     QString panelFault(OrqMainGUI *gui, const QMap<QString, QString> &cpu, const QMap<QString, QString> &gpu) const;
     // Clicks every row of `view` and collects what disagrees.
     QStringList clickEveryRow(OrqMainGUI *gui, QTreeView *view, const QString &viewName);
+    // A row without a source line of its own leaves the line panel empty.
+    QStringList panelOfRowWithoutLine(OrqMainGUI *gui, const QString &where) const;
+    // A stall table has shares; kernels sampled without program counters
+    // get a text instead.
+    QStringList stallFault(OrqMainGUI *gui, const QString &where) const;
 
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;
@@ -319,15 +325,55 @@ QStringList TestExampleWindow::clickEveryRow(OrqMainGUI *gui, QTreeView *view, c
         const Position position = item ? item->position() : Position();
         CodeEditor *editor = gui->editorManager()->getActiveEditor();
         const QString where = QStringLiteral("%1, row %2").arg(viewName, rowName(index));
-        if (!position.file.filePath().isEmpty() && position.line >= 1
+        const bool hasLine = !position.file.filePath().isEmpty() && position.line >= 1;
+        if (hasLine
             && (!editor || lineKey(editor->getDebugPath(), editor->currentLine())
                                != lineKey(position.file.filePath(), position.line)))
             faults << where + QStringLiteral(": the code viewer is not at the row's line");
+        const auto *node = dynamic_cast<const MultiSamplePSVModelItem *>(item);
+        // The row of a parent's insignificant frames stands for its hottest.
+        if (!hasLine && !(node && node->isOthersNode())) {
+            faults << panelOfRowWithoutLine(gui, where);
+            continue;
+        }
         const QString fault = panelFault(gui, cpu, gpu);
         if (!fault.isEmpty() && editor)
             faults << QStringLiteral("%1: %2").arg(where, fault);
+        faults << stallFault(gui, where);
     }
     return faults;
+}
+
+QStringList TestExampleWindow::panelOfRowWithoutLine(OrqMainGUI *gui, const QString &where) const
+{
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    QStringList faults;
+    const QString title = panel->windowTitle();
+    if (title.contains(QRegularExpression(QStringLiteral(" on lines? [0-9]"))))
+        faults << QStringLiteral("%1: a row without a source line, the line panel explains \"%2\"").arg(where, title);
+    for (const InstructionsPerLineDataModel *model :
+         {panel->breakdownModel(), panel->instructionModel(), panel->stallModel()}) {
+        if (!model->title().isEmpty() || model->rowCount() > 0)
+            faults << QStringLiteral("%1: a row without a source line, the line panel shows \"%2\"")
+                          .arg(where, model->title());
+    }
+    return faults;
+}
+
+QStringList TestExampleWindow::stallFault(OrqMainGUI *gui, const QString &where) const
+{
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    const InstructionsPerLineDataModel *stalls = panel->stallModel();
+    double sum = 0;
+    for (int row = 0; row < stalls->rowCount(); ++row)
+        sum += stalls->index(row, 2).data().toDouble();
+    if (stalls->rowCount() > 0 && sum <= 0)
+        return {QStringLiteral("%1: \"%2\" over a table of nothing but 0.0%").arg(where, stalls->title())};
+    // Kernels sampled without their program counters carry no stall reasons.
+    if (panel->windowTitle().startsWith(QLatin1String("Warp stall reasons on line")) && stalls->rowCount() == 0
+        && stalls->noDataReasonText().isEmpty())
+        return {QStringLiteral("%1: the stall section does not say why it is empty").arg(where)};
+    return {};
 }
 
 void TestExampleWindow::opensOnItsHottestLine_data()

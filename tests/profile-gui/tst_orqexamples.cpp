@@ -8,6 +8,7 @@
 // and the Run dialog's metrics say why there is nothing to choose.
 
 #include "orqguitesting.h"
+#include "modalanswers.h"
 
 #include "app/services.h"
 #include "config/orqconfig.h"
@@ -22,6 +23,7 @@
 #include "libs/util-gui/detailswidget.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+#include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/orqrundialog.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
@@ -32,7 +34,10 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QHeaderView>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -135,6 +140,14 @@ private slots:
     void collapsedExternalCodeIsNotCalledCodeWithoutDebugInformation();
     void theMissingFileBannersHelpOpensTheProfilersPage();
     void theRunDialogsMetricsSayWhyNothingIsOffered();
+    void aRowsMenuOpensAndClosesOnlyWhatTheRowHas_data();
+    void aRowsMenuOpensAndClosesOnlyWhatTheRowHas();
+    void anExpandedRowLeavesItsSharesToItsChildren_data();
+    void anExpandedRowLeavesItsSharesToItsChildren();
+    void theStacksColumnsShowTheirTexts_data();
+    void theStacksColumnsShowTheirTexts();
+    void programDetailsOfferNoDetailsThatRepeatTheText_data();
+    void programDetailsOfferNoDetailsThatRepeatTheText();
 
 private:
     OrqMainGUI *explore(const QString &relative);
@@ -388,5 +401,228 @@ void TestOrqExamples::theRunDialogsMetricsSayWhyNothingIsOffered()
 }
 
 CORVETH_TEST_SERVICES(TestOrqExamples, registerProgramServices();)
+
+// The stack views' row menu: "Show Children" opens what is still closed
+// below the row and "Hide Children" closes an open row, so a leaf, even
+// one the view once opened, offers neither.
+void TestOrqExamples::aRowsMenuOpensAndClosesOnlyWhatTheRowHas_data()
+{
+    QTest::addColumn<QString>("row"); // "leaf", "opened leaf", "closed parent" or "open parent"
+    QTest::addColumn<bool>("showEnabled");
+    QTest::addColumn<bool>("hideEnabled");
+    QTest::newRow("leaf") << "leaf" << false << false;
+    QTest::newRow("opened leaf") << "opened leaf" << false << false;
+    QTest::newRow("closed parent") << "closed parent" << true << false;
+    // Its children are leaves: nothing below it is left to open.
+    QTest::newRow("open parent") << "open parent" << false << true;
+}
+
+void TestOrqExamples::aRowsMenuOpensAndClosesOnlyWhatTheRowHas()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, showEnabled);
+    QFETCH(bool, hideEnabled);
+    OrqMainGUI *gui = explore(QStringLiteral("examples/slow.orq"));
+    QVERIFY(gui);
+    auto *view = shownView<OrqParallelStackView>("mMainThreadOnlyPSVDockWidget");
+    QVERIFY(view);
+    const QAbstractItemModel *model = view->model();
+    const bool leaf = row.endsWith(QLatin1String("leaf"));
+    QModelIndex index;
+    for (const QModelIndex &candidate : allRows(model)) {
+        // A parent whose children are leaves: opening it leaves nothing
+        // closed below it.
+        bool childrenAreLeaves = model->hasChildren(candidate);
+        for (int child = 0; child < model->rowCount(candidate); ++child)
+            childrenAreLeaves = childrenAreLeaves && !model->hasChildren(model->index(child, 0, candidate));
+        if (leaf ? !model->hasChildren(candidate) : childrenAreLeaves) {
+            index = candidate;
+            break;
+        }
+    }
+    QVERIFY(index.isValid());
+    if (row == QLatin1String("opened leaf") || row == QLatin1String("open parent"))
+        view->expand(index);
+    if (row == QLatin1String("closed parent"))
+        view->collapse(index);
+    view->scrollTo(index);
+    QCoreApplication::processEvents();
+
+    const QPoint at = view->visualRect(index).center();
+    QCOMPARE(view->indexAt(at), index);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    QMap<QString, bool> enabled;
+    for (QAction *action : view->contextMenu().actions())
+        enabled.insert(action->text(), action->isEnabled());
+    const_cast<QMenu &>(view->contextMenu()).close();
+    QVERIFY2(enabled.contains(QStringLiteral("Show Children")), qPrintable(QStringList(enabled.keys()).join(", ")));
+    QCOMPARE(enabled.value(QStringLiteral("Show Children")), showEnabled);
+    QCOMPARE(enabled.value(QStringLiteral("Hide Children")), hideEnabled);
+}
+
+// An expanded row of the stack views leaves its time and share cells
+// blank, its children showing where the time went; its name, source and
+// position stay, and a collapsed row shows its shares.
+void TestOrqExamples::anExpandedRowLeavesItsSharesToItsChildren_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("dock");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<int>("firstShare");
+    QTest::addColumn<int>("lastShare");
+    QTest::newRow("slow, Main Thread Stacks")
+        << "examples/slow.orq" << "mMainThreadOnlyPSVDockWidget" << "run_experiment"
+        << int(OrqParallelStackViewModel::GlyphColumn) << int(OrqParallelStackViewModel::RegionsColumn);
+    QTest::newRow("wave_openmp, OpenMP Stacks")
+        << "orq/frontend/screenshots/wave_openmp.orq" << "mMainThreadStretchedPSVDockWidget" << ""
+        << int(OrqParallelStackViewModel::GlyphColumn) << int(OrqParallelStackViewModel::RegionsColumn);
+    QTest::newRow("device, GPU Kernels")
+        << "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq" << "mGpuPSVDockWidget" << ""
+        << int(OrqGpuParallelStackViewModel::BreakdownColumn) << int(OrqGpuParallelStackViewModel::BlockedColumn);
+}
+
+void TestOrqExamples::anExpandedRowLeavesItsSharesToItsChildren()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, dock);
+    QFETCH(QString, function);
+    QFETCH(int, firstShare);
+    QFETCH(int, lastShare);
+    OrqMainGUI *gui = explore(profile);
+    QVERIFY(gui);
+    auto *view = shownView<ParallelStackView>(qPrintable(dock));
+    QVERIFY(view);
+    const QAbstractItemModel *model = view->model();
+    // A row with children and a share the row would show.
+    const auto shares = [&](const QModelIndex &row) {
+        QList<int> columns;
+        for (int column = firstShare + 1; column <= lastShare; ++column) {
+            if (!view->isColumnHidden(column) && !row.siblingAtColumn(column).data().toString().isEmpty())
+                columns << column;
+        }
+        return columns;
+    };
+    QModelIndex row;
+    for (const QModelIndex &candidate : allRows(model)) {
+        PSVModelItem *item = ParallelStackViewModel::itemOf(candidate);
+        if (item && model->hasChildren(candidate) && !shares(candidate).isEmpty()
+            && (function.isEmpty() || item->position().function == function)) {
+            row = candidate;
+            break;
+        }
+    }
+    QVERIFY(row.isValid());
+    const QList<int> columns = shares(row);
+    // Whether the cell shows anything but its background.
+    const auto painted = [&](int column) {
+        view->selectionModel()->clearSelection();
+        view->setCurrentIndex(QModelIndex());
+        QCoreApplication::processEvents();
+        view->scrollTo(row.siblingAtColumn(column), QAbstractItemView::PositionAtTop);
+        const QRect cell = view->visualRect(row.siblingAtColumn(column)).adjusted(1, 1, -1, -1);
+        const QImage image = view->viewport()->grab(cell).toImage();
+        if (image.isNull() || image.size() != cell.size())
+            return true; // out of sight: the check below fails either way
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return true;
+        return false;
+    };
+    view->collapse(row);
+    for (const int column : columns)
+        QVERIFY2(painted(column), qPrintable(QStringLiteral("collapsed, column %1 is blank").arg(column)));
+    view->expand(row);
+    for (const int column : columns)
+        QVERIFY2(!painted(column), qPrintable(QStringLiteral("expanded, column %1 shows \"%2\"")
+                                                  .arg(column)
+                                                  .arg(row.siblingAtColumn(column).data().toString())));
+    QVERIFY(painted(0));
+}
+
+// Program Details shows the run's summary; its "Show Details..." gives the
+// summary with values uncut, and is left out where nothing was cut, so it
+// never repeats the text above it.
+void TestOrqExamples::programDetailsOfferNoDetailsThatRepeatTheText_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("slow") << "examples/slow.orq";
+    QTest::newRow("wave_openmp") << "orq/frontend/screenshots/wave_openmp.orq";
+    QTest::newRow("gpu-memory-transfers") << "orq/frontend/screenshots/gpu-memory-transfers.orq";
+}
+
+void TestOrqExamples::programDetailsOfferNoDetailsThatRepeatTheText()
+{
+    QFETCH(QString, profile);
+    OrqMainGUI *gui = explore(profile);
+    QVERIFY(gui);
+    QAction *details = nullptr;
+    for (QAction *action : gui->findChildren<QAction *>()) {
+        if (action->text() == QLatin1String("Pro&gram Details"))
+            details = action;
+    }
+    QVERIFY(details);
+    bool shown = false;
+    QString text;
+    QString detailed;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        shown = true;
+        text = box->text();
+        detailed = box->detailedText();
+        box->accept();
+    });
+    details->trigger();
+    QVERIFY(waitUntil([&shown] { return shown; }));
+    QVERIFY(!text.isEmpty());
+    // The text shows the summary as the box's text gives it.
+    const QString summary = gui->selection()->profilerData()->metadataSummary(100, false);
+    QVERIFY(text.contains(summary.left(20).toHtmlEscaped()));
+    QVERIFY2(detailed.isEmpty() || detailed != summary, qPrintable(detailed));
+}
+
+
+// The stacks' Position and Library columns show their rows' texts whole,
+// also those of rows the user opens, where they are no longer than the
+// columns' sample texts; the Source column keeps at least its title.
+void TestOrqExamples::theStacksColumnsShowTheirTexts_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("slow, desktop") << "examples/slow.orq" << QSize(1600, 1000);
+    QTest::newRow("singlegpu, laptop") << "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq" << QSize(960, 800);
+    QTest::newRow("wave_openmp, laptop") << "orq/frontend/screenshots/wave_openmp.orq" << QSize(960, 800);
+}
+
+void TestOrqExamples::theStacksColumnsShowTheirTexts()
+{
+    QFETCH(QString, profile);
+    QFETCH(QSize, window);
+    OrqMainGUI *gui = explore(profile);
+    QVERIFY(gui);
+    MainWindow::instance()->resize(window);
+    QCoreApplication::processEvents();
+    auto *view = shownView<OrqParallelStackView>("mMainThreadOnlyPSVDockWidget");
+    QVERIFY(view);
+    // Every row the user may open.
+    for (const QModelIndex &row : allRows(view->model()))
+        view->expand(row);
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics(view->font());
+    QStringList faults;
+    for (const int column : {int(OrqParallelStackViewModel::PositionColumn), int(OrqParallelStackViewModel::LibraryColumn)}) {
+        const int sample = qobject_cast<OrqParallelStackViewModel *>(view->model())->columnWidthHint(column, metrics);
+        const int need = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column);
+        if (need <= sample && view->columnWidth(column) < need)
+            faults << QStringLiteral("column %1 is %2 pixels where its rows need %3")
+                          .arg(column).arg(view->columnWidth(column)).arg(need);
+    }
+    const int source = OrqParallelStackViewModel::SourceColumn;
+    if (view->columnWidth(source) < view->header()->sectionSizeHint(source))
+        faults << QStringLiteral("the Source column is %1 pixels, its title needs %2")
+                      .arg(view->columnWidth(source)).arg(view->header()->sectionSizeHint(source));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
 CORVETH_TEST_MAIN(TestOrqExamples)
 #include "tst_orqexamples.moc"

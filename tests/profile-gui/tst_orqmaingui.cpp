@@ -600,8 +600,8 @@ void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()
     QVERIFY(document.startsWith("<?xml"));
     QTest::newRow("cut short") << document.left(document.size() / 2) << QStringLiteral("File is cut short: %1");
     QTest::newRow("not a profile") << QByteArray("This is no profile.\n") << QStringLiteral("File is not a profile: %1");
-    QTest::newRow("missing") << QByteArray()
-                             << QStringLiteral("File does not exist: %1.\nDid you mean to use the -o option?");
+    // Viewing a profile, nobody was asked for a profile to write.
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("File does not exist: %1.");
 }
 
 void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage()

@@ -103,7 +103,10 @@ void LineInformationWidgetTest::footnoteMarkersAndReasons()
 
     const QStringList reasons{"", "No time was measured on this line.", "No time was measured on these lines.",
                               "Line metrics were not collected for this profile.",
-                              "CPU instruction metrics are not supported on this platform.", ""};
+                              "CPU instruction metrics are not supported on this platform.",
+                              "Warp stall reasons were not collected for this profile: CUDA kernel analysis (PC "
+                              "sampling) was disabled.",
+                              ""};
     for (int reason = 0; reason < reasons.size(); ++reason) {
         model.setNoDataReason(reason);
         QCOMPARE(model.rowCount(), 0);

@@ -36,6 +36,9 @@
 #include "profiler/gui/widgets/runtimecontrolwidget.h"
 #include "profiler/examples/exampleprofiles.h"
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/gui/stacks/orqparallelstackviewmodel.h"
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "orqshotimages.h"
 #include "shottesting.h"
 #include "testmain.h"
@@ -181,6 +184,7 @@ private slots:
     void theTorsampScenesShowTheirViews();
     void theProjectFilesSceneListsEachFileOnce();
     void theCodeViewerScenesShowTheProfilesFileAtTheirLine();
+    void theMainWindowImageMarkersHideNoColumn();
     void theProcessesAndCoresDialogAddsUp();
     void theTransferCallSitesQuoteTheirLinesWhole();
 
@@ -504,6 +508,37 @@ void TestOrqScreenshots::theCodeViewerScenesShowTheProfilesFileAtTheirLine()
         QCOMPARE(editor->getLine(), scene.line);
     }
     QVERIFY(m_gui->lineInformationWidget()->windowTitle().endsWith(QLatin1String(" line 73")));
+}
+
+// The guide's picture of the main window: the numbered markers leave the
+// stacks' Position and Library columns as they are.
+void TestOrqScreenshots::theMainWindowImageMarkersHideNoColumn()
+{
+    QTemporaryDir images;
+    QVERIFY(images.isValid());
+    runScenes(QStringLiteral("mainWindow"), images.path());
+    QCOMPARE(m_shots->failedScenes(), QStringList());
+    OrqParallelStackView *stacks = m_gui->mainThreadOnlyPSV();
+    QVERIFY(stacks && stacks->isVisible());
+
+    const QImage unmarked(QDir(images.path()).filePath(QStringLiteral("orq_main_window_unmarked.png")));
+    const QImage marked(QDir(images.path()).filePath(QStringLiteral("orq_main_window.png")));
+    QVERIFY(!unmarked.isNull() && unmarked.size() == marked.size());
+    QWidget *window = MainWindow::instance();
+    const qreal scale = qreal(unmarked.width()) / (window->width() + 2);
+    const int titleBar = qRound(unmarked.height() / scale) - window->height() - 1;
+    for (const int column : {int(OrqParallelStackViewModel::PositionColumn), int(OrqParallelStackViewModel::LibraryColumn)}) {
+        QHeaderView *head = stacks->header();
+        const QPoint topLeft = head->viewport()->mapTo(window, QPoint(head->sectionViewportPosition(column), 0));
+        const QRect inWindow(topLeft + QPoint(1, titleBar),
+                             QSize(head->sectionSize(column), head->height() + stacks->viewport()->height()));
+        const QRect inImage = QRect(qRound(inWindow.x() * scale), qRound(inWindow.y() * scale),
+                                    qRound(inWindow.width() * scale), qRound(inWindow.height() * scale))
+                                  .adjusted(2, 2, -2, -2)
+                                  .intersected(unmarked.rect());
+        QVERIFY(!inImage.isEmpty());
+        QCOMPARE(marked.copy(inImage), unmarked.copy(inImage));
+    }
 }
 
 // The dialog's figures add up as it is grabbed: the nodes hold the cores

@@ -740,7 +740,7 @@ void TestOrqWorkflow::loadsProfileFiles_data()
     QTest::newRow("truncated") << "truncated" << false << unpacking;
     QTest::newRow("not a profile") << "text" << false << QStringLiteral("File is not a profile: %1");
     QTest::newRow("missing") << "missing" << false
-                             << QStringLiteral("File does not exist: %1.\nDid you mean to use the -o option?");
+                             << QStringLiteral("File does not exist: %1.");
     QTest::newRow("good, unattended") << "good" << true << QString();
     QTest::newRow("truncated, unattended") << "truncated" << true << unpacking;
 }

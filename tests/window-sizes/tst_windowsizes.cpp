@@ -88,6 +88,7 @@
 #include "gui/sourceviews/gotoline.h"
 #include "gui/startupprogressdialog.h"
 #include "gui/vcs/commitdialog.h"
+#include "gui/sourceviews/editormanager.h"
 #include "libs/util-gui/detailsbutton.h"
 #include "libs/util-gui/detailswidget.h"
 #include "libs/util-gui/mdatable.h"
@@ -98,6 +99,7 @@
 #include "profiler/gui/graphs/metricview.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilertool.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/gui/widgets/processesandcoresdialog.h"
 #include "protocol/replies/arrayexpression.h"
 #include "protocol/replies/pointerdetailsresponse.h"
@@ -121,6 +123,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -872,6 +875,38 @@ private slots:
     {
         stopTool();
         m_home->closeConfiguration();
+    }
+
+    // The explored profile's stacks below the code viewer show a tree, not
+    // a few rows of it, on a laptop and on a desktop.
+    void theProfilersStacksShowAShareOfTheWindow_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("laptop") << QSize(1280, 800);
+        QTest::newRow("desktop") << QSize(1600, 1000);
+    }
+
+    void theProfilersStacksShowAShareOfTheWindow()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(useScreen(screen));
+        MainGUI *gui = startTool(Tool::ProfilerExploring);
+        QVERIFY(gui);
+        settle();
+        auto *view = MainWindow::instance()->findChild<OrqParallelStackView *>(
+            QStringLiteral("mMainThreadOnlyPSVDockWidget_view"));
+        QVERIFY(view);
+        QVERIFY(view->isVisible());
+        const int rowHeight = view->visualRect(view->model()->index(0, 0)).height();
+        QVERIFY(rowHeight > 0);
+        const int rows = view->viewport()->height() / rowHeight;
+        QVERIFY2(rows >= 7, qPrintable(QStringLiteral("%1 rows, %2 of %3 pixels")
+                                           .arg(rows)
+                                           .arg(view->height())
+                                           .arg(MainWindow::instance()->height())));
+        // The code viewer keeps what its file needs.
+        QSplitter *codeViews = gui->editorManager()->codeViewSplitter();
+        QVERIFY(codeViews->height() >= codeViews->minimumSizeHint().height());
     }
 
     void windowFitsAtItsOpeningSize_data()

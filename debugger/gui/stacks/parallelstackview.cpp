@@ -342,7 +342,9 @@ void ParallelStackView::contextMenuEvent(QContextMenuEvent *event)
         QAction *show = m_contextMenu.addAction(tr("Show Children"), this, &ParallelStackView::clickedShowChildren);
         show->setEnabled(!isFullyExpanded(m_menuRowIndex));
         QAction *hide = m_contextMenu.addAction(tr("Hide Children"), this, &ParallelStackView::clickedHideChildren);
-        hide->setEnabled(isExpanded(m_menuRowIndex));
+        // A leaf the view once opened is still "expanded" to the tree, yet
+        // has nothing to hide.
+        hide->setEnabled(isExpanded(m_menuRowIndex) && m_model->hasChildren(m_menuRowIndex));
         m_itemActions << show << hide;
     }
     addItemActions(&m_contextMenu, ParallelStackViewModel::itemOf(m_menuIndex));

@@ -296,10 +296,13 @@ public:
     // `progress` (may be null). Decompressed data beyond
     // `maxUncompressedBytes` fail the load (a negative bound: one taken
     // from the machine's memory). Null on failure or cancel; nothing is
-    // thrown.
+    // thrown. A missing file's message asks whether the -o option was
+    // meant only with `hintAtOutputOption` (a profiling command line, where
+    // the name may have been meant for the profile to write).
     static std::unique_ptr<ProfilerData> loadFromFile(const QString &fileName, ProgressObject *progress = nullptr,
                                                       const CancelTest &cancelled = CancelTest(),
-                                                      qint64 maxUncompressedBytes = -1);
+                                                      qint64 maxUncompressedBytes = -1,
+                                                      bool hintAtOutputOption = false);
     // Emits metadataLoaded() with the run summary.
     void announceMetadata();
     // Writes the bytes through the active portal; a failure is shown in a

@@ -175,7 +175,7 @@ QString openFailureReason(const QString &fileName, const QString &error, bool lo
 
 // Opens the file; false with the abort already reported when it cannot be
 // read.
-bool openProfileSource(const QString &fileName, ProfileSource &source, LoadReporter &reporter)
+bool openProfileSource(const QString &fileName, ProfileSource &source, LoadReporter &reporter, bool hintAtOutputOption)
 {
     QString error = loadingText("unknown error");
     int code = 0;
@@ -195,7 +195,9 @@ bool openProfileSource(const QString &fileName, ProfileSource &source, LoadRepor
     case 0:
         return true;
     case 1:
-        reporter.abort(loadingText("File does not exist: %1.\nDid you mean to use the -o option?").arg(fileName));
+        reporter.abort(hintAtOutputOption
+                           ? loadingText("File does not exist: %1.\nDid you mean to use the -o option?").arg(fileName)
+                           : loadingText("File does not exist: %1.").arg(fileName));
         return false;
     case 2:
         reporter.abort(loadingText("File could not be opened for reading: %1 (%2)")
@@ -400,7 +402,8 @@ bool ProfilerData::readDocument(QXmlStreamReader &reader, QString *errorText, co
 }
 
 std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName, ProgressObject *progress,
-                                                         const CancelTest &cancelled, qint64 maxUncompressedBytes)
+                                                         const CancelTest &cancelled, qint64 maxUncompressedBytes,
+                                                         bool hintAtOutputOption)
 {
     LoadReporter reporter(progress);
     const auto isCancelled = [&cancelled] { return cancelled && cancelled(); };
@@ -411,7 +414,7 @@ std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName
     reporter.running(fileName);
 
     ProfileSource source;
-    if (!openProfileSource(fileName, source, reporter))
+    if (!openProfileSource(fileName, source, reporter, hintAtOutputOption))
         return nullptr;
     if (isCancelled()) {
         reporter.cancelled();

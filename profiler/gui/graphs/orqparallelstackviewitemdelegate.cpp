@@ -259,7 +259,10 @@ bool OrqParallelStackViewItemDelegate::prepareOption(QStyleOptionViewItem &optio
 {
     const int column = index.column();
     const QAbstractItemModel *model = index.model();
-    if (model && model->hasChildren(index) && (option.state & QStyle::State_Open) && isBlankColumn(m_mode, column))
+    // A tree's rows have their children under their first column: asked
+    // of another column's cell, the model says it has none.
+    if (model && (option.state & QStyle::State_Open) && isBlankColumn(m_mode, column)
+        && model->hasChildren(index.siblingAtColumn(0)))
         return false;
     if (column == positionColumn(m_mode)) {
         option.textElideMode = Qt::ElideLeft;

@@ -36,6 +36,8 @@
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/regionsview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/gui/stacks/orqparallelstackviewmodel.h"
+#include "profiler/gui/stacks/orqpositionchangereason.h"
 #include "profiler/gui/widgets/processesandcoresdialog.h"
 #include "profiler/gui/widgets/runtimecontrolwidget.h"
 #include "profiler/workflow/orqworkflow.h"
@@ -45,6 +47,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDockWidget>
@@ -949,15 +952,48 @@ void OrqScreenshots::mainWindow()
         return;
     window()->resize(1280, 960);
     showSourcesAsOwnFiles();
+    // The stacks choose the code viewer's line, as a click on it does: the
+    // image shows one line, not the viewer's and the hottest row's.
+    OrqParallelStackView *stacks = mMainGui ? mMainGui->mMainThreadOnlyPSV : nullptr;
+    CodeEditor *editor = mMainGui && mMainGui->editorManager() ? mMainGui->editorManager()->getActiveEditor() : nullptr;
+    const QAbstractItemModel *rows = stacks && editor ? stacks->model() : nullptr;
+    QVector<QModelIndex> pending{QModelIndex()};
+    while (rows && !pending.isEmpty()) {
+        const QModelIndex at = pending.takeLast();
+        const PSVModelItem *item = at.isValid() ? ParallelStackViewModel::itemOf(at) : nullptr;
+        if (item && item->position().line == editor->getLine()
+            && sameSourceFile(item->position().file, PathString(editor->getDebugPath()))) {
+            const Position &position = item->position();
+            emit mMainGui->selectedPositionChanged(position.function, position.file.filePath(), position.line,
+                                                   Orq::CodeEditor);
+            break;
+        }
+        for (int row = rows->rowCount(at) - 1; row >= 0; --row)
+            pending.append(rows->index(row, 0, at));
+    }
     QCoreApplication::processEvents();
     if (isVerbose())
         qDebug("  %s", "orq_main_window_unmarked.png");
-    QPixmap shot = annotate(grabDrawn(window()), window()->windowTitle()).scaledToWidth(800, Qt::SmoothTransformation);
+    const QPixmap drawn = annotate(grabDrawn(window()), window()->windowTitle());
+    QPixmap shot = drawn.scaledToWidth(800, Qt::SmoothTransformation);
     shot.save(QStringLiteral("orq_main_window_unmarked.png"));
     {
         QPainter painter(&shot);
         painter.setFont(QFont(QStringLiteral("Sans"), 14, QFont::Bold));
-        const QPoint markers[] = {{200, 80}, {520, 220}, {720, 300}, {720, 520}, {90, 300}};
+        QPoint markers[] = {{200, 80}, {520, 220}, {720, 300}, {720, 520}, {90, 300}};
+        // Marker 4 marks the stacks in the middle of their Source column's
+        // title, where it hides none of the columns' texts.
+        if (stacks && stacks->isVisible()) {
+            const qreal scale = qreal(shot.width()) / drawn.width();
+            // The window sits below the title bar, inside a one-pixel frame.
+            const QPoint frame(1, drawn.height() - window()->height() - 1);
+            QHeaderView *head = stacks->header();
+            const int source = OrqParallelStackViewModel::SourceColumn;
+            const QPoint middle(head->sectionViewportPosition(source) + head->sectionSize(source) / 2,
+                                head->height() / 2);
+            const QPoint at = head->viewport()->mapTo(window(), middle) + frame;
+            markers[3] = QPoint(qRound(at.x() * scale), qRound(at.y() * scale));
+        }
         for (int i = 0; i < 5; ++i)
             drawMarker(&painter, markers[i], i + 1);
     }

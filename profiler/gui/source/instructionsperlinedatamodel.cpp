@@ -79,6 +79,9 @@ QString InstructionsPerLineDataModel::noDataReasonText() const
         return tr("Line metrics were not collected for this profile.");
     case InstructionMetricsUnsupported:
         return tr("CPU instruction metrics are not supported on this platform.");
+    case NoStallReasons:
+        return tr("Warp stall reasons were not collected for this profile: CUDA kernel analysis (PC sampling) was "
+                  "disabled.");
     default:
         return QString();
     }

@@ -32,7 +32,8 @@ public:
         NoTimeOnLine = 1,
         NoTimeOnLines = 2,
         NoLineMetrics = 3,
-        InstructionMetricsUnsupported = 4
+        InstructionMetricsUnsupported = 4,
+        NoStallReasons = 5
     };
 
     explicit InstructionsPerLineDataModel(QObject *parent = nullptr);

@@ -144,6 +144,12 @@ void LineInformationWidget::setRegionsNotIncludedMessageVisible(bool visible)
 
 void LineInformationWidget::setLinesWindowTitle()
 {
+    // No line chosen (or a row without one): the dock's own title, not
+    // "line 0".
+    if (m_startLine <= 0) {
+        setWindowTitle(tr("Time spent on selected lines"));
+        return;
+    }
     setWindowTitle(oneLine() ? tr("Time spent on line %1").arg(m_startLine)
                              : tr("Time spent on lines %1-%2").arg(m_startLine).arg(m_endLine));
 }
@@ -292,6 +298,13 @@ bool LineInformationWidget::updateGpuPart()
     double sum = 0;
     for (double weight : qAsConst(weights))
         sum += weight;
+    // Kernels sampled without their program counters: their samples carry
+    // no stall reasons, and a table of zeros would say they never stalled.
+    if (sum <= 0 && !m_selection->profilerData()->gpuPcSampling()) {
+        m_stallModel->setTitle(QString());
+        m_stallModel->setNoDataReason(InstructionsPerLineDataModel::NoStallReasons);
+        return true;
+    }
     const double threads = qMax(1.0, root->expectedSamples());
     const QString title = oneLine() ? tr("Warp stalls on this line (%1% of the time):")
                                     : tr("Warp stalls on these lines (%1% of the time):");

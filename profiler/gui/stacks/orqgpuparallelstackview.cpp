@@ -108,6 +108,14 @@ void OrqGpuStackViewBase::indexChosen(const QModelIndex &index)
     PSVModelItem *item = ParallelStackViewModel::itemOf(index);
     if (!item)
         return;
+    reportChosenPosition(item);
+    // Told after the code viewer moved, which may show an enclosing frame.
+    if (!hasSourcePosition(positionOf(item)) && !m_updating)
+        emit rowWithoutSourceLineChosen();
+}
+
+void OrqGpuStackViewBase::reportChosenPosition(PSVModelItem *item)
+{
     const Position start = positionOf(item);
 
     if (m_projectFiles && searchesFunctions(item) && !hasSourcePosition(start) && !start.function.isEmpty()) {

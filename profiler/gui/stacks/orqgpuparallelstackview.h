@@ -35,6 +35,9 @@ public:
     QString tabTitle() const override;
     void addItemActions(QMenu *menu, PSVModelItem *item) override;
     void indexChosen(const QModelIndex &index) override;
+    // Sends the code viewer to the row's kernel or frame, or the nearest
+    // enclosing one whose file is here.
+    void reportChosenPosition(PSVModelItem *item);
     QList<QStringList> tableRows(bool allColumns, bool csv, bool customColumn, bool marked) override;
     void appendTableRows(const QModelIndex &index, QList<QStringList> &rows, int depth, bool allColumns, bool csv,
                          bool customColumn, bool marked) override;
@@ -57,6 +60,8 @@ public slots:
 signals:
     void selectedPositionChanged(const QString &function, const QString &file, int line,
                                  Orq::PositionChangeReason reason);
+    // The user chose a row whose frame has no source line of its own.
+    void rowWithoutSourceLineChosen();
 
 protected slots:
     void setSensibleExpansion(const QModelIndex &index = QModelIndex()) override;

@@ -118,6 +118,20 @@ OrqParallelStackView::OrqParallelStackView(QWidget *parent, ProfilerDataSelectio
         sortByColumn(Model::GlyphColumn, Qt::DescendingOrder);
     setUpWidths();
     connect(header(), &QHeaderView::sectionResized, this, &OrqParallelStackView::noteColumnResized);
+    // The texts the rows need are those of the rows in sight: an opened row
+    // brings new ones. The rows a tree opens at once are fitted once.
+    connect(this, &QTreeView::expanded, this, [this] {
+        if (m_refitPending)
+            return;
+        m_refitPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refitPending = false;
+                fitColumnsToRows();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 OrqParallelStackView::~OrqParallelStackView()
@@ -246,8 +260,11 @@ void OrqParallelStackView::fitColumnsToRows()
         if (hasColumn(column) && !isColumnHidden(column))
             head->resizeSection(column, size);
     };
+    // Where not all fit, a column whose rows need less than its sample
+    // text leaves the rest to the Source column.
     for (int column : rowFittedColumns)
-        resize(column, allFit ? columnNeed(column) : m_model->columnWidthHint(column, metrics));
+        resize(column, allFit ? columnNeed(column)
+                              : qMin(columnNeed(column), m_model->columnWidthHint(column, metrics)));
     const int glyph = m_model->columnWidthHint(Model::GlyphColumn, metrics);
     if (!allFit) {
         resize(Model::GlyphColumn, glyph);
@@ -517,6 +534,18 @@ void OrqParallelStackView::indexChosen(const QModelIndex &index)
         return node ? reportedPosition(node) : item->position();
     };
     const Position first = positionOf(chosen);
+    reportChosenPosition(chosen, first);
+    // Told after the code viewer moved, which may show an enclosing frame.
+    if ((first.file.fileName().isEmpty() || first.line <= 0) && !m_suppressSelectionReport)
+        emit rowWithoutSourceLineChosen();
+}
+
+void OrqParallelStackView::reportChosenPosition(PSVModelItem *chosen, const Position &first)
+{
+    const auto positionOf = [this](PSVModelItem *item) {
+        MultiSamplePSVModelItem *node = cpuItem(item);
+        return node ? reportedPosition(node) : item->position();
+    };
     // The nearest frame, the row's own first, whose file is found here.
     for (PSVModelItem *item = chosen; item; item = item->parent()) {
         const Position position = item == chosen ? first : positionOf(item);

@@ -53,6 +53,9 @@ public:
     QString tabTitle() const override;
     void addItemActions(QMenu *menu, PSVModelItem *item) override;
     void indexChosen(const QModelIndex &index) override;
+    // Sends the code viewer to the chosen row's frame, or the nearest
+    // enclosing one whose file is here.
+    void reportChosenPosition(PSVModelItem *chosen, const Position &first);
     // The export table: the numeric columns, the name, then (stacks view)
     // position and source; csv adds the depth column.
     QList<QStringList> tableRows(bool allColumns, bool csv, bool customColumn, bool marked) override;
@@ -104,6 +107,9 @@ signals:
     void selectedPositionChanged(const QString &function, const QString &file, int line,
                                  Orq::PositionChangeReason reason);
     void requestJumpToOmpRegion(const Position &position);
+    // The user chose a row whose frame has no source line of its own (the
+    // code viewer may still show an enclosing frame's line).
+    void rowWithoutSourceLineChosen();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -165,6 +171,8 @@ private:
     bool m_suppressSelectionReport = false;
     bool m_cpuPowerAvailable = false;
     bool m_columnsFollowRows = true;
+    // A fitting after opened rows is queued.
+    bool m_refitPending = false;
     bool m_fittingColumns = false;
     int m_fittedViewportWidth = -1;
 };
