@@ -296,8 +296,9 @@ CRASHED_THREAD_STEP unsigned char awaitVerdict(int boundMs)
         struct pollfd wait = {fd, POLLIN, 0};
         const int ready = crashedPoll(&wait, 1, kVerdictPollMs);
         const qint64 now = monotonicMs();
+        // No call out of this function here: see crashedWrite.
         if (!handlingWaitsOnPurpose(now))
-            counted += qMin<qint64>(now - last, kCountedWaitMs);
+            counted += now - last < kCountedWaitMs ? now - last : kCountedWaitMs;
         last = now;
         if (ready > 0) {
             unsigned char verdict = kVerdictExit;
