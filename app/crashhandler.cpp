@@ -44,6 +44,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,19 +144,32 @@ std::atomic<int> s_crashReadFd{-1};
 std::atomic<int> s_verdictWriteFd{-1};
 std::atomic<int> s_verdictReadFd{-1};
 std::atomic<int> s_firstCrashSignal{0};
-std::atomic<bool> s_guiAccepted{false};
+// A crash on another thread is offered to the GUI thread through a pipe
+// that its event loop watches: posting an event would take the GUI thread's
+// event queue lock, which the crashed thread may hold for good (it crashed
+// posting an event itself, as any thread that signals the GUI does). The
+// GUI thread or, once it has not taken the offer in time, the watcher takes
+// it; the other then leaves it.
+std::atomic<int> s_offerReadFd{-1};
+std::atomic<int> s_offerWriteFd{-1};
+const int kOfferNone = 0;
+const int kOfferMade = 1;
+const int kOfferTaken = 2;
+std::atomic<int> s_offer{kOfferNone};
 // Set on the watcher thread while it waits for the next crash, holding
 // nothing.
 std::atomic<bool> s_watcherIdle{false};
 // The crash handling's time that does not count towards a crashed thread's
-// bound: gdb debugging the program (self-debugging) while it runs, and the
-// crash dialog while its event loop shows it is alive (its last sign of
-// life, on the monotonic clock). A backtrace, once begun, widens the bound
-// by gdb's own limit.
+// bound: gdb debugging the program (self-debugging) while it runs, the
+// crash dialog while its event loop shows it is alive, and the backtrace's
+// gdb while the thread that waits for it shows that it is alive (their
+// last signs of life, on the monotonic clock). gdb's run has its own limit,
+// on its progress.
 std::atomic<int> s_openEndedSteps{0};
 std::atomic<qint64> s_dialogAliveMs{0};
 std::atomic<bool> s_dialogShown{false};
-std::atomic<bool> s_backtraceBegun{false};
+std::atomic<qint64> s_backtraceAliveMs{0};
+std::atomic<bool> s_backtraceRunning{false};
 
 // The verdict for the crashed thread waiting in its handler.
 const unsigned char kVerdictExit = 'X';
@@ -171,12 +185,21 @@ const unsigned char kWaiterNone = 2;
 // the GUI thread's include the orderly shutdown. Past it, the handling is taken
 // to be blocked (on a lock the crashed thread holds, say) and the signal
 // ends the process.
-const int kGuiAcceptMs = 30000;
+int s_guiAcceptMs = 30000;
 int s_watcherHandlingMs = 30000;
 int s_guiHandlingMs = 300000;
 const int kVerdictPollMs = 500;
-const int kBacktraceAllowanceMs = 150000;
 const int kDialogAliveMs = 250;
+// A crashed thread counts at most this much of one wait for the verdict:
+// time it spent stopped (gdb stops every thread while it walks them) or
+// waiting for a processor on a loaded machine is not the handling's.
+const int kCountedWaitMs = 2 * kVerdictPollMs;
+// gdb is stopped once it has shown no progress (used no processor time,
+// written nothing) for this long. On a loaded machine it gets on slowly;
+// a limit on its whole run would cut a backtrace that is still being
+// written.
+int s_backtraceSilenceMs = 120000;
+const int kBacktraceAliveMs = 1500;
 
 // The program file for the re-execution, prepared before any handler runs.
 char s_programFile[4096];
@@ -258,6 +281,8 @@ CRASHED_THREAD_STEP bool handlingWaitsOnPurpose(qint64 now)
 {
     if (s_openEndedSteps.load() > 0)
         return true;
+    if (s_backtraceRunning.load() && now - s_backtraceAliveMs.load() < kBacktraceAliveMs + kVerdictPollMs)
+        return true;
     return s_dialogShown.load() && now - s_dialogAliveMs.load() < 4 * kDialogAliveMs + kVerdictPollMs;
 }
 
@@ -271,8 +296,9 @@ CRASHED_THREAD_STEP unsigned char awaitVerdict(int boundMs)
         struct pollfd wait = {fd, POLLIN, 0};
         const int ready = crashedPoll(&wait, 1, kVerdictPollMs);
         const qint64 now = monotonicMs();
+        // No call out of this function here: see crashedWrite.
         if (!handlingWaitsOnPurpose(now))
-            counted += now - last;
+            counted += now - last < kCountedWaitMs ? now - last : kCountedWaitMs;
         last = now;
         if (ready > 0) {
             unsigned char verdict = kVerdictExit;
@@ -285,7 +311,7 @@ CRASHED_THREAD_STEP unsigned char awaitVerdict(int boundMs)
         }
         if (ready < 0 && errno != EINTR)
             return kVerdictExit;
-        if (counted >= boundMs + (s_backtraceBegun.load() ? kBacktraceAllowanceMs : 0))
+        if (counted >= boundMs)
             return kVerdictExit;
     }
 }
@@ -404,7 +430,6 @@ void deliverInterrupts()
 // restart switch acts, and the fatal report ends the run.
 void handleCrashOnGuiThread(int signalNumber)
 {
-    s_guiAccepted.store(true);
     recordCrashSignal(signalNumber);
     if (!envSwitchEnabled("NO_CRASH_RECOVERY")) {
         notifyListeners(signalName(signalNumber));
@@ -415,6 +440,17 @@ void handleCrashOnGuiThread(int signalNumber)
         }
     }
     fatalCrashReport(signalNumber);
+}
+
+// The GUI thread's side of the offer: takes it unless the watcher has.
+void takeCrashOffer()
+{
+    unsigned char signalNumber = 0;
+    if (::read(s_offerReadFd.load(), &signalNumber, 1) != 1)
+        return;
+    int expected = kOfferMade;
+    if (s_offer.compare_exchange_strong(expected, kOfferTaken))
+        handleCrashOnGuiThread(signalNumber);
 }
 
 bool consoleErrors()
@@ -458,7 +494,6 @@ void writeApologyAndBacktrace(int signalNumber)
     const QString file = backtraceFilePath();
     if (consoleErrors())
         reportCritical(QStringLiteral("Saving backtrace to: ") + QString::fromLocal8Bit(QFile::encodeName(file)));
-    s_backtraceBegun.store(true);
     const bool saved = saveGdbBacktrace(file);
     if (consoleErrors()) {
         if (!saved)
@@ -636,21 +671,94 @@ bool switchOnNow(const char *suffix)
     return false;
 }
 
-// Runs a program made ready in the kit and waits for it, at most boundMs
-// (-1: for as long as it runs); a program past its bound is killed.
+// Whether the backtrace's gdb gets on: the processor time it and the
+// programs it waited for have used, its page faults that read from disk,
+// and the size of the file it writes, as the system counts them. Each look
+// is also the waiting thread's sign of life. System calls only.
+class GdbProgress
+{
+public:
+    GdbProgress(pid_t gdb, const char *outputFile) : m_gdb(gdb), m_outputFile(outputFile)
+    {
+        m_lastCount = count();
+        m_lastProgressMs = monotonicMs();
+        s_backtraceAliveMs.store(m_lastProgressMs);
+    }
+
+    // False once gdb has shown no progress for the silence limit.
+    bool goingOn()
+    {
+        const qint64 now = monotonicMs();
+        s_backtraceAliveMs.store(now);
+        const unsigned long long current = count();
+        if (current != m_lastCount) {
+            m_lastCount = current;
+            m_lastProgressMs = now;
+        }
+        return now - m_lastProgressMs < s_backtraceSilenceMs;
+    }
+
+private:
+    // The sum of counters that only grow.
+    unsigned long long count() const
+    {
+        unsigned long long sum = 0;
+        struct stat file = {};
+        if (::stat(m_outputFile, &file) == 0)
+            sum += static_cast<unsigned long long>(file.st_size);
+        char path[32] = "/proc/";
+        char digits[16];
+        const size_t length = formatNumber(int(m_gdb), digits);
+        std::memcpy(path + 6, digits, length);
+        std::memcpy(path + 6 + length, "/stat", 6);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return sum;
+        char text[1024];
+        const ssize_t got = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        if (got <= 0)
+            return sum;
+        text[got] = '\0';
+        // After the program name, in parentheses: the state (field 3), ...,
+        // major faults (12), ..., user and system time (14, 15) and those of
+        // waited-for children (16, 17).
+        const char *field = std::strrchr(text, ')');
+        for (int number = 3; field && number <= 17; ++number) {
+            field = std::strchr(field, ' ');
+            if (!field)
+                break;
+            ++field;
+            if (number == 12 || number >= 14)
+                sum += std::strtoull(field, nullptr, 10);
+        }
+        return sum;
+    }
+
+    pid_t m_gdb;
+    const char *m_outputFile;
+    unsigned long long m_lastCount = 0;
+    qint64 m_lastProgressMs = 0;
+};
+
+// Runs a program made ready in the kit and waits for it: for as long as it
+// runs, or, given the file a backtrace goes to, until gdb shows no progress
+// for the silence limit; gdb is then killed.
 bool spawnAndWait(const std::string &program, const std::vector<char *> &argv,
-                  const posix_spawn_file_actions_t *actions, int boundMs)
+                  const posix_spawn_file_actions_t *actions, const char *backtraceFile)
 {
     pid_t child = 0;
     if (::posix_spawn(&child, program.c_str(), actions, nullptr, argv.data(), environ) != 0)
         return false;
-    const qint64 start = monotonicMs();
+    std::optional<GdbProgress> progress;
+    if (backtraceFile)
+        progress.emplace(child, backtraceFile);
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(child, &status, WNOHANG);
         if (done == child || (done < 0 && errno != EINTR))
             return true;
-        if (boundMs >= 0 && monotonicMs() - start >= boundMs) {
+        if (progress && !progress->goingOn()) {
             ::kill(child, SIGKILL);
             while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
@@ -668,7 +776,7 @@ void runSelfDebuggerWithoutLocks(const CrashKit &kit, int signalNumber)
         return;
     const OpenEndedStep step;
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-    spawnAndWait(kit.gdb, kit.selfDebugArgv, nullptr, -1);
+    spawnAndWait(kit.gdb, kit.selfDebugArgv, nullptr, nullptr);
     prctl(PR_SET_PTRACER, 0, 0, 0, 0);
 }
 
@@ -684,7 +792,10 @@ bool saveGdbBacktraceWithoutLocks(const CrashKit &kit)
     writeAll(fd, kit.versionText);
     ::close(fd);
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-    const bool ran = spawnAndWait(kit.gdb, kit.gdbArgv, &kit.backtraceActions, 120000);
+    s_backtraceAliveMs.store(monotonicMs());
+    s_backtraceRunning.store(true);
+    const bool ran = spawnAndWait(kit.gdb, kit.gdbArgv, &kit.backtraceActions, kit.backtraceFile.c_str());
+    s_backtraceRunning.store(false);
     prctl(PR_SET_PTRACER, 0, 0, 0, 0);
     return ran;
 }
@@ -696,7 +807,6 @@ void writeApologyAndBacktraceWithoutLocks(const CrashKit &kit, int signalNumber)
         writeWithSignal(kit.apologyHead, signalNumber, kit.apologyTail);
         writeAll(STDERR_FILENO, kit.savingLine);
     }
-    s_backtraceBegun.store(true);
     const bool saved = saveGdbBacktraceWithoutLocks(kit);
     if (console && !saved)
         writeAll(STDERR_FILENO, kit.unableLine);
@@ -776,15 +886,18 @@ protected:
             const bool onGuiThread = message[1] == kWaiterGuiThread;
             const bool threadWaits = message[1] != kWaiterNone;
             QCoreApplication *app = QCoreApplication::instance();
-            if (!onGuiThread && app && !QCoreApplication::closingDown()) {
-                s_guiAccepted.store(false);
-                QMetaObject::invokeMethod(
-                    app, [signalNumber] { handleCrashOnGuiThread(signalNumber); }, Qt::QueuedConnection);
-                QElapsedTimer waited;
-                waited.start();
-                while (!s_guiAccepted.load() && waited.elapsed() < kGuiAcceptMs)
+            if (!onGuiThread && app && !QCoreApplication::closingDown() && s_offerWriteFd.load() >= 0) {
+                s_offer.store(kOfferMade);
+                const unsigned char offered = static_cast<unsigned char>(signalNumber);
+                ssize_t written;
+                do {
+                    written = ::write(s_offerWriteFd.load(), &offered, 1);
+                } while (written < 0 && errno == EINTR);
+                const qint64 start = monotonicMs();
+                while (s_offer.load() == kOfferMade && monotonicMs() - start < s_guiAcceptMs)
                     QThread::msleep(20);
-                if (s_guiAccepted.load())
+                int expected = kOfferMade;
+                if (!s_offer.compare_exchange_strong(expected, kOfferNone))
                     continue;
             }
             handleCrashWithoutGui(signalNumber, threadWaits);
@@ -860,6 +973,10 @@ void installSignalHandlers()
     // now on, the watcher's own start among them, is handed over and waits
     // in the pipe for the watcher.
     prepareCrashKit();
+    if (s_offerReadFd.load() < 0 && makePipe(s_offerReadFd, s_offerWriteFd, true)) {
+        auto *offers = new QSocketNotifier(s_offerReadFd.load(), QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(offers, &QSocketNotifier::activated, [] { takeCrashOffer(); });
+    }
     const bool startWatcher =
         s_crashWriteFd.load() < 0 && makePipe(s_verdictReadFd, s_verdictWriteFd, true)
         && makePipe(s_crashReadFd, s_crashWriteFd, false);
@@ -987,10 +1104,16 @@ void setCrashDialogClock(CrashDialogClock clock)
     s_dialogClock = clock;
 }
 
-void setCrashHandlingBounds(int watcherMs, int guiMs)
+void setCrashHandlingBounds(int watcherMs, int guiMs, int guiAcceptMs)
 {
     s_watcherHandlingMs = watcherMs;
     s_guiHandlingMs = guiMs;
+    s_guiAcceptMs = guiAcceptMs;
+}
+
+void setBacktraceSilenceLimit(int ms)
+{
+    s_backtraceSilenceMs = ms;
 }
 
 void restartAfterCrash(int signalNumber)
@@ -1095,12 +1218,22 @@ bool saveGdbBacktrace(const QString &filePath)
     // Lets gdb attach to this process where the kernel only allows
     // debuggers to attach to their own descendants.
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    s_backtraceAliveMs.store(monotonicMs());
+    s_backtraceRunning.store(true);
     process.start();
     const bool started = process.waitForStarted();
-    if (started && !process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
+    if (started) {
+        const QByteArray output = QFile::encodeName(filePath);
+        GdbProgress progress(pid_t(process.processId()), output.constData());
+        while (!process.waitForFinished(kVerdictPollMs / 10) && process.state() != QProcess::NotRunning) {
+            if (!progress.goingOn()) {
+                process.kill();
+                process.waitForFinished();
+                break;
+            }
+        }
     }
+    s_backtraceRunning.store(false);
     prctl(PR_SET_PTRACER, 0, 0, 0, 0);
     return started;
 }

@@ -48,10 +48,19 @@ void setCrashDialogClock(CrashDialogClock clock);
 // How long a crashed thread waits for the handling of its crash: the
 // watcher's handling of a crash on the GUI thread (30 s unless set), the GUI
 // thread's handling of a crash on another thread (300 s). The crash dialog's
-// wait for the user, while its event loop runs, and a self-debugging gdb do
-// not count; a backtrace adds gdb's own limit. Past it the signal ends the
-// process. Set before the handlers are installed; tests shorten them.
-void setCrashHandlingBounds(int watcherMs, int guiMs);
+// wait for the user, while its event loop runs, a self-debugging gdb, and
+// the backtrace's gdb while the thread that waits for it lives do not
+// count, nor does time the crashed thread spends stopped or waiting for a
+// processor. Past it the signal ends the process. A crash on another thread
+// goes to the watcher's handling when the GUI thread has not taken it
+// within guiAcceptMs. Set before the handlers are installed; tests shorten
+// them.
+void setCrashHandlingBounds(int watcherMs, int guiMs, int guiAcceptMs = 30000);
+
+// The backtrace's gdb is killed once it has used no processor time and
+// written nothing for this long (120 s unless set): a limit on its progress,
+// not on its run, which on a loaded machine takes many times as long.
+void setBacktraceSilenceLimit(int ms);
 
 // The orderly shutdown, then the program file "corveth.bin" of the
 // libexec directory is run in place of this process, without arguments.

@@ -12,8 +12,13 @@
 // likely holds Qt's environment lock, "gui-holding-allocator" the GUI thread
 // while it holds the allocator's main lock, "watcher" the crash watcher,
 // "pool" a thread-pool thread, "pool-holding-lock" a thread-pool thread
-// holding a lock that the orderly shutdown then waits for, "gatherer" a file
-// model's information gatherer.
+// holding a lock that the orderly shutdown then waits for,
+// "pool-holding-event-queue" a thread-pool thread holding the lock of the GUI
+// thread's event queue (as a thread does while it posts an event there),
+// "gatherer" a file model's information gatherer, "gui" the GUI thread.
+//
+// CRASHPROBE_HANDLING_MS and CRASHPROBE_BACKTRACE_SILENCE_MS, when set,
+// shorten the crashed thread's bounds and gdb's silence limit.
 #include "app/crashhandler.h"
 #include "app/debuggertool.h"
 #include "app/eventloop.h"
@@ -35,6 +40,8 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
+
+#include <private/qthread_p.h>
 
 #include <atomic>
 #include <csignal>
@@ -211,6 +218,22 @@ bool startSignalMode(const QByteArray &mode, QMainWindow *window)
         abortThreadWhen(QByteArrayLiteral("Thread (pooled)"), [] { return running.load(); });
         return true;
     }
+    if (mode == "pool-holding-event-queue") {
+        static QSemaphore never;
+        static std::atomic<bool> running{false};
+        QThreadData *gui = QThreadData::get2(QCoreApplication::instance()->thread());
+        QThreadPool::globalInstance()->start([gui] {
+            gui->postEventList.mutex.lock();
+            running.store(true);
+            never.acquire();
+        });
+        abortThreadWhen(QByteArrayLiteral("Thread (pooled)"), [] { return running.load(); });
+        return true;
+    }
+    if (mode == "gui") {
+        abortThreadWhen(QByteArray());
+        return true;
+    }
     if (mode == "gatherer") {
         static QTemporaryDir directory;
         QFile(directory.filePath(QStringLiteral("a"))).open(QIODevice::WriteOnly);
@@ -240,6 +263,14 @@ int main(int argc, char **argv)
     // The crash handling blocked on the held lock ends soon.
     if (mode == "pool-holding-lock")
         setCrashHandlingBounds(3000, 3000);
+    // The GUI thread waits for good on its own event queue: the watcher
+    // takes the crash over once the GUI thread has not taken it.
+    if (mode == "pool-holding-event-queue")
+        setCrashHandlingBounds(30000, 300000, 3000);
+    if (const int handlingMs = qEnvironmentVariableIntValue("CRASHPROBE_HANDLING_MS"))
+        setCrashHandlingBounds(handlingMs, handlingMs);
+    if (const int silenceMs = qEnvironmentVariableIntValue("CRASHPROBE_BACKTRACE_SILENCE_MS"))
+        setBacktraceSilenceLimit(silenceMs);
     QShutdownGroup::globalInstance()->setQuitOnShutdown(true);
     new QApplication(argc, argv);
     MorvaneTool::setCurrent(DebuggerTool::instance());

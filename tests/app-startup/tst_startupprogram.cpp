@@ -198,6 +198,8 @@ private slots:
     void restartOnCrash();
     void fontFallbackRestartsOnce();
     void crashOnWorkerThread();
+    void slowBacktraceIsWaitedFor_data();
+    void slowBacktraceIsWaitedFor();
     void signalOnEachKindOfThread_data();
     void signalOnEachKindOfThread();
 };
@@ -573,7 +575,8 @@ void TestStartupProgram::crashWritesGdbBacktrace_data()
 }
 
 // gdb attaches to the crashed program and walks every thread: a few
-// seconds per run.
+// seconds per run, minutes on a loaded machine, where the handling waits
+// for gdb as long as it gets on.
 void TestStartupProgram::crashWritesGdbBacktrace()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
@@ -591,7 +594,7 @@ void TestStartupProgram::crashWritesGdbBacktrace()
     QVERIFY(run.started());
     QVERIFY(fileExists(box.file(QStringLiteral("user.config"))));
     run.crash(SIGSEGV);
-    QVERIFY(run.waitForEnd(300000));
+    QVERIFY(run.waitForEnd(900000));
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.process().exitCode(), int(SIGSEGV));
 
@@ -684,7 +687,7 @@ void TestStartupProgram::crashOnWorkerThread()
     QProcess probe;
     probe.setProcessEnvironment(box.environment({"KYR_BACKTRACE_FILE=" + backtrace}));
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crashprobe"), {QStringLiteral("worker")});
-    QVERIFY(probe.waitForFinished(300000));
+    QVERIFY(probe.waitForFinished(900000));
     const QByteArray out = probe.readAllStandardOutput();
     const QByteArray err = probe.readAllStandardError();
     QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
@@ -695,6 +698,56 @@ void TestStartupProgram::crashOnWorkerThread()
     QFile file(backtrace);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("GNU gdb"));
+}
+
+void TestStartupProgram::slowBacktraceIsWaitedFor_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("orderlyShutdown");
+    QTest::newRow("GUI thread: the watcher's report") << "gui" << false;
+    QTest::newRow("thread pool: the GUI thread's report") << "pool" << true;
+}
+
+// On a loaded machine gdb takes many times as long as on an idle one: the
+// handling waits for it as long as it gets on, past its silence limit and
+// the crashed thread's bound (both shortened here), and the report ends
+// with its last line. The gdb found first on the search path takes six
+// seconds, writing all the while, before the real one starts.
+void TestStartupProgram::slowBacktraceIsWaitedFor()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, orderlyShutdown);
+    const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (gdb.isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("gdb is not installed (Debian package gdb)");
+    Sandbox box;
+    const QString slowGdb = QDir(box.home()).filePath(QStringLiteral("bin/gdb"));
+    QVERIFY(writeFile(slowGdb, "#!/bin/sh\ni=1\nwhile [ $i -le 60 ]; do echo \"loading $i\"; i=$((i + 1)); "
+                               "sleep 0.1; done\nexec '" + QFile::encodeName(gdb) + "' \"$@\"\n"));
+    QVERIFY(QFile::setPermissions(slowGdb, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString backtrace = QDir(box.home()).filePath(QStringLiteral("bt.txt"));
+    QProcess probe;
+    probe.setProcessEnvironment(box.environment(
+        {"KYR_BACKTRACE_FILE=" + backtrace, "CRASHPROBE_HANDLING_MS=3000", "CRASHPROBE_BACKTRACE_SILENCE_MS=5000",
+         "PATH=" + QFileInfo(slowGdb).absolutePath() + QLatin1Char(':') + qEnvironmentVariable("PATH")}));
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crashprobe"), {mode});
+    QVERIFY(probe.waitForStarted(60000));
+    const qint64 pid = probe.processId();
+    if (!probe.waitForFinished(900000))
+        QFAIL(qPrintable(stuckProbeReport(probe)));
+    const QByteArray out = probe.readAllStandardOutput();
+    const QByteArray err = probe.readAllStandardError();
+    QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(probe.exitCode(), int(SIGABRT));
+    QCOMPARE(out, orderlyShutdown ? QByteArray("participant shutdown\n") : QByteArray());
+    QVERIFY2(err.contains("Tavik Corveth will now quit.\n"), err.constData());
+    QFile file(backtrace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains("loading 60\n"), text.right(2000).constData());
+    QVERIFY2(text.contains("GNU gdb"), text.right(2000).constData());
+    QVERIFY2(text.contains(QByteArray("[Inferior 1 (process ") + QByteArray::number(pid) + ") detached]"),
+             text.right(2000).constData());
 }
 
 void TestStartupProgram::signalOnEachKindOfThread_data()
@@ -720,6 +773,11 @@ void TestStartupProgram::signalOnEachKindOfThread_data()
     QTest::newRow("crash watcher") << "watcher" << noBacktrace << true << true;
     QTest::newRow("thread pool") << "pool" << noBacktrace << true << true;
     QTest::newRow("file information gatherer") << "gatherer" << noBacktrace << true << true;
+    // As a thread does while it posts an event to the GUI thread (the file
+    // information gatherer among them): the GUI thread then waits for good,
+    // and the watcher makes the report.
+    QTest::newRow("thread pool holding the GUI thread's event queue")
+        << "pool-holding-event-queue" << noBacktrace << false << true;
     // The shutdown waits for good on the lock: the crashed thread's bound
     // (shortened by the probe) ends the process without the last message.
     QTest::newRow("thread pool holding what the shutdown needs")
