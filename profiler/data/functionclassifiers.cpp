@@ -271,8 +271,11 @@ bool isOpenMPOutlinedFunction(const QString &name)
 
 bool isOpenMPRegionFunction(const QString &name, const Position &callerPosition)
 {
-    if (isOpenMPOutlinedFunction(name))
-        return true;
+    return isOpenMPOutlinedFunction(name) || isOpenMPRegionCalledFunction(name, callerPosition);
+}
+
+bool isOpenMPRegionCalledFunction(const QString &name, const Position &callerPosition)
+{
     const QString &caller = callerPosition.function;
     if (caller == QLatin1String("L_kmp_invoke_pass_parms") && name.startsWith(QLatin1String("L_")))
         return true;

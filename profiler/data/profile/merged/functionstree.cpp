@@ -10,6 +10,9 @@
 
 #include "profiler/gui/categories/regionscategorisationpolicy.h"
 
+#include <cstddef>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace FunctionsTree {
@@ -26,6 +29,71 @@ QString fullKey(const MultiSamplePSVModelItem &node)
 {
     return pathKey(node) + QLatin1Char(':') + categoryKeyText(node.effectiveCategory());
 }
+
+// The keys of the nodes met in one walk, made once per distinct function,
+// file and category. The texts are told apart by their data: copies of a
+// text share it, and each entry holds a copy of its two texts, so that no
+// other text takes their place while the cache lives: the same data is the
+// same text (the same text in separate data only makes a second entry of
+// the same keys).
+class KeyCache
+{
+public:
+    struct Keys
+    {
+        QString full;
+        QString path;
+        QString function;
+        QString file;
+    };
+
+    const Keys &keysOf(const MultiSamplePSVModelItem &node)
+    {
+        const QString file = node.position().file.filePath();
+        const QString &function = node.position().function;
+        const CategoryRef category = node.effectiveCategory();
+        const Identity identity{function.constData(), file.constData(), function.size(), file.size(), category};
+        auto found = m_keys.find(identity);
+        if (found == m_keys.end()) {
+            Keys keys;
+            keys.path = pathKey(node);
+            keys.full = keys.path + QLatin1Char(':') + categoryKeyText(category);
+            keys.function = function;
+            keys.file = file;
+            found = m_keys.emplace(identity, std::move(keys)).first;
+        }
+        return found->second;
+    }
+
+private:
+    struct Identity
+    {
+        const QChar *function;
+        const QChar *file;
+        int functionSize;
+        int fileSize;
+        CategoryRef category;
+
+        bool operator==(const Identity &other) const
+        {
+            return function == other.function && file == other.file && functionSize == other.functionSize
+                && fileSize == other.fileSize && category == other.category;
+        }
+    };
+    struct IdentityHash
+    {
+        std::size_t operator()(const Identity &identity) const
+        {
+            std::size_t hash = std::hash<const void *>()(identity.function);
+            const auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2); };
+            mix(std::hash<const void *>()(identity.file));
+            mix(std::size_t(identity.functionSize) * 31 + std::size_t(identity.fileSize));
+            mix(std::hash<const void *>()(identity.category));
+            return hash;
+        }
+    };
+    std::unordered_map<Identity, Keys, IdentityHash> m_keys;
+};
 
 bool takesPart(const MultiSamplePSVModelItem &node)
 {
@@ -78,15 +146,16 @@ MultiSamplePSVModelItem *newFunctionNode(const MultiSamplePSVModelItem &source,
     return functionsRoot->appendNewChild(std::move(node));
 }
 
-// Step for one source node; true when it put its key on the path.
-bool addNode(MultiSamplePSVModelItem &source, MultiSamplePSVModelRootItem *functionsRoot,
+// Step for one source node, whose keys are `keys`; true when it put its
+// key on the path.
+bool addNode(MultiSamplePSVModelItem &source, const KeyCache::Keys &keys, MultiSamplePSVModelRootItem *functionsRoot,
              QHash<QString, MultiSamplePSVModelItem *> &keyMap, QHash<QString, CategoryRef> &categoryMap,
              QSet<QString> &keysOnPath, RegionsCategorisationPolicy *policy,
              std::vector<Restructuring::PendingRecords> *deferred)
 {
     const CategoryRef none = Restructuring::noneCategory();
-    const QString key = fullKey(source);
-    const QString ownPathKey = pathKey(source);
+    const QString &key = keys.full;
+    const QString &ownPathKey = keys.path;
     const Position &position = source.position();
     MultiSamplePSVModelItem *node = keyMap.value(key);
     if (node) {
@@ -207,6 +276,7 @@ void MultiSamplePSVModelItem::addToFunctionsTree(MultiSamplePSVModelRootItem *fu
         bool leaving;
         QString key;
     };
+    FunctionsTree::KeyCache keyCache;
     std::vector<Visit> pending{{this, false, QString()}};
     while (!pending.empty()) {
         Visit visit = std::move(pending.back());
@@ -216,16 +286,18 @@ void MultiSamplePSVModelItem::addToFunctionsTree(MultiSamplePSVModelRootItem *fu
             continue;
         }
         MultiSamplePSVModelItem *source = visit.node;
-        if (FunctionsTree::takesPart(*source)
-            && FunctionsTree::addNode(*source, functionsRoot, keyMap, categoryMap, keysOnPath, policy, deferred))
-            pending.push_back({source, true, FunctionsTree::fullKey(*source)});
+        if (FunctionsTree::takesPart(*source)) {
+            const FunctionsTree::KeyCache::Keys &keys = keyCache.keysOf(*source);
+            if (FunctionsTree::addNode(*source, keys, functionsRoot, keyMap, categoryMap, keysOnPath, policy,
+                                       deferred))
+                pending.push_back({source, true, keys.full});
+        }
         if (progress)
             progress->flatFunctionNodeAdded();
         if (categoryIncludesCallees(source->category()))
             continue;
-        const QList<MultiSamplePSVModelItem *> children = Restructuring::childNodes(source);
-        for (auto it = children.crbegin(); it != children.crend(); ++it)
-            pending.push_back({*it, false, QString()});
+        for (int i = source->childCount() - 1; i >= 0; --i)
+            pending.push_back({static_cast<MultiSamplePSVModelItem *>(source->child(i)), false, QString()});
     }
 }
 

@@ -166,7 +166,11 @@ public:
                            MultiSamplePSVModelProgress *progress);
     // The category and thread kind of this node under a parent of that
     // category and thread kind; may make this node an OpenMP region node.
-    QPair<CategoryRef, quint32> classifyNode(CategoryRef parentCategory, quint32 parentThreadKind);
+    // `outlined` keeps the answers of one walk to the test for outlined
+    // region bodies.
+    class OutlinedNames;
+    QPair<CategoryRef, quint32> classifyNode(CategoryRef parentCategory, quint32 parentThreadKind,
+                                             OutlinedNames &outlined);
     // This node's counts become `other`'s counts of one category.
     void copyCategorySlice(const MultiSamplePSVModelItem &other, CategoryRef category);
 

@@ -14,6 +14,7 @@
 
 #include <QSet>
 
+#include <unordered_map>
 #include <vector>
 
 namespace OmpFrames {
@@ -26,23 +27,82 @@ bool namesRegionCall(const QString &function)
         || function.startsWith(QLatin1String("omp_"));
 }
 
-bool callsRegion(const MultiSamplePSVModelItem &node)
+// A function that runtimes use to start the work of several callees.
+bool namesWrapper(const QString &function)
 {
-    for (const MultiSamplePSVModelItem *child : Restructuring::childNodes(&node))
-        if (namesRegionCall(child->position().function))
+    return function == QLatin1String("L_kmp_invoke_pass_parms") || function.startsWith(QLatin1String("__kmp_"));
+}
+
+bool isThreadStartFile(const PathString &file) { return file.fileName() == QLatin1String("pthread_create.c"); }
+
+// The answers of the name tests above for the texts of one walk, kept by the
+// texts' data: the frames of a tree share the data of their function's and
+// file's texts, and each entry holds a copy of its text, so that no other
+// text takes that data while the cache lives.
+class NameTests
+{
+public:
+    bool namesRegionCall(const QString &function) { return bits(function, RegionCallBit, RegionCallKnown); }
+    bool namesWrapper(const QString &function) { return bits(function, WrapperBit, WrapperKnown); }
+    bool isThreadStartFile(const PathString &file)
+    {
+        const QString path = file.filePath();
+        Entry &entry = m_files[path.constData()];
+        if (!(entry.bits & ThreadStartKnown) || entry.text.size() != path.size()) {
+            entry.text = path;
+            entry.bits = ThreadStartKnown | (OmpFrames::isThreadStartFile(file) ? ThreadStartBit : 0);
+        }
+        return entry.bits & ThreadStartBit;
+    }
+
+private:
+    enum : quint8 {
+        RegionCallBit = 1,
+        RegionCallKnown = 2,
+        WrapperBit = 4,
+        WrapperKnown = 8,
+        ThreadStartBit = 16,
+        ThreadStartKnown = 32
+    };
+    struct Entry
+    {
+        QString text;
+        quint8 bits = 0;
+    };
+
+    bool bits(const QString &function, quint8 bit, quint8 known)
+    {
+        Entry &entry = m_functions[function.constData()];
+        if (entry.bits != 0 && entry.text.size() != function.size())
+            entry.bits = 0;
+        if (!(entry.bits & known)) {
+            entry.text = function;
+            const bool holds = bit == RegionCallBit ? OmpFrames::namesRegionCall(function)
+                                                    : OmpFrames::namesWrapper(function);
+            entry.bits |= known | (holds ? bit : 0);
+        }
+        return entry.bits & bit;
+    }
+
+    std::unordered_map<const QChar *, Entry> m_functions;
+    std::unordered_map<const QChar *, Entry> m_files;
+};
+
+bool callsRegion(const MultiSamplePSVModelItem &node, NameTests &names)
+{
+    for (int i = 0; i < node.childCount(); ++i)
+        if (names.namesRegionCall(node.child(i)->position().function))
             return true;
     return false;
 }
 
 // A frame that runtimes use to start the work of several callees.
-bool isWrapperCandidate(const MultiSamplePSVModelItem &node)
+bool isWrapperCandidate(const MultiSamplePSVModelItem &node, NameTests &names)
 {
     const Position &position = node.position();
-    if (Restructuring::lacksSourceInformation(position) || callsRegion(node))
+    if (Restructuring::lacksSourceInformation(position) || callsRegion(node, names))
         return true;
-    return position.file.fileName() == QLatin1String("pthread_create.c")
-        || position.function == QLatin1String("L_kmp_invoke_pass_parms")
-        || position.function.startsWith(QLatin1String("__kmp_"));
+    return names.isThreadStartFile(position.file) || names.namesWrapper(position.function);
 }
 
 bool maySplit(const MultiSamplePSVModelItem &parent, const MultiSamplePSVModelItem &node)
@@ -54,12 +114,12 @@ bool maySplit(const MultiSamplePSVModelItem &parent, const MultiSamplePSVModelIt
 
 // Steps for one node: its wrapper children are split by callee, the copies
 // appended to it; a wrapper left without samples goes.
-void splitWrapperChildren(MultiSamplePSVModelItem *node, MultiSamplePSVModelProgress *progress)
+void splitWrapperChildren(MultiSamplePSVModelItem *node, NameTests &names, MultiSamplePSVModelProgress *progress)
 {
     if (progress)
         progress->countNode();
     for (MultiSamplePSVModelItem *child : Restructuring::childNodes(node)) {
-        if (!isWrapperCandidate(*child) || !maySplit(*node, *child))
+        if (!isWrapperCandidate(*child, names) || !maySplit(*node, *child))
             continue;
         const QList<MultiSamplePSVModelItem *> copies = child->splitByCallee();
         for (MultiSamplePSVModelItem *copy : copies)
@@ -85,6 +145,7 @@ void MultiSamplePSVModelItem::identifyOpenMpFrames(MultiSamplePSVModelProgress *
         MultiSamplePSVModelItem *node;
         bool subtreeDone;
     };
+    OmpFrames::NameTests names;
     std::vector<Visit> pending{{this, false}};
     while (!pending.empty()) {
         const Visit visit = pending.back();
@@ -93,11 +154,10 @@ void MultiSamplePSVModelItem::identifyOpenMpFrames(MultiSamplePSVModelProgress *
             visit.node->clearTimeCaches();
             continue;
         }
-        OmpFrames::splitWrapperChildren(visit.node, progress);
+        OmpFrames::splitWrapperChildren(visit.node, names, progress);
         pending.push_back({visit.node, true});
-        const QList<MultiSamplePSVModelItem *> children = Restructuring::childNodes(visit.node);
-        for (auto it = children.crbegin(); it != children.crend(); ++it)
-            pending.push_back({*it, false});
+        for (int i = visit.node->childCount() - 1; i >= 0; --i)
+            pending.push_back({static_cast<MultiSamplePSVModelItem *>(visit.node->child(i)), false});
     }
 }
 
