@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QXmlStreamReader>
@@ -213,6 +214,54 @@ inline QByteArray bareInflate(const QByteArray &packed, qint64 size)
         std::abort();
     inflateEnd(&stream);
     return out;
+}
+
+// The floor of reading a packed profile too large for one byte array: the
+// file read and inflated in 1 MiB pieces, each piece handed to a bare
+// QXmlStreamReader token pass as it comes.
+struct StreamedPass
+{
+    qint64 tokens = 0;
+    qint64 xmlBytes = 0;
+};
+
+inline StreamedPass streamedInflateAndTokenPass(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        std::abort();
+    z_stream stream = {};
+    inflateInit2(&stream, 31);
+    QByteArray packed;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    QXmlStreamReader reader;
+    StreamedPass pass;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            packed = in.read(1 << 20);
+            if (packed.isEmpty())
+                std::abort();
+            stream.next_in = reinterpret_cast<Bytef *>(packed.data());
+            stream.avail_in = uInt(packed.size());
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(piece.data());
+        stream.avail_out = uInt(piece.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            std::abort();
+        const int got = piece.size() - int(stream.avail_out);
+        pass.xmlBytes += got;
+        reader.addData(QByteArray(piece.constData(), got));
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                break;
+            ++pass.tokens;
+        }
+    }
+    inflateEnd(&stream);
+    return pass;
 }
 
 } // namespace benchsupport

@@ -259,46 +259,10 @@ BenchFile &file(int windows)
 }
 
 // The floor: the file read and inflated in 1 MiB pieces, each piece handed
-// to a bare QXmlStreamReader token pass as it comes; the XML's bytes.
+// to a bare token pass as it comes; the XML's bytes.
 qint64 readingFloor(const QString &path)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        std::abort();
-    z_stream stream = {};
-    inflateInit2(&stream, 31);
-    QByteArray packed;
-    QByteArray piece(1 << 20, Qt::Uninitialized);
-    QXmlStreamReader reader;
-    qint64 bytes = 0;
-    qint64 tokens = 0;
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        if (stream.avail_in == 0) {
-            packed = in.read(1 << 20);
-            if (packed.isEmpty())
-                std::abort();
-            stream.next_in = reinterpret_cast<Bytef *>(packed.data());
-            stream.avail_in = uInt(packed.size());
-        }
-        stream.next_out = reinterpret_cast<Bytef *>(piece.data());
-        stream.avail_out = uInt(piece.size());
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END)
-            std::abort();
-        const int got = piece.size() - int(stream.avail_out);
-        bytes += got;
-        reader.addData(QByteArray(piece.constData(), got));
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-                break;
-            ++tokens;
-        }
-    }
-    inflateEnd(&stream);
-    benchmark::DoNotOptimize(tokens);
-    return bytes;
+    return benchsupport::streamedInflateAndTokenPass(path).xmlBytes;
 }
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
