@@ -19,6 +19,7 @@
 #include <QStyleOptionViewItem>
 #include <QTextBlock>
 #include <QToolTip>
+#include <QtMath>
 
 namespace Scrivel {
 
@@ -533,21 +534,57 @@ void BaseScrivelWidget::setExtraSelections(ExtraSelectionKind kind, const QList<
 
 void BaseScrivelWidget::applyExtraSelections()
 {
-    // Drawn in this order, each over those before it.
+    // Drawn in this order, each over those before it: the current line's
+    // fill lies under the lines' colours.
     QList<QTextEdit::ExtraSelection> all;
-    if (m_currentLineOverLineColours)
-        all += m_extraSelections.value(HighlightLineSelection);
-    for (auto it = m_extraSelections.cbegin(); it != m_extraSelections.cend(); ++it) {
-        if (!m_currentLineOverLineColours || it.key() != HighlightLineSelection)
-            all += it.value();
-    }
+    for (auto it = m_extraSelections.cbegin(); it != m_extraSelections.cend(); ++it)
+        all += it.value();
     QPlainTextEdit::setExtraSelections(all);
 }
 
-void BaseScrivelWidget::setCurrentLineOverLineColours(bool on)
+void BaseScrivelWidget::setCurrentLineFramed(bool on)
 {
-    m_currentLineOverLineColours = on;
-    applyExtraSelections();
+    if (m_currentLineFramed == on)
+        return;
+    m_currentLineFramed = on;
+    viewport()->update();
+}
+
+QRect BaseScrivelWidget::currentLineFrameRect() const
+{
+    if (!m_currentLineFramed || !m_displaySettings.highlightCurrentLine)
+        return QRect();
+    const QTextBlock block = textCursor().block();
+    if (!block.isValid() || !block.isVisible())
+        return QRect();
+    const QRectF line = blockBoundingGeometry(block).translated(contentOffset());
+    // From where the line's colour starts (the text's left edge, which a
+    // sideways scroll moves out of view) to the viewport's right edge.
+    const int left = qMax(0, qRound(contentOffset().x() + document()->documentMargin()));
+    return QRect(left, qRound(line.top()), viewport()->width() - left, qRound(line.height()));
+}
+
+QColor BaseScrivelWidget::currentLineFrameColour() const
+{
+    const QColor scheme = m_fontSettings.colourScheme.formatFor(C_SELECTION).background();
+    return scheme.isValid() ? scheme : palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+void BaseScrivelWidget::paintEvent(QPaintEvent *e)
+{
+    QPlainTextEdit::paintEvent(e);
+    const QRect frame = currentLineFrameRect();
+    if (!frame.isValid() || !frame.intersects(e->rect()))
+        return;
+    // Strips inside the line's own rectangle, so that the frame never
+    // reaches into the lines above and below.
+    const int w = qMin(currentLineFrameWidth, frame.height() / 2);
+    const QColor colour = currentLineFrameColour();
+    QPainter painter(viewport());
+    painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), w), colour);
+    painter.fillRect(QRect(frame.left(), frame.bottom() - w + 1, frame.width(), w), colour);
+    painter.fillRect(QRect(frame.left(), frame.top(), w, frame.height()), colour);
+    painter.fillRect(QRect(frame.right() - w + 1, frame.top(), w, frame.height()), colour);
 }
 
 void BaseScrivelWidget::updateCurrentLineSelection()
@@ -563,6 +600,25 @@ void BaseScrivelWidget::updateCurrentLineSelection()
         list.append(line);
     }
     setExtraSelections(CurrentLineSelection, list);
+    // The frame leaves with the line it was drawn on.
+    if (m_currentLineFramed) {
+        const QTextBlock before = document()->findBlockByNumber(m_framedBlock);
+        if (before.isValid() && before.isVisible()) {
+            const QRectF line = blockBoundingGeometry(before).translated(contentOffset());
+            viewport()->update(QRect(0, qFloor(line.top()), viewport()->width(), qCeil(line.height()) + 1));
+        }
+        m_framedBlock = textCursor().blockNumber();
+        viewport()->update(currentLineFrameRect());
+    }
+}
+
+void BaseScrivelWidget::scrollContentsBy(int dx, int dy)
+{
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    // The frame spans the viewport, not the text: a sideways scroll would
+    // carry its ends along.
+    if (dx && m_currentLineFramed)
+        viewport()->update();
 }
 
 void BaseScrivelWidget::highlightSearchResults(const QString &text, QTextDocument::FindFlags flags)

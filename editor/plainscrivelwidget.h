@@ -107,9 +107,17 @@ public:
     QMap<int, QColor> highlightLines() const { return m_highlightLines; }
     void setHighlightLinesEnabled(bool on);
     bool highlightLinesEnabled() const { return m_highlightLinesEnabled; }
-    // Whether the current line's highlight is drawn over the lines'
-    // colours (on a coloured line it shows only then); off by default.
-    void setCurrentLineOverLineColours(bool on);
+    // Whether the current line is also marked by a frame in the
+    // selection's colour, which leaves the line's own colour in view (a
+    // line colour that carries meaning, such as a share of time, stays
+    // readable on the chosen line); off by default.
+    void setCurrentLineFramed(bool on);
+    bool currentLineFramed() const { return m_currentLineFramed; }
+    // The frame's rectangle in viewport coordinates; empty when no frame
+    // is drawn.
+    QRect currentLineFrameRect() const;
+    QColor currentLineFrameColour() const;
+    static constexpr int currentLineFrameWidth = 2;
     // Whether a click in the margin is reported by markRequested.
     void setRequestMarkEnabled(bool on) { m_requestMarkEnabled = on; }
     bool requestMarkEnabled() const { return m_requestMarkEnabled; }
@@ -195,6 +203,8 @@ signals:
 protected:
     bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -245,7 +255,10 @@ private:
     std::unique_ptr<ITextMark> m_markPreview;
     int m_previewLine = -1;
     bool m_highlightLinesEnabled = true;
-    bool m_currentLineOverLineColours = false;
+    bool m_currentLineFramed = false;
+    // The line (0-based block) the frame was last drawn on, repainted
+    // when the current line changes.
+    int m_framedBlock = -1;
     bool m_requestMarkEnabled = true;
     bool m_annotationClicksRequestMarks = true;
     bool m_selectedLineBracketsVisible = false;

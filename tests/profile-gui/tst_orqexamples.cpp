@@ -231,23 +231,60 @@ void TestOrqExamples::aChosenRowShowsItsLineAndKeepsTheKeyboard()
         QVERIFY(!editor->isModified());
     }
 
-    // One line is highlighted, the chosen row's: the busy line chosen before
-    // shows its share's colour, not the current line's, and no line's
-    // colour looks like the selection's.
-    CodeEditorBaseWidget *text = gui->editorManager()->getActiveEditor()->textWidget();
+    // Every line shows its share's colour, the chosen row's too: the
+    // current line's fill lies under the line colours, and no line's colour
+    // looks like the selection's.
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    CodeEditorBaseWidget *text = editor->textWidget();
     const QList<QTextEdit::ExtraSelection> current = text->extraSelections(Scrivel::BaseScrivelWidget::CurrentLineSelection);
     QCOMPARE(current.size(), 1);
     const QColor currentColour = current.first().format.background().color();
     const QMap<int, QColor> shown = lineBackgrounds(text);
-    QCOMPARE(shown.value(second), currentColour);
+    QVERIFY2(shown.contains(first), "the busy line shows no colour of its share");
+    QVERIFY2(shown.contains(second), "the chosen line shows no colour of its share");
     const QColor selection = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
     for (auto line = shown.cbegin(); line != shown.cend(); ++line) {
-        if (line.key() == second)
-            continue;
+        QCOMPARE(line.value(), editor->getLineHighlight(line.key()));
         QVERIFY2(line.value() != currentColour && !looksAlike(line.value(), selection),
                  qPrintable(QStringLiteral("line %1 shows %2").arg(line.key()).arg(line.value().name())));
     }
-    QVERIFY2(shown.contains(first), "the busy line shows no colour of its share");
+
+    // On the screen the chosen line is framed in the selection's colour and
+    // keeps its share's colour inside the frame; the lines around it keep
+    // theirs and no frame.
+    const QRect frame = text->currentLineFrameRect();
+    const QRect chosen = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(second - 1)));
+    QVERIFY(frame.isValid());
+    QVERIFY(frame.contains(QPoint(frame.left(), chosen.center().y())));
+    const QImage image = text->viewport()->grab().toImage();
+    const QRgb frameColour = text->currentLineFrameColour().rgb();
+    QVERIFY(!looksAlike(text->currentLineFrameColour(), shown.value(second)));
+    const auto pixel = [&image](int x, int y) { return QColor(image.pixel(x, y)).name(); };
+    // A line's background: the colour most pixels of its middle row have
+    // inside the frame's sides, the text's strokes being fewer.
+    const auto background = [&](int y) {
+        QMap<QRgb, int> counts;
+        for (int x = frame.left() + Scrivel::BaseScrivelWidget::currentLineFrameWidth;
+             x <= frame.right() - Scrivel::BaseScrivelWidget::currentLineFrameWidth; ++x)
+            ++counts[image.pixel(x, y)];
+        QRgb most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(most))
+                most = it.key();
+        }
+        return QColor(most).name();
+    };
+    QCOMPARE(background(chosen.center().y()), shown.value(second).name());
+    QCOMPARE(pixel(frame.left(), chosen.center().y()), QColor(frameColour).name());
+    QCOMPARE(pixel(frame.right(), chosen.center().y()), QColor(frameColour).name());
+    QCOMPARE(pixel(image.width() / 2, frame.top()), QColor(frameColour).name());
+    QCOMPARE(pixel(image.width() / 2, frame.bottom()), QColor(frameColour).name());
+    QVERIFY(pixel(image.width() / 2, frame.top() - 1) != QColor(frameColour).name());
+    QVERIFY(pixel(image.width() / 2, frame.bottom() + 1) != QColor(frameColour).name());
+    const QRect busy = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(first - 1)));
+    QVERIFY(image.rect().contains(busy.center()));
+    QCOMPARE(background(busy.center().y()), shown.value(first).name());
+    QVERIFY(pixel(frame.left(), busy.center().y()) != QColor(frameColour).name());
 }
 
 // The example's kernels show the lines their time went to: the program row

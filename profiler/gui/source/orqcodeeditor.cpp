@@ -33,9 +33,9 @@ OrqCodeEditor::OrqCodeEditor(QObject *mainGUI, const QString &path, const QStrin
     text->setLineAnnotationVisible(true);
     text->setLineAnnotationClicksRequestMarks(false);
     text->setHighlightLinesEnabled(true);
-    // The line shown for a chosen stack row is highlighted on its share's
-    // colour too.
-    text->setCurrentLineOverLineColours(true);
+    // The line shown for a chosen stack row is framed: its share's colour
+    // stays in view inside the frame.
+    text->setCurrentLineFramed(true);
     text->setSelectedLineBracketsVisible(true);
     text->setMarksVisible(false);
     text->setLineAnnotationDelegate(TimeGlyphColumn, &mTimeGlyphDelegate, mTimeGlyphDelegate.preferredWidth());
