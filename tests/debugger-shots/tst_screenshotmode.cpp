@@ -189,8 +189,15 @@ private slots:
         static const QRegularExpression own(QStringLiteral(
             "^(Created temporary (system|user) config: true|Taking screenshots for \\w+|  [\\w.-]+\\.png"
             "|  answered \"[^\"]+\" of the scan)$"));
+        // The memory checker's build adds its runtime's remark where the fibres switch stacks
+        // ("==PID==WARNING: ASan is ignoring requested __asan_handle_no_return" and its two
+        // lines): the checker's, not the mode's.
+        static const QRegularExpression checkerRuntime(
+            QStringLiteral("^(==\\d+==WARNING: .*|False positive error reports may follow"
+                           "|For details see https://github\\.com/google/sanitizers/issues/\\d+)$"));
         for (const QString &line : result.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            QVERIFY2(own.match(line).hasMatch(), qPrintable(QStringLiteral("not the mode's own: ") + line));
+            QVERIFY2(own.match(line).hasMatch() || checkerRuntime.match(line).hasMatch(),
+                     qPrintable(QStringLiteral("not the mode's own: ") + line));
 
         const int h = ShotTesting::titleBarHeight() - 7;
         const QMap<QString, QSize> sizes = {
