@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QWidget>
 
 namespace {
@@ -54,11 +55,23 @@ KeepWindowsOnScreen::~KeepWindowsOnScreen()
     qApp->removeEventFilter(this);
 }
 
+// A window the window system has made larger: a layout's new minimum that it
+// applied, where the program's own resize sent nothing. The user's drag of
+// a border cannot take a window past the screen, so this is moved back too.
+static bool grownByTheWindowSystem(const QEvent *event)
+{
+    if (event->type() != QEvent::Resize || !event->spontaneous())
+        return false;
+    const auto *resize = static_cast<const QResizeEvent *>(event);
+    return resize->size().width() > resize->oldSize().width() || resize->size().height() > resize->oldSize().height();
+}
+
 bool KeepWindowsOnScreen::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move) || event->spontaneous() || m_fitting
-        || !watched->isWidgetType() || WindowsPastTheScreen::inEffect())
+    if ((type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move)
+        || (event->spontaneous() && !grownByTheWindowSystem(event)) || m_fitting || !watched->isWidgetType()
+        || WindowsPastTheScreen::inEffect())
         return false;
     auto *window = static_cast<QWidget *>(watched);
     if (!window->isWindow() || !window->isVisible() || !isArrangedWindow(window))

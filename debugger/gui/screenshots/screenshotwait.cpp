@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -38,7 +39,33 @@ void screenshotWaitUntil(int timeoutMs, Connect connectDone)
     loop.exec();
 }
 
-// Rejects every dialog the window has open, and an application-modal box.
+// Whether the window system shows the box. A box answered before that
+// still has its activation to come, which the X server then refuses for a
+// window no longer mapped ("BadMatch ... SetInputFocus").
+bool onScreen(const QWidget *box)
+{
+    const QWindow *window = box->windowHandle();
+    return window && window->isExposed();
+}
+
+// Waits until the box is on the screen, closed or deleted, at most the time.
+void waitUntilOnScreen(QDialog *box, int timeoutMs)
+{
+    const QPointer<QDialog> open(box);
+    if (onScreen(box))
+        return;
+    screenshotWaitUntil(timeoutMs, [&open](QObject *context, auto done) {
+        auto *poll = new QTimer(context);
+        QObject::connect(poll, &QTimer::timeout, context, [&open, done] {
+            if (!open || !open->isVisible() || onScreen(open))
+                done();
+        });
+        poll->start(20);
+    });
+}
+
+// Rejects every dialog the window has open, and an application-modal box,
+// once the window system shows them (the caller's timer asks again).
 void rejectOpenBoxes(QWidget *window)
 {
     QList<QDialog *> boxes = window->findChildren<QDialog *>();
@@ -46,7 +73,7 @@ void rejectOpenBoxes(QWidget *window)
         if (modal != window && !boxes.contains(modal))
             boxes << modal;
     for (QDialog *box : boxes) {
-        if (!box->isVisible())
+        if (!box->isVisible() || !onScreen(box))
             continue;
         qDebug("  answered \"%s\" of the scan", qPrintable(box->windowTitle()));
         box->reject();
@@ -67,6 +94,9 @@ bool answerOpenBoxes(QWidget *window, int timeoutMs)
         answered = true;
         qDebug("  answered \"%s\" of the scan", qPrintable(box->windowTitle()));
         const QPointer<QDialog> open(box);
+        waitUntilOnScreen(box, timeoutMs);
+        if (!open)
+            continue;
         box->reject();
         if (open)
             screenshotWaitUntil(timeoutMs, [&open](QObject *context, auto done) {
@@ -80,6 +110,10 @@ bool answerOpenBoxes(QWidget *window, int timeoutMs)
         answered = true;
         rejected << modal;
         qDebug("  answered \"%s\" of the scan", qPrintable(modal->windowTitle()));
+        const QPointer<QDialog> open(modal);
+        waitUntilOnScreen(modal, timeoutMs);
+        if (!open)
+            continue;
         modal->reject();
     }
     return answered;
