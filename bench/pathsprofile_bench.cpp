@@ -294,28 +294,7 @@ void resetPeak()
 }
 
 // The profiler's window, which notes when exploring starts.
-struct Window : benchsupport::ProfilerWindow
-{
-    bool explored = false;
-
-    Window()
-    {
-        if (gui)
-            QObject::connect(gui, &OrqMainGUI::explorePhaseStarted, gui, [this] { explored = true; });
-    }
-
-    bool open(const QString &path)
-    {
-        explored = false;
-        if (!gui->openProfileFile(path))
-            return false;
-        QElapsedTimer limit;
-        limit.start();
-        while (!explored && limit.elapsed() < 1200000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return explored;
-    }
-};
+using Window = benchsupport::ExploringProfilerWindow;
 
 // Made on first use, ended by main() while the application still runs.
 std::unique_ptr<Window> theWindow;

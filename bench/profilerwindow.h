@@ -59,4 +59,29 @@ struct ProfilerWindow
     ProfilerWindow &operator=(const ProfilerWindow &) = delete;
 };
 
+// The window, noting when exploring starts; open() returns once it has
+// (false where the file did not open or exploring never came).
+struct ExploringProfilerWindow : ProfilerWindow
+{
+    bool explored = false;
+
+    ExploringProfilerWindow()
+    {
+        if (gui)
+            QObject::connect(gui, &OrqMainGUI::explorePhaseStarted, gui, [this] { explored = true; });
+    }
+
+    bool open(const QString &path)
+    {
+        explored = false;
+        if (!gui->openProfileFile(path))
+            return false;
+        QElapsedTimer limit;
+        limit.start();
+        while (!explored && limit.elapsed() < 1200000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return explored;
+    }
+};
+
 } // namespace benchsupport
