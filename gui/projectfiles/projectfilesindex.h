@@ -98,6 +98,25 @@ public:
     QList<IndexEntry> findFilesOrFunctions(const QString &text) const;
     bool isApplicationCode(const QString &fileName, const QString &directory) const;
     bool isApplicationFile(const QString &path) const;
+    // Whether a file a profile reports lies outside the application: neither
+    // it nor the local file found for it is application code.
+    bool isExternalFile(const QString &reportedPath);
+
+    // While one exists, another thread's isExternalFile reads the answers made
+    // here, on the index's thread, for `reportedPaths`, not the index, which
+    // that thread goes on changing (its tasks' results arrive meanwhile).
+    class AnswersForOtherThreads
+    {
+        Q_DISABLE_COPY(AnswersForOtherThreads)
+
+    public:
+        AnswersForOtherThreads(ProjectFilesIndex *index, const QSet<QString> &reportedPaths);
+        ~AnswersForOtherThreads();
+
+    private:
+        QPointer<ProjectFilesIndex> m_index;
+        QHash<QString, bool> m_external;
+    };
     bool isToolSuiteFile(const QString &path) const;
     QStringList indexedFiles() const;
     QStringList indexedFileDirectories() const;
@@ -197,6 +216,8 @@ private slots:
     void doBackgroundTask();
 
 private:
+    // The answers other threads read while an AnswersForOtherThreads exists.
+    const QHash<QString, bool> *externalForOtherThreads = nullptr;
     struct TaskKindInfo;
     static const TaskKindInfo &taskKindInfo(ProjectFilesTask task);
     ProgressObject *&progressPointer(ProjectFilesTask task);

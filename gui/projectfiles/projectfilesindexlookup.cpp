@@ -17,6 +17,8 @@
 #include "portal/portalutils.h"
 #include "portal/remotefileinfo.h"
 
+#include <QThread>
+
 namespace {
 
 RemoteFileInfo lookupFileInfo(const QString &path)
@@ -276,6 +278,37 @@ bool ProjectFilesIndex::isApplicationFile(const QString &path) const
     if (file.isRelative())
         return isApplicationCode(path, QString());
     return isApplicationCode(file.fileName(), file.path());
+}
+
+bool ProjectFilesIndex::isExternalFile(const QString &reportedPath)
+{
+    if (externalForOtherThreads && QThread::currentThread() != thread()) {
+        const auto answer = externalForOtherThreads->constFind(reportedPath);
+        if (answer != externalForOtherThreads->constEnd())
+            return answer.value();
+    }
+    QString local = findLocalPath(reportedPath, false, false);
+    if (local.isEmpty())
+        local = reportedPath;
+    return !isApplicationFile(local) && !isApplicationFile(reportedPath);
+}
+
+ProjectFilesIndex::AnswersForOtherThreads::AnswersForOtherThreads(ProjectFilesIndex *index,
+                                                                  const QSet<QString> &reportedPaths)
+    : m_index(index)
+{
+    if (!index)
+        return;
+    m_external.reserve(reportedPaths.size());
+    for (const QString &path : reportedPaths)
+        m_external.insert(path, index->isExternalFile(path));
+    index->externalForOtherThreads = &m_external;
+}
+
+ProjectFilesIndex::AnswersForOtherThreads::~AnswersForOtherThreads()
+{
+    if (m_index && m_index->externalForOtherThreads == &m_external)
+        m_index->externalForOtherThreads = nullptr;
 }
 
 bool ProjectFilesIndex::isToolSuiteFile(const QString &path) const

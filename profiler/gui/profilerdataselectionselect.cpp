@@ -5,6 +5,7 @@
 
 #include "profiler/gui/profilerdataselection.h"
 
+#include "gui/projectfiles/projectfilesindex.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
@@ -181,6 +182,7 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
     ProjectFilesIndex *index = m_projectFilesIndex;
     RegionsCategorisationPolicy *policy = m_regionsPolicy.get();
     const DataScope::Enum scope = dataScope();
+    const ProjectFilesIndex::AnswersForOtherThreads answers(index, profile->sourceFiles());
     buildOffGuiThread([&rebuild, builder, profile, index, policy, scope, cores, first, last, progress] {
         rebuild.cpu = builder->buildCpuTrees(*profile, index, scope, cores, first, last, true, policy, progress);
         if (!progress->isCancelled())
@@ -382,6 +384,7 @@ void ProfilerDataSelection::forceRegenerateAllSelection()
         const int cores = effectiveCores(m_coresPerProcess);
         const int last = numSamples() - 1;
         MultiSamplePSVModelProgress *reported = progress.get();
+        const ProjectFilesIndex::AnswersForOtherThreads answers(index, profile->sourceFiles());
         buildOffGuiThread([&whole, builder, profile, index, policy, scope, cores, last, reported] {
             whole = builder->buildCpuTrees(*profile, index, scope, cores, 0, last, false, policy, reported);
         });

@@ -219,11 +219,7 @@ bool isExternalFrame(const MultiSamplePSVModelItem &node, ProjectFilesIndex *ind
         decided = false;
         return false;
     }
-    const QString reported = position.file.filePath();
-    QString local = index->findLocalPath(reported, false, false);
-    if (local.isEmpty())
-        local = reported;
-    return !index->isApplicationFile(local) && !index->isApplicationFile(reported);
+    return index->isExternalFile(position.file.filePath());
 }
 
 struct ExternalSettings
