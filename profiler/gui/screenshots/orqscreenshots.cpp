@@ -51,6 +51,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -62,12 +63,31 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
 #include <stdexcept>
 
 namespace {
+
+// A dialog grows for a section ticked in it from a queued call, and the
+// window system then reports its new size: the grab waits until the size
+// has held for a few passes of the events (at most two seconds), so that
+// every run shows the dialog at the size it settles at.
+void settleSize(QWidget *dialog)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QSize last = dialog->size();
+    int steady = 0;
+    while (steady < 5 && elapsed.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+        steady = dialog->size() == last ? steady + 1 : 0;
+        last = dialog->size();
+    }
+}
 
 // No canned load may hold the scenes for ever: a profile that never reaches
 // exploring gives up after this long and the scene shows what is there.
@@ -565,7 +585,7 @@ QDialog *OrqScreenshots::createShownRunDialog(const QString &application, const 
             settings.insert(QStringLiteral("arguments"), arguments);
         run->applyRunSettings(settings);
     }
-    QCoreApplication::processEvents();
+    settleSize(dialog);
     return dialog;
 }
 
@@ -689,6 +709,7 @@ void OrqScreenshots::runDialog()
         else
             run->setNumProcesses(16);
     }
+    settleSize(dialog.get());
     grab(dialog.get(), QStringLiteral("orq_run_dialog.png"));
 }
 
