@@ -276,6 +276,10 @@ private:
     void categoriseNode(CategoryRef category, RegionsCategorisationPolicy *policy);
     void categoriseByLevels(CategoryRef parentCategory, quint32 parentThreadKind, MultiSamplePSVModelProgress *progress);
     void absorbChild(const MultiSamplePSVModelItem &child);
+    // Times of a store of that many windows or fewer are summed whenever
+    // asked, not kept.
+    static constexpr int UncachedWindowCount = 2;
+    static bool timesSummedWhenAsked(const HitCountsRuns &counts);
     double sumKind(int scope, int kind) const;
     void sumActivityKinds(int scope, double (&sums)[6]) const;
     double sumCategory(int scope, CategoryRef category, int which) const;
