@@ -155,6 +155,8 @@ private slots:
     void mergesAllWindowsAsOneByOne();
     void mergesAndCategorisesSharedOut();
     void mainThreadOnlyAndKinds();
+    void mainThreadStoreOfItsOwnOnceAWindowDiffers_data();
+    void mainThreadStoreOfItsOwnOnceAWindowDiffers();
     void cancelledBuildStaysUnfinished();
 
     void categorisesByFunctionName();
@@ -529,6 +531,82 @@ void TestMergedTree::mainThreadOnlyAndKinds()
     QCOMPARE(regions, 1);
     // A partial node does not match the next window's frame of no kind.
     QCOMPARE(partials, 2);
+}
+
+// "(window:count)" of both stores of every node below the root, and the main
+// threads' total time of each, one node a line.
+QString bothStoresText(MultiSamplePSVModelItem *top)
+{
+    QStringList lines;
+    std::vector<MultiSamplePSVModelItem *> pending{top};
+    while (!pending.empty()) {
+        MultiSamplePSVModelItem *node = pending.back();
+        pending.pop_back();
+        if (node != top)
+            lines << QStringLiteral("%1 cores %2 main %3 time %4")
+                         .arg(node->position().function, windowsText(node->windowCounts()),
+                              windowsText(node->windowMainThreadCounts()))
+                         .arg(node->totalTime(2));
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back(node->multiChild(i));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TestMergedTree::mainThreadStoreOfItsOwnOnceAWindowDiffers_data()
+{
+    QTest::addColumn<bool>("oneByOne");
+    QTest::newRow("all windows at once") << false;
+    QTest::newRow("window by window") << true;
+}
+
+void TestMergedTree::mainThreadStoreOfItsOwnOnceAWindowDiffers()
+{
+    // "f" runs on main threads in windows 0 and 1, on a worker too in window
+    // 2; "g" below it in window 3 only; "h" has main-thread counts like its
+    // own but a callee on a worker in window 2.
+    QFETCH(bool, oneByOne);
+    Samples samples;
+    const Counts windowRoot{8, 0, 8, 0};
+    for (int w = 0; w < 4; ++w) {
+        OrqPSVModelItem *top = samples.add(windowRoot);
+        const Counts f = w < 2 ? Counts{2, 0, 2, 0} : (w == 2 ? Counts{3, 1, 1, 0} : Counts{4, 0, 4, 0});
+        OrqPSVModelItem *fFrame = frame(top, "f", f);
+        if (w == 3)
+            frame(fFrame, "g", {1, 0, 0, 0});
+        OrqPSVModelItem *hFrame = frame(top, "h", {2, 0, 2, 0});
+        if (w == 1)
+            frame(hFrame, "k", {1, 0, 1, 0});
+        if (w == 2) {
+            frame(hFrame, "k", {1, 0, 1, 0});
+            frame(hFrame, "m", {1, 0, 0, 0});
+        }
+    }
+    std::unique_ptr<MultiSamplePSVModelRootItem> root;
+    if (oneByOne) {
+        root = std::make_unique<MultiSamplePSVModelRootItem>(1, QList<Sample *>(), 0, 3, QSharedPointer<CategoryPhylum>(),
+                                                             FootprintCategoryPhylumPtr());
+        for (int w = 0; w < 4; ++w)
+            root->addSample(samples.list.at(w)->cpuTree(), w);
+    } else {
+        root = mergedRoot(samples, 1);
+    }
+    const QString merged = bothStoresText(root.get());
+    QCOMPARE(merged, QStringLiteral("f cores 0:2 1:2 2:4 3:4 main 0:2 1:2 2:1 3:4 time 9\n"
+                                    "g cores 3:1 main  time 0\n"
+                                    "h cores 0:2 1:2 2:2 3:2 main 0:2 1:2 2:2 3:2 time 8\n"
+                                    "k cores 1:1 2:1 main 1:1 2:1 time 2\n"
+                                    "m cores 2:1 main  time 0"));
+    QVERIFY(!childNamed(root.get(), "f")->mainThreadCountsShared());
+    QVERIFY(!childNamed(root.get(), "h")->mainThreadCountsShared());
+    // Categorising writes the stores of "k" (still shared) once and those
+    // of the others each, and "h" takes in those of both callees: the
+    // counts stay where they were.
+    root->categorise(nullptr, nullptr);
+    QVERIFY(childNamed(childNamed(root.get(), "h"), "k")->mainThreadCountsShared());
+    QCOMPARE(bothStoresText(root.get()), merged);
+    QCOMPARE(childNamed(root.get(), "h")->selfTime(2), 6.0);
+    QCOMPARE(childNamed(root.get(), "h")->selfTime(0), 5.0);
 }
 
 void TestMergedTree::cancelledBuildStaysUnfinished()

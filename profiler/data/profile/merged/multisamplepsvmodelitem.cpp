@@ -43,6 +43,30 @@ void addEntries(HitCounts &into, const HitCounts &from)
 // The stores a sample node's counts write to (addSampleData).
 enum : quint32 { WritesCores = 1, WritesMainThreads = 2 };
 
+// The counts of a frame's callees in its window.
+SampleCounts calleeCounts(const OrqPSVModelItem &sample)
+{
+    SampleCounts below;
+    const int children = sample.childCount();
+    for (int i = 0; i < children; ++i) {
+        const SampleCounts &c = static_cast<const OrqPSVModelItem *>(sample.child(i))->sampleCounts();
+        below.activeCores += c.activeCores;
+        below.sleepingCores += c.sleepingCores;
+        below.activeMainThreads += c.activeMainThreads;
+        below.sleepingMainThreads += c.sleepingMainThreads;
+    }
+    return below;
+}
+
+// The frame adds to the main-thread store what it adds to the all-cores
+// store: its samples, and those of its callees, were all taken on main
+// threads.
+bool addsAlikeToBothStores(const SampleCounts &counts, const SampleCounts &below)
+{
+    return counts.activeMainThreads == counts.activeCores && counts.sleepingMainThreads == counts.sleepingCores
+           && below.activeMainThreads == below.activeCores && below.sleepingMainThreads == below.sleepingCores;
+}
+
 quint32 storesWritten(const SampleCounts &c)
 {
     quint32 stores = 0;
@@ -160,8 +184,9 @@ MultiSamplePSVModelItem::MultiSamplePSVModelItem(std::unique_ptr<MultiSamplePSVM
         addEntries(target, source);
         target.category = none;
     };
-    m_windowCounts.combine(existing->m_windowCounts, addWindow);
-    m_windowMainThreadCounts.combine(existing->m_windowMainThreadCounts, addWindow);
+    combineActivityStores(*existing, [&addWindow](HitCountsRuns &target, const HitCountsRuns &source) {
+        target.combine(source, addWindow);
+    });
     appendChild(std::move(existing));
 }
 
@@ -171,7 +196,7 @@ MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, 
     initialiseRuns(root ? root->windowCount() : 0);
     setPosition(sampleNode.position());
     setLibrary(sampleNode.library());
-    m_threadKind = root ? root->threadKind() : ThreadKindNone;
+    m_threadKind = quint16(root ? root->threadKind() : ThreadKindNone);
     quint32 kind = sampleNode.specialKind();
     if (kind == OrqSpecialNone && sampleNode.position().function == partialTraceName())
         kind = OrqSpecialPartial;
@@ -180,7 +205,7 @@ MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, 
 
 MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, quint32 kind, quint32 threadKind)
     : m_root(root)
-    , m_threadKind(threadKind)
+    , m_threadKind(quint16(threadKind))
 {
     initialiseRuns(root ? root->windowCount() : 0);
     setSpecial(kind);
@@ -192,6 +217,7 @@ void MultiSamplePSVModelItem::initialiseRuns(int windowCount)
 {
     m_windowCounts = HitCountsRuns(windowCount);
     m_windowMainThreadCounts = HitCountsRuns(windowCount);
+    m_mainThreadsAsCores = true;
     m_sideRuns.reset();
 }
 
@@ -259,7 +285,7 @@ const HitCounts &MultiSamplePSVModelItem::scopeTotalCounts(int scope) const
 
 const HitCountsRuns &MultiSamplePSVModelItem::scopeWindowCounts(int scope) const
 {
-    return scope == 2 ? m_windowMainThreadCounts : m_windowCounts;
+    return scope == 2 ? windowMainThreadCounts() : m_windowCounts;
 }
 
 const HitCountsRuns &MultiSamplePSVModelItem::scopeWindowRegionCounts(int scope) const
@@ -412,6 +438,13 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
         const std::size_t end = std::size_t(start[i]);
         std::size_t next = end - std::size_t(perNode[i]);
         const auto windowAt = [&byNode](std::size_t k) { return byNode[k].window; };
+        // Made a store of its own before room is made in either: the copy
+        // would take the all-cores store's room for the windows to come.
+        for (std::size_t k = next; node->m_mainThreadsAsCores && k < end; ++k) {
+            const OrqPSVModelItem &sample = *byNode[k].sample;
+            if (!addsAlikeToBothStores(sample.sampleCounts(), calleeCounts(sample)))
+                node->separateMainThreadCounts();
+        }
         RunsReserver cores(node->m_windowCounts, end, windowAt,
                            [&byNode](std::size_t k) { return (byNode[k].stores & WritesCores) != 0; });
         RunsReserver mainThreads(node->m_windowMainThreadCounts, end, windowAt, [&byNode](std::size_t k) {
@@ -422,7 +455,9 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
             if (next + 8 < end)
                 __builtin_prefetch(byNode[next + 8].sample);
             cores.reach(next);
-            mainThreads.reach(next);
+            // A shared store has no records of its own to make room for.
+            if (!node->m_mainThreadsAsCores)
+                mainThreads.reach(next);
             node->addSampleData(*byNode[next].sample, byNode[next].window);
         }
         node->m_mergeSlot = -1;
@@ -441,15 +476,11 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
     mergeCompactMetrics(sample.compactMetrics());
 
     const SampleCounts &counts = sample.sampleCounts();
-    SampleCounts below;
-    const int children = sample.childCount();
-    for (int i = 0; i < children; ++i) {
-        const SampleCounts &c = static_cast<const OrqPSVModelItem *>(sample.child(i))->sampleCounts();
-        below.activeCores += c.activeCores;
-        below.sleepingCores += c.sleepingCores;
-        below.activeMainThreads += c.activeMainThreads;
-        below.sleepingMainThreads += c.sleepingMainThreads;
-    }
+    const SampleCounts below = calleeCounts(sample);
+    // The main-thread store stays shared while every window adds to it what
+    // it adds to the all-cores store.
+    if (m_mainThreadsAsCores && !addsAlikeToBothStores(counts, below))
+        separateMainThreadCounts();
     const CategoryRef none = activityPhylum()->none;
     // The self counts are differences of unsigned counts; a child that
     // counted more than its parent wraps as the counts themselves would.
@@ -465,9 +496,10 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
         const qint64 selfSleeping = qint64(counts.sleepingMainThreads - below.sleepingMainThreads);
         m_mainThreadTotalCounts.addHits(qint64(counts.activeMainThreads), qint64(counts.sleepingMainThreads),
                                         selfActive, selfSleeping, none);
-        m_windowMainThreadCounts.at(window).addHits(qint64(counts.activeMainThreads),
-                                                    qint64(counts.sleepingMainThreads), selfActive, selfSleeping,
-                                                    none);
+        if (!m_mainThreadsAsCores)
+            m_windowMainThreadCounts.at(window).addHits(qint64(counts.activeMainThreads),
+                                                        qint64(counts.sleepingMainThreads), selfActive, selfSleeping,
+                                                        none);
     }
 
     const MultiSamplePSVModelRootItem *top = root();
@@ -551,13 +583,13 @@ void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quin
             if (mode == 1 || mode == 2) {
                 const auto fold = mode == 1 ? &HitCounts::foldWithSelfHits : &HitCounts::foldWithoutSelfHits;
                 combineHitCounts(node->windowRegionCounts(), node->m_windowCounts, nullptr, fold);
-                combineHitCounts(node->windowRegionMainThreadCounts(), node->m_windowMainThreadCounts, nullptr, fold);
+                combineHitCounts(node->windowRegionMainThreadCounts(), node->scopeWindowCounts(2), nullptr, fold);
             }
         }
         const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind, outlined);
         const CategoryRef category = classified.first;
         const quint32 threadKind = classified.second;
-        node->m_threadKind = threadKind;
+        node->m_threadKind = quint16(threadKind);
         pending.push_back({node, step.parentCategory, step.parentThreadKind, true, category});
         for (int i = node->childCount() - 1; i >= 0; --i)
             pending.push_back({node->multiChild(i), category, threadKind, false, nullptr});
@@ -595,7 +627,7 @@ void MultiSamplePSVModelItem::categoriseByLevels(CategoryRef parentCategory, qui
             continue;
         MultiSamplePSVModelItem *node = step.node;
         const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind, outlined);
-        node->m_threadKind = classified.second;
+        node->m_threadKind = quint16(classified.second);
         if (levels.size() <= step.depth)
             levels.resize(step.depth + 1);
         levels[step.depth].push_back({node, classified.first});
@@ -632,9 +664,9 @@ void MultiSamplePSVModelItem::absorbChild(const MultiSamplePSVModelItem &child)
     const CategoryRef none = activityPhylum()->none;
     HitCounts::absorbChildCategories(m_totalCounts, child.m_totalCounts, none);
     HitCounts::absorbChildCategories(m_mainThreadTotalCounts, child.m_mainThreadTotalCounts, none);
-    combineHitCounts(m_windowCounts, child.m_windowCounts, none, &HitCounts::absorbChildCategories);
-    combineHitCounts(m_windowMainThreadCounts, child.m_windowMainThreadCounts, none,
-                     &HitCounts::absorbChildCategories);
+    combineActivityStores(child, [none](HitCountsRuns &target, const HitCountsRuns &source) {
+        combineHitCounts(target, source, none, &HitCounts::absorbChildCategories);
+    });
     if (regionsActive()) {
         // The region tables are seeded with every hit under no region (the
         // null category, not "NONE"): the hits the child has in a region
@@ -652,8 +684,7 @@ void MultiSamplePSVModelItem::categoriseNode(CategoryRef category, RegionsCatego
         m_totalCounts.changeCategory(category, none);
         m_mainThreadTotalCounts.changeCategory(category, none);
         const auto change = [category, none](HitCounts &counts) { counts.changeCategory(category, none); };
-        forEachStored(m_windowCounts, change);
-        forEachStored(m_windowMainThreadCounts, change);
+        forEachActivityStore([&change](HitCountsRuns &runs) { forEachStored(runs, change); });
     }
     clearTimeCaches();
     if (policy)
@@ -726,8 +757,9 @@ void MultiSamplePSVModelItem::copyCategorySlice(const MultiSamplePSVModelItem &o
     const auto slice = [category](HitCounts &target, const HitCounts &source) {
         target = source.forCategory(category);
     };
-    m_windowCounts.combine(other.m_windowCounts, slice);
-    m_windowMainThreadCounts.combine(other.m_windowMainThreadCounts, slice);
+    combineActivityStores(other, [&slice](HitCountsRuns &target, const HitCountsRuns &source) {
+        target.combine(source, slice);
+    });
     if (regionsActive()) {
         windowRegionCounts().combine(other.windowRegionCounts(), slice);
         windowRegionMainThreadCounts().combine(other.windowRegionMainThreadCounts(), slice);

@@ -111,10 +111,49 @@ public:
     const HitCounts &totalCounts() const { return m_totalCounts; }
     HitCounts &mainThreadTotalCounts() { return m_mainThreadTotalCounts; }
     const HitCounts &mainThreadTotalCounts() const { return m_mainThreadTotalCounts; }
-    HitCountsRuns &windowCounts() { return m_windowCounts; }
+    // The main-thread store reads as the all-cores store while the two hold
+    // the same records (a node that ran on main threads only, as most nodes
+    // of a program without threads of its own do), and takes no memory of
+    // its own. A write to one store alone makes it a store of its own first:
+    // write through forEachActivityStore or combineActivityStores, which
+    // write a shared store once, or through the writable accessors.
     const HitCountsRuns &windowCounts() const { return m_windowCounts; }
-    HitCountsRuns &windowMainThreadCounts() { return m_windowMainThreadCounts; }
-    const HitCountsRuns &windowMainThreadCounts() const { return m_windowMainThreadCounts; }
+    const HitCountsRuns &windowMainThreadCounts() const
+    {
+        return m_mainThreadsAsCores ? m_windowCounts : m_windowMainThreadCounts;
+    }
+    HitCountsRuns &writableWindowCounts()
+    {
+        separateMainThreadCounts();
+        return m_windowCounts;
+    }
+    HitCountsRuns &writableWindowMainThreadCounts()
+    {
+        separateMainThreadCounts();
+        return m_windowMainThreadCounts;
+    }
+    bool mainThreadCountsShared() const { return m_mainThreadsAsCores; }
+    // op(store) on both stores, on the shared one once.
+    template<typename Op>
+    void forEachActivityStore(Op op)
+    {
+        op(m_windowCounts);
+        if (!m_mainThreadsAsCores)
+            op(m_windowMainThreadCounts);
+    }
+    // op(store, source's store) on both pairs of stores; once when both
+    // nodes share theirs.
+    template<typename Op>
+    void combineActivityStores(const MultiSamplePSVModelItem &source, Op op)
+    {
+        if (m_mainThreadsAsCores && source.m_mainThreadsAsCores) {
+            op(m_windowCounts, source.m_windowCounts);
+            return;
+        }
+        separateMainThreadCounts();
+        op(m_windowCounts, source.m_windowCounts);
+        op(m_windowMainThreadCounts, source.windowMainThreadCounts());
+    }
     // The region and footprint stores are made when first written (or asked
     // for to be written); until then they read as empty, with no windows.
     HitCountsRuns &windowRegionCounts() { return sideRuns().regions; }
@@ -146,7 +185,7 @@ public:
     bool isAccelerator() const;
     bool isOpenMp() const;
     quint32 threadKind() const { return m_threadKind; }
-    void setThreadKind(quint32 kind) { m_threadKind = kind; }
+    void setThreadKind(quint32 kind) { m_threadKind = quint16(kind); }
     // The windows stored in windowCounts, with samples, whose scope-0
     // weights were rescaled.
     int rescaledWindowCount() const;
@@ -270,16 +309,20 @@ protected:
 
 private:
     void initialiseRuns(int windowCount);
+    // The main-thread store becomes a copy of the all-cores store, its own.
+    void separateMainThreadCounts()
+    {
+        if (!m_mainThreadsAsCores)
+            return;
+        m_windowMainThreadCounts = m_windowCounts;
+        m_mainThreadsAsCores = false;
+    }
     template<typename Visit>
     void matchSampleTree(const OrqPSVModelItem *sampleNode, Visit visit);
     void addSampleData(const OrqPSVModelItem &sample, int window);
     void categoriseNode(CategoryRef category, RegionsCategorisationPolicy *policy);
     void categoriseByLevels(CategoryRef parentCategory, quint32 parentThreadKind, MultiSamplePSVModelProgress *progress);
     void absorbChild(const MultiSamplePSVModelItem &child);
-    // Times of a store of that many windows or fewer are summed whenever
-    // asked, not kept.
-    static constexpr int UncachedWindowCount = 2;
-    static bool timesSummedWhenAsked(const HitCountsRuns &counts);
     double sumKind(int scope, int kind) const;
     void sumActivityKinds(int scope, double (&sums)[6]) const;
     double sumCategory(int scope, CategoryRef category, int which) const;
@@ -344,7 +387,11 @@ private:
     int m_foldedNameCount = 0;
     CompactScalarMetricMap m_childCompactMetrics;
     CompactScalarMetricMap m_childOtherCompactMetrics;
-    quint32 m_threadKind = ThreadKindNone;
+    // A MultiSampleThreadKind.
+    quint16 m_threadKind = ThreadKindNone;
+    // windowMainThreadCounts() reads m_windowCounts (m_windowMainThreadCounts
+    // is empty).
+    bool m_mainThreadsAsCores = true;
     // The node's place among the nodes that addSamples met (-1 outside it).
     int m_mergeSlot = -1;
 };

@@ -82,24 +82,9 @@ quint64 MultiSamplePSVModelItem::weightsEpoch() { return weightsEpochCounter().l
 
 void MultiSamplePSVModelItem::weightsChanged() { weightsEpochCounter().fetch_add(1, std::memory_order_relaxed); }
 
-bool MultiSamplePSVModelItem::timesSummedWhenAsked(const HitCountsRuns &counts)
-{
-    return counts.storedWindowCount() <= UncachedWindowCount;
-}
-
 double MultiSamplePSVModelItem::kindTime(int scope, int kind) const
 {
     if (scope >= 0 && scope < 3 && kind >= 0 && kind <= RegionTotal) {
-        // A node of a window or two sums as fast as a cache is read: it keeps
-        // none, and gives what the cache's first sum would.
-        if (kind == RegionTotal) {
-            if (timesSummedWhenAsked(scopeWindowRegionCounts(scope)))
-                return sumKind(scope, kind);
-        } else if (timesSummedWhenAsked(scopeWindowCounts(scope))) {
-            double sums[6];
-            sumActivityKinds(scope, sums);
-            return sums[kind];
-        }
         std::unique_ptr<KindTimes> &made = m_kindTimes[scope];
         if (!made)
             made = std::make_unique<KindTimes>();
@@ -173,14 +158,12 @@ void MultiSamplePSVModelItem::clearTimeCaches()
 
 void MultiSamplePSVModelItem::sumSubtreeTimes(int scope) const
 {
-    // Nodes that keep no sums are left out.
     std::vector<const MultiSamplePSVModelItem *> nodes;
     std::vector<const MultiSamplePSVModelItem *> pending{this};
     while (!pending.empty()) {
         const MultiSamplePSVModelItem *node = pending.back();
         pending.pop_back();
-        if (!timesSummedWhenAsked(node->scopeWindowCounts(0)) || !timesSummedWhenAsked(node->scopeWindowCounts(scope)))
-            nodes.push_back(node);
+        nodes.push_back(node);
         for (int i = node->childCount() - 1; i >= 0; --i)
             pending.push_back(node->multiChild(i));
     }
@@ -192,7 +175,7 @@ void MultiSamplePSVModelItem::sumSubtreeTimes(int scope) const
     std::size_t windows = 0;
     std::vector<int> weights(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        weights[i] = nodes[i]->m_windowCounts.storedWindowCount() + nodes[i]->m_windowMainThreadCounts.storedWindowCount() + 1;
+        weights[i] = nodes[i]->m_windowCounts.storedWindowCount() + nodes[i]->windowMainThreadCounts().storedWindowCount() + 1;
         windows += std::size_t(weights[i]);
     }
     SharedRanges::forEach(

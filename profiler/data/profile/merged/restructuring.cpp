@@ -19,8 +19,9 @@ void applyToRecords(MultiSamplePSVModelItem &target, const MultiSamplePSVModelIt
 {
     operation(target.totalCounts(), source.totalCounts(), c);
     operation(target.mainThreadTotalCounts(), source.mainThreadTotalCounts(), c);
-    combineHitCounts(target.windowCounts(), source.windowCounts(), c, operation);
-    combineHitCounts(target.windowMainThreadCounts(), source.windowMainThreadCounts(), c, operation);
+    target.combineActivityStores(source, [c, operation](HitCountsRuns &to, const HitCountsRuns &from) {
+        combineHitCounts(to, from, c, operation);
+    });
     if (withRegions) {
         combineHitCounts(target.windowRegionCounts(), source.windowRegionCounts(), c, operation);
         combineHitCounts(target.windowRegionMainThreadCounts(), source.windowRegionMainThreadCounts(), c, operation);
@@ -96,8 +97,8 @@ void recategoriseRecords(MultiSamplePSVModelItem &node, CategoryRef newCategory,
 {
     node.totalCounts().changeCategory(newCategory, oldCategory);
     node.mainThreadTotalCounts().changeCategory(newCategory, oldCategory);
-    recategoriseWindows(node.windowCounts(), newCategory, oldCategory);
-    recategoriseWindows(node.windowMainThreadCounts(), newCategory, oldCategory);
+    node.forEachActivityStore(
+        [newCategory, oldCategory](HitCountsRuns &runs) { recategoriseWindows(runs, newCategory, oldCategory); });
 }
 
 void addFootprintWindows(MultiSamplePSVModelItem &target, const MultiSamplePSVModelItem &source)
