@@ -176,15 +176,13 @@ MultiSamplePSVModelItem::MultiSamplePSVModelItem(std::unique_ptr<MultiSamplePSVM
     m_foldedNameCount = 1;
     existing->m_root = this;
     const CategoryRef none = activityPhylum()->none;
-    addEntries(m_totalCounts, existing->m_totalCounts);
-    m_totalCounts.category = none;
-    addEntries(m_mainThreadTotalCounts, existing->m_mainThreadTotalCounts);
-    m_mainThreadTotalCounts.category = none;
     const auto addWindow = [none](HitCounts &target, const HitCounts &source) {
         addEntries(target, source);
         target.category = none;
     };
-    combineActivityStores(*existing, [&addWindow](HitCountsRuns &target, const HitCountsRuns &source) {
+    combineActivityStores(*existing, [&addWindow](HitCounts &totals, HitCountsRuns &target,
+                                                  const HitCounts &sourceTotals, const HitCountsRuns &source) {
+        addWindow(totals, sourceTotals);
         target.combine(source, addWindow);
     });
     appendChild(std::move(existing));
@@ -196,7 +194,7 @@ MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, 
     initialiseRuns(root ? root->windowCount() : 0);
     setPosition(sampleNode.position());
     setLibrary(sampleNode.library());
-    m_threadKind = quint16(root ? root->threadKind() : ThreadKindNone);
+    m_threadKind = root ? root->threadKind() : ThreadKindNone;
     quint32 kind = sampleNode.specialKind();
     if (kind == OrqSpecialNone && sampleNode.position().function == partialTraceName())
         kind = OrqSpecialPartial;
@@ -205,7 +203,7 @@ MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, 
 
 MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, quint32 kind, quint32 threadKind)
     : m_root(root)
-    , m_threadKind(quint16(threadKind))
+    , m_threadKind(threadKind)
 {
     initialiseRuns(root ? root->windowCount() : 0);
     setSpecial(kind);
@@ -217,7 +215,7 @@ void MultiSamplePSVModelItem::initialiseRuns(int windowCount)
 {
     m_windowCounts = HitCountsRuns(windowCount);
     m_windowMainThreadCounts = HitCountsRuns(windowCount);
-    m_mainThreadsAsCores = true;
+    m_ownMainThreadTotals.reset();
     m_sideRuns.reset();
 }
 
@@ -280,7 +278,7 @@ bool MultiSamplePSVModelItem::allChildrenExternal() const
 
 const HitCounts &MultiSamplePSVModelItem::scopeTotalCounts(int scope) const
 {
-    return scope == 2 ? m_mainThreadTotalCounts : m_totalCounts;
+    return scope == 2 ? mainThreadTotalCounts() : m_totalCounts;
 }
 
 const HitCountsRuns &MultiSamplePSVModelItem::scopeWindowCounts(int scope) const
@@ -308,8 +306,8 @@ CategoryRef MultiSamplePSVModelItem::category() const
 {
     if (m_totalCounts.category)
         return m_totalCounts.category;
-    if (m_mainThreadTotalCounts.category)
-        return m_mainThreadTotalCounts.category;
+    if (m_ownMainThreadTotals && m_ownMainThreadTotals->category)
+        return m_ownMainThreadTotals->category;
     return activityPhylum()->none;
 }
 
@@ -440,7 +438,7 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
         const auto windowAt = [&byNode](std::size_t k) { return byNode[k].window; };
         // Made a store of its own before room is made in either: the copy
         // would take the all-cores store's room for the windows to come.
-        for (std::size_t k = next; node->m_mainThreadsAsCores && k < end; ++k) {
+        for (std::size_t k = next; !node->m_ownMainThreadTotals && k < end; ++k) {
             const OrqPSVModelItem &sample = *byNode[k].sample;
             if (!addsAlikeToBothStores(sample.sampleCounts(), calleeCounts(sample)))
                 node->separateMainThreadCounts();
@@ -456,7 +454,7 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
                 __builtin_prefetch(byNode[next + 8].sample);
             cores.reach(next);
             // A shared store has no records of its own to make room for.
-            if (!node->m_mainThreadsAsCores)
+            if (node->m_ownMainThreadTotals)
                 mainThreads.reach(next);
             node->addSampleData(*byNode[next].sample, byNode[next].window);
         }
@@ -479,7 +477,7 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
     const SampleCounts below = calleeCounts(sample);
     // The main-thread store stays shared while every window adds to it what
     // it adds to the all-cores store.
-    if (m_mainThreadsAsCores && !addsAlikeToBothStores(counts, below))
+    if (!m_ownMainThreadTotals && !addsAlikeToBothStores(counts, below))
         separateMainThreadCounts();
     const CategoryRef none = activityPhylum()->none;
     // The self counts are differences of unsigned counts; a child that
@@ -494,12 +492,13 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
     if (counts.activeMainThreads != 0 || counts.sleepingMainThreads != 0) {
         const qint64 selfActive = qint64(counts.activeMainThreads - below.activeMainThreads);
         const qint64 selfSleeping = qint64(counts.sleepingMainThreads - below.sleepingMainThreads);
-        m_mainThreadTotalCounts.addHits(qint64(counts.activeMainThreads), qint64(counts.sleepingMainThreads),
-                                        selfActive, selfSleeping, none);
-        if (!m_mainThreadsAsCores)
+        if (m_ownMainThreadTotals) {
+            m_ownMainThreadTotals->addHits(qint64(counts.activeMainThreads), qint64(counts.sleepingMainThreads),
+                                           selfActive, selfSleeping, none);
             m_windowMainThreadCounts.at(window).addHits(qint64(counts.activeMainThreads),
                                                         qint64(counts.sleepingMainThreads), selfActive, selfSleeping,
                                                         none);
+        }
     }
 
     const MultiSamplePSVModelRootItem *top = root();
@@ -589,7 +588,7 @@ void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quin
         const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind, outlined);
         const CategoryRef category = classified.first;
         const quint32 threadKind = classified.second;
-        node->m_threadKind = quint16(threadKind);
+        node->m_threadKind = threadKind;
         pending.push_back({node, step.parentCategory, step.parentThreadKind, true, category});
         for (int i = node->childCount() - 1; i >= 0; --i)
             pending.push_back({node->multiChild(i), category, threadKind, false, nullptr});
@@ -627,7 +626,7 @@ void MultiSamplePSVModelItem::categoriseByLevels(CategoryRef parentCategory, qui
             continue;
         MultiSamplePSVModelItem *node = step.node;
         const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind, outlined);
-        node->m_threadKind = quint16(classified.second);
+        node->m_threadKind = classified.second;
         if (levels.size() <= step.depth)
             levels.resize(step.depth + 1);
         levels[step.depth].push_back({node, classified.first});
@@ -662,9 +661,9 @@ void MultiSamplePSVModelItem::categoriseByLevels(CategoryRef parentCategory, qui
 void MultiSamplePSVModelItem::absorbChild(const MultiSamplePSVModelItem &child)
 {
     const CategoryRef none = activityPhylum()->none;
-    HitCounts::absorbChildCategories(m_totalCounts, child.m_totalCounts, none);
-    HitCounts::absorbChildCategories(m_mainThreadTotalCounts, child.m_mainThreadTotalCounts, none);
-    combineActivityStores(child, [none](HitCountsRuns &target, const HitCountsRuns &source) {
+    combineActivityStores(child, [none](HitCounts &totals, HitCountsRuns &target, const HitCounts &childTotals,
+                                        const HitCountsRuns &source) {
+        HitCounts::absorbChildCategories(totals, childTotals, none);
         combineHitCounts(target, source, none, &HitCounts::absorbChildCategories);
     });
     if (regionsActive()) {
@@ -681,10 +680,11 @@ void MultiSamplePSVModelItem::categoriseNode(CategoryRef category, RegionsCatego
 {
     const CategoryRef none = activityPhylum()->none;
     if (category != none) {
-        m_totalCounts.changeCategory(category, none);
-        m_mainThreadTotalCounts.changeCategory(category, none);
         const auto change = [category, none](HitCounts &counts) { counts.changeCategory(category, none); };
-        forEachActivityStore([&change](HitCountsRuns &runs) { forEachStored(runs, change); });
+        forEachActivityStore([&change](HitCounts &totals, HitCountsRuns &runs) {
+            change(totals);
+            forEachStored(runs, change);
+        });
     }
     clearTimeCaches();
     if (policy)
@@ -752,12 +752,12 @@ QPair<CategoryRef, quint32> MultiSamplePSVModelItem::classifyNode(CategoryRef pa
 
 void MultiSamplePSVModelItem::copyCategorySlice(const MultiSamplePSVModelItem &other, CategoryRef category)
 {
-    m_totalCounts = other.m_totalCounts.forCategory(category);
-    m_mainThreadTotalCounts = other.m_mainThreadTotalCounts.forCategory(category);
     const auto slice = [category](HitCounts &target, const HitCounts &source) {
         target = source.forCategory(category);
     };
-    combineActivityStores(other, [&slice](HitCountsRuns &target, const HitCountsRuns &source) {
+    combineActivityStores(other, [&slice](HitCounts &totals, HitCountsRuns &target, const HitCounts &otherTotals,
+                                          const HitCountsRuns &source) {
+        slice(totals, otherTotals);
         target.combine(source, slice);
     });
     if (regionsActive()) {

@@ -107,20 +107,32 @@ public:
     bool allChildrenExternal() const;
 
     // ---- Counts ---------------------------------------------------------
-    HitCounts &totalCounts() { return m_totalCounts; }
+    // The main threads' totals and store read as the all-cores ones while
+    // the two hold the same records (a node that ran on main threads only,
+    // as most nodes of a program without threads of its own do), and take
+    // no memory of their own. A write to one side alone makes the main
+    // threads' records their own first: write through forEachActivityStore
+    // or combineActivityStores, which write shared records once, or through
+    // the writable accessors.
     const HitCounts &totalCounts() const { return m_totalCounts; }
-    HitCounts &mainThreadTotalCounts() { return m_mainThreadTotalCounts; }
-    const HitCounts &mainThreadTotalCounts() const { return m_mainThreadTotalCounts; }
-    // The main-thread store reads as the all-cores store while the two hold
-    // the same records (a node that ran on main threads only, as most nodes
-    // of a program without threads of its own do), and takes no memory of
-    // its own. A write to one store alone makes it a store of its own first:
-    // write through forEachActivityStore or combineActivityStores, which
-    // write a shared store once, or through the writable accessors.
+    const HitCounts &mainThreadTotalCounts() const
+    {
+        return m_ownMainThreadTotals ? *m_ownMainThreadTotals : m_totalCounts;
+    }
+    HitCounts &writableTotalCounts()
+    {
+        separateMainThreadCounts();
+        return m_totalCounts;
+    }
+    HitCounts &writableMainThreadTotalCounts()
+    {
+        separateMainThreadCounts();
+        return *m_ownMainThreadTotals;
+    }
     const HitCountsRuns &windowCounts() const { return m_windowCounts; }
     const HitCountsRuns &windowMainThreadCounts() const
     {
-        return m_mainThreadsAsCores ? m_windowCounts : m_windowMainThreadCounts;
+        return m_ownMainThreadTotals ? m_windowMainThreadCounts : m_windowCounts;
     }
     HitCountsRuns &writableWindowCounts()
     {
@@ -132,27 +144,29 @@ public:
         separateMainThreadCounts();
         return m_windowMainThreadCounts;
     }
-    bool mainThreadCountsShared() const { return m_mainThreadsAsCores; }
-    // op(store) on both stores, on the shared one once.
+    bool mainThreadCountsShared() const { return !m_ownMainThreadTotals; }
+    // op(totals, store) on the all-cores and the main threads' records; on
+    // shared ones once.
     template<typename Op>
     void forEachActivityStore(Op op)
     {
-        op(m_windowCounts);
-        if (!m_mainThreadsAsCores)
-            op(m_windowMainThreadCounts);
+        op(m_totalCounts, m_windowCounts);
+        if (m_ownMainThreadTotals)
+            op(*m_ownMainThreadTotals, m_windowMainThreadCounts);
     }
-    // op(store, source's store) on both pairs of stores; once when both
-    // nodes share theirs.
+    // op(totals, store, source's totals, source's store) on both sides; once
+    // when both nodes share their records.
     template<typename Op>
     void combineActivityStores(const MultiSamplePSVModelItem &source, Op op)
     {
-        if (m_mainThreadsAsCores && source.m_mainThreadsAsCores) {
-            op(m_windowCounts, source.m_windowCounts);
+        if (!m_ownMainThreadTotals && !source.m_ownMainThreadTotals) {
+            op(m_totalCounts, m_windowCounts, source.m_totalCounts, source.m_windowCounts);
             return;
         }
         separateMainThreadCounts();
-        op(m_windowCounts, source.m_windowCounts);
-        op(m_windowMainThreadCounts, source.windowMainThreadCounts());
+        op(m_totalCounts, m_windowCounts, source.m_totalCounts, source.m_windowCounts);
+        op(*m_ownMainThreadTotals, m_windowMainThreadCounts, source.mainThreadTotalCounts(),
+           source.windowMainThreadCounts());
     }
     // The region and footprint stores are made when first written (or asked
     // for to be written); until then they read as empty, with no windows.
@@ -185,7 +199,7 @@ public:
     bool isAccelerator() const;
     bool isOpenMp() const;
     quint32 threadKind() const { return m_threadKind; }
-    void setThreadKind(quint32 kind) { m_threadKind = quint16(kind); }
+    void setThreadKind(quint32 kind) { m_threadKind = kind; }
     // The windows stored in windowCounts, with samples, whose scope-0
     // weights were rescaled.
     int rescaledWindowCount() const;
@@ -309,13 +323,14 @@ protected:
 
 private:
     void initialiseRuns(int windowCount);
-    // The main-thread store becomes a copy of the all-cores store, its own.
+    // The main threads' totals and store become copies of the all-cores
+    // ones, their own.
     void separateMainThreadCounts()
     {
-        if (!m_mainThreadsAsCores)
+        if (m_ownMainThreadTotals)
             return;
+        m_ownMainThreadTotals = std::make_unique<HitCounts>(m_totalCounts);
         m_windowMainThreadCounts = m_windowCounts;
-        m_mainThreadsAsCores = false;
     }
     template<typename Visit>
     void matchSampleTree(const OrqPSVModelItem *sampleNode, Visit visit);
@@ -329,7 +344,9 @@ private:
 
     MultiSamplePSVModelItem *m_root = nullptr;
     HitCounts m_totalCounts;
-    HitCounts m_mainThreadTotalCounts;
+    // Null while the main threads' records read as the all-cores ones
+    // (m_windowMainThreadCounts is empty then).
+    std::unique_ptr<HitCounts> m_ownMainThreadTotals;
     HitCountsRuns m_windowCounts{0};
     HitCountsRuns m_windowMainThreadCounts{0};
     // The stores that only profiles with regions or footprints fill: most
@@ -387,11 +404,7 @@ private:
     int m_foldedNameCount = 0;
     CompactScalarMetricMap m_childCompactMetrics;
     CompactScalarMetricMap m_childOtherCompactMetrics;
-    // A MultiSampleThreadKind.
-    quint16 m_threadKind = ThreadKindNone;
-    // windowMainThreadCounts() reads m_windowCounts (m_windowMainThreadCounts
-    // is empty).
-    bool m_mainThreadsAsCores = true;
+    quint32 m_threadKind = ThreadKindNone;
     // The node's place among the nodes that addSamples met (-1 outside it).
     int m_mergeSlot = -1;
 };

@@ -17,9 +17,9 @@ CategoryRef noneCategory()
 void applyToRecords(MultiSamplePSVModelItem &target, const MultiSamplePSVModelItem &source, CategoryRef c,
                     RecordOperation operation, bool withRegions)
 {
-    operation(target.totalCounts(), source.totalCounts(), c);
-    operation(target.mainThreadTotalCounts(), source.mainThreadTotalCounts(), c);
-    target.combineActivityStores(source, [c, operation](HitCountsRuns &to, const HitCountsRuns &from) {
+    target.combineActivityStores(source, [c, operation](HitCounts &totals, HitCountsRuns &to,
+                                                        const HitCounts &sourceTotals, const HitCountsRuns &from) {
+        operation(totals, sourceTotals, c);
         combineHitCounts(to, from, c, operation);
     });
     if (withRegions) {
@@ -95,10 +95,10 @@ void recategoriseWindows(HitCountsRuns &runs, CategoryRef newCategory, CategoryR
 
 void recategoriseRecords(MultiSamplePSVModelItem &node, CategoryRef newCategory, CategoryRef oldCategory)
 {
-    node.totalCounts().changeCategory(newCategory, oldCategory);
-    node.mainThreadTotalCounts().changeCategory(newCategory, oldCategory);
-    node.forEachActivityStore(
-        [newCategory, oldCategory](HitCountsRuns &runs) { recategoriseWindows(runs, newCategory, oldCategory); });
+    node.forEachActivityStore([newCategory, oldCategory](HitCounts &totals, HitCountsRuns &runs) {
+        totals.changeCategory(newCategory, oldCategory);
+        recategoriseWindows(runs, newCategory, oldCategory);
+    });
 }
 
 void addFootprintWindows(MultiSamplePSVModelItem &target, const MultiSamplePSVModelItem &source)
