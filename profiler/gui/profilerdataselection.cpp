@@ -349,13 +349,30 @@ void ProfilerDataSelection::setSourceLinesCache(SourceLinesCache cache, const Pr
     if (!m_profilerData || source != m_profilerData.data())
         return;
     m_sourceLinesCache = cache;
+    ++m_sourceLinesGeneration;
+    // During a rebuild the lines go to the trees it makes, and to the shown
+    // ones only if it keeps them: the views do not sort and measure a tree
+    // that is about to go.
+    if (m_busy) {
+        m_sourceLinesPending = true;
+        return;
+    }
+    giveTreesSourceLines();
+    showSourceLines();
+}
+
+void ProfilerDataSelection::giveTreesSourceLines()
+{
     m_psvRoot->setSourceLinesCache(m_sourceLinesCache);
     m_ompRegionPsvRoot->setSourceLinesCache(m_sourceLinesCache);
     m_gpuPsvRoot->fillSourceLines(m_sourceLinesCache);
     m_gpuMemPsvRoot->fillSourceLines(m_sourceLinesCache);
-    for (TorsampModels *cache : {&m_torsampModels, &m_torsampFlatModels})
-        for (auto &entry : *cache)
-            entry.second->setSourceLinesCache(m_sourceLinesCache);
+    m_treesSourceLinesGeneration = m_sourceLinesGeneration;
+}
+
+void ProfilerDataSelection::showSourceLines()
+{
+    giveTorsampSourceLines();
     emit psvDataChanged(m_psvRoot.get());
     emit ompRegionPsvDataChanged(m_ompRegionPsvRoot.get());
     emit gpuPsvDataChanged(m_gpuPsvRoot.get());
@@ -365,6 +382,33 @@ void ProfilerDataSelection::setSourceLinesCache(SourceLinesCache cache, const Pr
     emit selectionChanged(m_profilerData.data(), allSamplesSelected());
     emit selectionChanged(this, allSamplesSelected());
     emit selectionChanged(m_startIndex, m_endIndex);
+}
+
+void ProfilerDataSelection::giveTorsampSourceLines()
+{
+    for (TorsampModels *cache : {&m_torsampModels, &m_torsampFlatModels})
+        for (auto &entry : *cache)
+            entry.second->setSourceLinesCache(m_sourceLinesCache);
+}
+
+void ProfilerDataSelection::showSourceLinesThatCameDuringARebuild()
+{
+    if (!m_sourceLinesPending)
+        return;
+    m_sourceLinesPending = false;
+    if (!m_profilerData || !m_sourceLinesCache.isValid())
+        return;
+    if (m_treesSourceLinesGeneration != m_sourceLinesGeneration) {
+        // The rebuild kept the shown trees, or its trees were made before
+        // the lines came.
+        giveTreesSourceLines();
+        showSourceLines();
+        return;
+    }
+    // The trees shown were made with the lines and announced.
+    giveTorsampSourceLines();
+    emit torsampModelDataChanged(torsampModelRootItem(m_torsampTableName));
+    emit torsampFlatModelDataChanged(torsampFlatModelRootItem(m_torsampTableName));
 }
 
 // ---- Configuration

@@ -277,6 +277,15 @@ private:
 
     // profilerdataselectionselect.cpp
     bool buildTrees(Rebuild &rebuild, int first, int last, int cores);
+    // select() once no rebuild runs.
+    void rebuildSelection(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate);
+    // The source-lines cache to the shown trees; to the table models; and
+    // the views told.
+    void giveTreesSourceLines();
+    void giveTorsampSourceLines();
+    void showSourceLines();
+    // What setSourceLinesCache left to the end of a rebuild.
+    void showSourceLinesThatCameDuringARebuild();
     void swapInTrees(Rebuild &rebuild, bool rebuilt, bool coresChanged, int cores);
     void refreshWholeProfileData();
     void announceTrees(Rebuild &rebuild, bool coresChanged);
@@ -307,6 +316,11 @@ private:
     TorsampModels m_torsampFlatModels;
     std::unique_ptr<RegionsCategorisationPolicy> m_regionsPolicy;
     SourceLinesCache m_sourceLinesCache;
+    // Counts the caches that came; the one the shown trees hold; a cache
+    // came during a rebuild.
+    quint64 m_sourceLinesGeneration = 0;
+    quint64 m_treesSourceLinesGeneration = 0;
+    bool m_sourceLinesPending = false;
     std::thread m_replacedTreesFreeing;
     // Children of the selection.
     QMap<QString, FileProfileModel *> m_fileProfileModels;

@@ -108,6 +108,8 @@ struct ProfilerDataSelection::Rebuild
     QMap<QString, FileProfileModel *> oldFileModels;
     QMap<QString, MetricModel *> oldMetricModels;
     std::unique_ptr<MultiSamplePSVModelProgress> progress;
+    // The source lines the new trees were given (0: none).
+    quint64 sourceLinesGeneration = 0;
 
     void stage(int index) const
     {
@@ -125,6 +127,12 @@ void ProfilerDataSelection::select(int startIndex, int endIndex, int coresPerPro
 {
     if (m_busy)
         return;
+    rebuildSelection(startIndex, endIndex, coresPerProcess, forceUpdate);
+    showSourceLinesThatCameDuringARebuild();
+}
+
+void ProfilerDataSelection::rebuildSelection(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate)
+{
     // Undone in reverse order: the cursor first, then the flag, then the
     // trees and the progress of the rebuild.
     Rebuild rebuild;
@@ -199,6 +207,7 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
     if (!rebuild.cpu.functionProfileRoot)
         rebuild.cpu.functionProfileRoot = std::make_unique<MultiSamplePSVModelRootItem>();
     if (m_sourceLinesCache.isValid()) {
+        rebuild.sourceLinesGeneration = m_sourceLinesGeneration;
         rebuild.cpu.psvRoot->setSourceLinesCache(m_sourceLinesCache);
         rebuild.cpu.ompRegionPsvRoot->setSourceLinesCache(m_sourceLinesCache);
         rebuild.cpu.functionProfileRoot->setSourceLinesCache(m_sourceLinesCache);
@@ -216,6 +225,8 @@ void ProfilerDataSelection::swapInTrees(Rebuild &rebuild, bool rebuilt, bool cor
         old = std::move(member);
         member = std::move(fresh);
     };
+    if (rebuilt)
+        m_treesSourceLinesGeneration = rebuild.sourceLinesGeneration;
     swapIn(rebuild.cpu.psvRoot, m_psvRoot, rebuild.oldCpu.psvRoot);
     swapIn(rebuild.cpu.ompRegionPsvRoot, m_ompRegionPsvRoot, rebuild.oldCpu.ompRegionPsvRoot);
     swapIn(rebuild.cpu.functionProfileRoot, m_functionProfileRoot, rebuild.oldCpu.functionProfileRoot);

@@ -22,8 +22,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QTimer>
+
+#include <atomic>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -73,6 +77,65 @@ private:
         connect(sender, signal, this, [this, text] { events << text; });
     }
 };
+
+// The profile's own builders, once the GUI thread has given the selection
+// its source lines; cancelling after the CPU trees if asked to.
+class LinesDuringBuild : public SelectionTreeBuilder
+{
+public:
+    explicit LinesDuringBuild(bool cancel) : m_cancel(cancel) {}
+
+    CpuTrees buildCpuTrees(const ProfilerData &profile, ProjectFilesIndex *index, DataScope::Enum scope, int cores,
+                           int first, int last, bool derived, RegionsCategorisationPolicy *policy,
+                           MultiSamplePSVModelProgress *progress) override
+    {
+        QDeadlineTimer deadline(30000);
+        while (!linesGiven && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        CpuTrees trees =
+            SelectionTreeBuilder::buildCpuTrees(profile, index, scope, cores, first, last, derived, policy, progress);
+        if (m_cancel)
+            progress->cancel();
+        return trees;
+    }
+
+    std::atomic<bool> linesGiven{false};
+
+private:
+    bool m_cancel;
+};
+
+// The first node of a tree with a source line.
+MultiSamplePSVModelItem *nodeWithSource(MultiSamplePSVModelItem *top)
+{
+    std::vector<MultiSamplePSVModelItem *> pending{top};
+    while (!pending.empty()) {
+        MultiSamplePSVModelItem *node = pending.back();
+        pending.pop_back();
+        if (!node->position().file.isEmpty() && node->position().line > 0)
+            return node;
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back(node->multiChild(i));
+    }
+    return nullptr;
+}
+
+// The node of a tree at the same frames from the top as `like`.
+MultiSamplePSVModelItem *sameNode(MultiSamplePSVModelItem *top, const MultiSamplePSVModelItem *like)
+{
+    QList<Position> path;
+    for (const MultiSamplePSVModelItem *n = like; n && n->multiParent(); n = n->multiParent())
+        path.prepend(n->position());
+    MultiSamplePSVModelItem *node = top;
+    for (const Position &position : qAsConst(path)) {
+        MultiSamplePSVModelItem *next = nullptr;
+        for (int i = 0; node && i < node->childCount() && !next; ++i)
+            if (node->multiChild(i)->position() == position)
+                next = node->multiChild(i);
+        node = next;
+    }
+    return node;
+}
 
 // The profile's own builders, failing or cancelling at one of the three
 // trees.
@@ -150,6 +213,8 @@ private slots:
     void selectFromInsideARebuildIsDropped();
     void cancelKeepsThePreviousTrees_data();
     void cancelKeepsThePreviousTrees();
+    void sourceLinesDuringARebuildGoToTheTreesShown_data();
+    void sourceLinesDuringARebuildGoToTheTreesShown();
     void throwingBuilderLeavesTheSelectionUsable_data();
     void throwingBuilderLeavesTheSelectionUsable();
     void indicesAreClampedToTheWindows_data();
@@ -329,6 +394,50 @@ void ProfileSelectionTest::cancelKeepsThePreviousTrees()
     QCOMPARE(selection.coresPerProcess(), data->estimatedCoresPerProcess());
     QCOMPARE(selection.selectionStartTime(), startTime);
     QCOMPARE(selection.psvRootItem()->numSamples(), 2);
+}
+
+void ProfileSelectionTest::sourceLinesDuringARebuildGoToTheTreesShown_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("rebuild replaces the trees") << false;
+    QTest::newRow("rebuild cancelled") << true;
+}
+
+void ProfileSelectionTest::sourceLinesDuringARebuildGoToTheTreesShown()
+{
+    // The views are told once, of the trees that stay: a rebuild's trees
+    // take the lines with them, the kept ones once the rebuild has ended.
+    QFETCH(bool, cancel);
+    std::unique_ptr<ProfilerData> data = profile(TestProfiles::CpuOnly);
+    QVERIFY(data);
+    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
+    selection.setProfilerData(data.get());
+    selection.select(1, 2);
+    MultiSamplePSVModelRootItem *before = selection.psvRootItem();
+    const MultiSamplePSVModelItem *framed = nodeWithSource(before);
+    QVERIFY(framed);
+    const QString text = QStringLiteral("    total = total + weight(i)");
+    const SourceLinesCache cache(QStringList{framed->position().file.filePath()},
+                                 QVariantList{qint64(framed->position().line) * 1000000}, QStringList{text});
+    auto owned = std::make_unique<LinesDuringBuild>(cancel);
+    LinesDuringBuild *builder = owned.get();
+    selection.setTreeBuilder(std::move(owned));
+    connect(&selection, &ProfilerDataSelection::regeneratingMultiSamplePSVModelItem, this, [&] {
+        QTimer::singleShot(0, &selection, [&] {
+            selection.setSourceLinesCache(cache, data.get());
+            builder->linesGiven = true;
+        });
+    });
+    QList<PSVModelItem *> shown;
+    connect(&selection, &ProfilerDataSelection::psvDataChanged, this, [&](PSVModelItem *root) { shown << root; });
+
+    selection.select(0, 3, selection.coresPerProcess(), false);
+    QVERIFY(builder->linesGiven);
+    QCOMPARE(selection.psvRootItem() == before, cancel);
+    QCOMPARE(shown, QList<PSVModelItem *>{selection.psvRootItem()});
+    const MultiSamplePSVModelItem *same = sameNode(selection.psvRootItem(), framed);
+    QVERIFY(same);
+    QCOMPARE(same->sourceLine(), text);
 }
 
 void ProfileSelectionTest::throwingBuilderLeavesTheSelectionUsable_data()
