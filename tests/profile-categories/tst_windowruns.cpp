@@ -20,6 +20,9 @@ namespace {
 
 using IntRuns = WindowRuns<int>;
 
+// Every merged node keeps two stores of counts, most of them of one run.
+static_assert(sizeof(HitCountsRuns) <= 40, "a store of counts takes more than 40 bytes");
+
 // "first:v,v,v first:v" of the runs.
 QString runsText(const IntRuns &runs)
 {
