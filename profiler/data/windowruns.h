@@ -5,11 +5,16 @@
 // stretches of the selection only, so windows outside every run cost nothing:
 // they read as the one empty value. Runs never overlap, are ordered by their
 // first window and may be adjacent; every run holds at least one value.
-// Memory grows with the windows that hold data. A read looks first at the run
-// the last read found and the one after it (reads in window order), then
-// guesses the run from the window's place between the first and the last
-// window stored and searches outwards from the guess, so that runs spread
-// evenly are found in one step and any layout in a logarithmic number.
+// Memory grows with the windows that hold data. A store of one run keeps
+// that run in itself, and only a store of two runs or more keeps a run list
+// on the heap: most nodes of a tree of many distinct call paths lie in one
+// window or two, and the list's block took about 48 bytes a store.
+//
+// A read looks first at the run the last read found and the one after it
+// (reads in window order), then guesses the run from the window's place
+// between the first and the last window stored and searches outwards from
+// the guess, so that runs spread evenly are found in one step and any layout
+// in a logarithmic number.
 //
 // Iteration visits the stored windows in window order and skips the values
 // that WindowValueTraits<T>::isNull calls null: by default those whose
@@ -20,6 +25,7 @@
 #include <atomic>
 #include <cstddef>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -82,22 +88,90 @@ public:
         bool endsBefore(int window) const { return window >= firstWindow + size(); }
     };
 
+    // The runs in window order, read-only; valid until the store changes.
+    class RunList
+    {
+    public:
+        using value_type = WindowRun;
+        using const_iterator = const WindowRun *;
+        using iterator = const_iterator;
+
+        RunList() = default;
+        RunList(const WindowRun *first, int count) : mFirst(first), mCount(count) {}
+        const WindowRun *begin() const { return mFirst; }
+        const WindowRun *end() const { return mFirst + mCount; }
+        int size() const { return mCount; }
+        bool empty() const { return mCount == 0; }
+        const WindowRun &operator[](int at) const { return mFirst[at]; }
+        const WindowRun &front() const { return mFirst[0]; }
+        const WindowRun &back() const { return mFirst[mCount - 1]; }
+
+    private:
+        const WindowRun *mFirst = nullptr;
+        int mCount = 0;
+    };
+
     // A position in the run list; runCount() is the end ("no run").
     using RunPosition = int;
 
-    explicit WindowRuns(int windowCount = 0) : mWindowCount(std::max(windowCount, 0)) {}
+    explicit WindowRuns(int windowCount = 0)
+        : mSingle(), mWindowCount(unsigned(std::max(windowCount, 0))), mOnHeap(0)
+    {
+    }
+    WindowRuns(const WindowRuns &other)
+        : mWindowCount(other.mWindowCount), mOnHeap(other.mOnHeap), mLastFound(other.mLastFound)
+    {
+        if (mOnHeap)
+            new (&mList) std::vector<WindowRun>(other.mList);
+        else
+            new (&mSingle) WindowRun(other.mSingle);
+    }
+    WindowRuns(WindowRuns &&other) noexcept
+        : mWindowCount(other.mWindowCount), mOnHeap(0), mLastFound(other.mLastFound)
+    {
+        takeRuns(other);
+    }
+    WindowRuns &operator=(const WindowRuns &other)
+    {
+        if (this == &other)
+            return *this;
+        // A list over a list, or a run over a run, reuses the blocks held.
+        if (mOnHeap && other.mOnHeap) {
+            mList = other.mList;
+        } else if (!mOnHeap && !other.mOnHeap && other.hasRuns()) {
+            mSingle = other.mSingle;
+        } else {
+            WindowRuns copy(other);
+            destroyRuns();
+            takeRuns(copy);
+        }
+        mWindowCount = other.mWindowCount;
+        mLastFound = other.mLastFound;
+        return *this;
+    }
+    WindowRuns &operator=(WindowRuns &&other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        destroyRuns();
+        takeRuns(other);
+        mWindowCount = other.mWindowCount;
+        mLastFound = other.mLastFound;
+        return *this;
+    }
+    ~WindowRuns() { destroyRuns(); }
 
-    int windowCount() const { return mWindowCount; }
+    int windowCount() const { return int(mWindowCount); }
     // The value of every window that no run holds.
     const T &emptyValue() const { return empty(); }
-    const std::vector<WindowRun> &runs() const { return mRuns; }
-    int runCount() const { return int(mRuns.size()); }
-    bool hasRuns() const { return !mRuns.empty(); }
+    RunList runs() const { return RunList(runData(), runCount()); }
+    int runCount() const { return mOnHeap ? int(mList.size()) : (mSingle.values.empty() ? 0 : 1); }
+    bool hasRuns() const { return runCount() > 0; }
     // Windows held by runs (null values included).
     int storedWindowCount() const
     {
         int n = 0;
-        for (const WindowRun &run : mRuns)
+        for (const WindowRun &run : runs())
             n += run.size();
         return n;
     }
@@ -109,21 +183,22 @@ public:
     // before the window only the runs from it on are searched.
     void findChunk(int window, RunPosition &hint, RunPosition &found) const
     {
+        const WindowRun *const runs = runData();
         const int end = runCount();
         int from = 0;
-        if (hint >= 0 && hint < end && mRuns[hint].firstWindow <= window) {
-            if (window <= mRuns[hint].lastWindow()) {
+        if (hint >= 0 && hint < end && runs[hint].firstWindow <= window) {
+            if (window <= runs[hint].lastWindow()) {
                 found = hint;
                 return;
             }
             from = hint;
         }
-        const auto first = mRuns.begin() + from;
-        const auto c = std::partition_point(first, mRuns.end(),
-                                            [window](const WindowRun &run) { return run.endsBefore(window); });
-        const int at = int(c - mRuns.begin());
+        const WindowRun *const c = std::partition_point(runs + from, runs + end, [window](const WindowRun &run) {
+            return run.endsBefore(window);
+        });
+        const int at = int(c - runs);
         found = at;
-        if (at < end && mRuns[at].firstWindow <= window)
+        if (at < end && runs[at].firstWindow <= window)
             hint = at;
         else
             hint = at > 0 ? at - 1 : end;
@@ -133,10 +208,13 @@ public:
     // windows outside 0..windowCount-1).
     const T &valueAt(int window) const
     {
-        const int at = runHolding(window);
+        if (!mOnHeap)
+            return singleHolds(window) ? mSingle.values[std::size_t(window - mSingle.firstWindow)] : empty();
+        const WindowRun *const runs = mList.data();
+        const int at = runHoldingIn(runs, int(mList.size()), window);
         if (at < 0)
             return empty();
-        const WindowRun &run = mRuns[std::size_t(at)];
+        const WindowRun &run = runs[at];
         return run.values[std::size_t(window - run.firstWindow)];
     }
     bool isStored(int window) const { return runHolding(window) >= 0; }
@@ -144,30 +222,9 @@ public:
     // The position of the run that holds the window, -1 when none does.
     int runHolding(int window) const
     {
-        const int count = runCount();
-        const int last = mLastFound.get();
-        if (last < count) {
-            const WindowRun &run = mRuns[std::size_t(last)];
-            if (window >= run.firstWindow) {
-                if (window - run.firstWindow < run.size())
-                    return last;
-                // In the gap after the run, or in the next run.
-                if (last + 1 == count)
-                    return -1;
-                const WindowRun &next = mRuns[std::size_t(last + 1)];
-                if (window < next.firstWindow)
-                    return -1;
-                if (window - next.firstWindow < next.size()) {
-                    mLastFound.set(last + 1);
-                    return last + 1;
-                }
-            }
-        }
-        const int at = firstRunNotBefore(window);
-        if (at == count || mRuns[std::size_t(at)].firstWindow > window)
-            return -1;
-        mLastFound.set(at);
-        return at;
+        if (!mOnHeap)
+            return singleHolds(window) ? 0 : -1;
+        return runHoldingIn(mList.data(), int(mList.size()), window);
     }
     // The value of a window, created empty when no run holds it. A window
     // one or two past the end of the run before it extends that run (the gap
@@ -186,8 +243,8 @@ public:
     {
         T &value = valueMade(first, -1, last - first + 1);
         const int held = runHolding(first);
-        WindowRun &run = mRuns[std::size_t(held)];
-        const int limit = held + 1 < runCount() ? mRuns[std::size_t(held + 1)].firstWindow : mWindowCount;
+        WindowRun &run = runData()[std::size_t(held)];
+        const int limit = held + 1 < runCount() ? runData()[std::size_t(held + 1)].firstWindow : windowCount();
         const int reach = std::min(last, limit - 1) - run.firstWindow + 1;
         if (reach > int(run.values.capacity())) {
             run.values.reserve(std::size_t(reach));
@@ -197,24 +254,28 @@ public:
     }
 
     // Drops every window.
-    void clear()
-    {
-        mRuns.clear();
-        mRuns.shrink_to_fit();
-    }
+    void clear() { dropRuns(); }
     // Drops the windows at windowCount and above and sets the count; growing
     // only raises the count.
     void resize(int windowCount)
     {
         windowCount = std::max(windowCount, 0);
-        while (!mRuns.empty() && mRuns.back().firstWindow >= windowCount)
-            mRuns.pop_back();
-        if (!mRuns.empty() && mRuns.back().lastWindow() >= windowCount) {
-            WindowRun &run = mRuns.back();
-            run.values.resize(std::size_t(windowCount - run.firstWindow));
-            run.values.shrink_to_fit();
+        if (mOnHeap) {
+            while (!mList.empty() && mList.back().firstWindow >= windowCount)
+                mList.pop_back();
+            if (mList.size() < 2)
+                moveListInline();
+        } else if (hasRuns() && mSingle.firstWindow >= windowCount) {
+            dropRuns();
         }
-        mWindowCount = windowCount;
+        if (hasRuns()) {
+            WindowRun &run = runData()[runCount() - 1];
+            if (run.lastWindow() >= windowCount) {
+                run.values.resize(std::size_t(windowCount - run.firstWindow));
+                run.values.shrink_to_fit();
+            }
+        }
+        mWindowCount = unsigned(windowCount);
     }
 
     // For every stored non-null window of source, applies
@@ -224,7 +285,7 @@ public:
     void combine(const WindowRuns<U> &source, Combiner combiner)
     {
         for (auto it = source.begin(); it != source.end(); ++it) {
-            if (it.window() >= mWindowCount)
+            if (it.window() >= windowCount())
                 break;
             combiner(at(it.window()), *it);
         }
@@ -244,9 +305,9 @@ public:
 
         const T &operator*() const { return value(); }
         const T *operator->() const { return &value(); }
-        const T &value() const { return mOwner->mRuns[std::size_t(mRun)].values[std::size_t(mOffset)]; }
+        const T &value() const { return mRuns[mRun].values[std::size_t(mOffset)]; }
         // The window index of the current value.
-        int window() const { return mOwner->mRuns[std::size_t(mRun)].firstWindow + mOffset; }
+        int window() const { return mRuns[mRun].firstWindow + mOffset; }
 
         const_iterator &operator++()
         {
@@ -269,21 +330,22 @@ public:
     private:
         friend class WindowRuns;
 
-        const_iterator(const WindowRuns *owner, int run, int offset) : mOwner(owner), mRun(run), mOffset(offset)
+        const_iterator(const WindowRuns *owner, int run, int offset)
+            : mOwner(owner), mRuns(owner->runs()), mRun(run), mOffset(offset)
         {
             normalise();
             skipNull();
         }
-        bool atEnd() const { return mRun >= mOwner->runCount(); }
+        bool atEnd() const { return mRun >= mRuns.size(); }
         // Moves past a run's end to the next run's start.
         void normalise()
         {
-            while (!atEnd() && mOffset >= mOwner->mRuns[std::size_t(mRun)].size()) {
+            while (!atEnd() && mOffset >= mRuns[mRun].size()) {
                 ++mRun;
                 mOffset = 0;
             }
             if (atEnd()) {
-                mRun = mOwner->runCount();
+                mRun = mRuns.size();
                 mOffset = 0;
             }
         }
@@ -299,6 +361,8 @@ public:
         }
 
         const WindowRuns *mOwner = nullptr;
+        // The owner's runs, read while it does not change.
+        RunList mRuns;
         int mRun = 0;
         int mOffset = 0;
     };
@@ -308,30 +372,65 @@ public:
     // The first stored non-null value whose window is the given one or later.
     const_iterator lowerBound(int window) const
     {
-        const auto c = std::partition_point(mRuns.begin(), mRuns.end(),
-                                            [window](const WindowRun &run) { return run.endsBefore(window); });
-        if (c == mRuns.end())
+        const WindowRun *const runs = runData();
+        const WindowRun *const last = runs + runCount();
+        const WindowRun *const c = std::partition_point(runs, last, [window](const WindowRun &run) {
+            return run.endsBefore(window);
+        });
+        if (c == last)
             return end();
         const int offset = std::max(0, window - c->firstWindow);
-        return const_iterator(this, int(c - mRuns.begin()), offset);
+        return const_iterator(this, int(c - runs), offset);
     }
 
 private:
+    // The run in the store holds the window (never when it holds none).
+    bool singleHolds(int window) const
+    {
+        return window >= mSingle.firstWindow && window - mSingle.firstWindow < mSingle.size();
+    }
+    // runHolding() over the list on the heap.
+    int runHoldingIn(const WindowRun *runs, int count, int window) const
+    {
+        const int last = mLastFound.get();
+        if (last < count) {
+            const WindowRun &run = runs[std::size_t(last)];
+            if (window >= run.firstWindow) {
+                if (window - run.firstWindow < run.size())
+                    return last;
+                // In the gap after the run, or in the next run.
+                if (last + 1 == count)
+                    return -1;
+                const WindowRun &next = runs[std::size_t(last + 1)];
+                if (window < next.firstWindow)
+                    return -1;
+                if (window - next.firstWindow < next.size()) {
+                    mLastFound.set(last + 1);
+                    return last + 1;
+                }
+            }
+        }
+        const int at = firstRunNotBefore(runs, count, window);
+        if (at == count || runs[std::size_t(at)].firstWindow > window)
+            return -1;
+        mLastFound.set(at);
+        return at;
+    }
+
     // The first run that does not end before the window (runCount() when
     // none): a guess from the window's place between the first and the last
     // stored window, then steps of doubling length away from the guess to
     // bound the answer, then a search by halves within the bound.
-    int firstRunNotBefore(int window) const
+    static int firstRunNotBefore(const WindowRun *runs, int count, int window)
     {
-        const int count = runCount();
-        const auto before = [this, window](int at) { return mRuns[std::size_t(at)].endsBefore(window); };
+        const auto before = [runs, window](int at) { return runs[std::size_t(at)].endsBefore(window); };
         if (count == 0 || !before(0))
             return 0;
         if (before(count - 1))
             return count;
         // Now run 0 ends before the window and the last run does not.
-        const long long first = mRuns.front().firstWindow;
-        const long long span = mRuns.back().lastWindow() - first + 1;
+        const long long first = runs[0].firstWindow;
+        const long long span = runs[count - 1].lastWindow() - first + 1;
         int guess = int((window - first) * count / span);
         guess = std::min(std::max(guess, 1), count - 1);
         int low = 0;     // ends before the window
@@ -370,22 +469,24 @@ private:
     // (up to the next run or the last window), else up to ten.
     T &valueMade(int window, int extra, int room)
     {
-        if (window < 0 || window >= mWindowCount)
+        if (window < 0 || window >= windowCount())
             throw std::out_of_range("WindowRuns::at: window " + std::to_string(window) + " outside 0.."
-                                    + std::to_string(mWindowCount - 1));
+                                    + std::to_string(windowCount() - 1));
         if (extra < 0)
             extra = 0;
         // Writers fill windows in order, so the search starts at the last run.
-        RunPosition hint = runCount() - 1;
+        WindowRun *const runs = runData();
+        const int count = runCount();
+        RunPosition hint = count - 1;
         if (hint < 0)
-            hint = runCount();
-        RunPosition found = runCount();
+            hint = count;
+        RunPosition found = count;
         findChunk(window, hint, found);
-        if (hint != runCount() && hint == found)
-            return mRuns[found].values[std::size_t(window - mRuns[found].firstWindow)];
-        const int limit = found < runCount() ? mRuns[found].firstWindow : mWindowCount;
-        if (hint != runCount() && window < mRuns[hint].firstWindow + mRuns[hint].size() + 2)
-            return extendRun(mRuns[hint], window, extra, limit);
+        if (hint != count && hint == found)
+            return runs[found].values[std::size_t(window - runs[found].firstWindow)];
+        const int limit = found < count ? runs[found].firstWindow : windowCount();
+        if (hint != count && window < runs[hint].firstWindow + runs[hint].size() + 2)
+            return extendRun(runs[hint], window, extra, limit);
         return insertRun(found, window, extra, limit, room);
     }
 
@@ -396,14 +497,14 @@ private:
         // Doubling, but never past the windows the run can reach: a run that
         // grows to the last window ends with no spare room to trim.
         if (std::size_t(newSize) > run.values.capacity()) {
-            const std::size_t reach = std::size_t(mWindowCount - run.firstWindow);
+            const std::size_t reach = std::size_t(windowCount() - run.firstWindow);
             run.values.reserve(std::max(std::size_t(newSize), std::min(2 * run.values.capacity(), reach)));
         }
         if (newSize == run.size() + 1)
             run.values.push_back(empty());
         else
             run.values.resize(std::size_t(newSize), empty());
-        if (run.firstWindow + run.size() >= mWindowCount)
+        if (run.firstWindow + run.size() >= windowCount())
             run.values.shrink_to_fit();
         return run.values[std::size_t(window - run.firstWindow)];
     }
@@ -411,13 +512,29 @@ private:
     T &insertRun(RunPosition before, int window, int extra, int limit, int room)
     {
         if (before > 0)
-            mRuns[std::size_t(before - 1)].values.shrink_to_fit();
+            runData()[std::size_t(before - 1)].values.shrink_to_fit();
         WindowRun run;
         run.firstWindow = window;
-        run.values.reserve(std::size_t(room > 0 ? std::min(limit - window, room) : std::min(mWindowCount - window, 10)));
+        run.values.reserve(
+            std::size_t(room > 0 ? std::min(limit - window, room) : std::min(windowCount() - window, 10)));
         run.values.resize(std::size_t(std::min(extra + 1, limit - window)), empty());
-        const auto inserted = mRuns.insert(mRuns.begin() + before, std::move(run));
-        return inserted->values.front();
+        if (mOnHeap) {
+            const auto inserted = mList.insert(mList.begin() + before, std::move(run));
+            return inserted->values.front();
+        }
+        if (!hasRuns()) {
+            mSingle = std::move(run);
+            return mSingle.values.front();
+        }
+        // The second run: the list moves to the heap.
+        std::vector<WindowRun> list;
+        list.reserve(2);
+        list.push_back(std::move(mSingle));
+        list.insert(list.begin() + before, std::move(run));
+        mSingle.~WindowRun();
+        new (&mList) std::vector<WindowRun>(std::move(list));
+        mOnHeap = 1;
+        return mList[std::size_t(before)].values.front();
     }
 
     // The one empty value of all arrays of the type: a merged tree keeps six
@@ -428,7 +545,57 @@ private:
         return value;
     }
 
-    std::vector<WindowRun> mRuns;
-    int mWindowCount = 0;
+    const WindowRun *runData() const { return mOnHeap ? mList.data() : &mSingle; }
+    WindowRun *runData() { return mOnHeap ? mList.data() : &mSingle; }
+
+    // Ends the list or run held and leaves none.
+    void destroyRuns() noexcept
+    {
+        if (mOnHeap)
+            mList.~vector();
+        else
+            mSingle.~WindowRun();
+    }
+    // Drops every run, the list's and the run's blocks freed.
+    void dropRuns() noexcept
+    {
+        destroyRuns();
+        new (&mSingle) WindowRun();
+        mOnHeap = 0;
+    }
+    // Takes the runs of other, which is left with none; here nothing is
+    // held (destroyRuns() or not yet made).
+    void takeRuns(WindowRuns &other) noexcept
+    {
+        if (other.mOnHeap) {
+            new (&mList) std::vector<WindowRun>(std::move(other.mList));
+            mOnHeap = 1;
+            other.dropRuns();
+        } else {
+            new (&mSingle) WindowRun(std::move(other.mSingle));
+            mOnHeap = 0;
+            other.mSingle = WindowRun();
+        }
+    }
+    // A heap list of one run or none goes back into the store.
+    void moveListInline() noexcept
+    {
+        WindowRun run;
+        if (!mList.empty())
+            run = std::move(mList.front());
+        mList.~vector();
+        new (&mSingle) WindowRun(std::move(run));
+        mOnHeap = 0;
+    }
+
+    // One run in the store itself (none when its values are empty), or, on
+    // the heap, a list of two runs or more.
+    union {
+        WindowRun mSingle;
+        std::vector<WindowRun> mList;
+    };
+    // Every count an int can hold.
+    unsigned mWindowCount : 31;
+    unsigned mOnHeap : 1;
     WindowRunsDetail::RunHint mLastFound;
 };

@@ -1,7 +1,9 @@
 // The per-window run storage: runs made and extended by at() in and out of
 // window order, the hinted run search and value lookup, iteration that skips
 // null values (empty glyph bins, counts without hits), the element-wise
-// combination of two arrays, clear and resize.
+// combination of two arrays, clear and resize, and a store of one run,
+// which keeps that run in itself, through copies, moves and the changes that
+// take it to two runs and back.
 
 #include "profiler/data/windowruns.h"
 #include "profiler/gui/categories/hitcounts.h"
@@ -17,6 +19,9 @@
 namespace {
 
 using IntRuns = WindowRuns<int>;
+
+// Every merged node keeps two stores of counts, most of them of one run.
+static_assert(sizeof(HitCountsRuns) <= 40, "a store of counts takes more than 40 bytes");
 
 // "first:v,v,v first:v" of the runs.
 QString runsText(const IntRuns &runs)
@@ -39,6 +44,35 @@ IntRuns twoRuns()
         runs.at(window) = 10 + window;
     runs.at(7) = 17;
     return runs;
+}
+
+// A store of one run or none keeps its run in itself; only two runs or more
+// take a list on the heap.
+bool runListInPlace(const IntRuns &runs)
+{
+    if (!runs.hasRuns())
+        return true;
+    const auto *const list = reinterpret_cast<const char *>(&runs.runs().front());
+    const auto *const self = reinterpret_cast<const char *>(&runs);
+    const bool inside = list >= self && list < self + sizeof(IntRuns);
+    return inside == (runs.runCount() == 1);
+}
+
+// The windows written, each with its own number, into a store of 30.
+IntRuns written(const QList<int> &windows)
+{
+    IntRuns runs(30);
+    for (int window : windows)
+        runs.at(window) = window;
+    return runs;
+}
+
+// The layouts a store can have: no run, one run in the store, a list.
+const QList<QPair<const char *, QList<int>>> &storeLayouts()
+{
+    static const QList<QPair<const char *, QList<int>>> layouts{
+        {"no run", {}}, {"one run", {4, 5}}, {"two runs", {4, 20}}, {"three runs", {2, 9, 25}}};
+    return layouts;
 }
 
 TimeGlyphBin glyphBin(float total)
@@ -67,6 +101,10 @@ private slots:
     void lowerBound();
     void combine();
     void clearAndResize();
+    void storesCopyAndMoveWhole_data();
+    void storesCopyAndMoveWhole();
+    void runsMoveToTheHeapAndBack_data();
+    void runsMoveToTheHeapAndBack();
     void sparseWindowsStayLinear();
 };
 
@@ -355,6 +393,131 @@ void TestWindowRuns::clearAndResize()
     QVERIFY(!storage.hasRuns());
     QCOMPARE(storage.windowCount(), 30);
     QCOMPARE(storage.valueAt(1), 0);
+}
+
+void TestWindowRuns::storesCopyAndMoveWhole_data()
+{
+    QTest::addColumn<QList<int>>("windows");
+    for (const auto &layout : storeLayouts())
+        QTest::newRow(layout.first) << layout.second;
+}
+
+void TestWindowRuns::storesCopyAndMoveWhole()
+{
+    // Each layout copied and moved into a new store and assigned over a
+    // store of every layout: the result holds the source's runs, apart from
+    // it, and a moved-from store is empty and can be written again.
+    QFETCH(QList<int>, windows);
+    const IntRuns source = written(windows);
+    const QString text = runsText(source);
+    // What differs from the source, empty when nothing does.
+    const auto differences = [&text](const IntRuns &made) {
+        QString found;
+        if (runsText(made) != text)
+            found += QStringLiteral(" runs ") + runsText(made);
+        if (!runListInPlace(made))
+            found += QStringLiteral(" a run list on the heap for one run, or in place for more");
+        if (made.windowCount() != 30)
+            found += QStringLiteral(" %1 windows").arg(made.windowCount());
+        return found;
+    };
+    // A moved-from store is empty and can be written again.
+    const auto emptiedDifferences = [](IntRuns &moved) {
+        QString found;
+        if (moved.hasRuns() || moved.valueAt(4) != 0)
+            found += QStringLiteral(" runs left ") + runsText(moved);
+        moved.at(7) = 7;
+        if (runsText(moved) != QStringLiteral("7:7") || !runListInPlace(moved))
+            found += QStringLiteral(" written again: ") + runsText(moved);
+        return found;
+    };
+#define CHECK_SAME(made, how) QVERIFY2(differences(made).isEmpty(), qPrintable(how + differences(made)))
+#define CHECK_EMPTIED(moved, how)                                                                                      \
+    do {                                                                                                               \
+        const QString found = emptiedDifferences(moved);                                                               \
+        QVERIFY2(found.isEmpty(), qPrintable(how + found));                                                            \
+    } while (false)
+
+    IntRuns copied(source);
+    CHECK_SAME(copied, QStringLiteral("copied:"));
+    IntRuns taken = written(windows);
+    IntRuns moved(std::move(taken));
+    CHECK_SAME(moved, QStringLiteral("moved:"));
+    CHECK_EMPTIED(taken, QStringLiteral("moved from:"));
+    for (const auto &layout : storeLayouts()) {
+        const QString over = QLatin1String(layout.first);
+        IntRuns assigned = written(layout.second);
+        assigned = source;
+        CHECK_SAME(assigned, QStringLiteral("assigned over ") + over + QLatin1Char(':'));
+        IntRuns moveAssigned = written(layout.second);
+        IntRuns from = written(windows);
+        moveAssigned = std::move(from);
+        CHECK_SAME(moveAssigned, QStringLiteral("move-assigned over ") + over + QLatin1Char(':'));
+        CHECK_EMPTIED(from, QStringLiteral("move-assigned from, over ") + over + QLatin1Char(':'));
+        // Writing to the results leaves the source as it was.
+        assigned.at(12) = 12;
+        moveAssigned.at(12) = 12;
+    }
+    copied.at(12) = 12;
+    moved.at(12) = 12;
+    QCOMPARE(runsText(source), text);
+    QCOMPARE(runsText(moved), runsText(copied));
+    IntRuns self = written(windows);
+    IntRuns &alias = self;
+    self = alias;
+    CHECK_SAME(self, QStringLiteral("assigned to itself:"));
+#undef CHECK_SAME
+#undef CHECK_EMPTIED
+}
+
+void TestWindowRuns::runsMoveToTheHeapAndBack_data()
+{
+    // Steps: a window written with its own number, "rN" resize to N, "c"
+    // clear; the runs after the last step.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("runs");
+    QTest::newRow("a second run before") << "10 11 3" << "3:3 10:10,11";
+    QTest::newRow("a second run after") << "3 10 11" << "3:3 10:10,11";
+    QTest::newRow("resize drops the second run") << "3 4 20 r10" << "3:3,4";
+    QTest::newRow("resize cuts the first run") << "3 4 5 20 r5" << "3:3,4";
+    QTest::newRow("resize drops both runs") << "3 20 r2" << "";
+    QTest::newRow("resize drops the one run") << "8 r5 r30" << "";
+    QTest::newRow("resize cuts the one run") << "3 4 5 r4" << "3:3";
+    QTest::newRow("back in place, then a list again") << "3 20 r10 r30 15 25" << "3:3 15:15 25:25";
+    QTest::newRow("back in place, then extended") << "3 20 r10 4 5" << "3:3,4,5";
+    QTest::newRow("clear of a list") << "3 20 c 7" << "7:7";
+    QTest::newRow("clear of one run") << "3 c 20 8" << "8:8 20:20";
+    QTest::newRow("resize keeps every run") << "3 20 r25" << "3:3 20:20";
+}
+
+void TestWindowRuns::runsMoveToTheHeapAndBack()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, runs);
+    IntRuns storage(30);
+    std::vector<int> dense(30, 0);
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("c")) {
+            storage.clear();
+            std::fill(dense.begin(), dense.end(), 0);
+        } else if (step.startsWith(QLatin1Char('r'))) {
+            const int count = step.mid(1).toInt();
+            storage.resize(count);
+            for (int window = count; window < int(dense.size()); ++window)
+                dense[std::size_t(window)] = 0;
+        } else {
+            const int window = step.toInt();
+            storage.at(window) = window;
+            dense[std::size_t(window)] = window;
+        }
+        QVERIFY2(runListInPlace(storage), qPrintable(step));
+        QCOMPARE(int(storage.runs().size()), storage.runCount());
+        for (int window = 0; window < int(dense.size()); ++window)
+            QVERIFY2(storage.valueAt(window) == dense[std::size_t(window)],
+                     qPrintable(QStringLiteral("after %1, window %2").arg(step).arg(window)));
+    }
+    QCOMPARE(runsText(storage), runs);
+    QCOMPARE(storage.hasRuns(), !runs.isEmpty());
 }
 
 void TestWindowRuns::sparseWindowsStayLinear()
