@@ -17,7 +17,8 @@
 //   and each piece handed to a bare QXmlStreamReader token pass
 //   ("ratio_open_floor", goal 1.5; "ratio_select_floor", goal 1.0).
 //   "ratio_peak_xml": the peak resident memory of the open and the select
-//   above that of the empty window, over the bytes of the XML (goal 2.5).
+//   above that of the empty window, over the bytes of the XML (goal 2.5);
+//   "open_peak_MB" the peak of the open alone (absolute, as "peak_MB").
 //   "ms_per_knode": the open's time per thousand merged nodes (flat when
 //   linear).
 //
@@ -323,6 +324,7 @@ void BM_OpenPathsProfile(benchmark::State &state)
     double select = 0;
     double floor = 0;
     double peak = 0;
+    double openPeak = 0;
     qint64 xmlBytes = 0;
     for (auto _ : state) {
         window.gui->endExplorePhase(false);
@@ -333,12 +335,15 @@ void BM_OpenPathsProfile(benchmark::State &state)
             return;
         }
         const double opened = benchsupport::secondsSince(start);
-        std::fprintf(stderr, "pathsprofile_bench: %d windows open in %.2f s\n", windows, opened);
+        openPeak = std::max(openPeak, statusBytes("VmHWM"));
+        std::fprintf(stderr, "pathsprofile_bench: %d windows open in %.2f s, peak %.0f MB, then %.0f MB\n", windows,
+                     opened, statusBytes("VmHWM") / (1 << 20), statusBytes("VmRSS") / (1 << 20));
 
         start = benchsupport::Clock::now();
         window.gui->selection()->selectAll(true);
         const double selected = benchsupport::secondsSince(start);
-        std::fprintf(stderr, "pathsprofile_bench: select all %.2f s\n", selected);
+        std::fprintf(stderr, "pathsprofile_bench: select all %.2f s, peak %.0f MB, then %.0f MB\n", selected,
+                     statusBytes("VmHWM") / (1 << 20), statusBytes("VmRSS") / (1 << 20));
         peak = std::max(peak, statusBytes("VmHWM"));
         window.gui->endExplorePhase(false);
 
@@ -357,6 +362,7 @@ void BM_OpenPathsProfile(benchmark::State &state)
     state.counters["select_all_s"] = select / n;
     state.counters["floor_s"] = floor / n;
     state.counters["peak_MB"] = peak / (1 << 20);
+    state.counters["open_peak_MB"] = openPeak / (1 << 20);
     state.counters["xml_MB"] = double(xmlBytes) / (1 << 20);
     state.counters["merged_nodes"] = double(made.nodes);
     state.counters["ms_per_knode"] = made.nodes > 0 ? 1e6 * open / n / double(made.nodes) : 0;
