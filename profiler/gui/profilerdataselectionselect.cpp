@@ -6,6 +6,7 @@
 #include "profiler/gui/profilerdataselection.h"
 
 #include "gui/projectfiles/projectfilesindex.h"
+#include "platform/processinfo.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
@@ -197,6 +198,9 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
             rebuild.gpu = builder->buildGpuTree(*profile, first, last, progress);
         if (!progress->isCancelled())
             rebuild.gpuMem = builder->buildGpuMemoryTransferTree(*profile, first, last, progress);
+        // Folding frees most of a tree of many distinct paths, and the
+        // finishing passes their scratch: their pages go back to the system.
+        PlatformProcess::releaseFreedMemory();
     });
     if (progress->isCancelled() || !rebuild.cpu.psvRoot || !rebuild.gpu || !rebuild.gpuMem)
         return false;
@@ -332,7 +336,10 @@ void ProfilerDataSelection::freeReplacedTrees(Rebuild &rebuild)
         return;
     waitForReplacedTrees();
     try {
-        m_replacedTreesFreeing = std::thread([trees = std::move(replaced)]() mutable { trees.reset(); });
+        m_replacedTreesFreeing = std::thread([trees = std::move(replaced)]() mutable {
+            trees.reset();
+            PlatformProcess::releaseFreedMemory();
+        });
     } catch (const std::system_error &) {
         // No thread to be had: the trees went with the closure, freed here.
         replaced.reset();
