@@ -36,6 +36,8 @@ private slots:
     void othersNodeOmitsFoldedChildren_data();
     void othersNodeOmitsFoldedChildren();
     void nothingSignificantListsEveryCallee();
+    void aCalleeNameIsListedOnce_data();
+    void aCalleeNameIsListedOnce();
     void threadRootsAreNeverGathered();
     void childrenOrderedByTimeStably();
     void hiddenFramesGo();
@@ -111,6 +113,34 @@ void FoldingTest::nothingSignificantListsEveryCallee()
     QCOMPARE(childFunctions(solve), (QStringList{"a", "b", "a2"}));
     QCOMPARE(solve->label(), QStringLiteral("a, b, a2"));
     QCOMPARE(solve->foldedNameCount(), 3);
+}
+
+void FoldingTest::aCalleeNameIsListedOnce_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::newRow("a few") << 3;
+    QTest::newRow("many") << 12;
+}
+
+// Each name comes twice, from two files, the second round after every name
+// of the first.
+void FoldingTest::aCalleeNameIsListedOnce()
+{
+    QFETCH(int, names);
+    Tree tree;
+    QStringList expected;
+    for (int i = 0; i < names; ++i) {
+        const QString name = QStringLiteral("n%1").arg(i);
+        addStack(tree.window(0), {"solve@s.c:1", name + "@a.c:1"}, quint64(100 - i));
+        addStack(tree.window(0), {"solve@s.c:1", name + "@b.c:1"}, quint64(50 - i));
+        expected.append(name);
+    }
+    MultiSamplePSVModelRootItem *root = tree.build();
+    root->foldInsignificant(1000, 0, nullptr, false, false, nullptr);
+    const MultiSamplePSVModelItem *solve = childNode(root, 0);
+    QCOMPARE(solve->childCount(), 2 * names);
+    QCOMPARE(solve->label(), expected.join(QStringLiteral(", ")));
+    QCOMPARE(solve->foldedNameCount(), names);
 }
 
 void FoldingTest::threadRootsAreNeverGathered()

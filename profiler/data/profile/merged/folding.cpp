@@ -39,7 +39,8 @@ struct Frame
     QList<MultiSamplePSVModelItem *> children;
     int next = 0;
     QStringList calleeNames;
-    // calleeNames, for finding a name.
+    // calleeNames, for finding a name once there are more than a few: most
+    // nodes name one or two callees, found faster in the list itself.
     QSet<QString> calleeSet;
     bool anySignificant = false;
     std::unique_ptr<MultiSamplePSVModelItem> others;
@@ -119,6 +120,26 @@ void noteSourceBelow(MultiSamplePSVModelItem *node, const MultiSamplePSVModelIte
         node->setHasSourceBelow(true);
 }
 
+constexpr int CalleesListedOnly = 8;
+
+bool namesCallee(const Frame &frame, const QString &function)
+{
+    if (frame.calleeNames.size() <= CalleesListedOnly)
+        return frame.calleeNames.contains(function);
+    return frame.calleeSet.contains(function);
+}
+
+void addCallee(Frame &frame, const QString &function)
+{
+    frame.calleeNames.append(function);
+    if (frame.calleeNames.size() == CalleesListedOnly + 1) {
+        for (const QString &name : qAsConst(frame.calleeNames))
+            frame.calleeSet.insert(name);
+    } else if (frame.calleeNames.size() > CalleesListedOnly + 1) {
+        frame.calleeSet.insert(function);
+    }
+}
+
 // Walks on over the children of the frame's node; returns the child to fold
 // next (with its threshold and omit flag), or null when the walk is done.
 MultiSamplePSVModelItem *nextChildToFold(Frame &frame, const Pass &pass, qint64 &threshold, bool &omit)
@@ -132,11 +153,9 @@ MultiSamplePSVModelItem *nextChildToFold(Frame &frame, const Pass &pass, qint64 
             deleteKeepingFootprints(child, node);
             continue;
         }
-        if (isNamedFrame(*child) && !frame.calleeSet.contains(function)
-            && (!frame.anySignificant || child->totalTime(pass.scope) >= limit)) {
-            frame.calleeNames.append(function);
-            frame.calleeSet.insert(function);
-        }
+        if (isNamedFrame(*child) && !namesCallee(frame, function)
+            && (!frame.anySignificant || child->totalTime(pass.scope) >= limit))
+            addCallee(frame, function);
         if (isHiddenFrame(*child, false)) {
             deleteKeepingFootprints(child, node);
             continue;
@@ -179,6 +198,9 @@ QString joinedCallees(MultiSamplePSVModelItem *node, const QStringList &callees)
             names = own;
     }
     node->setFoldedNameCount(names.size());
+    // One name is its own label, sharing the name's text.
+    if (names.size() == 1)
+        return names.first();
     return names.join(QStringLiteral(", "));
 }
 
