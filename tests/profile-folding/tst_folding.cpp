@@ -36,6 +36,9 @@ private slots:
     void othersNodeOmitsFoldedChildren_data();
     void othersNodeOmitsFoldedChildren();
     void nothingSignificantListsEveryCallee();
+    void aCalleeNameIsListedOnce_data();
+    void aCalleeNameIsListedOnce();
+    void siblingsKeepTheirOwnCallees();
     void threadRootsAreNeverGathered();
     void childrenOrderedByTimeStably();
     void hiddenFramesGo();
@@ -111,6 +114,66 @@ void FoldingTest::nothingSignificantListsEveryCallee()
     QCOMPARE(childFunctions(solve), (QStringList{"a", "b", "a2"}));
     QCOMPARE(solve->label(), QStringLiteral("a, b, a2"));
     QCOMPARE(solve->foldedNameCount(), 3);
+}
+
+void FoldingTest::aCalleeNameIsListedOnce_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::newRow("a few") << 3;
+    QTest::newRow("many") << 12;
+}
+
+// Each name comes twice, from two files, the second round after every name
+// of the first.
+void FoldingTest::aCalleeNameIsListedOnce()
+{
+    QFETCH(int, names);
+    Tree tree;
+    QStringList expected;
+    for (int i = 0; i < names; ++i) {
+        const QString name = QStringLiteral("n%1").arg(i);
+        addStack(tree.window(0), {"solve@s.c:1", name + "@a.c:1"}, quint64(100 - i));
+        addStack(tree.window(0), {"solve@s.c:1", name + "@b.c:1"}, quint64(50 - i));
+        expected.append(name);
+    }
+    MultiSamplePSVModelRootItem *root = tree.build();
+    root->foldInsignificant(1000, 0, nullptr, false, false, nullptr);
+    const MultiSamplePSVModelItem *solve = childNode(root, 0);
+    QCOMPARE(solve->childCount(), 2 * names);
+    QCOMPARE(solve->label(), expected.join(QStringLiteral(", ")));
+    QCOMPARE(solve->foldedNameCount(), names);
+}
+
+// Siblings are folded one after the other; each one's callees, folded
+// children and significance are its own.
+void FoldingTest::siblingsKeepTheirOwnCallees()
+{
+    Tree tree;
+    addStack(tree.window(0), {"main@m.c:1", "a@a.c:1", "big@g.c:1"}, 90);
+    addStack(tree.window(0), {"main@m.c:1", "a@a.c:1", "tiny@t.c:1"}, 1);
+    addStack(tree.window(0), {"main@m.c:1", "c@c.c:1", "c0@c.c:2"}, 60);
+    addStack(tree.window(0), {"main@m.c:1", "c@c.c:1", "c1@c.c:3"}, 1);
+    addStack(tree.window(0), {"main@m.c:1", "d@d.c:1", "d1@d.c:2"}, 30);
+    addStack(tree.window(0), {"main@m.c:1", "d@d.c:1", "d2@d.c:3"}, 25);
+    addStack(tree.window(0), {"main@m.c:1", "b@b.c:1", "y@y.c:1"}, 5);
+    MultiSamplePSVModelRootItem *root = tree.build();
+    root->foldInsignificant(50, 0, nullptr, false, false, nullptr);
+    const MultiSamplePSVModelItem *main = childNode(root, 0);
+    QCOMPARE(childFunctions(main), (QStringList{"a", "c", "d", ""}));
+    QCOMPARE(main->label(), QStringLiteral("a, c, d"));
+    const QStringList labels{"big", "c0", "d1, d2"};
+    const QStringList lastChildren{"1 other", "1 other", "d2"};
+    for (int i = 0; i < labels.size(); ++i) {
+        const MultiSamplePSVModelItem *node = childNode(main, i);
+        QCOMPARE(node->label(), labels.at(i));
+        QCOMPARE(node->childCount(), 2);
+        QCOMPARE(childNode(node, 1)->isOthersNode() ? childNode(node, 1)->label()
+                                                    : childNode(node, 1)->position().function,
+                 lastChildren.at(i));
+    }
+    const MultiSamplePSVModelItem *others = childNode(main, 3);
+    QCOMPARE(others->label(), QStringLiteral("1 other"));
+    QCOMPARE(childNode(others, 0)->label(), QStringLiteral("y"));
 }
 
 void FoldingTest::threadRootsAreNeverGathered()

@@ -30,28 +30,52 @@ struct Pass
     ProjectFilesIndex *index = nullptr;
 };
 
+// Room the pass reuses from node to node: each child's time with its place.
+struct Scratch
+{
+    std::vector<std::pair<double, int>> order;
+};
+
 // One node being folded: where its walk over its children stands.
 struct Frame
 {
     MultiSamplePSVModelItem *node = nullptr;
     qint64 threshold = 0;
     bool omitInsignificant = false;
-    QList<MultiSamplePSVModelItem *> children;
-    int next = 0;
+    std::vector<MultiSamplePSVModelItem *> children;
+    std::size_t next = 0;
     QStringList calleeNames;
-    // calleeNames, for finding a name.
+    // calleeNames, for finding a name once there are more than a few: most
+    // nodes name one or two callees, found faster in the list itself.
     QSet<QString> calleeSet;
     bool anySignificant = false;
     std::unique_ptr<MultiSamplePSVModelItem> others;
     int folded = 0;
     // The child whose own folding runs; its result is read back on return.
     MultiSamplePSVModelItem *descended = nullptr;
+
+    // The frame starts over for another node, keeping the room of its
+    // lists (a pass reuses the frame of each depth).
+    void start(MultiSamplePSVModelItem *at, qint64 limit, bool omit)
+    {
+        node = at;
+        threshold = limit;
+        omitInsignificant = omit;
+        children.clear();
+        next = 0;
+        calleeNames.erase(calleeNames.begin(), calleeNames.end());
+        calleeSet.clear();
+        anySignificant = false;
+        others.reset();
+        folded = 0;
+        descended = nullptr;
+    }
 };
 
-void sortChildrenByTime(MultiSamplePSVModelItem *node)
+void sortChildrenByTime(MultiSamplePSVModelItem *node, std::vector<std::pair<double, int>> &order)
 {
     // Each child's time, asked once, with the child's place.
-    std::vector<std::pair<double, int>> order;
+    order.clear();
     order.reserve(std::size_t(node->childCount()));
     for (int i = 0, n = node->childCount(); i < n; ++i)
         order.emplace_back(node->multiChild(i)->totalTime(0), i);
@@ -90,20 +114,23 @@ void deleteKeepingFootprints(MultiSamplePSVModelItem *child, MultiSamplePSVModel
     Restructuring::detach(child);
 }
 
-void enter(Frame &frame, const Pass &pass)
+void enter(Frame &frame, const Pass &pass, Scratch &scratch)
 {
     MultiSamplePSVModelItem *node = frame.node;
     node->collapseExternalCode(pass.index);
     if (pass.omitPartialTraces && node->specialKind() == OrqSpecialPartial)
         while (node->childCount() > 0)
             Restructuring::detach(static_cast<MultiSamplePSVModelItem *>(node->child(0)));
-    sortChildrenByTime(node);
+    sortChildrenByTime(node, scratch.order);
     // The tree is built: a wide node's index goes, so that the finished
     // tree holds no more than its nodes.
     node->releaseChildIndex();
     node->setHasSourceBelow(false);
-    frame.children = Restructuring::childNodes(node);
-    for (const MultiSamplePSVModelItem *child : qAsConst(frame.children)) {
+    const int count = node->childCount();
+    frame.children.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        frame.children.push_back(node->multiChild(i));
+    for (const MultiSamplePSVModelItem *child : frame.children) {
         if (isNamedFrame(*child) && child->totalTime(0) >= double(frame.threshold)) {
             frame.anySignificant = true;
             break;
@@ -119,6 +146,26 @@ void noteSourceBelow(MultiSamplePSVModelItem *node, const MultiSamplePSVModelIte
         node->setHasSourceBelow(true);
 }
 
+constexpr int CalleesListedOnly = 8;
+
+bool namesCallee(const Frame &frame, const QString &function)
+{
+    if (frame.calleeNames.size() <= CalleesListedOnly)
+        return frame.calleeNames.contains(function);
+    return frame.calleeSet.contains(function);
+}
+
+void addCallee(Frame &frame, const QString &function)
+{
+    frame.calleeNames.append(function);
+    if (frame.calleeNames.size() == CalleesListedOnly + 1) {
+        for (const QString &name : qAsConst(frame.calleeNames))
+            frame.calleeSet.insert(name);
+    } else if (frame.calleeNames.size() > CalleesListedOnly + 1) {
+        frame.calleeSet.insert(function);
+    }
+}
+
 // Walks on over the children of the frame's node; returns the child to fold
 // next (with its threshold and omit flag), or null when the walk is done.
 MultiSamplePSVModelItem *nextChildToFold(Frame &frame, const Pass &pass, qint64 &threshold, bool &omit)
@@ -126,17 +173,15 @@ MultiSamplePSVModelItem *nextChildToFold(Frame &frame, const Pass &pass, qint64 
     MultiSamplePSVModelItem *node = frame.node;
     const double limit = double(frame.threshold);
     while (frame.next < frame.children.size()) {
-        MultiSamplePSVModelItem *child = frame.children.at(frame.next++);
+        MultiSamplePSVModelItem *child = frame.children[frame.next++];
         const QString &function = child->position().function;
         if (isHiddenFrame(*child, true)) {
             deleteKeepingFootprints(child, node);
             continue;
         }
-        if (isNamedFrame(*child) && !frame.calleeSet.contains(function)
-            && (!frame.anySignificant || child->totalTime(pass.scope) >= limit)) {
-            frame.calleeNames.append(function);
-            frame.calleeSet.insert(function);
-        }
+        if (isNamedFrame(*child) && !namesCallee(frame, function)
+            && (!frame.anySignificant || child->totalTime(pass.scope) >= limit))
+            addCallee(frame, function);
         if (isHiddenFrame(*child, false)) {
             deleteKeepingFootprints(child, node);
             continue;
@@ -179,6 +224,9 @@ QString joinedCallees(MultiSamplePSVModelItem *node, const QStringList &callees)
             names = own;
     }
     node->setFoldedNameCount(names.size());
+    // One name is its own label, sharing the name's text.
+    if (names.size() == 1)
+        return names.first();
     return names.join(QStringLiteral(", "));
 }
 
@@ -250,20 +298,22 @@ void MultiSamplePSVModelItem::foldInsignificant(qint64 threshold, int scope, Mul
 {
     using Folding::Frame;
     const Folding::Pass pass{scope, progress, omitPartialTraces, index};
-    // One frame per node on the path being folded; a child's folding runs
-    // to its end before its parent walks on.
+    // One frame per node on the path being folded (the first `depth` of
+    // the stack; those below stay for the next node at their depth); a
+    // child's folding runs to its end before its parent walks on.
     std::vector<std::unique_ptr<Frame>> stack;
-    const auto push = [&stack, &pass](MultiSamplePSVModelItem *node, qint64 limit, bool omit) {
-        auto frame = std::make_unique<Frame>();
-        frame->node = node;
-        frame->threshold = limit;
-        frame->omitInsignificant = omit;
-        Folding::enter(*frame, pass);
-        stack.push_back(std::move(frame));
+    std::size_t depth = 0;
+    Folding::Scratch scratch;
+    const auto push = [&](MultiSamplePSVModelItem *node, qint64 limit, bool omit) {
+        if (depth == stack.size())
+            stack.push_back(std::make_unique<Frame>());
+        Frame &frame = *stack[depth++];
+        frame.start(node, limit, omit);
+        Folding::enter(frame, pass, scratch);
     };
     push(this, threshold, omitInsignificant);
-    while (!stack.empty()) {
-        Frame &frame = *stack.back();
+    while (depth > 0) {
+        Frame &frame = *stack[depth - 1];
         qint64 childThreshold = 0;
         bool childOmit = false;
         if (MultiSamplePSVModelItem *child = Folding::nextChildToFold(frame, pass, childThreshold, childOmit)) {
@@ -273,8 +323,8 @@ void MultiSamplePSVModelItem::foldInsignificant(qint64 threshold, int scope, Mul
         }
         Folding::leave(frame, pass);
         MultiSamplePSVModelItem *done = frame.node;
-        stack.pop_back();
-        if (!stack.empty())
-            Folding::noteSourceBelow(stack.back()->node, done);
+        --depth;
+        if (depth > 0)
+            Folding::noteSourceBelow(stack[depth - 1]->node, done);
     }
 }

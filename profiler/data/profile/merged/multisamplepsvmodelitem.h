@@ -36,9 +36,6 @@ class ProjectFilesIndex;
 class RegionsCategorisationPolicy;
 class RegionsTimeGlyphData;
 class HitCountsScaling;
-namespace Restructuring {
-struct PendingRecords;
-}
 
 // Thread context of a node.
 enum MultiSampleThreadKind : quint32 {
@@ -304,12 +301,6 @@ public:
     // The flat functions tree of this (source) root.
     void buildFunctionsTree(MultiSamplePSVModelRootItem *functionsRoot, RegionsCategorisationPolicy *policy,
                             MultiSamplePSVModelProgress *progress);
-    void addToFunctionsTree(MultiSamplePSVModelRootItem *functionsRoot, QHash<QString, MultiSamplePSVModelItem *> &keyMap,
-                            QHash<QString, CategoryRef> &categoryMap, QSet<QString> &keysOnPath,
-                            RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress,
-                            std::vector<Restructuring::PendingRecords> *deferred = nullptr);
-    void addFunctionsTreeMetrics(QHash<QString, MultiSamplePSVModelItem *> &keyMap,
-                                 CompactScalarMetricMap &otherMetrics, CompactScalarMetricMap &metrics);
     // Merges a copy of this subtree under `target`.
     void mergeCopyInto(MultiSamplePSVModelItem *target) const;
     // The "[OpenMP overhead (no region active)]" node of a region root.

@@ -30,16 +30,19 @@ void applyToRecords(MultiSamplePSVModelItem &target, const MultiSamplePSVModelIt
 
 void applyPending(const std::vector<PendingRecords> &pending)
 {
-    // The calls by target (a counting sort keeping each target's order).
+    // The calls by target (a counting sort keeping each target's order);
+    // each call's target is looked up once.
     QHash<const MultiSamplePSVModelItem *, int> slotOf;
     std::vector<std::size_t> start;
-    for (const PendingRecords &call : pending) {
-        const auto found = slotOf.constFind(call.target);
+    std::vector<int> slotOfCall(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        auto found = slotOf.constFind(pending[i].target);
         if (found == slotOf.cend()) {
-            slotOf.insert(call.target, int(start.size()));
+            found = slotOf.insert(pending[i].target, int(start.size()));
             start.push_back(0);
         }
-        ++start[std::size_t(slotOf.value(call.target))];
+        slotOfCall[i] = found.value();
+        ++start[std::size_t(found.value())];
     }
     std::vector<std::size_t> weights(start.size(), 0);
     std::size_t total = 0;
@@ -51,8 +54,9 @@ void applyPending(const std::vector<PendingRecords> &pending)
     }
     std::vector<std::size_t> end = start;
     std::vector<const PendingRecords *> byTarget(pending.size());
-    for (const PendingRecords &call : pending) {
-        const std::size_t slot = std::size_t(slotOf.value(call.target));
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const PendingRecords &call = pending[i];
+        const std::size_t slot = std::size_t(slotOfCall[i]);
         byTarget[end[slot]++] = &call;
         // A call reads about the source's stored windows.
         const std::size_t weight = std::size_t(call.source->windowCounts().storedWindowCount()
