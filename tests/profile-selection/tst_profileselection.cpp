@@ -78,6 +78,21 @@ private:
     }
 };
 
+// A profile and a selection of windows first..last of it.
+struct SelectedWindows
+{
+    SelectedWindows(std::unique_ptr<ProfilerData> profile, int first, int last) : data(std::move(profile))
+    {
+        if (!data)
+            return;
+        selection.setProfilerData(data.get());
+        selection.select(first, last);
+    }
+
+    std::unique_ptr<ProfilerData> data;
+    ProfilerDataSelection selection{nullptr, nullptr, nullptr};
+};
+
 // The profile's own builders, once the GUI thread has given the selection
 // its source lines; cancelling after the CPU trees if asked to.
 class LinesDuringBuild : public SelectionTreeBuilder
@@ -363,11 +378,10 @@ void ProfileSelectionTest::cancelKeepsThePreviousTrees()
 {
     QFETCH(int, tree);
     QFETCH(bool, cancelFirst);
-    std::unique_ptr<ProfilerData> data = profile(TestProfiles::OpenMpRegions);
-    QVERIFY(data);
-    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
-    selection.setProfilerData(data.get());
-    selection.select(1, 2);
+    SelectedWindows selected(profile(TestProfiles::OpenMpRegions), 1, 2);
+    QVERIFY(selected.data);
+    const std::unique_ptr<ProfilerData> &data = selected.data;
+    ProfilerDataSelection &selection = selected.selection;
     selection.setTreeBuilder(
         std::make_unique<TestBuilder>(TestBuilder::Tree(tree), cancelFirst ? TestBuilder::Nothing : TestBuilder::CancelAfter));
     MultiSamplePSVModelRootItem *cpu = selection.psvRootItem();
@@ -408,11 +422,10 @@ void ProfileSelectionTest::sourceLinesDuringARebuildGoToTheTreesShown()
     // The views are told once, of the trees that stay: a rebuild's trees
     // take the lines with them, the kept ones once the rebuild has ended.
     QFETCH(bool, cancel);
-    std::unique_ptr<ProfilerData> data = profile(TestProfiles::CpuOnly);
-    QVERIFY(data);
-    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
-    selection.setProfilerData(data.get());
-    selection.select(1, 2);
+    SelectedWindows selected(profile(TestProfiles::CpuOnly), 1, 2);
+    QVERIFY(selected.data);
+    const std::unique_ptr<ProfilerData> &data = selected.data;
+    ProfilerDataSelection &selection = selected.selection;
     MultiSamplePSVModelRootItem *before = selection.psvRootItem();
     const MultiSamplePSVModelItem *framed = nodeWithSource(before);
     QVERIFY(framed);
@@ -453,11 +466,10 @@ void ProfileSelectionTest::throwingBuilderLeavesTheSelectionUsable()
 {
     QFETCH(int, tree);
     QFETCH(bool, exceptionObject);
-    std::unique_ptr<ProfilerData> data = profile(TestProfiles::CpuOnly);
-    QVERIFY(data);
-    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
-    selection.setProfilerData(data.get());
-    selection.select(1, 2);
+    SelectedWindows selected(profile(TestProfiles::CpuOnly), 1, 2);
+    QVERIFY(selected.data);
+    const std::unique_ptr<ProfilerData> &data = selected.data;
+    ProfilerDataSelection &selection = selected.selection;
     auto owned = std::make_unique<TestBuilder>(TestBuilder::Tree(tree), exceptionObject ? TestBuilder::ThrowException
                                                                                          : TestBuilder::ThrowStd);
     TestBuilder *builder = owned.get();
@@ -597,11 +609,10 @@ void ProfileSelectionTest::cursorRelativeToTheSelection()
     QFETCH(int, index);
     QFETCH(int, absolute);
     QFETCH(int, relativeSent);
-    std::unique_ptr<ProfilerData> data = profile(TestProfiles::CpuOnly);
-    QVERIFY(data);
-    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
-    selection.setProfilerData(data.get());
-    selection.select(1, 2);
+    SelectedWindows selected(profile(TestProfiles::CpuOnly), 1, 2);
+    QVERIFY(selected.data);
+    const std::unique_ptr<ProfilerData> &data = selected.data;
+    ProfilerDataSelection &selection = selected.selection;
     QStringList sent;
     connect(&selection, &ProfilerDataSelection::absoluteCursorChanged, this,
             [&](int i) { sent << QStringLiteral("absolute %1").arg(i); });
@@ -615,15 +626,13 @@ void ProfileSelectionTest::cursorRelativeToTheSelection()
 
 void ProfileSelectionTest::destroyedProfileClearsTheSelection()
 {
-    std::unique_ptr<ProfilerData> data = profile(TestProfiles::OpenMpRegions);
-    QVERIFY(data);
-    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
-    selection.setProfilerData(data.get());
-    selection.select(1, 2);
+    SelectedWindows selected(profile(TestProfiles::OpenMpRegions), 1, 2);
+    QVERIFY(selected.data);
+    ProfilerDataSelection &selection = selected.selection;
     QSignalSpy cleared(&selection, &ProfilerDataSelection::profilerDataCleared);
     QSignalSpy counts(&selection, &ProfilerDataSelection::numSamplesChanged);
 
-    data.reset();
+    selected.data.reset();
     QCOMPARE(cleared.size(), 1);
     QVERIFY(!selection.profilerData());
     QCOMPARE(counts.last(), (QList<QVariant>{0, 0}));
