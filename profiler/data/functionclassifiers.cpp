@@ -105,10 +105,24 @@ const QRegularExpression &syncPatterns()
 }
 
 // What the classifiers say of one name, as bits.
-enum PatternBit : quint8 { ReadBit = 1, WriteBit = 2, SyncBit = 4, MpiBit = 8, IoBit = 16, OpenMPRuntimeBit = 32 };
+enum PatternBit : quint8 {
+    ReadBit = 1,
+    WriteBit = 2,
+    SyncBit = 4,
+    MpiBit = 8,
+    IoBit = 16,
+    OpenMPRuntimeBit = 32,
+    OpenMPOutlinedBit = 64
+};
 
 bool mpiByName(const QString &name);
 bool openMPRuntimeByName(const QString &name);
+
+bool namesOutlinedRegion(const QString &name)
+{
+    return name.contains(QLatin1String("_omp_fn")) || name.contains(QLatin1String(".omp_fn."))
+        || name.contains(QLatin1String(" [OpenMP"));
+}
 
 quint8 computeBits(const QString &name)
 {
@@ -129,6 +143,8 @@ quint8 computeBits(const QString &name)
         bits |= IoBit;
     if (openMPRuntimeByName(name))
         bits |= OpenMPRuntimeBit;
+    if (namesOutlinedRegion(name))
+        bits |= OpenMPOutlinedBit;
     return bits;
 }
 
@@ -265,17 +281,13 @@ bool isOpenMPRuntimeFunction(const QString &name)
 
 bool isOpenMPOutlinedFunction(const QString &name)
 {
-    return name.contains(QLatin1String("_omp_fn")) || name.contains(QLatin1String(".omp_fn."))
-        || name.contains(QLatin1String(" [OpenMP"));
+    return patternBits(name) & OpenMPOutlinedBit;
 }
 
 bool isOpenMPRegionFunction(const QString &name, const Position &callerPosition)
 {
-    return isOpenMPOutlinedFunction(name) || isOpenMPRegionCalledFunction(name, callerPosition);
-}
-
-bool isOpenMPRegionCalledFunction(const QString &name, const Position &callerPosition)
-{
+    if (isOpenMPOutlinedFunction(name))
+        return true;
     const QString &caller = callerPosition.function;
     if (caller == QLatin1String("L_kmp_invoke_pass_parms") && name.startsWith(QLatin1String("L_")))
         return true;

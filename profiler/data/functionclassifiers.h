@@ -27,9 +27,6 @@ bool isOpenMPRuntimeFunction(const QString &name);
 bool isOpenMPOutlinedFunction(const QString &name);
 // The body of an OpenMP region, judged also by the frame that called it.
 bool isOpenMPRegionFunction(const QString &name, const Position &callerPosition);
-// isOpenMPRegionFunction() for a name that is no outlined region body: what
-// the calling frame says.
-bool isOpenMPRegionCalledFunction(const QString &name, const Position &callerPosition);
 // An unnamed frame inside an OpenMP runtime library.
 bool isOpenMPRuntimeLibraryFrame(const QString &name, const Position &position);
 // A frame of the CUDA or ROCm runtime; KYR_CATEGORIZE_CUDA_FRAMES_BY_FUNCTION

@@ -21,6 +21,9 @@ namespace FunctionsTree {
 
 const QLatin1String samplerWrapperLibrary("liborq-sampler-pmpi");
 
+// A file or library of the sampler's own MPI wrappers.
+bool isSamplerWrapper(const QString &path) { return path.contains(samplerWrapperLibrary); }
+
 QString pathKey(const MultiSamplePSVModelItem &node)
 {
     return node.position().file.filePath() + QLatin1Char(':') + node.position().function;
@@ -68,7 +71,7 @@ public:
             const QString path = pathKey(node);
             KeyState *pathState = stateOf(path);
             KeyState *fullState = stateOf(path + QLatin1Char(':') + categoryKeyText(category));
-            Keys keys{fullState, pathState, function, file, file.contains(samplerWrapperLibrary)};
+            Keys keys{fullState, pathState, function, file, isSamplerWrapper(file)};
             found = m_keys.emplace(identity, std::move(keys)).first;
         }
         return found->second;
@@ -149,7 +152,7 @@ QString withCategory(const QString &text, CategoryRef category)
 Position shownPosition(const MultiSamplePSVModelItem &source)
 {
     Position position = source.position();
-    if (position.file.filePath().contains(samplerWrapperLibrary)) {
+    if (isSamplerWrapper(position.file.filePath())) {
         position.file = PathString();
         position.line = -1;
     }
@@ -160,7 +163,7 @@ MultiSamplePSVModelItem *newFunctionNode(const MultiSamplePSVModelItem &source,
                                          MultiSamplePSVModelRootItem *functionsRoot)
 {
     auto node = std::make_unique<MultiSamplePSVModelItem>(functionsRoot, OrqSpecialNone, ThreadKindNone);
-    node->setLibrary(source.library().contains(samplerWrapperLibrary) ? QStringLiteral("[mpi]") : source.library());
+    node->setLibrary(isSamplerWrapper(source.library()) ? QStringLiteral("[mpi]") : source.library());
     node->setPosition(shownPosition(source));
     return functionsRoot->appendNewChild(std::move(node));
 }

@@ -9,7 +9,6 @@
 #include "profiler/gui/categories/regionscategorisationpolicy.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -519,27 +518,6 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
 
 // ---- Categorising ------------------------------------------------------------
 
-// The answers of isOpenMPOutlinedFunction() for the function texts of one
-// walk, kept by the texts' data: the frames of a tree share the data of
-// their function's text, and each entry holds a copy of its text, so that no
-// other text takes that data while the walk runs.
-class MultiSamplePSVModelItem::OutlinedNames
-{
-public:
-    bool isOutlined(const QString &function)
-    {
-        const auto found = m_answers.find(function.constData());
-        if (found != m_answers.end() && found->second.first.size() == function.size())
-            return found->second.second;
-        const bool outlined = isOpenMPOutlinedFunction(function);
-        m_answers[function.constData()] = {function, outlined};
-        return outlined;
-    }
-
-private:
-    std::unordered_map<const QChar *, std::pair<QString, bool>> m_answers;
-};
-
 void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quint32 parentThreadKind,
                                                 RegionsCategorisationPolicy *policy,
                                                 MultiSamplePSVModelProgress *progress)
@@ -560,7 +538,6 @@ void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quin
         categoriseByLevels(parentCategory, parentThreadKind, progress);
         return;
     }
-    OutlinedNames outlined;
     std::vector<Step> pending;
     pending.push_back({this, parentCategory, parentThreadKind, false, nullptr});
     while (!pending.empty()) {
@@ -585,7 +562,7 @@ void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quin
                 combineHitCounts(node->windowRegionMainThreadCounts(), node->scopeWindowCounts(2), nullptr, fold);
             }
         }
-        const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind, outlined);
+        const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind);
         const CategoryRef category = classified.first;
         const quint32 threadKind = classified.second;
         node->m_threadKind = threadKind;
@@ -616,7 +593,6 @@ void MultiSamplePSVModelItem::categoriseByLevels(CategoryRef parentCategory, qui
         quint32 parentThreadKind;
         std::size_t depth;
     };
-    OutlinedNames outlined;
     std::vector<Step> pending;
     pending.push_back({this, parentCategory, parentThreadKind, 0});
     while (!pending.empty()) {
@@ -625,7 +601,7 @@ void MultiSamplePSVModelItem::categoriseByLevels(CategoryRef parentCategory, qui
         if (progress && progress->isCancelled())
             continue;
         MultiSamplePSVModelItem *node = step.node;
-        const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind, outlined);
+        const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind);
         node->m_threadKind = classified.second;
         if (levels.size() <= step.depth)
             levels.resize(step.depth + 1);
@@ -691,8 +667,7 @@ void MultiSamplePSVModelItem::categoriseNode(CategoryRef category, RegionsCatego
         policy->categoriseNode(windowRegionCounts(), windowRegionMainThreadCounts(), this);
 }
 
-QPair<CategoryRef, quint32> MultiSamplePSVModelItem::classifyNode(CategoryRef parentCategory, quint32 parentThreadKind,
-                                                                   OutlinedNames &outlined)
+QPair<CategoryRef, quint32> MultiSamplePSVModelItem::classifyNode(CategoryRef parentCategory, quint32 parentThreadKind)
 {
     const ApplicationActivityCategoryPhylum *phylum = activityPhylum();
     const quint32 kind = specialKind();
@@ -712,9 +687,7 @@ QPair<CategoryRef, quint32> MultiSamplePSVModelItem::classifyNode(CategoryRef pa
                              : m_totalCounts.activeSelfHits + m_totalCounts.sleepingSelfHits;
         }
         if (ownSamples != 0) {
-            const QString &function = position().function;
-            if (hasNoSource(parentPosition)
-                && (outlined.isOutlined(function) || isOpenMPRegionCalledFunction(function, parentPosition))
+            if (hasNoSource(parentPosition) && isOpenMPRegionFunction(position().function, parentPosition)
                 && specialKind() == OrqSpecialNone) {
                 setSpecial(OrqSpecialOmp);
                 if (MultiSamplePSVModelRootItem *r = root())
@@ -722,8 +695,7 @@ QPair<CategoryRef, quint32> MultiSamplePSVModelItem::classifyNode(CategoryRef pa
             }
         } else {
             for (int i = 0; i < childCount(); ++i) {
-                const QString &function = child(i)->position().function;
-                if (outlined.isOutlined(function) || isOpenMPRegionCalledFunction(function, position())) {
+                if (isOpenMPRegionFunction(child(i)->position().function, position())) {
                     if (specialKind() == OrqSpecialNone) {
                         setSpecial(OrqSpecialOmp);
                         if (MultiSamplePSVModelRootItem *r = root())

@@ -107,39 +107,18 @@ public:
     // The main threads' totals and store read as the all-cores ones while
     // the two hold the same records (a node that ran on main threads only,
     // as most nodes of a program without threads of its own do), and take
-    // no memory of their own. A write to one side alone makes the main
-    // threads' records their own first: write through forEachActivityStore
-    // or combineActivityStores, which write shared records once, or through
-    // the writable accessors.
+    // no memory of their own. Writes go through forEachActivityStore or
+    // combineActivityStores, which write shared records once and make the
+    // main threads' records their own where the two sides part.
     const HitCounts &totalCounts() const { return m_totalCounts; }
     const HitCounts &mainThreadTotalCounts() const
     {
         return m_ownMainThreadTotals ? *m_ownMainThreadTotals : m_totalCounts;
     }
-    HitCounts &writableTotalCounts()
-    {
-        separateMainThreadCounts();
-        return m_totalCounts;
-    }
-    HitCounts &writableMainThreadTotalCounts()
-    {
-        separateMainThreadCounts();
-        return *m_ownMainThreadTotals;
-    }
     const HitCountsRuns &windowCounts() const { return m_windowCounts; }
     const HitCountsRuns &windowMainThreadCounts() const
     {
         return m_ownMainThreadTotals ? m_windowMainThreadCounts : m_windowCounts;
-    }
-    HitCountsRuns &writableWindowCounts()
-    {
-        separateMainThreadCounts();
-        return m_windowCounts;
-    }
-    HitCountsRuns &writableWindowMainThreadCounts()
-    {
-        separateMainThreadCounts();
-        return m_windowMainThreadCounts;
     }
     bool mainThreadCountsShared() const { return !m_ownMainThreadTotals; }
     // op(totals, store) on the all-cores and the main threads' records; on
@@ -216,11 +195,7 @@ public:
                            MultiSamplePSVModelProgress *progress);
     // The category and thread kind of this node under a parent of that
     // category and thread kind; may make this node an OpenMP region node.
-    // `outlined` keeps the answers of one walk to the test for outlined
-    // region bodies.
-    class OutlinedNames;
-    QPair<CategoryRef, quint32> classifyNode(CategoryRef parentCategory, quint32 parentThreadKind,
-                                             OutlinedNames &outlined);
+    QPair<CategoryRef, quint32> classifyNode(CategoryRef parentCategory, quint32 parentThreadKind);
     // This node's counts become `other`'s counts of one category.
     void copyCategorySlice(const MultiSamplePSVModelItem &other, CategoryRef category);
 

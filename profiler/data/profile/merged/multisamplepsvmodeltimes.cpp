@@ -148,8 +148,10 @@ double MultiSamplePSVModelItem::sumCategory(int scope, CategoryRef category, int
 
 void MultiSamplePSVModelItem::clearTimeCaches()
 {
+    // A node asked before keeps its blocks for the sums to come.
     for (std::unique_ptr<KindTimes> &cache : m_kindTimes)
-        cache.reset();
+        if (cache)
+            *cache = KindTimes();
     m_kindTimeCache.clear();
     m_categoryActiveTimeCache.clear();
     m_categorySleepingTimeCache.clear();

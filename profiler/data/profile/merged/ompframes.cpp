@@ -14,7 +14,6 @@
 
 #include <QSet>
 
-#include <unordered_map>
 #include <vector>
 
 namespace OmpFrames {
@@ -33,76 +32,33 @@ bool namesWrapper(const QString &function)
     return function == QLatin1String("L_kmp_invoke_pass_parms") || function.startsWith(QLatin1String("__kmp_"));
 }
 
-bool isThreadStartFile(const PathString &file) { return file.fileName() == QLatin1String("pthread_create.c"); }
-
-// The answers of the name tests above for the texts of one walk, kept by the
-// texts' data: the frames of a tree share the data of their function's and
-// file's texts, and each entry holds a copy of its text, so that no other
-// text takes that data while the cache lives.
-class NameTests
+// The file's name is "pthread_create.c" (compared in place: no name is cut
+// out of the path).
+bool isThreadStartFile(const PathString &file)
 {
-public:
-    bool namesRegionCall(const QString &function) { return bits(function, RegionCallBit, RegionCallKnown); }
-    bool namesWrapper(const QString &function) { return bits(function, WrapperBit, WrapperKnown); }
-    bool isThreadStartFile(const PathString &file)
-    {
-        const QString path = file.filePath();
-        Entry &entry = m_files[path.constData()];
-        if (!(entry.bits & ThreadStartKnown) || entry.text.size() != path.size()) {
-            entry.text = path;
-            entry.bits = ThreadStartKnown | (OmpFrames::isThreadStartFile(file) ? ThreadStartBit : 0);
-        }
-        return entry.bits & ThreadStartBit;
-    }
+    const QString path = file.filePath();
+    const QLatin1String name("pthread_create.c");
+    if (!path.endsWith(name))
+        return false;
+    const int before = path.size() - name.size() - 1;
+    return before < 0 || path.at(before) == QLatin1Char('/') || path.at(before) == QLatin1Char('\\');
+}
 
-private:
-    enum : quint8 {
-        RegionCallBit = 1,
-        RegionCallKnown = 2,
-        WrapperBit = 4,
-        WrapperKnown = 8,
-        ThreadStartBit = 16,
-        ThreadStartKnown = 32
-    };
-    struct Entry
-    {
-        QString text;
-        quint8 bits = 0;
-    };
-
-    bool bits(const QString &function, quint8 bit, quint8 known)
-    {
-        Entry &entry = m_functions[function.constData()];
-        if (entry.bits != 0 && entry.text.size() != function.size())
-            entry.bits = 0;
-        if (!(entry.bits & known)) {
-            entry.text = function;
-            const bool holds = bit == RegionCallBit ? OmpFrames::namesRegionCall(function)
-                                                    : OmpFrames::namesWrapper(function);
-            entry.bits |= known | (holds ? bit : 0);
-        }
-        return entry.bits & bit;
-    }
-
-    std::unordered_map<const QChar *, Entry> m_functions;
-    std::unordered_map<const QChar *, Entry> m_files;
-};
-
-bool callsRegion(const MultiSamplePSVModelItem &node, NameTests &names)
+bool callsRegion(const MultiSamplePSVModelItem &node)
 {
     for (int i = 0; i < node.childCount(); ++i)
-        if (names.namesRegionCall(node.child(i)->position().function))
+        if (namesRegionCall(node.child(i)->position().function))
             return true;
     return false;
 }
 
 // A frame that runtimes use to start the work of several callees.
-bool isWrapperCandidate(const MultiSamplePSVModelItem &node, NameTests &names)
+bool isWrapperCandidate(const MultiSamplePSVModelItem &node)
 {
     const Position &position = node.position();
-    if (Restructuring::lacksSourceInformation(position) || callsRegion(node, names))
+    if (Restructuring::lacksSourceInformation(position) || callsRegion(node))
         return true;
-    return names.isThreadStartFile(position.file) || names.namesWrapper(position.function);
+    return isThreadStartFile(position.file) || namesWrapper(position.function);
 }
 
 bool maySplit(const MultiSamplePSVModelItem &parent, const MultiSamplePSVModelItem &node)
@@ -114,12 +70,12 @@ bool maySplit(const MultiSamplePSVModelItem &parent, const MultiSamplePSVModelIt
 
 // Steps for one node: its wrapper children are split by callee, the copies
 // appended to it; a wrapper left without samples goes.
-void splitWrapperChildren(MultiSamplePSVModelItem *node, NameTests &names, MultiSamplePSVModelProgress *progress)
+void splitWrapperChildren(MultiSamplePSVModelItem *node, MultiSamplePSVModelProgress *progress)
 {
     if (progress)
         progress->countNode();
     for (MultiSamplePSVModelItem *child : Restructuring::childNodes(node)) {
-        if (!isWrapperCandidate(*child, names) || !maySplit(*node, *child))
+        if (!isWrapperCandidate(*child) || !maySplit(*node, *child))
             continue;
         const QList<MultiSamplePSVModelItem *> copies = child->splitByCallee();
         for (MultiSamplePSVModelItem *copy : copies)
@@ -145,7 +101,6 @@ void MultiSamplePSVModelItem::identifyOpenMpFrames(MultiSamplePSVModelProgress *
         MultiSamplePSVModelItem *node;
         bool subtreeDone;
     };
-    OmpFrames::NameTests names;
     std::vector<Visit> pending{{this, false}};
     while (!pending.empty()) {
         const Visit visit = pending.back();
@@ -154,7 +109,7 @@ void MultiSamplePSVModelItem::identifyOpenMpFrames(MultiSamplePSVModelProgress *
             visit.node->clearTimeCaches();
             continue;
         }
-        OmpFrames::splitWrapperChildren(visit.node, names, progress);
+        OmpFrames::splitWrapperChildren(visit.node, progress);
         pending.push_back({visit.node, true});
         for (int i = visit.node->childCount() - 1; i >= 0; --i)
             pending.push_back({static_cast<MultiSamplePSVModelItem *>(visit.node->child(i)), false});
