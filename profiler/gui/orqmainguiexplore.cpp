@@ -102,7 +102,9 @@ bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
     if (!held || !mExploring)
         return false;
     if (!mSelection->profilerData() || cancelledOnPage()) {
-        mSelection->setProfilerData(nullptr);
+        // A cancelled first build has unbound the profile already.
+        if (mSelection->profilerData())
+            mSelection->setProfilerData(nullptr);
         mExploring = false;
         updateWindowTitle(QString());
         if (mWorkflow && OrqWorkflow::isInteractiveRun())

@@ -3,7 +3,6 @@
 
 #include "profiler/gui/orqmaingui.h"
 
-#include "gui/windowgrowth.h"
 
 #include "config/argparser.h"
 #include "config/configchanged.h"

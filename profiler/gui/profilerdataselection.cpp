@@ -91,9 +91,8 @@ void ProfilerDataSelection::setProfilerData(ProfilerData *profile)
     if (profile) {
         emit ioSummaryChanged(&profile->ioSummary());
         const int cores = profile->hasThreadActivity() ? profile->estimatedCoresPerProcess() : 1;
-        select(0, profile->numSampleWindows() - 1, cores, true);
         // The user cancelled its first build: the profile is not bound.
-        if (m_rebuildCancelled) {
+        if (selectReportingCancel(0, profile->numSampleWindows() - 1, cores, true)) {
             deleteTorsampFileModels(torsampFileModels);
             setProfilerData(nullptr);
             return;

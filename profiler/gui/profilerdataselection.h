@@ -277,8 +277,10 @@ private:
 
     // profilerdataselectionselect.cpp
     bool buildTrees(Rebuild &rebuild, int first, int last, int cores);
-    // select() once no rebuild runs.
-    void rebuildSelection(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate);
+    // select(); true when the user cancelled its build.
+    bool selectReportingCancel(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate);
+    // select() once no rebuild runs; true when the user cancelled the build.
+    bool rebuildSelection(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate);
     // The source-lines cache to the shown trees; to the table models; and
     // the views told.
     void giveTreesSourceLines();
@@ -294,8 +296,9 @@ private:
     void freeReplacedTrees(Rebuild &rebuild);
     void waitForReplacedTrees();
     void cancelSourceLinesRead();
-    // Runs the job on a thread of its own and returns when it has ended.
-    void buildOffGuiThread(const std::function<void()> &job);
+    // Runs the job, a build over the profile, on a thread of its own and
+    // returns when it has ended.
+    void buildOffGuiThread(const ProfilerData &profile, const std::function<void()> &job);
     int effectiveCores(int requested) const;
 
     // profilerdataselectionmodels.cpp
@@ -341,8 +344,6 @@ private:
     std::unique_ptr<SelectionTreeBuilder> m_treeBuilder = std::make_unique<SelectionTreeBuilder>();
     QList<QPointer<QWidget>> m_buildInputReceivers;
     bool m_busy = false;
-    // The last select()'s build was cancelled: it kept the previous trees.
-    bool m_rebuildCancelled = false;
     bool m_hasMpiActivity = false;
     bool m_hasOmp = false;
     bool m_suppressBackgroundFinished = false;

@@ -126,13 +126,19 @@ int ProfilerDataSelection::effectiveCores(int requested) const
 
 void ProfilerDataSelection::select(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate)
 {
-    if (m_busy)
-        return;
-    rebuildSelection(startIndex, endIndex, coresPerProcess, forceUpdate);
-    showSourceLinesThatCameDuringARebuild();
+    selectReportingCancel(startIndex, endIndex, coresPerProcess, forceUpdate);
 }
 
-void ProfilerDataSelection::rebuildSelection(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate)
+bool ProfilerDataSelection::selectReportingCancel(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate)
+{
+    if (m_busy)
+        return false;
+    const bool cancelled = rebuildSelection(startIndex, endIndex, coresPerProcess, forceUpdate);
+    showSourceLinesThatCameDuringARebuild();
+    return cancelled;
+}
+
+bool ProfilerDataSelection::rebuildSelection(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate)
 {
     // Undone in reverse order: the cursor first, then the flag, then the
     // trees and the progress of the rebuild.
@@ -152,11 +158,8 @@ void ProfilerDataSelection::rebuildSelection(int startIndex, int endIndex, int c
     const bool coresChanged = forceUpdate || coresPerProcess != m_coresPerProcess;
     const int cores = effectiveCores(coresPerProcess);
 
-    m_rebuildCancelled = false;
-    if (needRegenerate && !buildTrees(rebuild, startIndex, endIndex, cores)) {
-        m_rebuildCancelled = rebuild.progress && rebuild.progress->isCancelled();
-        return;
-    }
+    if (needRegenerate && !buildTrees(rebuild, startIndex, endIndex, cores))
+        return rebuild.progress && rebuild.progress->isCancelled();
 
     m_coresPerProcess = coresPerProcess;
     m_startIndex = startIndex;
@@ -164,10 +167,11 @@ void ProfilerDataSelection::rebuildSelection(int startIndex, int endIndex, int c
     m_selectionStartTime = timeAtWindow(startIndex);
     m_selectionEndTime = timeAtWindow(endIndex + 1);
     if (!needRegenerate && !coresChanged)
-        return;
+        return false;
 
     swapInTrees(rebuild, needRegenerate, coresChanged, cores);
     announceTrees(rebuild, coresChanged);
+    return false;
 }
 
 bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, int cores)
@@ -182,7 +186,6 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
         return true;
     }
     rebuild.progress = std::make_unique<MultiSamplePSVModelProgress>();
-    m_buildInputReceivers.clear();
     emit regeneratingMultiSamplePSVModelItem(rebuild.progress.get());
     MultiSamplePSVModelProgress *progress = rebuild.progress.get();
     // What the worker reads stays as it is until it ends: the user's input
@@ -191,8 +194,7 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
     ProjectFilesIndex *index = m_projectFilesIndex;
     RegionsCategorisationPolicy *policy = m_regionsPolicy.get();
     const DataScope::Enum scope = dataScope();
-    const ProjectFilesIndex::AnswersForOtherThreads answers(index, profile->sourceFiles());
-    buildOffGuiThread([&rebuild, builder, profile, index, policy, scope, cores, first, last, progress] {
+    buildOffGuiThread(*profile, [&rebuild, builder, profile, index, policy, scope, cores, first, last, progress] {
         rebuild.cpu = builder->buildCpuTrees(*profile, index, scope, cores, first, last, true, policy, progress);
         if (!progress->isCancelled())
             rebuild.gpu = builder->buildGpuTree(*profile, first, last, progress);
@@ -392,7 +394,6 @@ void ProfilerDataSelection::forceRegenerateAllSelection()
     if (profile && !allSamplesSelected()) {
         const BusyFlag busy(m_busy);
         auto progress = std::make_unique<MultiSamplePSVModelProgress>();
-        m_buildInputReceivers.clear();
         emit regeneratingMultiSamplePSVModelItem(progress.get());
         SelectionTreeBuilder::CpuTrees whole;
         SelectionTreeBuilder *builder = m_treeBuilder.get();
@@ -402,8 +403,7 @@ void ProfilerDataSelection::forceRegenerateAllSelection()
         const int cores = effectiveCores(m_coresPerProcess);
         const int last = numSamples() - 1;
         MultiSamplePSVModelProgress *reported = progress.get();
-        const ProjectFilesIndex::AnswersForOtherThreads answers(index, profile->sourceFiles());
-        buildOffGuiThread([&whole, builder, profile, index, policy, scope, cores, last, reported] {
+        buildOffGuiThread(*profile, [&whole, builder, profile, index, policy, scope, cores, last, reported] {
             whole = builder->buildCpuTrees(*profile, index, scope, cores, 0, last, false, policy, reported);
         });
         if (whole.psvRoot && !progress->isCancelled())
@@ -420,8 +420,12 @@ void ProfilerDataSelection::letInputReachDuringBuild(QWidget *widget)
         m_buildInputReceivers.append(widget);
 }
 
-void ProfilerDataSelection::buildOffGuiThread(const std::function<void()> &job)
+void ProfilerDataSelection::buildOffGuiThread(const ProfilerData &profile, const std::function<void()> &job)
 {
+    // The build asks whether its frames' files lie outside the application
+    // from these answers, not from the index, which the GUI thread goes on
+    // changing.
+    const ProjectFilesIndex::AnswersForOtherThreads answers(m_projectFilesIndex, profile.sourceFiles());
     OffThreadBuild build(std::exchange(m_buildInputReceivers, {}));
     build.run(job);
 }

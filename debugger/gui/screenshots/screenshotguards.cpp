@@ -6,6 +6,7 @@
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
+#include "debugger/gui/screenshots/screenshotwait.h"
 #include "debugger/gui/stacks/stackargslistview.h"
 #include "debugger/gui/variables/kyrcurrentlineview.h"
 #include "debugger/gui/variables/kyrevaluateview.h"
@@ -18,22 +19,12 @@
 #include "gui/projectfiles/projectfilesindex.h"
 #include "portal/portal.h"
 
-#include <QEventLoop>
-
 #include <stdexcept>
 
 void ScreenshotGuards::rebuildIndexAndWait(ProjectFilesIndex *index)
 {
-    if (!index)
-        return;
-    QEventLoop loop;
-    QObject::connect(index, &ProjectFilesIndex::busy, &loop, [&loop](bool busy) {
-        if (!busy)
-            loop.quit();
-    });
-    index->scheduleRebuildIndexTask(true);
-    if (index->isBusy())
-        loop.exec();
+    if (ScreenshotWait::forIndexRebuild(index, 60000) == ScreenshotWait::TimedOut)
+        throw std::runtime_error("the index of the source files was still being rebuilt after 60 s");
 }
 
 PlayingProxyWidget *ScreenshotGuards::playingProxyOf(QDockWidget *dock)

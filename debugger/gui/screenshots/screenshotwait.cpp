@@ -1,6 +1,7 @@
 #include "debugger/gui/screenshots/screenshotwait.h"
 
 #include "debugger/gui/control/attachdialog.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "libs/util/coroutine.h"
 
 #include <QApplication>
@@ -179,4 +180,23 @@ void ScreenshotWait::scanAndShowProcesses(AttachDialog *dialog, const QString &f
         failure->hide();
     if (tabs)
         tabs->setCurrentIndex(1);
+}
+
+ScreenshotWait::Result ScreenshotWait::forIndexRebuild(ProjectFilesIndex *index, int timeoutMs)
+{
+    if (!index)
+        return NotStarted;
+    index->scheduleRebuildIndexTask(true);
+    if (!index->isBusy())
+        return Arrived;
+    screenshotWaitUntil(timeoutMs, [index](QObject *context, auto done) {
+        QObject::connect(
+            index, &ProjectFilesIndex::busy, context,
+            [done](bool busy) {
+                if (!busy)
+                    done();
+            },
+            Qt::QueuedConnection);
+    });
+    return index->isBusy() ? TimedOut : Arrived;
 }

@@ -7,6 +7,7 @@
 // time-out.
 
 class AttachDialog;
+class ProjectFilesIndex;
 class QString;
 
 namespace ScreenshotWait {
@@ -21,5 +22,9 @@ Result forAttachScan(AttachDialog *dialog, int timeoutMs);
 // waited for (30 s at most; a scan that did not complete is logged by the
 // image's file name), then the processes page shown.
 void scanAndShowProcesses(AttachDialog *dialog, const QString &fileName);
+
+// Starts a rebuild of the index of the source files and waits until it is
+// idle again.
+Result forIndexRebuild(ProjectFilesIndex *index, int timeoutMs);
 
 } // namespace ScreenshotWait

@@ -517,6 +517,12 @@ Position OrqParallelStackView::reportedPosition(MultiSamplePSVModelItem *item) c
     return item->position();
 }
 
+Position OrqParallelStackView::rowPosition(PSVModelItem *item) const
+{
+    MultiSamplePSVModelItem *node = cpuItem(item);
+    return node ? reportedPosition(node) : item->position();
+}
+
 bool OrqParallelStackView::hasLocalFile(const Position &position) const
 {
     if (!m_projectFiles || position.file.isEmpty())
@@ -529,11 +535,7 @@ void OrqParallelStackView::indexChosen(const QModelIndex &index)
     PSVModelItem *chosen = ParallelStackViewModel::itemOf(index);
     if (!chosen)
         return;
-    const auto positionOf = [this](PSVModelItem *item) {
-        MultiSamplePSVModelItem *node = cpuItem(item);
-        return node ? reportedPosition(node) : item->position();
-    };
-    const Position first = positionOf(chosen);
+    const Position first = rowPosition(chosen);
     reportChosenPosition(chosen, first);
     // Told after the code viewer moved, which may show an enclosing frame.
     if ((first.file.fileName().isEmpty() || first.line <= 0) && !m_suppressSelectionReport)
@@ -542,13 +544,9 @@ void OrqParallelStackView::indexChosen(const QModelIndex &index)
 
 void OrqParallelStackView::reportChosenPosition(PSVModelItem *chosen, const Position &first)
 {
-    const auto positionOf = [this](PSVModelItem *item) {
-        MultiSamplePSVModelItem *node = cpuItem(item);
-        return node ? reportedPosition(node) : item->position();
-    };
     // The nearest frame, the row's own first, whose file is found here.
     for (PSVModelItem *item = chosen; item; item = item->parent()) {
-        const Position position = item == chosen ? first : positionOf(item);
+        const Position position = item == chosen ? first : rowPosition(item);
         if (hasLocalFile(position)) {
             if (!m_suppressSelectionReport)
                 emit selectedPositionChanged(position.function, position.file.filePath(), position.line,

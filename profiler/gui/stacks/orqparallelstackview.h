@@ -144,6 +144,8 @@ private:
     // The position a row reports: its own, or for the node that gathers
     // insignificant siblings that of its heaviest child.
     Position reportedPosition(MultiSamplePSVModelItem *item) const;
+    // reportedPosition() of a merged row; any other row's own.
+    Position rowPosition(PSVModelItem *item) const;
     bool hasLocalFile(const Position &position) const;
     // True when the row's frame has a source position worth opening.
     bool qualifiesForExpansion(MultiSamplePSVModelItem *item) const;
