@@ -8,7 +8,6 @@
 
 #include <exception>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -56,15 +55,17 @@ OffThreadBuild::OffThreadBuild(QList<QPointer<QWidget>> inputReceivers)
 {
 }
 
-OffThreadBuild::~OffThreadBuild() = default;
+OffThreadBuild::~OffThreadBuild()
+{
+    waitForJob();
+}
 
 void OffThreadBuild::run(const std::function<void()> &job)
 {
     QEventLoop loop;
     std::exception_ptr thrown;
-    std::thread worker;
     try {
-        worker = std::thread([&job, &thrown, &loop] {
+        m_worker = std::thread([&job, &thrown, &loop] {
             try {
                 job();
             } catch (...) {
@@ -87,9 +88,15 @@ void OffThreadBuild::run(const std::function<void()> &job)
     if (application)
         application->removeEventFilter(this);
     // The thread's end makes all it built visible here.
-    worker.join();
+    waitForJob();
     if (thrown)
         std::rethrow_exception(thrown);
+}
+
+void OffThreadBuild::waitForJob()
+{
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 bool OffThreadBuild::reachesReceiver(const QWidget *widget) const

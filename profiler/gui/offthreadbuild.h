@@ -11,7 +11,9 @@
 // The job owns what it builds until it returns; the thread's end, which
 // run() waits for, hands it to the GUI thread. An exception the job throws
 // is thrown again from run(). Without a thread to be had the job runs in the
-// caller's call.
+// caller's call. waitForJob(), called from an event the wait runs, returns
+// once the job has: whoever is about to take away what the job reads stops
+// it (its own cancel flag) and waits there.
 //
 // GUI thread only.
 
@@ -21,6 +23,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <thread>
 
 class OffThreadBuild : public QObject
 {
@@ -32,6 +35,7 @@ public:
     ~OffThreadBuild() override;
 
     void run(const std::function<void()> &job);
+    void waitForJob();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,4 +44,5 @@ private:
     bool reachesReceiver(const QWidget *widget) const;
 
     QList<QPointer<QWidget>> m_inputReceivers;
+    std::thread m_worker;
 };

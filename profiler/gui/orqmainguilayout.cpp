@@ -498,6 +498,11 @@ void OrqMainGUI::endExplorePhase(bool doShowWelcomePage)
     if (!mExploring)
         return;
     mExploring = false;
+    // The profile goes with the phase. The selection lets it go first: a
+    // tree build that reads it (this may come from an event its wait runs)
+    // stops before the profile is freed.
+    if (mSelection && mSelection->profilerData())
+        mSelection->setProfilerData(nullptr);
     if (mWorkflow)
         mWorkflow->endExplorePhase();
     if (mEditorManager)

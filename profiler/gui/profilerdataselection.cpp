@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,14 @@ ProfilerData *ProfilerDataSelection::profilerData() const
 
 void ProfilerDataSelection::setProfilerData(ProfilerData *profile)
 {
+    ++m_profileChanges;
+    if (m_busy) {
+        m_pendingProfile = profile;
+        m_profileChangePending = true;
+        stopRunningBuild();
+        return;
+    }
+    const quint64 change = m_profileChanges;
     WaitCursor waitCursor;
     if (ProfilerData *old = m_profilerData.data())
         disconnect(old, &QObject::destroyed, this, &ProfilerDataSelection::receiveProfilerDataDestroyed);
@@ -94,7 +103,9 @@ void ProfilerDataSelection::setProfilerData(ProfilerData *profile)
         // The user cancelled its first build: the profile is not bound.
         if (selectReportingCancel(0, profile->numSampleWindows() - 1, cores, true)) {
             deleteTorsampFileModels(torsampFileModels);
-            setProfilerData(nullptr);
+            // Unless another profile was asked for meanwhile, and bound.
+            if (change == m_profileChanges)
+                setProfilerData(nullptr);
             return;
         }
         resetRegionColours();
@@ -112,6 +123,15 @@ void ProfilerDataSelection::setProfilerData(ProfilerData *profile)
         emit profilerDataCleared();
     }
     deleteTorsampFileModels(torsampFileModels);
+}
+
+bool ProfilerDataSelection::applyPendingProfileChange()
+{
+    if (!m_profileChangePending)
+        return false;
+    m_profileChangePending = false;
+    setProfilerData(std::exchange(m_pendingProfile, nullptr).data());
+    return true;
 }
 
 void ProfilerDataSelection::receiveProfilerDataDestroyed(QObject *)

@@ -49,6 +49,7 @@ class MetricModel;
 class MultiSampleGpuMemoryTransferPSVModelRootItem;
 class MultiSampleGpuPSVModelRootItem;
 class MultiSamplePSVModelProgress;
+class OffThreadBuild;
 class MultiSamplePSVModelRootItem;
 class OrqNomenclature;
 class ProfilerData;
@@ -101,7 +102,10 @@ public:
 
     // Binds a profile (all its windows selected) or, with null, clears it.
     // A profile whose first build the user cancels is not bound: the
-    // selection is cleared.
+    // selection is cleared. Called while a build runs (from an event its
+    // wait handles: the profile's owner is about to free it), it stops the
+    // build, returns once the build no longer reads the profile or the
+    // regions policy, and takes effect when the build has ended.
     void setProfilerData(ProfilerData *profile);
     // Rebuilds the models of windows startIndex..endIndex (clamped to the
     // profile's windows); nothing is emitted when range and cores are
@@ -298,7 +302,13 @@ private:
     void cancelSourceLinesRead();
     // Runs the job, a build over the profile, on a thread of its own and
     // returns when it has ended.
-    void buildOffGuiThread(const ProfilerData &profile, const std::function<void()> &job);
+    void buildOffGuiThread(const ProfilerData &profile, MultiSamplePSVModelProgress *progress,
+                           const std::function<void()> &job);
+    // Cancels the running build and waits for its thread.
+    void stopRunningBuild();
+    // Binds the profile asked for during the build that has just ended;
+    // false when none was.
+    bool applyPendingProfileChange();
     int effectiveCores(int requested) const;
 
     // profilerdataselectionmodels.cpp
@@ -343,6 +353,13 @@ private:
     OrqNomenclature *m_nomenclature = nullptr;
     std::unique_ptr<SelectionTreeBuilder> m_treeBuilder = std::make_unique<SelectionTreeBuilder>();
     QList<QPointer<QWidget>> m_buildInputReceivers;
+    // The build whose thread runs, and its progress.
+    OffThreadBuild *m_runningBuild = nullptr;
+    MultiSamplePSVModelProgress *m_runningProgress = nullptr;
+    // A profile asked for while a build ran; counts the profiles asked for.
+    QPointer<ProfilerData> m_pendingProfile;
+    bool m_profileChangePending = false;
+    quint64 m_profileChanges = 0;
     bool m_busy = false;
     bool m_hasMpiActivity = false;
     bool m_hasOmp = false;

@@ -18,6 +18,8 @@
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "protocol/replies/exception.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -134,6 +136,9 @@ bool ProfilerDataSelection::selectReportingCancel(int startIndex, int endIndex, 
     if (m_busy)
         return false;
     const bool cancelled = rebuildSelection(startIndex, endIndex, coresPerProcess, forceUpdate);
+    // The profile changed: what was asked for is superseded.
+    if (applyPendingProfileChange())
+        return true;
     showSourceLinesThatCameDuringARebuild();
     return cancelled;
 }
@@ -194,7 +199,7 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
     ProjectFilesIndex *index = m_projectFilesIndex;
     RegionsCategorisationPolicy *policy = m_regionsPolicy.get();
     const DataScope::Enum scope = dataScope();
-    buildOffGuiThread(*profile, [&rebuild, builder, profile, index, policy, scope, cores, first, last, progress] {
+    buildOffGuiThread(*profile, progress, [&rebuild, builder, profile, index, policy, scope, cores, first, last, progress] {
         rebuild.cpu = builder->buildCpuTrees(*profile, index, scope, cores, first, last, true, policy, progress);
         if (!progress->isCancelled())
             rebuild.gpu = builder->buildGpuTree(*profile, first, last, progress);
@@ -403,13 +408,15 @@ void ProfilerDataSelection::forceRegenerateAllSelection()
         const int cores = effectiveCores(m_coresPerProcess);
         const int last = numSamples() - 1;
         MultiSamplePSVModelProgress *reported = progress.get();
-        buildOffGuiThread(*profile, [&whole, builder, profile, index, policy, scope, cores, last, reported] {
+        buildOffGuiThread(*profile, reported, [&whole, builder, profile, index, policy, scope, cores, last, reported] {
             whole = builder->buildCpuTrees(*profile, index, scope, cores, 0, last, false, policy, reported);
         });
         if (whole.psvRoot && !progress->isCancelled())
             for (int scope = 0; scope < 3; ++scope)
                 m_regionsGlyphs[scope] = whole.psvRoot->regionsTimeGlyphData(scope);
     }
+    if (applyPendingProfileChange())
+        return;
     select(start, end, m_coresPerProcess, true);
     recreateSourceLinesCache();
 }
@@ -420,14 +427,29 @@ void ProfilerDataSelection::letInputReachDuringBuild(QWidget *widget)
         m_buildInputReceivers.append(widget);
 }
 
-void ProfilerDataSelection::buildOffGuiThread(const ProfilerData &profile, const std::function<void()> &job)
+void ProfilerDataSelection::buildOffGuiThread(const ProfilerData &profile, MultiSamplePSVModelProgress *progress,
+                                              const std::function<void()> &job)
 {
     // The build asks whether its frames' files lie outside the application
     // from these answers, not from the index, which the GUI thread goes on
     // changing.
     const ProjectFilesIndex::AnswersForOtherThreads answers(m_projectFilesIndex, profile.sourceFiles());
     OffThreadBuild build(std::exchange(m_buildInputReceivers, {}));
+    m_runningBuild = &build;
+    m_runningProgress = progress;
+    const auto ended = qScopeGuard([this] {
+        m_runningBuild = nullptr;
+        m_runningProgress = nullptr;
+    });
     build.run(job);
+}
+
+void ProfilerDataSelection::stopRunningBuild()
+{
+    if (m_runningProgress)
+        m_runningProgress->cancel();
+    if (m_runningBuild)
+        m_runningBuild->waitForJob();
 }
 
 void ProfilerDataSelection::setTreeBuilder(std::unique_ptr<SelectionTreeBuilder> builder)

@@ -33,6 +33,7 @@
 #include "libs/util-gui/detailswidget.h"
 #include "portal/portal.h"
 #include "common/tasks/progressobject.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/gui/graphs/metricview.h"
 #include "profiler/gui/loadorqfilepage.h"
@@ -104,12 +105,16 @@ QStringList shownDocks()
 }
 
 // Builds the trees as the profile's own builder does, then holds them on
-// the build's thread until the test lets them go: the window is caught in
-// the middle of its tree build. A build on the GUI thread, where nothing
-// could act meanwhile, is not held.
+// the build's thread until the test lets them go (or, if asked, until the
+// build is cancelled, as the profile's own builder stops): the window is
+// caught in the middle of its tree build. A build on the GUI thread, where
+// nothing could act meanwhile, is not held.
 class HeldTreeBuilder : public SelectionTreeBuilder
 {
 public:
+    enum Hold { UntilReleased, UntilReleasedOrCancelled };
+    explicit HeldTreeBuilder(Hold hold) : m_hold(hold) {}
+
     CpuTrees buildCpuTrees(const ProfilerData &profile, ProjectFilesIndex *index, DataScope::Enum scope,
                            int coresPerProcess, int first, int last, bool derivedTrees,
                            RegionsCategorisationPolicy *regionsPolicy, MultiSamplePSVModelProgress *progress) override
@@ -120,10 +125,26 @@ public:
             return trees;
         std::unique_lock<std::mutex> lock(m_mutex);
         m_holding = true;
-        // Only a safety net: a failed test must not hang.
-        m_released.wait_for(lock, std::chrono::milliseconds(scaledTimeout(60000)), [this] { return m_release; });
+        const auto ends = [this, progress] {
+            return m_release || (m_hold == UntilReleasedOrCancelled && progress->isCancelled());
+        };
+        // The deadline is only a safety net: a failed test must not hang.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledTimeout(60000));
+        const int windows = profile.samples().size();
+        while (!ends() && std::chrono::steady_clock::now() < deadline)
+            m_released.wait_for(lock, std::chrono::milliseconds(5), ends);
         m_holding = false;
+        // A build goes on reading the profile until it has seen that it is
+        // cancelled.
+        m_profileWholeAfterHold = profile.samples().size() == windows;
         return trees;
+    }
+    // The last build found the profile's windows as they were once its
+    // hold ended.
+    bool profileWholeAfterHold() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_profileWholeAfterHold;
     }
     // A build waits for release() now.
     bool holding() const
@@ -139,15 +160,18 @@ public:
     }
 
 private:
+    const Hold m_hold;
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_holding = false;
     bool m_release = false;
+    bool m_profileWholeAfterHold = false;
 };
 
-HeldTreeBuilder *holdTreeBuilds(ProfilerDataSelection *selection)
+HeldTreeBuilder *holdTreeBuilds(ProfilerDataSelection *selection,
+                                HeldTreeBuilder::Hold hold = HeldTreeBuilder::UntilReleased)
 {
-    auto owned = std::make_unique<HeldTreeBuilder>();
+    auto owned = std::make_unique<HeldTreeBuilder>(hold);
     HeldTreeBuilder *builder = owned.get();
     selection->setTreeBuilder(std::move(owned));
     return builder;
@@ -201,6 +225,8 @@ private slots:
     void theLoadingPageCancels();
     void aCancelDuringTheTreeBuildReturnsToTheStartPage();
     void aCancelledRangeSelectionKeepsThePreviousViews();
+    void theExplorePhaseEndingDuringTheTreeBuildStopsItFirst_data();
+    void theExplorePhaseEndingDuringTheTreeBuildStopsItFirst();
     void automaticSessionsAreTheProfilersOwn();
     void aProfileOpenedFromTheStartPageIsExplored();
     void aProfileChosenWhileTheStartPageIsDueStaysOpen();
@@ -520,6 +546,65 @@ void TestOrqMainGUI::aCancelledRangeSelectionKeepsThePreviousViews()
     QCOMPARE(selection->psvRootItem(), tree);
     QCOMPARE(gui->psv()->rootItem(), static_cast<PSVModelItem *>(tree));
     QTRY_VERIFY(!progressWindow());
+}
+
+// Not the user (whose input the build keeps back) but the window's own
+// timers and replies may end the explore phase while the trees are built:
+// the build stops before the profile and the selection's regions policy,
+// which it reads, are freed. Whether the first build or a later selection.
+void TestOrqMainGUI::theExplorePhaseEndingDuringTheTreeBuildStopsItFirst_data()
+{
+    QTest::addColumn<bool>("firstBuild");
+    QTest::newRow("the profile's first build") << true;
+    QTest::newRow("a range selection") << false;
+}
+
+void TestOrqMainGUI::theExplorePhaseEndingDuringTheTreeBuildStopsItFirst()
+{
+    QFETCH(bool, firstBuild);
+    OrqMainGUI *gui = nullptr;
+    if (firstBuild) {
+        gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+        QVERIFY(gui);
+        QVERIFY(waitUntil([gui] { return gui->hasStarted() && gui->isWelcomePageShowing(); }));
+    } else {
+        gui = exploreProfile(TestProfiles::CpuOnly);
+        QVERIFY(gui);
+    }
+    ProfilerDataSelection *selection = gui->selection();
+    HeldTreeBuilder *builder = holdTreeBuilds(selection, HeldTreeBuilder::UntilReleasedOrCancelled);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    bool endedWhileHeld = false;
+    bool freed = false;
+    onceWhen(gui, [builder] { return builder->holding(); }, [&] {
+        ProfilerData *profile = gui->workflow()->profilerData();
+        endedWhileHeld = profile && selection->profilerData() == profile;
+        if (!endedWhileHeld) {
+            builder->release();
+            return;
+        }
+        connect(profile, &QObject::destroyed, gui, [&] { freed = true; });
+        gui->endExplorePhase(true);
+        builder->release();
+    });
+    if (firstBuild)
+        QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
+    else
+        selection->select(1, 2);
+    QVERIFY(waitUntil([&] { return freed && !gui->loadOrqFilePage(); }));
+    QVERIFY(endedWhileHeld);
+    QVERIFY(builder->profileWholeAfterHold());
+    QCOMPARE(exploring.count(), 0);
+    QVERIFY(!gui->isExploring());
+    QVERIFY(!selection->profilerData());
+    QVERIFY(!gui->workflow()->profilerData());
+    QVERIFY(gui->isWelcomePageShowing());
+    QCOMPARE(selection->numSamples(), 0);
+
+    // The window explores the next profile.
+    selection->setTreeBuilder(nullptr);
+    QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
+    QVERIFY(waitForSignals(exploring));
 }
 
 void TestOrqMainGUI::automaticSessionsAreTheProfilersOwn()

@@ -468,7 +468,6 @@ void ProfileSelectionTest::throwingBuilderLeavesTheSelectionUsable()
     QFETCH(bool, exceptionObject);
     SelectedWindows selected(profile(TestProfiles::CpuOnly), 1, 2);
     QVERIFY(selected.data);
-    const std::unique_ptr<ProfilerData> &data = selected.data;
     ProfilerDataSelection &selection = selected.selection;
     auto owned = std::make_unique<TestBuilder>(TestBuilder::Tree(tree), exceptionObject ? TestBuilder::ThrowException
                                                                                          : TestBuilder::ThrowStd);
@@ -611,7 +610,6 @@ void ProfileSelectionTest::cursorRelativeToTheSelection()
     QFETCH(int, relativeSent);
     SelectedWindows selected(profile(TestProfiles::CpuOnly), 1, 2);
     QVERIFY(selected.data);
-    const std::unique_ptr<ProfilerData> &data = selected.data;
     ProfilerDataSelection &selection = selected.selection;
     QStringList sent;
     connect(&selection, &ProfilerDataSelection::absoluteCursorChanged, this,

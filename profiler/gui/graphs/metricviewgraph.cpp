@@ -449,8 +449,8 @@ QString MetricViewGraph::histogramDetailsText(int window, int bucket) const
     const MetricModel *metrics = metricModel();
     if (!metrics || metrics->rowCount() == 0 || window < 0 || window >= metrics->rows().size())
         return QString();
-    const int flags = MetricModel::Bold | MetricModel::WithUnits;
-    const auto format = [metrics, flags](const MetricValue &value) { return metrics->formatValueScaled(value, flags); };
+    static constexpr int flags = MetricModel::Bold | MetricModel::WithUnits;
+    const auto format = [metrics](const MetricValue &value) { return metrics->formatValueScaled(value, flags); };
     const MetricModelRow &row = metrics->rows().at(window);
     QString text = tr("mean %1, range %2 (rank %3) to %4 (rank %5)")
                        .arg(format(row.mean), format(row.minimum), QString::number(row.minimumRank),
@@ -490,10 +490,10 @@ QString MetricViewGraph::statisticsToolTip() const
     if (metrics->rowCount() == 0)
         return head + tr("No data is available for this metric.");
 
-    const int valueFlags = MetricModel::Bold | MetricModel::WithUnits;
-    const int totalFlags = valueFlags | MetricModel::DropPerUnit;
-    const auto value = [metrics, valueFlags](const MetricValue &v) { return metrics->formatValueScaled(v, valueFlags); };
-    const auto total = [totalFlags](const MetricModel *model, const MetricValue &v) {
+    static constexpr int valueFlags = MetricModel::Bold | MetricModel::WithUnits;
+    static constexpr int totalFlags = valueFlags | MetricModel::DropPerUnit;
+    const auto value = [metrics](const MetricValue &v) { return metrics->formatValueScaled(v, valueFlags); };
+    const auto total = [](const MetricModel *model, const MetricValue &v) {
         return model->formatValueScaled(v, totalFlags);
     };
     const QString unitWord = metrics->isOnePerNode() ? tr("nodes") : tr("ranks");
