@@ -12,7 +12,8 @@
 //
 // - BM_OpenPathsProfile/W: OrqMainGUI::openProfileFile until exploring has
 //   started ("open_s"), then the selection rebuilt over all windows
-//   (ProfilerDataSelection::selectAll(true), "select_all_s"), each against
+//   (ProfilerDataSelection::selectAll(true), "select_all_s"), each with the
+//   window's first paint of what it shows then, each against
 //   the floor of reading the file at all: the file inflated in 1 MiB pieces
 //   and each piece handed to a bare QXmlStreamReader token pass
 //   ("ratio_open_floor", goal 1.5; "ratio_select_floor", goal 1.0).
@@ -341,6 +342,7 @@ void BM_OpenPathsProfile(benchmark::State &state)
 
         start = benchsupport::Clock::now();
         window.gui->selection()->selectAll(true);
+        Window::settle();
         const double selected = benchsupport::secondsSince(start);
         std::fprintf(stderr, "pathsprofile_bench: select all %.2f s, peak %.0f MB, then %.0f MB\n", selected,
                      statusBytes("VmHWM") / (1 << 20), statusBytes("VmRSS") / (1 << 20));

@@ -59,8 +59,9 @@ struct ProfilerWindow
     ProfilerWindow &operator=(const ProfilerWindow &) = delete;
 };
 
-// The window, noting when exploring starts; open() returns once it has
-// (false where the file did not open or exploring never came).
+// The window, noting when exploring starts; open() returns once it has and
+// the window has handled what that queued, its first paint of the views
+// among it (false where the file did not open or exploring never came).
 struct ExploringProfilerWindow : ProfilerWindow
 {
     bool explored = false;
@@ -80,7 +81,15 @@ struct ExploringProfilerWindow : ProfilerWindow
         limit.start();
         while (!explored && limit.elapsed() < 1200000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        settle();
         return explored;
+    }
+
+    // Handles what is queued now: the paints and layouts a change asked for.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
 };
 

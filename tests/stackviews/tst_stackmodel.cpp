@@ -1,7 +1,8 @@
 // The stack-tree model over small trees: rows and parents in tree order and
-// sorted, the function column's text and order, filtered children, the
-// search by position, width measuring, the row delegate's greying, and a
-// chain of frames as deep as a runaway recursion makes.
+// sorted (each item's rows ordered when first asked for), the function
+// column's text and order, filtered children, the search by position, width
+// measuring, the row delegate's greying, and a chain of frames as deep as a
+// runaway recursion makes.
 
 #include "stacktree.h"
 
@@ -264,6 +265,59 @@ private slots:
             }
             QVERIFY(reached > (filtering ? 100 : 600));
         }
+    }
+
+    void onlyTheRowsAskedForAreOrdered()
+    {
+        // A tree of many wide levels is not ordered whole when it is
+        // installed or sorted: an item's rows are ordered when first asked
+        // for, once, by the sort of the moment.
+        PSVModelItem root;
+        std::vector<PSVModelItem *> level{&root};
+        for (int depth = 0; depth < 3; ++depth) {
+            std::vector<PSVModelItem *> next;
+            for (PSVModelItem *parent : level)
+                for (int i = 0; i < 12; ++i)
+                    next.push_back(frame(parent, QStringLiteral("f%1").arg(i), QStringLiteral("/src/x.c"), (i * 7) % 12));
+            level.swap(next);
+        }
+        KeyableModel<ParallelStackViewModel> model;
+        const auto byLine = [](PSVModelItem *a, PSVModelItem *b) { return a->position().line < b->position().line; };
+        const auto byLineDown = [](PSVModelItem *a, PSVModelItem *b) { return b->position().line < a->position().line; };
+        model.addColumn(QStringLiteral("Line"), nullptr, nullptr, 10, byLine, byLineDown);
+        int keysAsked = 0;
+        model.setLastColumnSortKey([&keysAsked](PSVModelItem *item, ParallelStackViewModel::SortKey *key) {
+            ++keysAsked;
+            key->value = item->position().line;
+            return true;
+        });
+        model.sort(1, Qt::DescendingOrder);
+        model.setRootItem(&root, true, metrics());
+        QCOMPARE(keysAsked, 0);
+
+        const auto lines = [&model](const QModelIndex &parent) {
+            QList<int> found;
+            for (int row = 0; row < model.rowCount(parent); ++row)
+                found << ParallelStackViewModel::itemOf(model.index(row, 0, parent))->position().line;
+            return found;
+        };
+        const QList<int> descending{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+        QCOMPARE(lines(QModelIndex()), descending);
+        QCOMPARE(keysAsked, 12);
+        const QModelIndex first = model.index(0, 0);
+        const QModelIndex deeper = model.index(3, 0, first);
+        QCOMPARE(lines(deeper), descending);
+        QCOMPARE(model.parent(model.index(0, 0, deeper)), deeper);
+        QCOMPARE(model.parent(deeper), first);
+        QCOMPARE(keysAsked, 36);
+        QCOMPARE(lines(QModelIndex()), descending);
+        QCOMPARE(keysAsked, 36);
+
+        keysAsked = 0;
+        model.sort(1, Qt::AscendingOrder);
+        QCOMPARE(keysAsked, 0);
+        QCOMPARE(lines(model.index(11, 0)), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+        QCOMPARE(keysAsked, 24);
     }
 
     void findIndexModes()

@@ -10,6 +10,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -215,6 +216,35 @@ std::size_t slotOf(const PSVModelItem *item, std::size_t mask)
     return std::size_t((quint64(quintptr(item)) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
 }
 
+// Orders the rows by their keys; false, the rows untouched, when a row has
+// none.
+bool orderByKeys(std::vector<PSVModelItem *> &rows, const ParallelStackViewModel::KeyFunction &sortKey,
+                 bool descending)
+{
+    using SortKey = ParallelStackViewModel::SortKey;
+    using KeyedRow = std::pair<SortKey, PSVModelItem *>;
+    const auto keyLess = [](const SortKey &a, const SortKey &b) {
+        return a.group != b.group ? a.group < b.group : a.value < b.value;
+    };
+    std::vector<KeyedRow> keyed;
+    keyed.reserve(rows.size());
+    for (PSVModelItem *row : rows) {
+        SortKey key;
+        if (!sortKey(row, &key))
+            return false;
+        keyed.emplace_back(key, row);
+    }
+    if (descending)
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [&](const KeyedRow &a, const KeyedRow &b) { return keyLess(b.first, a.first); });
+    else
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [&](const KeyedRow &a, const KeyedRow &b) { return keyLess(a.first, b.first); });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[i].second;
+    return true;
+}
+
 } // namespace
 
 const ParallelStackViewModel::SortedChildren *ParallelStackViewModel::cachedChildren(PSVModelItem *item) const
@@ -233,16 +263,22 @@ const ParallelStackViewModel::SortedChildren *ParallelStackViewModel::cachedChil
 
 bool ParallelStackViewModel::sortedChildren(PSVModelItem *item, SortedChildren *children) const
 {
+    if (!item || item->childCount() == 0)
+        return false;
     if (const SortedChildren *listed = cachedChildren(item)) {
         *children = *listed;
+        return children->count > 0;
+    }
+    // An only child keeps its row: a chain of them is most of a call tree.
+    if (item->childCount() == 1 && !mayHideItems()) {
+        children->item = item;
+        children->first = -1;
+        children->count = 1;
         return true;
     }
-    if (!m_unlistedKeepOwnRows || !item || item->childCount() == 0)
-        return false;
-    children->item = item;
-    children->first = -1;
-    children->count = item->childCount();
-    return true;
+    *children = sortChildren(item);
+    cacheSortedChildren(*children);
+    return children->count > 0;
 }
 
 PSVModelItem *ParallelStackViewModel::sortedChild(PSVModelItem *item, const SortedChildren &children, int row) const
@@ -488,126 +524,64 @@ int ParallelStackViewModel::getTextWidth(const QVariant &value, const QFontMetri
 void ParallelStackViewModel::rebuildSortCache()
 {
     m_sortCurrent = true;
+    m_sortSlots.clear();
+    m_sortSlots.shrink_to_fit();
+    m_sortSlotsTaken = 0;
     m_sortedRows.clear();
-    m_unlistedKeepOwnRows = false;
-    if (m_sortColumn < 0 || m_sortColumn >= columnCount() || !m_root) {
-        fillSortTable({});
-        return;
-    }
-    cacheChildren(m_root, m_columns[size_t(m_sortColumn)], m_sortOrder == Qt::DescendingOrder);
+    m_sortedRows.shrink_to_fit();
 }
 
-void ParallelStackViewModel::cacheChildren(PSVModelItem *item, const Column &column, bool descending)
+ParallelStackViewModel::SortedChildren ParallelStackViewModel::sortChildren(PSVModelItem *item) const
 {
+    const Column &column = m_columns[size_t(m_sortColumn)];
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
     const Comparator &comparator = descending ? column.descending : column.ascending;
-    const auto keyLess = [](const SortKey &a, const SortKey &b) {
-        return a.group != b.group ? a.group < b.group : a.value < b.value;
-    };
-    using KeyedRow = std::pair<SortKey, PSVModelItem *>;
-    const auto sortByKeys = [&](std::vector<PSVModelItem *> &rows, std::vector<KeyedRow> &keyed) {
-        keyed.clear();
-        for (PSVModelItem *row : rows) {
-            SortKey key;
-            if (!column.sortKey(row, &key))
-                return false;
-            keyed.emplace_back(key, row);
-        }
-        if (descending)
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [&](const KeyedRow &a, const KeyedRow &b) { return keyLess(b.first, a.first); });
-        else
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [&](const KeyedRow &a, const KeyedRow &b) { return keyLess(a.first, b.first); });
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            rows[i] = keyed[i].second;
-        return true;
-    };
-
-    // With every row shown only the parents whose rows differ from the
-    // tree's order need an entry; a hidden row makes every parent need one,
-    // and the walk starts again recording them all.
-    std::vector<SortedChildren> entries;
-    std::vector<PSVModelItem *> shown;
-    std::vector<KeyedRow> keyed;
-    std::vector<PSVModelItem *> pending;
+    const int childCount = item->childCount();
     const bool filtered = mayHideItems();
-    const auto walk = [&](bool everyParent) {
-        entries.clear();
-        m_sortedRows.clear();
-        // Pre-order, with an explicit stack: trees can be very deep.
-        pending.assign(1, item);
-        while (!pending.empty()) {
-            PSVModelItem *parent = pending.back();
-            pending.pop_back();
-            int childCount = parent->childCount();
-            if (!filtered && !everyParent) {
-                // One child keeps its row: a chain of only children is
-                // followed down in place (most of a call tree's frames).
-                while (childCount == 1) {
-                    parent = parent->child(0);
-                    childCount = parent->childCount();
-                }
-            }
-            shown.clear();
-            for (int i = 0; i < childCount; ++i) {
-                PSVModelItem *child = parent->child(i);
-                if (!filtered || isItemShown(child))
-                    shown.push_back(child);
-            }
-            if (!everyParent && int(shown.size()) != childCount)
-                return false;
-            if (shown.empty())
-                continue;
-            bool ownOrder = int(shown.size()) == childCount;
-            if (shown.size() > 1 && (column.sortKey || comparator)) {
-                if (!column.sortKey || !sortByKeys(shown, keyed))
-                    std::stable_sort(shown.begin(), shown.end(),
-                                     [&comparator](PSVModelItem *a, PSVModelItem *b) { return comparator(a, b); });
-                for (int i = 0; ownOrder && i < childCount; ++i)
-                    ownOrder = shown[std::size_t(i)] == parent->child(i);
-            }
-            if (everyParent || !ownOrder) {
-                SortedChildren entry;
-                entry.item = parent;
-                entry.count = int(shown.size());
-                if (!ownOrder) {
-                    entry.first = int(m_sortedRows.size());
-                    m_sortedRows.insert(m_sortedRows.end(), shown.begin(), shown.end());
-                }
-                entries.push_back(entry);
-            }
-            for (auto it = shown.crbegin(); it != shown.crend(); ++it)
-                pending.push_back(*it);
-        }
-        return true;
-    };
-    // Every item reached: only those whose rows differ have a slot.
-    m_unlistedKeepOwnRows = walk(false);
-    if (!m_unlistedKeepOwnRows)
-        walk(true);
-    fillSortTable(entries);
+    std::vector<PSVModelItem *> shown;
+    shown.reserve(std::size_t(childCount));
+    for (int i = 0; i < childCount; ++i) {
+        PSVModelItem *child = item->child(i);
+        if (!filtered || isItemShown(child))
+            shown.push_back(child);
+    }
+    SortedChildren entry;
+    entry.item = item;
+    entry.count = int(shown.size());
+    bool ownOrder = int(shown.size()) == childCount;
+    if (shown.size() > 1 && (column.sortKey || comparator)) {
+        if (!column.sortKey || !orderByKeys(shown, column.sortKey, descending))
+            std::stable_sort(shown.begin(), shown.end(),
+                             [&comparator](PSVModelItem *a, PSVModelItem *b) { return comparator(a, b); });
+        for (int i = 0; ownOrder && i < childCount; ++i)
+            ownOrder = shown[std::size_t(i)] == item->child(i);
+    }
+    if (!ownOrder) {
+        entry.first = int(m_sortedRows.size());
+        m_sortedRows.insert(m_sortedRows.end(), shown.begin(), shown.end());
+    }
+    return entry;
 }
 
-void ParallelStackViewModel::fillSortTable(const std::vector<SortedChildren> &entries)
+void ParallelStackViewModel::cacheSortedChildren(const SortedChildren &entry) const
 {
-    if (entries.empty()) {
-        m_sortSlots.clear();
-        m_sortSlots.shrink_to_fit();
-        m_sortedRows.shrink_to_fit();
-        return;
-    }
-    // At most three slots in four taken.
-    std::size_t slotCount = 4;
-    while (slotCount < entries.size() + entries.size() / 3 + 1)
-        slotCount *= 2;
-    m_sortSlots.assign(slotCount, SortedChildren());
-    const std::size_t mask = slotCount - 1;
-    for (const SortedChildren &entry : entries) {
-        std::size_t at = slotOf(entry.item, mask);
+    const auto place = [this](const SortedChildren &slot) {
+        const std::size_t mask = m_sortSlots.size() - 1;
+        std::size_t at = slotOf(slot.item, mask);
         while (m_sortSlots[at].item)
             at = (at + 1) & mask;
-        m_sortSlots[at] = entry;
+        m_sortSlots[at] = slot;
+    };
+    if ((m_sortSlotsTaken + 1) * 4 > m_sortSlots.size() * 3) {
+        std::vector<SortedChildren> old;
+        old.swap(m_sortSlots);
+        m_sortSlots.assign(std::max<std::size_t>(16, old.size() * 2), SortedChildren());
+        for (const SortedChildren &slot : old)
+            if (slot.item)
+                place(slot);
     }
+    place(entry);
+    ++m_sortSlotsTaken;
 }
 
 #include "moc_parallelstackviewmodel.cpp"

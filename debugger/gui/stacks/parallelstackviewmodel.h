@@ -166,8 +166,8 @@ protected:
         m_columns.back().sortKey = std::move(key);
         m_sortCurrent = false;
     }
-    // Drops the cache and, with a sort column, orders and filters the
-    // children of every item reached from the root.
+    // Drops the sort cache: with a sort column, an item's children are
+    // ordered and filtered when its rows are first asked for.
     void rebuildSortCache();
 
 private:
@@ -180,12 +180,13 @@ private:
         int count = 0;
     };
 
-    void cacheChildren(PSVModelItem *item, const Column &column, bool descending);
-    void fillSortTable(const std::vector<SortedChildren> &entries);
     void measureColumn(const Column &column) const;
-    // The shown children of `item` in row order; false when it has none.
+    // The shown children of `item` in row order, ordered and filtered when
+    // first asked for; false when it has none.
     bool sortedChildren(PSVModelItem *item, SortedChildren *children) const;
     const SortedChildren *cachedChildren(PSVModelItem *item) const;
+    SortedChildren sortChildren(PSVModelItem *item) const;
+    void cacheSortedChildren(const SortedChildren &entry) const;
     PSVModelItem *sortedChild(PSVModelItem *item, const SortedChildren &children, int row) const;
     PSVModelItem *parentItemOf(const QModelIndex &parent) const;
     int rowOf(PSVModelItem *item) const;
@@ -198,14 +199,14 @@ private:
     // The rows are in the order of m_sortColumn and m_sortOrder over the
     // installed tree: a sort() that asks for that order again does nothing.
     bool m_sortCurrent = false;
-    // The sort cache: an open-addressed table of the items with shown
-    // children (a power of two of slots, or none), and the rows of those
-    // whose order differs from the tree's.
-    std::vector<SortedChildren> m_sortSlots;
-    std::vector<PSVModelItem *> m_sortedRows;
-    // No row was hidden: the table lists only the items whose rows differ
-    // from the tree's order, every other item shows its own children.
-    bool m_unlistedKeepOwnRows = false;
+    // The sort cache, filled as rows are asked for: an open-addressed table
+    // of the items whose children were ordered (a power of two of slots, at
+    // most three in four taken, or none), and the rows of those whose order
+    // differs from the tree's. A large tree is never ordered whole: a view
+    // asks for the rows it shows.
+    mutable std::vector<SortedChildren> m_sortSlots;
+    mutable std::size_t m_sortSlotsTaken = 0;
+    mutable std::vector<PSVModelItem *> m_sortedRows;
     bool m_measureColumnWidths = true;
     std::optional<QFontMetrics> m_widthMetrics;
 };

@@ -487,13 +487,6 @@ QString OrqParallelStackViewModel::cellText(const QModelIndex &index) const
 
 void OrqParallelStackViewModel::setRootItem(PSVModelItem *root, bool allRanks, const QFontMetrics &metrics)
 {
-    // Sorting by a column of activity times, or hiding the rows without
-    // main-thread time, asks every row of the tree for its times: they are
-    // summed first for all rows together, on the thread pool.
-    const int column = sortColumn();
-    const bool byActivityTime = column == GlyphColumn || column == SelfOrTotalColumn || column == ChildColumn;
-    if (Item *top = multiItem(root); top && (byActivityTime || m_dataScope == 2))
-        top->sumSubtreeTimes(m_dataScope);
     ParallelStackViewModel::setRootItem(root, allRanks, metrics);
 }
 
