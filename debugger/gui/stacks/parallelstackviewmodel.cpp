@@ -263,7 +263,8 @@ const ParallelStackViewModel::SortedChildren *ParallelStackViewModel::cachedChil
 
 bool ParallelStackViewModel::sortedChildren(PSVModelItem *item, SortedChildren *children) const
 {
-    if (!item || item->childCount() == 0)
+    // A sort column the columns no longer reach orders no rows.
+    if (!item || item->childCount() == 0 || m_sortColumn >= columnCount())
         return false;
     if (const SortedChildren *listed = cachedChildren(item)) {
         *children = *listed;
