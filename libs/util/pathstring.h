@@ -47,6 +47,12 @@ public:
     QString completeBaseName() const;
 
     bool isEmpty() const { return m_path.isEmpty(); }
+    // Whether fileName() has a text, without making it: a path that is
+    // neither empty nor ends in a separator.
+    bool hasFileName() const
+    {
+        return !m_path.isEmpty() && m_path.back() != QLatin1Char('/') && m_path.back() != QLatin1Char('\\');
+    }
     bool isAbsolute() const { return isAbsolutePath(m_path); }
     bool isRelative() const { return !isAbsolute(); }
     bool isRoot() const;

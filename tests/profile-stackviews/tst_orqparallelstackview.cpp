@@ -27,6 +27,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -113,6 +114,7 @@ private slots:
 
     void hottestFrame_data();
     void hottestFrame();
+    void openingAtTheHottestFrameTakesTheFirstTieInRowOrder();
 
     void jumpsToOpenMpRegions();
     void followsPositionsWithoutBounce();
@@ -346,6 +348,39 @@ void TestOrqParallelStackView::hottestFrame()
     if (selected == "first of f, h")
         selected = dfsFirst(view.model(), {"f", "h"});
     QCOMPARE(functionOf(view.currentIndex()), selected);
+}
+
+void TestOrqParallelStackView::openingAtTheHottestFrameTakesTheFirstTieInRowOrder()
+{
+    // Four leaves of equal score under two callers: whatever column orders
+    // the rows, and either way, the frame opened at is the first of them
+    // that a walk over the rows meets.
+    Window window;
+    OrqPSVModelItem *main = frame(window.tree(40), "main", 40, "/src/main.c", 9, OrqSpecialMain);
+    OrqPSVModelItem *a = frame(main, "a", 20, "/src/a.c", 30);
+    frame(a, "a2", 10, "/src/z.c", 5);
+    frame(a, "a1", 10, "/src/y.c", 7);
+    OrqPSVModelItem *b = frame(main, "b", 20, "/src/b.c", 20);
+    frame(b, "b1", 10, "/src/x.c", 8);
+    frame(b, "b2", 10, "/src/w.c", 6);
+    auto root = window.merged();
+
+    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    view.setPsvData(root.get());
+    const QStringList leaves{"a1", "a2", "b1", "b2"};
+    QSet<QString> opened;
+    for (int column = 0; column < view.model()->columnCount(); ++column) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            view.sortByColumn(column, order);
+            view.collapseAll();
+            view.openAtHottestFrame();
+            const QString chosen = functionOf(view.currentIndex());
+            QCOMPARE(chosen, dfsFirst(view.model(), leaves));
+            opened << chosen;
+        }
+    }
+    // The orders met different leaves first.
+    QVERIFY(opened.size() > 1);
 }
 
 void TestOrqParallelStackView::jumpsToOpenMpRegions()

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 
 using StackTree::frame;
 using StackTree::functionsUnder;
@@ -238,8 +239,21 @@ private slots:
             });
         }
         model->setRootItem(&root, true, metrics());
+        // Unsorted, the rows are the whole tree: a walk over the items
+        // reaches every one.
+        int walked = 0;
+        model->forEachReachableItem([&walked](PSVModelItem *) { ++walked; });
+        QCOMPARE(walked, int(items.size()) - 1);
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
             model->sort(1, order);
+            // The walk over the items reaches the rows the model gives, and
+            // each item's index is its row; a hidden item has none.
+            std::set<PSVModelItem *> walkedItems;
+            model->forEachReachableItem([&walkedItems](PSVModelItem *item) { walkedItems.insert(item); });
+            for (PSVModelItem *item : items) {
+                if (item != &root && !walkedItems.count(item))
+                    QVERIFY(!model->indexOfItem(item).isValid());
+            }
             std::vector<QModelIndex> pending{QModelIndex()};
             int reached = 0;
             while (!pending.empty()) {
@@ -259,11 +273,14 @@ private slots:
                     const QModelIndex child = model->index(row, 0, index);
                     QCOMPARE(ParallelStackViewModel::itemOf(child), expected.at(row));
                     QCOMPARE(model->parent(child), index);
+                    QCOMPARE(model->indexOfItem(expected.at(row)), child);
+                    QVERIFY(walkedItems.erase(expected.at(row)) == 1);
                     pending.push_back(child);
                 }
                 ++reached;
             }
             QVERIFY(reached > (filtering ? 100 : 600));
+            QVERIFY(walkedItems.empty());
         }
     }
 
@@ -318,6 +335,20 @@ private slots:
         QCOMPARE(keysAsked, 0);
         QCOMPARE(lines(model.index(11, 0)), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
         QCOMPARE(keysAsked, 24);
+
+        // A walk over every item orders no rows; an item's index orders the
+        // rows above it alone.
+        keysAsked = 0;
+        model.sort(1, Qt::DescendingOrder);
+        int walked = 0;
+        model.forEachReachableItem([&walked](PSVModelItem *) { ++walked; });
+        QCOMPARE(walked, 12 + 144 + 1728);
+        QCOMPARE(keysAsked, 0);
+        PSVModelItem *deepest = level.front();
+        const QModelIndex found = model.indexOfItem(deepest);
+        QCOMPARE(ParallelStackViewModel::itemOf(found), deepest);
+        QCOMPARE(keysAsked, 36);
+        QCOMPARE(found, model.index(found.row(), 0, model.index(found.parent().row(), 0, found.parent().parent())));
     }
 
     void findIndexModes()

@@ -32,6 +32,8 @@ private slots:
     void splitPath();
     void parts_data();
     void parts();
+    void hasFileName_data();
+    void hasFileName();
     void filePath_data();
     void filePath();
     void joinPath_data();
@@ -314,6 +316,29 @@ void tst_PathString::parts()
     QCOMPARE(p.path().isNull(), path.isNull());
     QFETCH(QString, suffix);
     QCOMPARE(p.suffix().isNull(), suffix.isNull());
+}
+
+void tst_PathString::hasFileName_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("file") << "/usr/lib/libc.so.6" << true;
+    QTest::newRow("no separator") << "abc" << true;
+    QTest::newRow("windows file") << "C:\\a\\b" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("root") << "/" << false;
+    QTest::newRow("directory") << "/usr/lib/" << false;
+    QTest::newRow("windows directory") << "C:\\a\\" << false;
+}
+
+void tst_PathString::hasFileName()
+{
+    // Says whether fileName() has a text without making it.
+    QFETCH(QString, input);
+    const PathString p(input);
+    QTEST(p.hasFileName(), "expected");
+    QCOMPARE(p.hasFileName(), !p.fileName().isEmpty());
 }
 
 void tst_PathString::filePath_data()

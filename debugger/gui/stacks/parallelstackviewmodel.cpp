@@ -320,6 +320,45 @@ int ParallelStackViewModel::rowOf(PSVModelItem *item) const
     return found == begin + siblings.count ? -1 : int(found - begin);
 }
 
+void ParallelStackViewModel::forEachReachableItem(const std::function<void(PSVModelItem *)> &visit) const
+{
+    // The rows rowCount() and index() give, less their order.
+    if (!m_root || columnCount() == 0 || m_sortColumn >= columnCount())
+        return;
+    const bool filtered = m_sortColumn >= 0 && mayHideItems();
+    std::vector<PSVModelItem *> pending{m_root};
+    while (!pending.empty()) {
+        PSVModelItem *item = pending.back();
+        pending.pop_back();
+        if (item != m_root)
+            visit(item);
+        for (int i = item->childCount() - 1; i >= 0; --i) {
+            PSVModelItem *child = item->child(i);
+            if (!filtered || isItemShown(child))
+                pending.push_back(child);
+        }
+    }
+}
+
+QModelIndex ParallelStackViewModel::indexOfItem(PSVModelItem *item) const
+{
+    if (!item || !m_root || item == m_root || columnCount() == 0)
+        return QModelIndex();
+    std::vector<PSVModelItem *> chain;
+    for (PSVModelItem *at = item; at != m_root; at = at->parent()) {
+        if (!at)
+            return QModelIndex();
+        chain.push_back(at);
+    }
+    int row = -1;
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+        row = rowOf(*at);
+        if (row < 0)
+            return QModelIndex();
+    }
+    return createIndex(row, 0, item);
+}
+
 QModelIndex ParallelStackViewModel::parent(const QModelIndex &index) const
 {
     PSVModelItem *item = itemOf(index);

@@ -121,6 +121,13 @@ public:
     // does. Works on any model whose rows carry PSVModelItem pointers.
     static QModelIndex findIndex(const QAbstractItemModel *model, const Position &target,
                                  const QModelIndex &start = QModelIndex(), int mode = FindStartAndSubtree);
+    // Visits every item the rows reach, each before its children and the
+    // children in the tree's own order, without ordering any rows: a search
+    // of the whole tree that needs no row order walks it here.
+    void forEachReachableItem(const std::function<void(PSVModelItem *item)> &visit) const;
+    // The row of an item the rows reach (invalid for any other); only the
+    // rows above it are ordered.
+    QModelIndex indexOfItem(PSVModelItem *item) const;
 
     // The function column's default text and comparators.
     static QVariant defaultFunctionText(PSVModelItem *item, PSVModelItem *root, const ParallelStackViewModel *model);

@@ -43,7 +43,7 @@ quint32 kindOf(PSVModelItem *item)
 
 bool hasSourcePosition(PSVModelItem *item)
 {
-    return item && !item->position().file.fileName().isEmpty() && item->position().line > 0;
+    return item && item->position().line > 0 && item->position().file.hasFileName();
 }
 
 // The node that gathers the insignificant children of its parent.
@@ -583,38 +583,82 @@ void OrqParallelStackView::setSelectedPosition(const QString &function, const QS
     viewport()->update();
 }
 
+bool OrqParallelStackView::hotScore(PSVModelItem *item, bool skipExternal, int scope, double *score) const
+{
+    MultiSamplePSVModelItem *node = cpuItem(item);
+    if (!hasSourcePosition(item) || (skipExternal && node && node->isExternal()))
+        return false;
+    // The row's time that no callee with a source position holds: its own,
+    // its callees' without source, and the callees the tree no longer shows
+    // (MPI calls, interpreter frames).
+    *score = totalTimeOf(item, scope);
+    for (int i = 0, count = item->childCount(); i < count; ++i) {
+        PSVModelItem *child = item->child(i);
+        MultiSamplePSVModelItem *childNode = cpuItem(child);
+        if (hasSourcePosition(child) && !(skipExternal && childNode && childNode->isExternal()))
+            *score -= totalTimeOf(child, scope);
+    }
+    return true;
+}
+
 QModelIndex OrqParallelStackView::hottestRow(bool skipExternal, bool visibleOnly, double &bestScore) const
 {
     const int scope = dataScope();
+    double score = 0;
+    if (!visibleOnly) {
+        // Every row: the tree is walked as it stands, so that its rows are
+        // not all ordered for one search, and of the rows scoring best the
+        // first in row order is taken, as a walk over the rows meets it.
+        std::vector<PSVModelItem *> best;
+        m_model->forEachReachableItem([&](PSVModelItem *item) {
+            if (!hotScore(item, skipExternal, scope, &score))
+                return;
+            if (score > bestScore) {
+                bestScore = score;
+                best.assign(1, item);
+            } else if (score == bestScore && !best.empty()) {
+                best.push_back(item);
+            }
+        });
+        return firstInRowOrder(best);
+    }
     QModelIndex best;
     QVector<QModelIndex> pending;
     for (int row = m_model->rowCount() - 1; row >= 0; --row)
         pending.append(m_model->index(row, 0));
     while (!pending.empty()) {
         const QModelIndex at = pending.takeLast();
-        PSVModelItem *item = ParallelStackViewModel::itemOf(at);
-        MultiSamplePSVModelItem *node = cpuItem(item);
-        if (hasSourcePosition(item) && !(skipExternal && node && node->isExternal())) {
-            // The row's time that no callee with a source position holds:
-            // its own, its callees' without source, and the callees the
-            // tree no longer shows (MPI calls, interpreter frames).
-            double score = totalTimeOf(item, scope);
-            for (PSVModelItem *child : item->children()) {
-                MultiSamplePSVModelItem *childNode = cpuItem(child);
-                if (hasSourcePosition(child) && !(skipExternal && childNode && childNode->isExternal()))
-                    score -= totalTimeOf(child, scope);
-            }
-            if (score > bestScore) {
-                bestScore = score;
-                best = at;
-            }
+        if (hotScore(ParallelStackViewModel::itemOf(at), skipExternal, scope, &score) && score > bestScore) {
+            bestScore = score;
+            best = at;
         }
-        if (!visibleOnly || isExpanded(at)) {
+        if (isExpanded(at)) {
             for (int row = m_model->rowCount(at) - 1; row >= 0; --row)
                 pending.append(m_model->index(row, 0, at));
         }
     }
     return best;
+}
+
+QModelIndex OrqParallelStackView::firstInRowOrder(const std::vector<PSVModelItem *> &items) const
+{
+    // Rows compare by their row numbers from the top: a row comes before
+    // the rows below it and after those above it.
+    QModelIndex first;
+    std::vector<int> firstPath;
+    std::vector<int> path;
+    for (PSVModelItem *item : items) {
+        const QModelIndex index = m_model->indexOfItem(item);
+        path.clear();
+        for (QModelIndex at = index; at.isValid(); at = at.parent())
+            path.push_back(at.row());
+        std::reverse(path.begin(), path.end());
+        if (index.isValid() && (!first.isValid() || path < firstPath)) {
+            first = index;
+            firstPath.swap(path);
+        }
+    }
+    return first;
 }
 
 QModelIndex OrqParallelStackView::hottestRow(bool visibleOnly) const

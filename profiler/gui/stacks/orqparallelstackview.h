@@ -19,6 +19,8 @@
 
 #include <QPointer>
 
+#include <vector>
+
 class MultiSamplePSVModelItem;
 class OrqNomenclature;
 class OrqParallelStackViewModel;
@@ -156,6 +158,10 @@ private:
     // One pass of the hottest-frame search, over the visible rows or over
     // all of them, keeping only a score above bestScore.
     QModelIndex hottestRow(bool skipExternal, bool visibleOnly, double &bestScore) const;
+    // A row's score in the search; false when it is no candidate.
+    bool hotScore(PSVModelItem *item, bool skipExternal, int scope, double *score) const;
+    // The index of the item met first in row order among `items`.
+    QModelIndex firstInRowOrder(const std::vector<PSVModelItem *> &items) const;
     // Both passes: every candidate, then those not marked as external code.
     QModelIndex hottestRow(bool visibleOnly) const;
     // Selects the row found, as a user would choose it; none when invalid.
