@@ -13,7 +13,7 @@
 #include <vector>
 
 // A prologue line's address must survive appends (see Prologue).
-static_assert(QTypeInfo<IOSummary::IOLine>::isLarge || QTypeInfo<IOSummary::IOLine>::isStatic,
+static_assert(bool(QTypeInfo<IOSummary::IOLine>::isLarge) || bool(QTypeInfo<IOSummary::IOLine>::isStatic),
               "QList must hold IOLine indirectly");
 
 namespace {

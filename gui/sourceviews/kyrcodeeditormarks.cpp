@@ -229,7 +229,7 @@ void KyrCodeEditor::addExistingBreakpointEntries(int line, QMenu *menu)
     if (breakpoints.isEmpty())
         return;
 
-    auto entryText = [this](const Breakpoint *breakpoint) {
+    auto entryText = [](const Breakpoint *breakpoint) {
         return breakpoint->type() == SimpleBreakpoint::TracepointType
             ? tr("tracepoint for %0").replace(QLatin1String("%0"), breakpoint->scopeText(true))
             : tr("breakpoint for %0").replace(QLatin1String("%0"), breakpoint->scopeText(true));

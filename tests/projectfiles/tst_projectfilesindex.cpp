@@ -139,11 +139,11 @@ void deliverPartial(ProjectFilesIndex *index, const QVariant &batch, Qt::Connect
 
 QVariantMap tagBatch(int id, const QString &file, const QStringList &names)
 {
-    QVariantMap batch;
+    // A file's entries share its key, as the task's batches hold them.
+    QMultiMap<QString, QVariant> batch;
     batch.insert(QStringLiteral("####loadTagsIndexTaskId####"), id);
     for (const QString &name : names)
-        batch.insertMulti(file, QVariant::fromValue(IndexEntry(name, name + QStringLiteral("()"), 3,
-                                                              IndexEntry::Function)));
+        batch.insert(file, QVariant::fromValue(IndexEntry(name, name + QStringLiteral("()"), 3, IndexEntry::Function)));
     return batch;
 }
 
@@ -560,8 +560,8 @@ private slots:
         const StartedTask load = service.started.last();
         QCOMPARE(load.taskClass, QStringLiteral("LoadTagsIndexTask"));
         const int id = load.properties.value("id").toInt();
-        QVariantMap first = tagBatch(id, path("a.c"), {"alpha"});
-        first.unite(tagBatch(id, path("b.c"), {"beta"}));
+        QMultiMap<QString, QVariant> first = tagBatch(id, path("a.c"), {"alpha"});
+        first.unite(QMultiMap<QString, QVariant>(tagBatch(id, path("b.c"), {"beta"})));
         QSignalSpy loaded(&index, &ProjectFilesIndex::loadTagsIndexFinished);
         deliverPartial(&index, first, Qt::QueuedConnection);
         QVERIFY(QMetaObject::invokeMethod(&index, "receiveLoadTagsFinished", Qt::QueuedConnection,
