@@ -114,6 +114,7 @@ private slots:
 
     void hottestFrame_data();
     void hottestFrame();
+    void openingAtTheHottestFrameTakesTheFirstTieInRowOrder_data();
     void openingAtTheHottestFrameTakesTheFirstTieInRowOrder();
 
     void jumpsToOpenMpRegions();
@@ -350,24 +351,43 @@ void TestOrqParallelStackView::hottestFrame()
     QCOMPARE(functionOf(view.currentIndex()), selected);
 }
 
+void TestOrqParallelStackView::openingAtTheHottestFrameTakesTheFirstTieInRowOrder_data()
+{
+    QTest::addColumn<int>("callers");
+    QTest::addColumn<int>("leavesEach");
+
+    // main → a, b, each calling two leaves of equal score.
+    QTest::newRow("leaves under two callers") << 2 << 2;
+    // main → a, calling 300 leaves of equal score.
+    QTest::newRow("a wide tie") << 1 << 300;
+}
+
 void TestOrqParallelStackView::openingAtTheHottestFrameTakesTheFirstTieInRowOrder()
 {
-    // Four leaves of equal score under two callers: whatever column orders
-    // the rows, and either way, the frame opened at is the first of them
-    // that a walk over the rows meets.
+    // Whatever column orders the rows, and either way, the frame opened at
+    // is the first of the leaves that a walk over the rows meets.
+    QFETCH(int, callers);
+    QFETCH(int, leavesEach);
+    const int leafTime = 10;
     Window window;
-    OrqPSVModelItem *main = frame(window.tree(40), "main", 40, "/src/main.c", 9, OrqSpecialMain);
-    OrqPSVModelItem *a = frame(main, "a", 20, "/src/a.c", 30);
-    frame(a, "a2", 10, "/src/z.c", 5);
-    frame(a, "a1", 10, "/src/y.c", 7);
-    OrqPSVModelItem *b = frame(main, "b", 20, "/src/b.c", 20);
-    frame(b, "b1", 10, "/src/x.c", 8);
-    frame(b, "b2", 10, "/src/w.c", 6);
+    const int total = callers * leavesEach * leafTime;
+    OrqPSVModelItem *main = frame(window.tree(total), "main", total, "/src/main.c", 9, OrqSpecialMain);
+    QStringList leaves;
+    for (int c = 0; c < callers; ++c) {
+        const QString caller = QString(QLatin1Char('a' + c));
+        OrqPSVModelItem *calling = frame(main, caller, leavesEach * leafTime, QStringLiteral("/src/%1.c").arg(caller), 30 - c);
+        for (int l = 0; l < leavesEach; ++l) {
+            // Names, files and lines in different orders.
+            const QString leaf = QStringLiteral("%1%2").arg(caller).arg((l * 7) % leavesEach);
+            frame(calling, leaf, leafTime, QStringLiteral("/src/%1.c").arg(QChar(QLatin1Char('z' - l % 20))),
+                  1 + (l * 13) % 97);
+            leaves << leaf;
+        }
+    }
     auto root = window.merged();
 
     OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
     view.setPsvData(root.get());
-    const QStringList leaves{"a1", "a2", "b1", "b2"};
     QSet<QString> opened;
     for (int column = 0; column < view.model()->columnCount(); ++column) {
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {

@@ -246,14 +246,9 @@ private slots:
         QCOMPARE(walked, int(items.size()) - 1);
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
             model->sort(1, order);
-            // The walk over the items reaches the rows the model gives, and
-            // each item's index is its row; a hidden item has none.
+            // The walk over the items reaches the rows the model gives.
             std::set<PSVModelItem *> walkedItems;
             model->forEachReachableItem([&walkedItems](PSVModelItem *item) { walkedItems.insert(item); });
-            for (PSVModelItem *item : items) {
-                if (item != &root && !walkedItems.count(item))
-                    QVERIFY(!model->indexOfItem(item).isValid());
-            }
             std::vector<QModelIndex> pending{QModelIndex()};
             int reached = 0;
             while (!pending.empty()) {
@@ -273,7 +268,6 @@ private slots:
                     const QModelIndex child = model->index(row, 0, index);
                     QCOMPARE(ParallelStackViewModel::itemOf(child), expected.at(row));
                     QCOMPARE(model->parent(child), index);
-                    QCOMPARE(model->indexOfItem(expected.at(row)), child);
                     QVERIFY(walkedItems.erase(expected.at(row)) == 1);
                     pending.push_back(child);
                 }
@@ -336,19 +330,13 @@ private slots:
         QCOMPARE(lines(model.index(11, 0)), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
         QCOMPARE(keysAsked, 24);
 
-        // A walk over every item orders no rows; an item's index orders the
-        // rows above it alone.
+        // A walk over every item orders no rows.
         keysAsked = 0;
         model.sort(1, Qt::DescendingOrder);
         int walked = 0;
         model.forEachReachableItem([&walked](PSVModelItem *) { ++walked; });
         QCOMPARE(walked, 12 + 144 + 1728);
         QCOMPARE(keysAsked, 0);
-        PSVModelItem *deepest = level.front();
-        const QModelIndex found = model.indexOfItem(deepest);
-        QCOMPARE(ParallelStackViewModel::itemOf(found), deepest);
-        QCOMPARE(keysAsked, 36);
-        QCOMPARE(found, model.index(found.row(), 0, model.index(found.parent().row(), 0, found.parent().parent())));
     }
 
     void findIndexModes()

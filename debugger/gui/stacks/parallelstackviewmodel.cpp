@@ -340,25 +340,6 @@ void ParallelStackViewModel::forEachReachableItem(const std::function<void(PSVMo
     }
 }
 
-QModelIndex ParallelStackViewModel::indexOfItem(PSVModelItem *item) const
-{
-    if (!item || !m_root || item == m_root || columnCount() == 0)
-        return QModelIndex();
-    std::vector<PSVModelItem *> chain;
-    for (PSVModelItem *at = item; at != m_root; at = at->parent()) {
-        if (!at)
-            return QModelIndex();
-        chain.push_back(at);
-    }
-    int row = -1;
-    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
-        row = rowOf(*at);
-        if (row < 0)
-            return QModelIndex();
-    }
-    return createIndex(row, 0, item);
-}
-
 QModelIndex ParallelStackViewModel::parent(const QModelIndex &index) const
 {
     PSVModelItem *item = itemOf(index);

@@ -125,9 +125,6 @@ public:
     // children in the tree's own order, without ordering any rows: a search
     // of the whole tree that needs no row order walks it here.
     void forEachReachableItem(const std::function<void(PSVModelItem *item)> &visit) const;
-    // The row of an item the rows reach (invalid for any other); only the
-    // rows above it are ordered.
-    QModelIndex indexOfItem(PSVModelItem *item) const;
 
     // The function column's default text and comparators.
     static QVariant defaultFunctionText(PSVModelItem *item, PSVModelItem *root, const ParallelStackViewModel *model);

@@ -12,12 +12,14 @@
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 
 #include <QAction>
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QVector>
 
@@ -642,18 +644,51 @@ QModelIndex OrqParallelStackView::hottestRow(bool skipExternal, bool visibleOnly
 
 QModelIndex OrqParallelStackView::firstInRowOrder(const std::vector<PSVModelItem *> &items) const
 {
+    // The index of every item on the way down to the items, each parent's
+    // rows read from the model once, however many of its children are
+    // among them (a wide tie costs one pass over the parent's rows).
+    PSVModelItem *const root = m_model->getRootItem();
+    QHash<PSVModelItem *, QModelIndex> indexes;
+    QSet<PSVModelItem *> listed;
+    std::vector<PSVModelItem *> chain;
+    const auto indexOf = [&](PSVModelItem *item) {
+        chain.clear();
+        for (PSVModelItem *at = item; at && at != root && !indexes.contains(at); at = at->parent())
+            chain.push_back(at);
+        for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+            PSVModelItem *parent = (*at)->parent();
+            if (listed.contains(parent))
+                continue;
+            listed.insert(parent);
+            QModelIndex parentIndex;
+            if (parent != root) {
+                const auto found = indexes.constFind(parent);
+                // A parent without a row hides what lies below it.
+                if (found == indexes.constEnd())
+                    break;
+                parentIndex = *found;
+            }
+            for (int row = 0, count = m_model->rowCount(parentIndex); row < count; ++row) {
+                const QModelIndex child = m_model->index(row, 0, parentIndex);
+                indexes.insert(ParallelStackViewModel::itemOf(child), child);
+            }
+        }
+        return indexes.value(item);
+    };
     // Rows compare by their row numbers from the top: a row comes before
     // the rows below it and after those above it.
     QModelIndex first;
     std::vector<int> firstPath;
     std::vector<int> path;
     for (PSVModelItem *item : items) {
-        const QModelIndex index = m_model->indexOfItem(item);
+        const QModelIndex index = indexOf(item);
+        if (!index.isValid())
+            continue;
         path.clear();
-        for (QModelIndex at = index; at.isValid(); at = at.parent())
-            path.push_back(at.row());
+        for (PSVModelItem *at = item; at != root; at = at->parent())
+            path.push_back(indexes.value(at).row());
         std::reverse(path.begin(), path.end());
-        if (index.isValid() && (!first.isValid() || path < firstPath)) {
+        if (!first.isValid() || path < firstPath) {
             first = index;
             firstPath.swap(path);
         }
