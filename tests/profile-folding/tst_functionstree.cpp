@@ -1,6 +1,7 @@
 #include "mergedtrees.h"
 #include "testmain.h"
 
+#include "profiler/data/compactscalarmetric.h"
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 
 #include <QTest>
@@ -16,9 +17,16 @@ struct FinishedTree
     std::unique_ptr<MultiSamplePSVModelRootItem> regions;
     std::unique_ptr<MultiSamplePSVModelRootItem> functions;
 
-    MultiSamplePSVModelRootItem *finish()
+    // Under an entry function the merged root becomes the entry's frame
+    // below a root of its own, as a profile with an entry function is built.
+    MultiSamplePSVModelRootItem *finish(bool underEntryFunction = false)
     {
         MultiSamplePSVModelRootItem *root = tree.build();
+        if (underEntryFunction) {
+            root->setSpecial(OrqSpecialMain);
+            tree.root = std::make_unique<MultiSamplePSVModelRootItem>(std::move(tree.root));
+            root = tree.root.get();
+        }
         MultiSamplePSVModelRootItem *regionRoot = nullptr;
         MultiSamplePSVModelRootItem *functionsRoot = nullptr;
         MultiSamplePSVModelRootItem::finishTree(root, 0.0, nullptr, 0, &regionRoot, &functionsRoot, nullptr,
@@ -67,6 +75,8 @@ private slots:
     void recursionCountsOnlySelfSamplesInside();
     void functionInTwoCategories();
     void functionInTwoCategoriesNeitherNone();
+    void functionsGatherTheMetricsOfTheirFrames_data();
+    void functionsGatherTheMetricsOfTheirFrames();
     void regionTreeGathersEveryOccurrence();
     void overheadNodeOnlyWithRuntimeTimeOutsideRegions();
 };
@@ -135,6 +145,58 @@ void FunctionsTreeTest::functionInTwoCategoriesNeitherNone()
     QVERIFY(sends.at(0)->category() != sends.at(1)->category());
     for (const MultiSamplePSVModelItem *send : qAsConst(sends))
         QCOMPARE(send->label(), withCategory("MPI_Send", send->category()));
+}
+
+void FunctionsTreeTest::functionsGatherTheMetricsOfTheirFrames_data()
+{
+    QTest::addColumn<bool>("everyFrame");
+    QTest::addColumn<bool>("underEntryFunction");
+
+    QTest::newRow("frames of both windows") << true << false;
+    // One frame of one window: the rest of the tree holds none.
+    QTest::newRow("one frame of one window") << false << false;
+    QTest::newRow("under an entry function") << true << true;
+}
+
+void FunctionsTreeTest::functionsGatherTheMetricsOfTheirFrames()
+{
+    // main → a → work in one window, main → b → work in the other: each
+    // function's node takes its frames' own metrics and, as child metrics,
+    // those of their callees; the functions root takes the whole tree's.
+    QFETCH(bool, everyFrame);
+    QFETCH(bool, underEntryFunction);
+    const auto energy = [](double joules) {
+        CompactScalarMetricMap map;
+        setCompactMetricValue(map, QStringLiteral("energy"), MetricValue(joules));
+        return map;
+    };
+    const auto joules = [](const CompactScalarMetricMap &map) {
+        return map.contains(QStringLiteral("energy")) ? map.value(QStringLiteral("energy")).value().toDouble() : 0.0;
+    };
+    FinishedTree finished;
+    addStack(finished.tree.window(0), {"main@m.c:1#2", "a@a.c:1", "work@w.c:7"}, 3);
+    addStack(finished.tree.window(1), {"main@m.c:1#2", "b@b.c:1", "work@w.c:5"}, 2);
+    if (everyFrame) {
+        sampleNode(finished.tree.window(0), {"main@m.c:1#2", "a@a.c:1"})->setCompactMetrics(energy(0.5));
+        OrqPSVModelItem *work = sampleNode(finished.tree.window(0), {"main@m.c:1#2", "a@a.c:1", "work@w.c:7"});
+        work->setCompactMetrics(energy(2));
+        work->setMainThreadCompactMetrics(energy(1));
+    }
+    sampleNode(finished.tree.window(1), {"main@m.c:1#2", "b@b.c:1", "work@w.c:5"})->setCompactMetrics(energy(3));
+    finished.finish(underEntryFunction);
+    QVERIFY(finished.functions);
+    const MultiSamplePSVModelItem *work = finished.function(QStringLiteral("work"));
+    const MultiSamplePSVModelItem *a = finished.function(QStringLiteral("a"));
+    const MultiSamplePSVModelItem *b = finished.function(QStringLiteral("b"));
+    QVERIFY(work && a && b);
+    QCOMPARE(joules(work->compactMetrics()), everyFrame ? 5.0 : 3.0);
+    QCOMPARE(joules(work->otherCompactMetrics()), everyFrame ? 1.0 : 0.0);
+    QCOMPARE(joules(a->compactMetrics()), everyFrame ? 0.5 : 0.0);
+    QCOMPARE(joules(a->childCompactMetrics()), everyFrame ? 2.0 : 0.0);
+    QCOMPARE(joules(a->childOtherCompactMetrics()), everyFrame ? 1.0 : 0.0);
+    QCOMPARE(joules(b->childCompactMetrics()), 3.0);
+    QCOMPARE(joules(finished.functions->treeCompactMetrics()), everyFrame ? 5.5 : 3.0);
+    QCOMPARE(joules(finished.functions->treeOtherCompactMetrics()), everyFrame ? 1.0 : 0.0);
 }
 
 void FunctionsTreeTest::regionTreeGathersEveryOccurrence()

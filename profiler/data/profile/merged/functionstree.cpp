@@ -362,11 +362,16 @@ void MultiSamplePSVModelItem::buildFunctionsTree(MultiSamplePSVModelRootItem *fu
     FunctionsTree::addTree(this, keyCache, functionsRoot, policy, progress, &deferred);
     Restructuring::applyPending(deferred);
 
-    CompactScalarMetricMap otherMetrics;
-    CompactScalarMetricMap metrics;
-    FunctionsTree::addMetrics(this, keyCache, otherMetrics, metrics);
-    functionsRoot->addTreeOtherCompactMetrics(otherMetrics);
-    functionsRoot->addTreeCompactMetrics(metrics);
+    // A walk over the whole tree, for metrics that only a tree whose
+    // windows had some holds.
+    const MultiSamplePSVModelRootItem *top = root();
+    if (!top || top->holdsNodeMetrics()) {
+        CompactScalarMetricMap otherMetrics;
+        CompactScalarMetricMap metrics;
+        FunctionsTree::addMetrics(this, keyCache, otherMetrics, metrics);
+        functionsRoot->addTreeOtherCompactMetrics(otherMetrics);
+        functionsRoot->addTreeCompactMetrics(metrics);
+    }
 
     QHash<const MultiSamplePSVModelItem *, CategoryRef> categoryOfNode;
     keyCache.forEachEntered(

@@ -469,8 +469,12 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
 void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int window)
 {
     addSampleCounts(sample, 0);
-    mergeMainThreadCompactMetrics(sample.otherCompactMetrics());
-    mergeCompactMetrics(sample.compactMetrics());
+    if (!sample.otherCompactMetrics().isEmpty() || !sample.compactMetrics().isEmpty()) {
+        mergeMainThreadCompactMetrics(sample.otherCompactMetrics());
+        mergeCompactMetrics(sample.compactMetrics());
+        if (MultiSamplePSVModelRootItem *top = root())
+            top->noteNodeMetrics();
+    }
 
     const SampleCounts &counts = sample.sampleCounts();
     const SampleCounts below = calleeCounts(sample);

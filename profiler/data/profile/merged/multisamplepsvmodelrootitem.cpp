@@ -126,6 +126,8 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(std::unique_ptr<MultiSa
     addSampleCounts(*wrapped, 0);
     mergeMainThreadCompactMetrics(wrapped->otherCompactMetrics());
     mergeCompactMetrics(wrapped->compactMetrics());
+    if (wrapped->holdsNodeMetrics())
+        noteNodeMetrics();
     // Above a root whose weights wait for the threads per process, so do
     // this root's.
     m_weighingDeferred = wrapped->m_weighingDeferred;

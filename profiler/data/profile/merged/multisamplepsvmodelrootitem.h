@@ -21,6 +21,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
+
 class ApplicationActivityCategoryPhylum;
 class CategoryPhylum;
 class Sample;
@@ -112,6 +114,13 @@ public:
     const QVector<HitCountsScaling> &activitySummaries(int scope) const;
     const QVector<HitCountsScaling> &regionsByMode(int scope) const;
 
+    // Whether a node of the tree took metrics from a window's sample.
+    // Metrics reach a merged tree so alone: a tree whose windows had none
+    // has none to gather into its functions tree. Nodes are merged on
+    // several threads, so the note is atomic.
+    bool holdsNodeMetrics() const { return m_holdsNodeMetrics.load(std::memory_order_relaxed); }
+    void noteNodeMetrics() { m_holdsNodeMetrics.store(true, std::memory_order_relaxed); }
+
     // The metric totals of a functions tree (scopes 0 and 1, scope 2).
     CompactScalarMetricMap treeCompactMetrics() const { return m_treeCompactMetrics; }
     CompactScalarMetricMap treeOtherCompactMetrics() const { return m_treeOtherCompactMetrics; }
@@ -147,6 +156,7 @@ private:
     CompactScalarMetricMap m_treeOtherCompactMetrics;
     bool m_hasOpenMpRegions = false;
     bool m_regionsActive = false;
+    std::atomic<bool> m_holdsNodeMetrics{false};
     QSharedPointer<CategoryPhylum> m_regionsPhylum;
     FootprintCategoryPhylumPtr m_footprintCategories;
 };
