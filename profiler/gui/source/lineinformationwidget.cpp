@@ -199,10 +199,6 @@ bool LineInformationWidget::updateCpuPart()
         }
         total = selection->psvRootItem() ? double(qMax<qint64>(1, selection->psvRootItem()->expectedSamples(scope))) : 1;
     }
-    CompactScalarMetricMap metrics;
-    if (const MultiSamplePSVModelRootItem *root = selection->psvRootItem())
-        metrics = collectLineMetrics(root, PathString(m_fileName), m_startLine, m_endLine, scope);
-
     const bool flag = exec > 0 || call > 0;
     if (exec != 0 || call != 0) {
         const QString title = oneLine() ? tr("Breakdown of the %1% time spent on this line:")
@@ -238,6 +234,11 @@ bool LineInformationWidget::updateCpuPart()
             const QStringList names{tr("Scalar floating-point"), tr("Vector floating point"), tr("Scalar integer"),
                                     tr("Vector integer"),        tr("Memory access"),         tr("Branch"),
                                     tr("Other instructions")};
+            // The lines' metrics, gathered by a walk over the whole tree,
+            // only where they are shown.
+            CompactScalarMetricMap metrics;
+            if (const MultiSamplePSVModelRootItem *root = selection->psvRootItem())
+                metrics = collectLineMetrics(root, PathString(m_fileName), m_startLine, m_endLine, scope);
             const double factor = 100 / exec;
             QList<InstructionsPerLineRow> rows;
             for (int i = 0; i < instructionMetricIds().size(); ++i) {

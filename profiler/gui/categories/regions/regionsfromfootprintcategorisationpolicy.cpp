@@ -209,8 +209,12 @@ void RegionsFromFootprintCategorisationPolicy::rebuildRegionsModel(const MultiSa
     const int windows = top ? top->numSamples() : treeRoot->windowCount();
     for (RegionsModelItem *item : m_root->children())
         item->resetHits(windows);
-    for (int i = 0; i < treeRoot->childCount(); ++i)
-        accumulateRegionHits(treeRoot->multiChild(i), mode);
+    // The walk over the tree adds hits to the items of footprints alone:
+    // without them it has nothing to add.
+    if (!m_itemsForFootprint.isEmpty()) {
+        for (int i = 0; i < treeRoot->childCount(); ++i)
+            accumulateRegionHits(treeRoot->multiChild(i), mode);
+    }
     m_root->sortChildren();
     emit regionsDataChanged(m_root.get());
 }
