@@ -409,6 +409,16 @@ void TestMergedTree::mergesAllWindowsAsOneByOne()
     const QString expected = mergedTreeText(&oneByOne);
     QVERIFY(expected.contains(QStringLiteral("late kind")));
 
+    // Merged level by level from the top (a pool of several threads, this
+    // tree too narrow to share out) and depth first (one thread).
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+    for (const int poolThreads : {1, 4}) {
+        pool->setMaxThreadCount(poolThreads);
+        QCOMPARE(mergedTreeText(mergedRoot(samples, 16).get()), expected);
+    }
+    pool->setMaxThreadCount(threads);
     const auto all = mergedRoot(samples, 16);
     QCOMPARE(mergedTreeText(all.get()), expected);
     // Made samples (from variants) are merged in batches.

@@ -392,78 +392,160 @@ void MultiSamplePSVModelItem::addSample(const OrqPSVModelItem *sampleNode, int w
     });
 }
 
-void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPSVModelItem *, int>> &samples)
+// Merges a batch of windows' sample trees into a merged tree. Each merged
+// node is written from every frame that merges into it, in the order a walk
+// of the windows one after the other, each tree depth first, meets them, and
+// finds or makes its children from those frames' children in that order: a
+// node's records and children depend on its own frames only, so that
+// subtrees are merged on several threads, in any order, with the same tree.
+class SampleTreeMerge
 {
-    struct Visit
+public:
+    // One window's frame that merges into a node.
+    struct Frame
     {
-        quint32 slot : 30;
-        quint32 stores : 2;
-        int window;
         const OrqPSVModelItem *sample;
+        int window;
+        quint32 stores;
     };
-    std::vector<MultiSamplePSVModelItem *> nodes;
-    std::vector<Visit> visits;
-    std::vector<int> perNode;
-    for (const auto &[sampleNode, window] : samples) {
-        if (!sampleNode)
-            continue;
-        const int w = window;
-        matchSampleTree(sampleNode, [&](MultiSamplePSVModelItem *node, const OrqPSVModelItem *sample) {
-            if (node->m_mergeSlot < 0) {
-                node->m_mergeSlot = int(nodes.size());
-                nodes.push_back(node);
-                perNode.push_back(0);
-            }
-            ++perNode[std::size_t(node->m_mergeSlot)];
-            visits.push_back({quint32(node->m_mergeSlot), storesWritten(sample->sampleCounts()), w, sample});
-        });
+    // A merged node and its frames, [begin, end) of a frame buffer.
+    struct Group
+    {
+        MultiSamplePSVModelItem *node;
+        std::size_t begin;
+        std::size_t end;
+    };
+
+    static Frame frameOf(const OrqPSVModelItem *sample, int window)
+    {
+        return {sample, window, storesWritten(sample->sampleCounts())};
     }
-    // The visits by node, each node's in the order they came (a counting
-    // sort), then every node's windows in turn.
-    std::vector<int> start(nodes.size() + 1, 0);
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-        start[i + 1] = start[i] + perNode[i];
-    std::vector<Visit> byNode(visits.size());
-    for (const Visit &visit : visits)
-        byNode[std::size_t(start[std::size_t(visit.slot)]++)] = visit;
-    std::vector<Visit>().swap(visits);
-    // Node i's visits are byNode[start[i] - perNode[i], start[i]). A node
-    // writes only its own records, each in window order, so that nodes may
-    // be written on several threads with the same result.
-    const auto writeNode = [&](std::size_t i) {
-        MultiSamplePSVModelItem *node = nodes[i];
-        const std::size_t end = std::size_t(start[i]);
-        std::size_t next = end - std::size_t(perNode[i]);
-        const auto windowAt = [&byNode](std::size_t k) { return byNode[k].window; };
+
+    // The node's records from its frames, each window in turn.
+    static void writeNode(MultiSamplePSVModelItem &node, const Frame *frames, std::size_t count)
+    {
+        const auto windowAt = [frames](std::size_t k) { return frames[k].window; };
         // Made a store of its own before room is made in either: the copy
         // would take the all-cores store's room for the windows to come.
-        for (std::size_t k = next; !node->m_ownMainThreadTotals && k < end; ++k) {
-            const OrqPSVModelItem &sample = *byNode[k].sample;
+        for (std::size_t k = 0; !node.m_ownMainThreadTotals && k < count; ++k) {
+            const OrqPSVModelItem &sample = *frames[k].sample;
             if (!addsAlikeToBothStores(sample.sampleCounts(), calleeCounts(sample)))
-                node->separateMainThreadCounts();
+                node.separateMainThreadCounts();
         }
-        RunsReserver cores(node->m_windowCounts, end, windowAt,
-                           [&byNode](std::size_t k) { return (byNode[k].stores & WritesCores) != 0; });
-        RunsReserver mainThreads(node->m_windowMainThreadCounts, end, windowAt, [&byNode](std::size_t k) {
-            return (byNode[k].stores & WritesMainThreads) != 0;
-        });
-        for (; next < end; ++next) {
+        RunsReserver cores(node.m_windowCounts, count, windowAt,
+                           [frames](std::size_t k) { return (frames[k].stores & WritesCores) != 0; });
+        RunsReserver mainThreads(node.m_windowMainThreadCounts, count, windowAt,
+                                 [frames](std::size_t k) { return (frames[k].stores & WritesMainThreads) != 0; });
+        for (std::size_t k = 0; k < count; ++k) {
             // The sample nodes lie anywhere: the next ones are asked for early.
-            if (next + 8 < end)
-                __builtin_prefetch(byNode[next + 8].sample);
-            cores.reach(next);
+            if (k + 8 < count)
+                __builtin_prefetch(frames[k + 8].sample);
+            cores.reach(k);
             // A shared store has no records of its own to make room for.
-            if (node->m_ownMainThreadTotals)
-                mainThreads.reach(next);
-            node->addSampleData(*byNode[next].sample, byNode[next].window);
+            if (node.m_ownMainThreadTotals)
+                mainThreads.reach(k);
+            node.addSampleData(*frames[k].sample, frames[k].window);
         }
-        node->m_mergeSlot = -1;
-    };
-    // Below 2^12 visits, starting the pool costs more than sharing saves; a
-    // visit that starts a run of its own costs a few hundred nanoseconds, so
-    // the 41,000 of a thousand windows of a few dozen frames are shared.
-    SharedRanges::forEach(nodes.size(), byNode.size(), std::size_t(1) << 12,
-                          [&perNode](std::size_t i) { return perNode[i]; }, writeNode);
+    }
+
+    // Finds or makes the children of the group's node for its frames'
+    // children and appends a group for each, in the order they were first
+    // met, to `groups`, their frames in order to `frames`. `matched` is
+    // room for the work.
+    static void matchChildren(const Group &group, const std::vector<Frame> &in,
+                              std::vector<std::pair<int, Frame>> &matched, std::vector<Frame> &frames,
+                              std::vector<Group> &groups)
+    {
+        MultiSamplePSVModelItem *node = group.node;
+        const std::size_t firstGroup = groups.size();
+        matched.clear();
+        for (std::size_t k = group.begin; k < group.end; ++k) {
+            const OrqPSVModelItem *sample = in[k].sample;
+            for (int i = 0; i < sample->childCount(); ++i) {
+                const auto *sampleChild = static_cast<const OrqPSVModelItem *>(sample->child(i));
+                auto *match = static_cast<MultiSamplePSVModelItem *>(
+                    node->findChildWithSpecial(sampleChild->position(), sampleChild->specialKind()));
+                if (!match)
+                    match = node->appendNewChild(std::make_unique<MultiSamplePSVModelItem>(node->root(), *sampleChild));
+                if (match->m_mergeSlot < 0) {
+                    match->m_mergeSlot = int(groups.size());
+                    groups.push_back({match, 0, 0});
+                }
+                ++groups[std::size_t(match->m_mergeSlot)].end;
+                matched.emplace_back(match->m_mergeSlot, frameOf(sampleChild, in[k].window));
+            }
+        }
+        // Each child's frames in the order they came (a counting sort).
+        std::size_t next = frames.size();
+        for (std::size_t g = firstGroup; g < groups.size(); ++g) {
+            const std::size_t count = groups[g].end;
+            groups[g].begin = groups[g].end = next;
+            next += count;
+            groups[g].node->m_mergeSlot = -1;
+        }
+        frames.resize(next);
+        for (const auto &[slot, frame] : matched)
+            frames[groups[std::size_t(slot)].end++] = frame;
+    }
+
+    // The group's node and its whole subtree, depth first.
+    static void mergeSubtree(const Group &top, const std::vector<Frame> &in)
+    {
+        // The frames of the groups still to merge, the last group's last:
+        // a group's frames make room for its children's.
+        std::vector<Frame> buffer(in.begin() + std::ptrdiff_t(top.begin), in.begin() + std::ptrdiff_t(top.end));
+        std::vector<Group> pending{{top.node, 0, buffer.size()}};
+        std::vector<std::pair<int, Frame>> matched;
+        std::vector<Frame> childFrames;
+        std::vector<Group> children;
+        while (!pending.empty()) {
+            const Group group = pending.back();
+            pending.pop_back();
+            Q_ASSERT(group.end == buffer.size());
+            writeNode(*group.node, buffer.data() + group.begin, group.end - group.begin);
+            childFrames.clear();
+            children.clear();
+            matchChildren(group, buffer, matched, childFrames, children);
+            buffer.resize(group.begin);
+            buffer.insert(buffer.end(), childFrames.begin(), childFrames.end());
+            for (Group child : children) {
+                child.begin += group.begin;
+                child.end += group.begin;
+                pending.push_back(child);
+            }
+        }
+    }
+};
+
+void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPSVModelItem *, int>> &samples)
+{
+    using Merge = SampleTreeMerge;
+    std::vector<Merge::Frame> frames;
+    for (const auto &[sampleNode, window] : samples)
+        if (sampleNode)
+            frames.push_back(Merge::frameOf(sampleNode, window));
+    if (frames.empty())
+        return;
+    std::vector<Merge::Group> groups{{this, 0, frames.size()}};
+    // The top levels are merged here, one after the other, until there are
+    // subtrees enough to share out; each is then merged on one thread.
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    const std::size_t enough = std::size_t(std::max(threads, 1)) * 8;
+    std::vector<std::pair<int, Merge::Frame>> matched;
+    while (threads > 1 && !groups.empty() && groups.size() < enough) {
+        std::vector<Merge::Frame> nextFrames;
+        std::vector<Merge::Group> nextGroups;
+        for (const Merge::Group &group : groups) {
+            Merge::writeNode(*group.node, frames.data() + group.begin, group.end - group.begin);
+            Merge::matchChildren(group, frames, matched, nextFrames, nextGroups);
+        }
+        frames.swap(nextFrames);
+        groups.swap(nextGroups);
+    }
+    // A subtree's frames tell roughly how much merging it holds.
+    SharedRanges::forEach(
+        groups.size(), frames.size(), 2, [&groups](std::size_t i) { return groups[i].end - groups[i].begin; },
+        [&](std::size_t i) { Merge::mergeSubtree(groups[i], frames); });
 }
 
 void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int window)

@@ -36,6 +36,7 @@ class ProjectFilesIndex;
 class RegionsCategorisationPolicy;
 class RegionsTimeGlyphData;
 class HitCountsScaling;
+class SampleTreeMerge;
 
 // Thread context of a node.
 enum MultiSampleThreadKind : quint32 {
@@ -51,6 +52,7 @@ enum MultiSampleThreadKind : quint32 {
 class MultiSamplePSVModelItem : public OrqPSVModelItem
 {
     Q_DECLARE_TR_FUNCTIONS(MultiSamplePSVModelItem)
+    friend class SampleTreeMerge;
 
 public:
     // The time kinds summed over windows (see kindTime()).
@@ -184,10 +186,10 @@ public:
     // Merges one window's sample tree into this node and its subtree.
     void addSample(const OrqPSVModelItem *sampleNode, int window);
     // The same for several windows, each (sample tree, window) in order, as
-    // that many addSample calls would: the frames of every window are
-    // matched first, then each node takes its windows' counts one after
-    // the other, so that its per-window records are written in sequence
-    // rather than one window of every node at a time.
+    // that many addSample calls would: each node takes the frames of every
+    // window that merge into it at once, its per-window records written in
+    // sequence rather than one window of every node at a time, then makes
+    // its children from theirs; subtrees are merged on the thread pool.
     void addSamples(const std::vector<std::pair<const OrqPSVModelItem *, int>> &samples);
     // Categorises this subtree: thread kinds, categories, and the inclusive
     // counts split by the categories of what ran below.
@@ -371,6 +373,7 @@ private:
     CompactScalarMetricMap m_childCompactMetrics;
     CompactScalarMetricMap m_childOtherCompactMetrics;
     quint32 m_threadKind = ThreadKindNone;
-    // The node's place among the nodes that addSamples met (-1 outside it).
+    // The node's place among the children addSamples is matching (-1
+    // outside it).
     int m_mergeSlot = -1;
 };
