@@ -232,18 +232,17 @@ void TestMergedTree::calculatingAndCancel()
     MultiSamplePSVModelProgress progress;
     Reports calculating(progress.calculatingProgress());
     progress.startFirstRestructure();
-    for (int i = 0; i < 10; ++i)
-        progress.countNode();
+    progress.countNodes(10);
     progress.firstRestructureDone();
     progress.startHits();
     for (int i = 0; i < 10; ++i)
         progress.hitCalculated();
     progress.hitsDone();
     // Outside its stage a folded node counts nothing.
-    progress.secondRestructureNode();
+    progress.secondRestructureNodes(1, 0);
     progress.startSecondRestructure();
-    for (int i = 0; i < 10; ++i)
-        progress.secondRestructureNode();
+    progress.secondRestructureNodes(4, 0);
+    progress.secondRestructureNodes(6, 1);
     progress.secondRestructureDone();
     const QStringList lines = calculating.lines();
     QCOMPARE(lines.first(), QStringLiteral("0|0 / 30"));
@@ -490,17 +489,59 @@ void TestMergedTree::mergesAndCategorisesSharedOut()
             frame(function, i % 2 ? "MPI_Allreduce" : "write", {2, 3, 1, 1}, "");
         }
     }
-    // Finished (with the functions tree) on one thread and on four.
+    // Wrapper frames (no source) calling two functions, to be split by
+    // callee, below a function and, deeper, below a leaf; a callee of each
+    // function that keeps its own row while the leaves are folded.
+    for (int w = 0; w <= last; ++w) {
+        OrqPSVModelItem *main = static_cast<OrqPSVModelItem *>(samples.list.at(w)->cpuTree()->child(0));
+        for (int i = 0; i < main->childCount(); ++i) {
+            auto *function = static_cast<OrqPSVModelItem *>(main->child(i));
+            frame(function, "hot", {60, 0, 60, 0}, "hot.c", 5);
+            if (w % 5 != 0 || i % 4 != 0)
+                continue;
+            for (OrqPSVModelItem *under : {function, static_cast<OrqPSVModelItem *>(function->child(0))}) {
+                OrqPSVModelItem *wrapper = frame(under, "start_tasks", {6, 0, 6, 0}, "");
+                frame(frame(wrapper, "task_a", {4, 0, 4, 0}, "task.c", 7), "work", {4, 0, 4, 0}, "work.c", 3);
+                frame(wrapper, "task_b", {2, 0, 2, 0}, "task.c", 9);
+            }
+        }
+    }
+    // Finished (with the functions tree) on one thread and on four: wrapper
+    // frames split, MPI frames hidden, small callees folded into others,
+    // the rows named.
     const auto finished = [&](int threads) {
         pool->setMaxThreadCount(threads);
         auto root = mergedRoot(samples, 16);
         MultiSamplePSVModelRootItem *functions = nullptr;
-        MultiSamplePSVModelRootItem::finishTree(root.get(), 0.0, nullptr, 0, nullptr, &functions, nullptr, nullptr);
+        MultiSamplePSVModelProgress progress;
+        MultiSamplePSVModelRootItem::finishTree(root.get(), 0.004, nullptr, 0, nullptr, &functions, nullptr, &progress);
         const std::unique_ptr<MultiSamplePSVModelRootItem> owned(functions);
-        return text(root.get()) + QStringLiteral("\n--\n") + text(functions);
+        QStringList rows;
+        std::vector<std::pair<const MultiSamplePSVModelItem *, int>> pending{{root.get(), 0}};
+        while (!pending.empty()) {
+            const auto [node, depth] = pending.back();
+            pending.pop_back();
+            rows << QStringLiteral("%1%2 [%3] group %4 others %5 source below %6 names %7")
+                        .arg(QString(depth, QLatin1Char(' ')), node->position().function, node->label(),
+                             node->groupKey())
+                        .arg(node->isOthersNode())
+                        .arg(node->hasSourceBelow())
+                        .arg(node->foldedNameCount());
+            for (int i = node->childCount() - 1; i >= 0; --i)
+                pending.emplace_back(node->multiChild(i), depth + 1);
+        }
+        return text(root.get()) + QStringLiteral("\n--\n") + text(functions) + QStringLiteral("\n--\n")
+            + rows.join(QLatin1Char('\n')) + QStringLiteral("\n--\n%1 nodes, %2 folded")
+                  .arg(progress.nodeCount())
+                  .arg(progress.secondRestructureCount());
     };
     const QString alone = finished(1);
-    QVERIFY(alone.contains(QStringLiteral("MPI_Allreduce")));
+    const QString shown = alone.section(QStringLiteral("\n--\n"), 2, 2);
+    QVERIFY(!shown.contains(QRegularExpression(QStringLiteral("^ *MPI_Allreduce "),
+                                               QRegularExpression::MultilineOption)));
+    QVERIFY(shown.contains(QStringLiteral("group task_a")));
+    QVERIFY(shown.contains(QStringLiteral(" others 1 ")));
+    QVERIFY(shown.contains(QStringLiteral("source below 1")));
     QCOMPARE(finished(4), alone);
 }
 

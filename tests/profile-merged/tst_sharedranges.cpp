@@ -3,6 +3,7 @@
 // task), and a range that throws stops the ranges after it, the first
 // failure in order reaching the caller and nothing else left behind.
 
+#include "profiler/data/profile/merged/restructuring.h"
 #include "profiler/data/profile/merged/sharedranges.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -104,6 +106,8 @@ private slots:
     void fullPoolLeavesTheWorkToTheCaller();
     void fullPoolFromAPoolTask();
     void firstFailureStopsTheRest();
+    void topDownWorkKeepsEachNodeBetweenItsParentAndItsSubtree_data();
+    void topDownWorkKeepsEachNodeBetweenItsParentAndItsSubtree();
 };
 
 void TestSharedRanges::fullPoolLeavesTheWorkToTheCaller()
@@ -198,6 +202,87 @@ void TestSharedRanges::firstFailureStopsTheRest()
     QCOMPARE(caught, std::size_t(7));
     QCOMPARE(afterward.load(), 0);
     QCOMPARE(Failure::alive.load(), 0);
+}
+
+void TestSharedRanges::topDownWorkKeepsEachNodeBetweenItsParentAndItsSubtree_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("fanOut");
+    QTest::addColumn<int>("levels");
+    // Wide enough to share out at every pool size; a chain, worked level by
+    // level to its end; a lone node.
+    for (const int threads : {1, 2, 4}) {
+        QTest::addRow("wide, %d threads", threads) << threads << 6 << 7;
+        QTest::addRow("chain, %d threads", threads) << threads << 1 << 3000;
+        QTest::addRow("one node, %d threads", threads) << threads << 1 << 1;
+    }
+}
+
+void TestSharedRanges::topDownWorkKeepsEachNodeBetweenItsParentAndItsSubtree()
+{
+    QFETCH(int, threads);
+    QFETCH(int, fanOut);
+    QFETCH(int, levels);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    pool->setMaxThreadCount(threads);
+    const auto restore = qScopeGuard([pool, before] { pool->setMaxThreadCount(before); });
+
+    // A complete tree: node i's children are fanOut * i + 1 to fanOut * i + fanOut.
+    std::size_t n = 0;
+    for (std::size_t width = 1, level = 0; level < std::size_t(levels); ++level, width *= std::size_t(fanOut))
+        n += width;
+    const auto childrenOf = [n, fanOut](std::size_t i) {
+        std::vector<std::size_t> children;
+        for (std::size_t k = 1; k <= std::size_t(fanOut) && std::size_t(fanOut) * i + k < n; ++k)
+            children.push_back(std::size_t(fanOut) * i + k);
+        return children;
+    };
+    std::vector<std::atomic<int>> steps(n);
+    std::vector<std::atomic<int>> dones(n);
+    std::atomic<int> faults{0};
+    struct Tally
+    {
+        std::size_t nodes = 0;
+        Tally &operator+=(const Tally &other)
+        {
+            nodes += other.nodes;
+            return *this;
+        }
+    };
+    Tally tally;
+    int topLevelsDone = 0;
+    Restructuring::workTopDown(
+        std::size_t(0), tally,
+        [&](std::size_t i, std::vector<std::size_t> &next, Tally &counted) {
+            ++counted.nodes;
+            ++steps[i];
+            for (const std::size_t child : childrenOf(i))
+                next.push_back(child);
+        },
+        [&](std::size_t i) {
+            // Done once, after its own step and after its whole subtree.
+            if (steps[i].load() != 1 || dones[i].load() != 0)
+                ++faults;
+            for (const std::size_t child : childrenOf(i))
+                if (dones[child].load() != 1)
+                    ++faults;
+            ++dones[i];
+        },
+        [&](Tally &) {
+            // Before any node below the top levels is worked.
+            ++topLevelsDone;
+            if (std::size_t(std::count_if(steps.begin(), steps.end(), [](const std::atomic<int> &s) { return s > 0; }))
+                != tally.nodes)
+                ++faults;
+        });
+    QCOMPARE(topLevelsDone, 1);
+    QCOMPARE(faults.load(), 0);
+    QCOMPARE(tally.nodes, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        QCOMPARE(steps[i].load(), 1);
+        QCOMPARE(dones[i].load(), 1);
+    }
 }
 
 CORVETH_TEST_MAIN(TestSharedRanges)

@@ -6,6 +6,7 @@
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/merged/restructuring.h"
+#include "profiler/data/profile/merged/sharedranges.h"
 
 #include "libs/util/pathstring.h"
 #include "profiler/data/functionclassifiers.h"
@@ -25,7 +26,6 @@ namespace Folding {
 struct Pass
 {
     int scope = 0;
-    MultiSamplePSVModelProgress *progress = nullptr;
     bool omitPartialTraces = false;
     ProjectFilesIndex *index = nullptr;
 };
@@ -51,11 +51,18 @@ struct Frame
     bool anySignificant = false;
     std::unique_ptr<MultiSamplePSVModelItem> others;
     int folded = 0;
-    // The child whose own folding runs; its result is read back on return.
-    MultiSamplePSVModelItem *descended = nullptr;
+    // Where the subtrees taken out of the tree go to be freed later; null
+    // when they are freed at once.
+    std::vector<std::unique_ptr<MultiSamplePSVModelItem>> *doomed = nullptr;
+
+    void drop(std::unique_ptr<MultiSamplePSVModelItem> subtree)
+    {
+        if (doomed)
+            doomed->push_back(std::move(subtree));
+    }
 
     // The frame starts over for another node, keeping the room of its
-    // lists (a pass reuses the frame of each depth).
+    // lists (each part of a pass reuses one frame).
     void start(MultiSamplePSVModelItem *at, qint64 limit, bool omit)
     {
         node = at;
@@ -68,7 +75,38 @@ struct Frame
         anySignificant = false;
         others.reset();
         folded = 0;
-        descended = nullptr;
+    }
+};
+
+// A node to fold, with the threshold and omit flag its parent's walk gave
+// it, and that parent (null at the top), which learns from the folded node
+// whether source lies below.
+struct Item
+{
+    MultiSamplePSVModelItem *node = nullptr;
+    MultiSamplePSVModelItem *parent = nullptr;
+    qint64 threshold = 0;
+    bool omitInsignificant = false;
+};
+
+// The nodes folded, and the room reused from node to node, of one part of
+// the pass.
+struct Tally
+{
+    quint32 nodes = 0;
+    quint32 ompNodes = 0;
+    Scratch scratch;
+    Frame frame;
+    // The top levels keep what they take out of the tree, to be freed on
+    // the thread pool before the rest of the pass.
+    bool keepsDoomed = false;
+    std::vector<std::unique_ptr<MultiSamplePSVModelItem>> doomed;
+
+    Tally &operator+=(const Tally &other)
+    {
+        nodes += other.nodes;
+        ompNodes += other.ompNodes;
+        return *this;
     }
 };
 
@@ -107,11 +145,12 @@ bool isHiddenFrame(const MultiSamplePSVModelItem &node, bool python)
     return node.isMpi() || (node.isIo() && isMPIFunction(function));
 }
 
-void deleteKeepingFootprints(MultiSamplePSVModelItem *child, MultiSamplePSVModelItem *parent)
+std::unique_ptr<MultiSamplePSVModelItem> takeKeepingFootprints(MultiSamplePSVModelItem *child,
+                                                               MultiSamplePSVModelItem *parent)
 {
     if (parent->regionsActive())
         Restructuring::absorbFootprints(child, parent);
-    Restructuring::detach(child);
+    return Restructuring::detach(child);
 }
 
 void enter(Frame &frame, const Pass &pass, Scratch &scratch)
@@ -176,14 +215,14 @@ MultiSamplePSVModelItem *nextChildToFold(Frame &frame, const Pass &pass, qint64 
         MultiSamplePSVModelItem *child = frame.children[frame.next++];
         const QString &function = child->position().function;
         if (isHiddenFrame(*child, true)) {
-            deleteKeepingFootprints(child, node);
+            frame.drop(takeKeepingFootprints(child, node));
             continue;
         }
         if (isNamedFrame(*child) && !namesCallee(frame, function)
             && (!frame.anySignificant || child->totalTime(pass.scope) >= limit))
             addCallee(frame, function);
         if (isHiddenFrame(*child, false)) {
-            deleteKeepingFootprints(child, node);
+            frame.drop(takeKeepingFootprints(child, node));
             continue;
         }
         if (frame.anySignificant && child->totalTime(pass.scope) < limit
@@ -198,6 +237,7 @@ MultiSamplePSVModelItem *nextChildToFold(Frame &frame, const Pass &pass, qint64 
             if (frame.omitInsignificant) {
                 if (node->regionsActive())
                     Restructuring::absorbFootprints(child, node);
+                frame.drop(std::move(taken));
                 continue;
             }
             frame.others->appendNewChild(std::move(taken));
@@ -268,7 +308,7 @@ QString nodeLabel(MultiSamplePSVModelItem *node, const QStringList &callees)
     return joinedCallees(node, callees);
 }
 
-void leave(Frame &frame, const Pass &pass)
+void leave(Frame &frame, Tally &tally)
 {
     MultiSamplePSVModelItem *node = frame.node;
     if (frame.others) {
@@ -283,11 +323,9 @@ void leave(Frame &frame, const Pass &pass)
     }
     if (!node->isCollapsedExternal() && !node->isOthersNode())
         node->setLabel(nodeLabel(node, frame.calleeNames));
-    if (pass.progress) {
-        if (node->specialKind() == OrqSpecialOmp)
-            pass.progress->secondRestructureOmpNode();
-        pass.progress->secondRestructureNode();
-    }
+    if (node->specialKind() == OrqSpecialOmp)
+        ++tally.ompNodes;
+    ++tally.nodes;
 }
 
 } // namespace Folding
@@ -296,35 +334,40 @@ void MultiSamplePSVModelItem::foldInsignificant(qint64 threshold, int scope, Mul
                                                 bool omitInsignificant, bool omitPartialTraces,
                                                 ProjectFilesIndex *index)
 {
-    using Folding::Frame;
-    const Folding::Pass pass{scope, progress, omitPartialTraces, index};
-    // One frame per node on the path being folded (the first `depth` of
-    // the stack; those below stay for the next node at their depth); a
-    // child's folding runs to its end before its parent walks on.
-    std::vector<std::unique_ptr<Frame>> stack;
-    std::size_t depth = 0;
-    Folding::Scratch scratch;
-    const auto push = [&](MultiSamplePSVModelItem *node, qint64 limit, bool omit) {
-        if (depth == stack.size())
-            stack.push_back(std::make_unique<Frame>());
-        Frame &frame = *stack[depth++];
-        frame.start(node, limit, omit);
-        Folding::enter(frame, pass, scratch);
-    };
-    push(this, threshold, omitInsignificant);
-    while (depth > 0) {
-        Frame &frame = *stack[depth - 1];
-        qint64 childThreshold = 0;
-        bool childOmit = false;
-        if (MultiSamplePSVModelItem *child = Folding::nextChildToFold(frame, pass, childThreshold, childOmit)) {
-            frame.descended = child;
-            push(child, childThreshold, childOmit);
-            continue;
-        }
-        Folding::leave(frame, pass);
-        MultiSamplePSVModelItem *done = frame.node;
-        --depth;
-        if (depth > 0)
-            Folding::noteSourceBelow(stack[depth - 1]->node, done);
-    }
+    using Folding::Item;
+    using Folding::Tally;
+    const Folding::Pass pass{scope, omitPartialTraces, index};
+    // A node is folded before its children: its walk over them decides
+    // which stay, with what threshold, and names it; its subtree depends on
+    // nothing else. Once a child's subtree is done, its parent learns
+    // whether source lies below it.
+    Tally folded;
+    folded.keepsDoomed = true;
+    Restructuring::workTopDown(
+        Item{this, nullptr, threshold, omitInsignificant}, folded,
+        [&pass](const Item &item, std::vector<Item> &next, Tally &tally) {
+            Folding::Frame &frame = tally.frame;
+            frame.start(item.node, item.threshold, item.omitInsignificant);
+            frame.doomed = tally.keepsDoomed ? &tally.doomed : nullptr;
+            Folding::enter(frame, pass, tally.scratch);
+            qint64 childThreshold = 0;
+            bool childOmit = false;
+            while (MultiSamplePSVModelItem *child = Folding::nextChildToFold(frame, pass, childThreshold, childOmit))
+                next.push_back({child, item.node, childThreshold, childOmit});
+            Folding::leave(frame, tally);
+        },
+        [](const Item &item) {
+            if (item.parent)
+                Folding::noteSourceBelow(item.parent, item.node);
+        },
+        [](Tally &top) {
+            std::vector<std::unique_ptr<MultiSamplePSVModelItem>> &doomed = top.doomed;
+            SharedRanges::forEach(
+                doomed.size(), doomed.size(), 2, [](std::size_t) { return 1; },
+                [&doomed](std::size_t i) { doomed[i].reset(); });
+            doomed.clear();
+            top.keepsDoomed = false;
+        });
+    if (progress)
+        progress->secondRestructureNodes(folded.nodes, folded.ompNodes);
 }

@@ -3,6 +3,7 @@
 #include "profiler/data/functionclassifiers.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/restructuring.h"
 #include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 #include "profiler/gui/categories/hitcountsscaling.h"
@@ -661,63 +662,47 @@ void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quin
 void MultiSamplePSVModelItem::categoriseByLevels(CategoryRef parentCategory, quint32 parentThreadKind,
                                                  MultiSamplePSVModelProgress *progress)
 {
-    // Without region tables a node's classification reads nothing that
-    // another node's leaving step changes: every node is classified first,
-    // on the way down, and then the nodes of each depth, deepest first,
-    // take their children's categories, each writing only its own counts,
-    // so that the nodes of one depth may share the thread pool.
-    struct Classified
-    {
-        MultiSamplePSVModelItem *node;
-        CategoryRef category;
-    };
-    std::vector<std::vector<Classified>> levels;
-    struct Step
+    // Without region tables a node's classification reads its own counts
+    // and the positions of its parent and children, which no other node's
+    // steps change: each node is classified on the way down, and takes its
+    // children's categories into its own counts once their subtrees are
+    // done, so that subtrees are categorised on several threads.
+    struct Item
     {
         MultiSamplePSVModelItem *node;
         CategoryRef parentCategory;
         quint32 parentThreadKind;
-        std::size_t depth;
+        // Set when the node is classified (not once the build is cancelled).
+        CategoryRef category;
+        bool classified;
     };
-    std::vector<Step> pending;
-    pending.push_back({this, parentCategory, parentThreadKind, 0});
-    while (!pending.empty()) {
-        const Step step = pending.back();
-        pending.pop_back();
-        if (progress && progress->isCancelled())
-            continue;
-        MultiSamplePSVModelItem *node = step.node;
-        const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind);
-        node->m_threadKind = classified.second;
-        if (levels.size() <= step.depth)
-            levels.resize(step.depth + 1);
-        levels[step.depth].push_back({node, classified.first});
-        for (int i = node->childCount() - 1; i >= 0; --i)
-            pending.push_back({node->multiChild(i), classified.first, classified.second, step.depth + 1});
-    }
-    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-        const std::vector<Classified> &nodes = *level;
-        // A node's step reads about its windows for each child.
-        std::vector<std::size_t> weights(nodes.size());
-        std::size_t weight = 0;
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            const MultiSamplePSVModelItem *node = nodes[i].node;
-            weights[i] = std::size_t(node->childCount() + 1) * std::size_t(node->m_windowCounts.storedWindowCount() + 1);
-            weight += weights[i];
-        }
-        SharedRanges::forEach(
-            nodes.size(), weight, std::size_t(1) << 16, [&weights](std::size_t i) { return weights[i]; },
-            [&nodes](std::size_t i) {
-                MultiSamplePSVModelItem *node = nodes[i].node;
-                for (int c = 0; c < node->childCount(); ++c)
-                    node->absorbChild(*node->multiChild(c));
-                node->categoriseNode(nodes[i].category, nullptr);
-            });
-        if (progress) {
-            for (std::size_t i = 0; i < nodes.size(); ++i)
-                progress->hitCalculated();
-        }
-    }
+    Restructuring::NodeCount counted;
+    Restructuring::workTopDown(
+        Item{this, parentCategory, parentThreadKind, nullptr, false}, counted,
+        [progress](Item &item, std::vector<Item> &next, Restructuring::NodeCount &tally) {
+            if (progress && progress->isCancelled())
+                return;
+            MultiSamplePSVModelItem *node = item.node;
+            const QPair<CategoryRef, quint32> classified =
+                node->classifyNode(item.parentCategory, item.parentThreadKind);
+            node->m_threadKind = classified.second;
+            item.category = classified.first;
+            item.classified = true;
+            ++tally.nodes;
+            for (int i = 0; i < node->childCount(); ++i)
+                next.push_back({node->multiChild(i), classified.first, classified.second, nullptr, false});
+        },
+        [](const Item &item) {
+            if (!item.classified)
+                return;
+            MultiSamplePSVModelItem *node = item.node;
+            for (int c = 0; c < node->childCount(); ++c)
+                node->absorbChild(*node->multiChild(c));
+            node->categoriseNode(item.category, nullptr);
+        },
+        [](Restructuring::NodeCount &) {});
+    if (progress)
+        progress->hitsCalculated(counted.nodes);
 }
 
 void MultiSamplePSVModelItem::absorbChild(const MultiSamplePSVModelItem &child)

@@ -141,7 +141,7 @@ void MultiSamplePSVModelProgress::startFirstRestructure()
     m_firstRestructureTimer.start();
 }
 
-void MultiSamplePSVModelProgress::countNode() { ++m_nodeCount; }
+void MultiSamplePSVModelProgress::countNodes(quint32 count) { m_nodeCount += count; }
 
 void MultiSamplePSVModelProgress::firstRestructureDone()
 {
@@ -160,6 +160,12 @@ void MultiSamplePSVModelProgress::hitCalculated()
 {
     ++m_hitCount;
     updateCalculating();
+}
+
+void MultiSamplePSVModelProgress::hitsCalculated(quint32 count)
+{
+    m_hitCount += count;
+    reportCalculatingNow();
 }
 
 void MultiSamplePSVModelProgress::hitsDone()
@@ -208,18 +214,23 @@ void MultiSamplePSVModelProgress::startSecondRestructure()
     m_secondRestructureTimer.start();
 }
 
-void MultiSamplePSVModelProgress::secondRestructureOmpNode()
-{
-    if (m_inSecondRestructure)
-        ++m_secondRestructureOmpCount;
-}
-
-void MultiSamplePSVModelProgress::secondRestructureNode()
+void MultiSamplePSVModelProgress::secondRestructureNodes(quint32 nodes, quint32 ompNodes)
 {
     if (!m_inSecondRestructure)
         return;
-    ++m_secondRestructureCount;
-    updateCalculating();
+    m_secondRestructureCount += nodes;
+    m_secondRestructureOmpCount += ompNodes;
+    reportCalculatingNow();
+}
+
+void MultiSamplePSVModelProgress::reportCalculatingNow()
+{
+    const quint64 total = 3 * quint64(m_nodeCount);
+    if (total == 0)
+        return;
+    const quint64 done = quint64(m_flatFunctionCount) + m_secondRestructureCount + m_hitCount;
+    reportProgress(m_calculatingProgress, int(qMin(done, total) * 100 / total),
+                   QStringLiteral("%1 / %2").arg(done).arg(total));
 }
 
 void MultiSamplePSVModelProgress::secondRestructureDone()

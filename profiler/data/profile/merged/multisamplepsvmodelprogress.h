@@ -50,10 +50,11 @@ public:
     // Calculation stages of the CPU tree, reported against three passes
     // over the nodes that frame identification counted.
     void startFirstRestructure();
-    void countNode();
+    void countNodes(quint32 count);
     void firstRestructureDone();
     void startHits();
     void hitCalculated();
+    void hitsCalculated(quint32 count);
     void hitsDone();
     void startFlatFunctions();
     void flatFunctionNodeAdded();
@@ -65,11 +66,13 @@ public:
     void ompRegionNodeAdded();
     void ompRegionTreeDone();
     void startSecondRestructure();
-    void secondRestructureOmpNode();
-    void secondRestructureNode();
+    // Nodes folded, of them ompNodes OpenMP region nodes (counted only
+    // within the stage).
+    void secondRestructureNodes(quint32 nodes, quint32 ompNodes);
     void secondRestructureDone();
     quint32 nodeCount() const { return m_nodeCount; }
     quint32 hitCount() const { return m_hitCount; }
+    quint32 secondRestructureCount() const { return m_secondRestructureCount; }
     quint32 ompRegionNodeCount() const { return m_ompRegionNodeCount; }
 
     // Stages of the GUI update after the build (timing lines only).
@@ -88,6 +91,8 @@ private:
     void stageSampleAdded(Stage stage, int i);
     void endStage(Stage stage);
     void updateCalculating();
+    // The calculation's progress as it stands, whatever its step.
+    void reportCalculatingNow();
     void logTiming(const QString &text, qint64 milliseconds) const;
 
     QElapsedTimer m_samplesTimer;

@@ -81,7 +81,7 @@ public:
     void categorise(RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress);
     // Recomputes the per-window weights (only in a root that owns them).
     void computeWindowSummaries();
-    void markOpenMpRegions() { m_hasOpenMpRegions = true; }
+    void markOpenMpRegions() { m_hasOpenMpRegions.store(true, std::memory_order_relaxed); }
 
     // ---- Virtual operations ------------------------------------------
     qint64 expectedSamples(int scope) const override;
@@ -97,7 +97,7 @@ public:
     int numSamples() const { return m_windowCount; }
     bool isFrameIdentificationDisabled() const { return m_frameIdentificationDisabled; }
     bool rawFunctionNames() const { return m_rawFunctionNames; }
-    bool hasOmpRegions() const { return m_hasOpenMpRegions; }
+    bool hasOmpRegions() const { return m_hasOpenMpRegions.load(std::memory_order_relaxed); }
     bool hasRegions() const { return m_regionsActive; }
     // Set once finishing started (and for a root built from no samples).
     bool isRestructured() const { return m_built; }
@@ -137,6 +137,10 @@ private:
     void runFinishing(double significanceFraction, ProjectFilesIndex *index, int scope,
                       MultiSamplePSVModelRootItem **ompRegionRoot, MultiSamplePSVModelRootItem **functionsRoot,
                       RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress);
+    // The OpenMP region tree of this categorised tree, finished.
+    std::unique_ptr<MultiSamplePSVModelRootItem> makeRegionsTree(double significanceFraction, ProjectFilesIndex *index,
+                                                                 int scope, RegionsCategorisationPolicy *policy,
+                                                                 MultiSamplePSVModelProgress *progress);
 
     const ApplicationActivityCategoryPhylum *m_phylum = nullptr;
     int m_windowCount = 0;
@@ -154,7 +158,8 @@ private:
     bool m_rawFunctionNames = false;
     CompactScalarMetricMap m_treeCompactMetrics;
     CompactScalarMetricMap m_treeOtherCompactMetrics;
-    bool m_hasOpenMpRegions = false;
+    // Marked by nodes classified on several threads.
+    std::atomic<bool> m_hasOpenMpRegions{false};
     bool m_regionsActive = false;
     std::atomic<bool> m_holdsNodeMetrics{false};
     QSharedPointer<CategoryPhylum> m_regionsPhylum;

@@ -70,10 +70,8 @@ bool maySplit(const MultiSamplePSVModelItem &parent, const MultiSamplePSVModelIt
 
 // Steps for one node: its wrapper children are split by callee, the copies
 // appended to it; a wrapper left without samples goes.
-void splitWrapperChildren(MultiSamplePSVModelItem *node, MultiSamplePSVModelProgress *progress)
+void splitWrapperChildren(MultiSamplePSVModelItem *node)
 {
-    if (progress)
-        progress->countNode();
     for (MultiSamplePSVModelItem *child : Restructuring::childNodes(node)) {
         if (!isWrapperCandidate(*child) || !maySplit(*node, *child))
             continue;
@@ -94,26 +92,21 @@ bool isCalleeOfRegionSkipped(const QString &function)
 
 void MultiSamplePSVModelItem::identifyOpenMpFrames(MultiSamplePSVModelProgress *progress)
 {
-    // Pre-order over the tree; a node's caches are cleared once its subtree
-    // is done.
-    struct Visit
-    {
-        MultiSamplePSVModelItem *node;
-        bool subtreeDone;
-    };
-    std::vector<Visit> pending{{this, false}};
-    while (!pending.empty()) {
-        const Visit visit = pending.back();
-        pending.pop_back();
-        if (visit.subtreeDone) {
-            visit.node->clearTimeCaches();
-            continue;
-        }
-        OmpFrames::splitWrapperChildren(visit.node, progress);
-        pending.push_back({visit.node, true});
-        for (int i = visit.node->childCount() - 1; i >= 0; --i)
-            pending.push_back({static_cast<MultiSamplePSVModelItem *>(visit.node->child(i)), false});
-    }
+    // A node's split touches only its children and what lies below them;
+    // its caches are cleared once its subtree is done.
+    using Restructuring::NodeCount;
+    NodeCount counted;
+    Restructuring::workTopDown(
+        this, counted,
+        [](MultiSamplePSVModelItem *node, std::vector<MultiSamplePSVModelItem *> &next, NodeCount &tally) {
+            ++tally.nodes;
+            OmpFrames::splitWrapperChildren(node);
+            for (int i = 0; i < node->childCount(); ++i)
+                next.push_back(node->multiChild(i));
+        },
+        [](MultiSamplePSVModelItem *node) { node->clearTimeCaches(); }, [](NodeCount &) {});
+    if (progress)
+        progress->countNodes(counted.nodes);
 }
 
 QList<MultiSamplePSVModelItem *> MultiSamplePSVModelItem::splitByCallee()

@@ -9,8 +9,14 @@
 // thousands of frames deep.
 
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
+#include "profiler/data/profile/merged/sharedranges.h"
 
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Restructuring {
@@ -67,5 +73,75 @@ QList<MultiSamplePSVModelItem *> childNodes(const MultiSamplePSVModelItem *node)
 bool hasNoSamples(const MultiSamplePSVModelItem &node);
 // The position has no file name or a line below 1.
 bool lacksSourceInformation(const Position &position);
+
+// A tally of workTopDown that counts the nodes its steps work.
+struct NodeCount
+{
+    quint32 nodes = 0;
+    NodeCount &operator+=(const NodeCount &other)
+    {
+        nodes += other.nodes;
+        return *this;
+    }
+};
+
+// Works a tree from the top down, a node after the one that put it up for
+// work: step(item, next, tally) works one item's node, may note in the item
+// what done will need, and appends the items to work after it to `next`;
+// done(item) follows once the items it put up,
+// and theirs, are done. A step may change only its node and what lies below
+// it. The top levels are worked here, one after the other, until a level
+// holds items enough to share out; topLevelsDone(tally) follows (at once on
+// a pool of one thread, which works everything here); each item of that
+// level is then worked depth first on one thread, and the top levels' done
+// calls come last, deepest first. The top levels count in `tally`, each
+// shared item in a Tally of its own, added to it at the end.
+template<typename Tally, typename Item, typename Step, typename Done, typename TopLevelsDone>
+void workTopDown(const Item &top, Tally &tally, Step step, Done done, TopLevelsDone topLevelsDone)
+{
+    const auto depthFirst = [&step, &done](const Item &from, Tally &counted) {
+        std::vector<std::pair<Item, bool>> pending{{from, false}};
+        std::vector<Item> next;
+        while (!pending.empty()) {
+            auto [item, stepped] = std::move(pending.back());
+            pending.pop_back();
+            if (stepped) {
+                done(item);
+                continue;
+            }
+            next.clear();
+            step(item, next, counted);
+            pending.emplace_back(std::move(item), true);
+            for (auto it = next.rbegin(); it != next.rend(); ++it)
+                pending.emplace_back(std::move(*it), false);
+        }
+    };
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (threads < 2) {
+        topLevelsDone(tally);
+        depthFirst(top, tally);
+        return;
+    }
+    const std::size_t enough = std::size_t(threads) * 8;
+    std::vector<std::vector<Item>> levels{{top}};
+    while (!levels.back().empty() && levels.back().size() < enough) {
+        std::vector<Item> level;
+        for (Item &item : levels.back())
+            step(item, level, tally);
+        levels.push_back(std::move(level));
+    }
+    topLevelsDone(tally);
+    const std::vector<Item> shared = std::move(levels.back());
+    levels.pop_back();
+    std::vector<Tally> tallies(shared.size());
+    SharedRanges::forEach(
+        shared.size(), shared.size(), 2, [](std::size_t) { return 1; },
+        [&](std::size_t i) { depthFirst(shared[i], tallies[i]); });
+    for (const Tally &counted : tallies)
+        tally += counted;
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        for (const Item &item : *level)
+            done(item);
+}
 
 } // namespace Restructuring
