@@ -88,20 +88,29 @@ struct NodeCount
 // Works a tree from the top down, a node after the one that put it up for
 // work: step(item, next, tally) works one item's node, may note in the item
 // what done will need, and appends the items to work after it to `next`;
-// done(item) follows once the items it put up,
-// and theirs, are done. A step may change only its node and what lies below
-// it. The top levels are worked here, one after the other, until a level
-// holds items enough to share out; topLevelsDone(tally) follows (at once on
-// a pool of one thread, which works everything here); each item of that
-// level is then worked depth first on one thread, and the top levels' done
-// calls come last, deepest first. The top levels count in `tally`, each
-// shared item in a Tally of its own, added to it at the end.
+// done(item) follows once the items it put up, and theirs, are done. A step
+// may change only its node and what lies below it; done may also change the
+// node of the item that put it up. The top levels are worked here, one after
+// the other, until a level holds items enough to share out;
+// topLevelsDone(tally) follows (at once on a pool of one thread, which works
+// everything here); each item of that level is then worked depth first on
+// one thread, all but its own done call, and the done calls of that level
+// and of the top levels come last, here, deepest first. The top levels count
+// in `tally`, each shared item in a Tally of its own, added to it at the end.
 template<typename Tally, typename Item, typename Step, typename Done, typename TopLevelsDone>
 void workTopDown(const Item &top, Tally &tally, Step step, Done done, TopLevelsDone topLevelsDone)
 {
-    const auto depthFirst = [&step, &done](const Item &from, Tally &counted) {
-        std::vector<std::pair<Item, bool>> pending{{from, false}};
+    // Works `from` and everything it puts up; the done call of `from`
+    // itself is left to the caller (with the item as its step left it)
+    // unless `own`.
+    const auto depthFirst = [&step, &done](Item &from, Tally &counted, bool own) {
+        std::vector<std::pair<Item, bool>> pending;
         std::vector<Item> next;
+        step(from, next, counted);
+        if (own)
+            pending.emplace_back(from, true);
+        for (auto it = next.rbegin(); it != next.rend(); ++it)
+            pending.emplace_back(std::move(*it), false);
         while (!pending.empty()) {
             auto [item, stepped] = std::move(pending.back());
             pending.pop_back();
@@ -119,7 +128,8 @@ void workTopDown(const Item &top, Tally &tally, Step step, Done done, TopLevelsD
     const int threads = QThreadPool::globalInstance()->maxThreadCount();
     if (threads < 2) {
         topLevelsDone(tally);
-        depthFirst(top, tally);
+        Item first = top;
+        depthFirst(first, tally, true);
         return;
     }
     const std::size_t enough = std::size_t(threads) * 8;
@@ -131,12 +141,11 @@ void workTopDown(const Item &top, Tally &tally, Step step, Done done, TopLevelsD
         levels.push_back(std::move(level));
     }
     topLevelsDone(tally);
-    const std::vector<Item> shared = std::move(levels.back());
-    levels.pop_back();
+    std::vector<Item> &shared = levels.back();
     std::vector<Tally> tallies(shared.size());
     SharedRanges::forEach(
         shared.size(), shared.size(), 2, [](std::size_t) { return 1; },
-        [&](std::size_t i) { depthFirst(shared[i], tallies[i]); });
+        [&](std::size_t i) { depthFirst(shared[i], tallies[i], false); });
     for (const Tally &counted : tallies)
         tally += counted;
     for (auto level = levels.rbegin(); level != levels.rend(); ++level)
