@@ -389,53 +389,32 @@ void MultiSamplePSVModelRootItem::runFinishing(double significanceFraction, Proj
     categorise(policy, progress);
     m_built = true;
 
-    std::unique_ptr<MultiSamplePSVModelRootItem> functions;
-    const auto buildFunctions = [&] {
-        functions = std::make_unique<MultiSamplePSVModelRootItem>(
+    // The functions tree comes before the region tree and the time sums,
+    // not beside them: their caches then take the room its scratch leaves.
+    if (functionsRoot) {
+        if (progress)
+            progress->startFlatFunctions();
+        auto functions = std::make_unique<MultiSamplePSVModelRootItem>(
             m_processCount, QList<Sample *>(), 0, m_windowCount - 1, m_regionsPhylum, m_footprintCategories, nullptr,
             nullptr, Weighing::OnCoresSet);
         functions->setCoresPerProcess(m_coresPerProcess);
         buildFunctionsTree(functions.get(), policy, progress);
+        functions->setOwner(this);
         if (progress)
             progress->flatFunctionsDone();
-    };
-    const auto buildRegionsAndSums = [&] {
-        if (ompRegionRoot)
-            *ompRegionRoot = makeRegionsTree(significanceFraction, index, scope, policy, progress).release();
-        computeWindowSummaries();
-        // Folding sorts every node's children by their times: all are
-        // summed first, together.
-        sumSubtreeTimes(scope);
-    };
-    if (functionsRoot && progress)
-        progress->startFlatFunctions();
-    // The functions tree reads this tree's positions, categories and
-    // records, and writes only its own nodes; the region tree and the sums
-    // read the same and write this tree's weights and time caches, which
-    // the functions tree never reads. The two are built side by side where
-    // the regions policy can have no part in the region tree (no regions).
-    const bool sideBySide = functionsRoot && !m_regionsActive;
-    if (sideBySide) {
-        SharedRanges::workThrough({{0, 1}, {1, 2}}, 1, [&](std::size_t from, std::size_t) {
-            if (from == 0)
-                buildFunctions();
-            else
-                buildRegionsAndSums();
-        });
-    } else {
-        if (functionsRoot)
-            buildFunctions();
-        buildRegionsAndSums();
-    }
-    if (functions) {
-        functions->setOwner(this);
         *functionsRoot = functions.release();
     }
+    if (ompRegionRoot)
+        *ompRegionRoot = makeRegionsTree(significanceFraction, index, scope, policy, progress).release();
+    computeWindowSummaries();
 
     const int omitSwitch = envInt(envSwitchName("OMIT_INSIGNIFICANT_ITEMS"), -1);
     const bool omitInsignificant =
         omitSwitch == 1 || (omitSwitch != 0 && progress && progress->nodeCount() > 50000);
     const bool omitPartialTraces = envInt(envSwitchName("OMIT_PARTIAL_TRACES"), 0) > 0;
+    // Folding sorts every node's children by their times: all are summed
+    // first, together.
+    sumSubtreeTimes(scope);
     // Truncated toward zero; a product that is no finite number folds nothing.
     const double product = childTime(scope) * significanceFraction;
     const qint64 threshold = std::isfinite(product) && std::fabs(product) < 9.2e18 ? qint64(product) : 0;
