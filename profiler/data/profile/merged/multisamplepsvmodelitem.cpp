@@ -359,6 +359,15 @@ int MultiSamplePSVModelItem::rescaledWindowCount() const
 
 // ---- Merging samples -------------------------------------------------------
 
+MultiSamplePSVModelItem *MultiSamplePSVModelItem::childForFrame(const OrqPSVModelItem &sampleChild)
+{
+    auto *match = static_cast<MultiSamplePSVModelItem *>(
+        findChildWithSpecial(sampleChild.position(), sampleChild.specialKind()));
+    if (!match)
+        match = appendNewChild(std::make_unique<MultiSamplePSVModelItem>(root(), sampleChild));
+    return match;
+}
+
 template<typename Visit>
 void MultiSamplePSVModelItem::matchSampleTree(const OrqPSVModelItem *sampleNode, Visit visit)
 {
@@ -374,11 +383,7 @@ void MultiSamplePSVModelItem::matchSampleTree(const OrqPSVModelItem *sampleNode,
         const std::size_t mark = pending.size();
         for (int i = 0; i < sample->childCount(); ++i) {
             const auto *sampleChild = static_cast<const OrqPSVModelItem *>(sample->child(i));
-            auto *match = static_cast<MultiSamplePSVModelItem *>(
-                node->findChildWithSpecial(sampleChild->position(), sampleChild->specialKind()));
-            if (!match)
-                match = node->appendNewChild(std::make_unique<MultiSamplePSVModelItem>(node->root(), *sampleChild));
-            pending.emplace_back(match, sampleChild);
+            pending.emplace_back(node->childForFrame(*sampleChild), sampleChild);
         }
         std::reverse(pending.begin() + std::ptrdiff_t(mark), pending.end());
     }
@@ -464,10 +469,7 @@ public:
             const OrqPSVModelItem *sample = in[k].sample;
             for (int i = 0; i < sample->childCount(); ++i) {
                 const auto *sampleChild = static_cast<const OrqPSVModelItem *>(sample->child(i));
-                auto *match = static_cast<MultiSamplePSVModelItem *>(
-                    node->findChildWithSpecial(sampleChild->position(), sampleChild->specialKind()));
-                if (!match)
-                    match = node->appendNewChild(std::make_unique<MultiSamplePSVModelItem>(node->root(), *sampleChild));
+                MultiSamplePSVModelItem *match = node->childForFrame(*sampleChild);
                 if (match->m_mergeSlot < 0) {
                     match->m_mergeSlot = int(groups.size());
                     groups.push_back({match, 0, 0});

@@ -300,6 +300,9 @@ private:
         m_ownMainThreadTotals = std::make_unique<HitCounts>(m_totalCounts);
         m_windowMainThreadCounts = m_windowCounts;
     }
+    // The child that a sample frame below this node's frame merges into,
+    // made when there is none.
+    MultiSamplePSVModelItem *childForFrame(const OrqPSVModelItem &sampleChild);
     template<typename Visit>
     void matchSampleTree(const OrqPSVModelItem *sampleNode, Visit visit);
     void addSampleData(const OrqPSVModelItem &sample, int window);
