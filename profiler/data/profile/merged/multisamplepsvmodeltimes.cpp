@@ -4,7 +4,7 @@
 
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
-#include "profiler/data/profile/merged/sharedranges.h"
+#include "profiler/data/profile/merged/restructuring.h"
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 #include "profiler/gui/categories/hitcountsscaling.h"
 
@@ -160,33 +160,20 @@ void MultiSamplePSVModelItem::clearTimeCaches()
 
 void MultiSamplePSVModelItem::sumSubtreeTimes(int scope) const
 {
-    std::vector<const MultiSamplePSVModelItem *> nodes;
-    std::vector<const MultiSamplePSVModelItem *> pending{this};
-    while (!pending.empty()) {
-        const MultiSamplePSVModelItem *node = pending.back();
-        pending.pop_back();
-        nodes.push_back(node);
-        for (int i = node->childCount() - 1; i >= 0; --i)
-            pending.push_back(node->multiChild(i));
-    }
     // A node's sums read its own records and the root's weights, and write
-    // its own caches. Each node weighs its stored windows, a few dozen
-    // nanoseconds each: from 2^12 of them sharing saves more than starting
-    // the pool costs (a thousand windows of a few dozen frames hold about
-    // 2^15).
-    std::size_t windows = 0;
-    std::vector<int> weights(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        weights[i] = nodes[i]->m_windowCounts.storedWindowCount() + nodes[i]->windowMainThreadCounts().storedWindowCount() + 1;
-        windows += std::size_t(weights[i]);
-    }
-    SharedRanges::forEach(
-        nodes.size(), windows, std::size_t(1) << 12, [&weights](std::size_t i) { return weights[i]; },
-        [&nodes, scope](std::size_t i) {
-            nodes[i]->totalTime(0);
+    // its own caches: subtrees are summed on several threads.
+    using Restructuring::NodeCount;
+    NodeCount counted;
+    Restructuring::workTopDown(
+        this, counted,
+        [scope](const MultiSamplePSVModelItem *node, std::vector<const MultiSamplePSVModelItem *> &next, NodeCount &) {
+            node->totalTime(0);
             if (scope != 0)
-                nodes[i]->totalTime(scope);
-        });
+                node->totalTime(scope);
+            for (int i = 0; i < node->childCount(); ++i)
+                next.push_back(node->multiChild(i));
+        },
+        [](const MultiSamplePSVModelItem *) {}, [](NodeCount &) {});
 }
 
 double MultiSamplePSVModelItem::childActiveTime(int scope) const
