@@ -609,6 +609,11 @@ void TestProfileLoading::windowsReadApartLoadAsInOnePass_data()
     skipped = replacedAt(skipped, "<footprint ", 3, "<oddity/><footprint ");
     skipped = replacedAt(skipped, "<footprint ", 17, "<unknown/><footprint ");
     QTest::newRow("elements skipped between and in windows") << skipped << true;
+    // Each window's warning names it: they come in the windows' order.
+    QByteArray warnings = many;
+    for (int i = 41; i >= 0; --i)
+        warnings = replacedAt(warnings, "</sample>", i, "<skipped" + QByteArray::number(i) + "/></sample>");
+    QTest::newRow("a warning in every window") << warnings << true;
     QTest::newRow("an end tag named in a window's comment")
         << replacedAt(many, "<footprint ", 20, "<!-- </sample> --><footprint ") << true;
     QTest::newRow("an entity of the external type")
@@ -708,10 +713,15 @@ void TestProfileLoading::windowsReadApartLoadAsInOnePass()
     const bool packed = document.startsWith("\x1f\x8b");
     const QString path = write(QStringLiteral("windows.orq"), packed ? document : gzip::gzip(document));
     const ProfileLoadRuns::Loaded onePass = ProfileLoadRuns::loadWithThreads(path, 1);
-    const ProfileLoadRuns::Loaded apart = ProfileLoadRuns::loadWithThreads(path, 4);
     QCOMPARE(onePass.ok, loads);
-    const QStringList differences = ProfileLoadRuns::differences(onePass, apart);
-    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+    // With two threads one reader works on the pool and the loading thread
+    // reads the windows after the one it waits for.
+    for (const int threads : {2, 4}) {
+        const ProfileLoadRuns::Loaded apart = ProfileLoadRuns::loadWithThreads(path, threads);
+        const QStringList differences = ProfileLoadRuns::differences(onePass, apart);
+        QVERIFY2(differences.isEmpty(),
+                 qPrintable(QStringLiteral("%1 threads:\n").arg(threads) + differences.join(QLatin1Char('\n'))));
+    }
 }
 
 CORVETH_TEST_SERVICES(TestProfileLoading, registerPortalServices();)

@@ -645,8 +645,21 @@ SampleCutter::Window SampleCutter::takeNext(std::unique_ptr<Sample> *sample)
         lock.relock();
         job->state = Job::State::Done;
     }
-    while (job->state != Job::State::Done)
-        readers.jobDone.wait(&readers.mutex);
+    // While a reader on the pool reads it, this thread reads the windows
+    // after it that no reader has begun, rather than wait.
+    while (job->state != Job::State::Done) {
+        if (readers.waiting.empty()) {
+            readers.jobDone.wait(&readers.mutex);
+            continue;
+        }
+        const std::shared_ptr<Job> later = std::move(readers.waiting.front());
+        readers.waiting.pop_front();
+        later->state = Job::State::Reading;
+        lock.unlock();
+        readAhead(*later);
+        lock.relock();
+        later->state = Job::State::Done;
+    }
     lock.unlock();
     --m_cutAhead;
     m_aheadBytes -= job->size;
@@ -669,6 +682,18 @@ void SampleCutter::startReader()
         QMutexLocker lock(&m_readers->mutex);
         --m_readers->started;
     }
+}
+
+void SampleCutter::readAhead(Job &job)
+{
+    if (!m_front) {
+        try {
+            m_front.emplace();
+        } catch (const std::bad_alloc &) {
+        }
+    }
+    const HeldMessages::Hold hold(&job.messages);
+    readWindow(job);
 }
 
 // Nothing leaves a reader on the pool (Qt would end the program): each

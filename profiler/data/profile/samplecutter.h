@@ -32,9 +32,13 @@
 // cutter reads its input (and so lets the application handle its events) the
 // reader's thread holds none. The cutter reads ahead at most two windows a
 // thread and `maxAheadBytes` of their text, so that memory holds the samples
-// and little of the text.
+// and little of the text. Windows are read by up to one thread fewer than
+// `threads` on the pool and by the reader's thread: a window it takes that
+// no reader has begun it reads itself, and while one is still being read it
+// reads the windows after it that none has begun.
 
 #include "common/heldmessages.h"
+#include "libs/util/pathstring.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -42,6 +46,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 class Sample;
 
@@ -138,6 +143,9 @@ private:
     void fillAhead();
     bool mayCutAhead() const;
     void startReader();
+    // Reads a window taken ahead of its turn on the reader's thread, its
+    // messages held until it is taken.
+    void readAhead(Job &job);
     static void readJobs(Readers &readers);
     static void readWindow(Job &job) noexcept;
 
@@ -186,6 +194,9 @@ private:
     int m_cutAhead = 0;
     qint64 m_aheadBytes = 0;
     std::unique_ptr<HeldMessages::Holding> m_holding;
+    // The reader's thread's own copy of the names it interns, once it reads
+    // windows ahead.
+    std::optional<InternStringCache::ThreadFront> m_front;
 
     // What the readers on the pool share with this, which a reader not yet
     // begun when this goes keeps until it has seen there is nothing to do.
