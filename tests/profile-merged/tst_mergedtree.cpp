@@ -516,22 +516,27 @@ void TestMergedTree::mergesAndCategorisesSharedOut()
         MultiSamplePSVModelProgress progress;
         MultiSamplePSVModelRootItem::finishTree(root.get(), 0.004, nullptr, 0, nullptr, &functions, nullptr, &progress);
         const std::unique_ptr<MultiSamplePSVModelRootItem> owned(functions);
-        QStringList rows;
-        std::vector<std::pair<const MultiSamplePSVModelItem *, int>> pending{{root.get(), 0}};
-        while (!pending.empty()) {
-            const auto [node, depth] = pending.back();
-            pending.pop_back();
-            rows << QStringLiteral("%1%2 [%3] group %4 others %5 source below %6 names %7")
-                        .arg(QString(depth, QLatin1Char(' ')), node->position().function, node->label(),
-                             node->groupKey())
-                        .arg(node->isOthersNode())
-                        .arg(node->hasSourceBelow())
-                        .arg(node->foldedNameCount());
-            for (int i = node->childCount() - 1; i >= 0; --i)
-                pending.emplace_back(node->multiChild(i), depth + 1);
-        }
+        const auto rowsOf = [](const MultiSamplePSVModelItem *top) {
+            QStringList rows;
+            std::vector<std::pair<const MultiSamplePSVModelItem *, int>> pending{{top, 0}};
+            while (!pending.empty()) {
+                const auto [node, depth] = pending.back();
+                pending.pop_back();
+                rows << QStringLiteral("%1%2 [%3] group %4 others %5 source below %6 names %7 line %8")
+                            .arg(QString(depth, QLatin1Char(' ')), node->position().function, node->label(),
+                                 node->groupKey())
+                            .arg(node->isOthersNode())
+                            .arg(node->hasSourceBelow())
+                            .arg(node->foldedNameCount())
+                            .arg(node->position().line);
+                for (int i = node->childCount() - 1; i >= 0; --i)
+                    pending.emplace_back(node->multiChild(i), depth + 1);
+            }
+            return rows.join(QLatin1Char('\n'));
+        };
         return text(root.get()) + QStringLiteral("\n--\n") + text(functions) + QStringLiteral("\n--\n")
-            + rows.join(QLatin1Char('\n')) + QStringLiteral("\n--\n%1 nodes, %2 folded")
+            + rowsOf(root.get()) + QStringLiteral("\n--\n") + rowsOf(functions)
+            + QStringLiteral("\n--\n%1 nodes, %2 folded")
                   .arg(progress.nodeCount())
                   .arg(progress.secondRestructureCount());
     };

@@ -39,7 +39,8 @@ public:
     virtual QString sourceDescription() const = 0;
     virtual bool hasEnabledRegions() const = 0;
     // When true the builder calls categoriseMergedNode for every source node
-    // it merges into a merged node.
+    // it merges into a merged node: on the thread pool, for the tables of
+    // several merged nodes at once.
     virtual bool categorisesMergedNodes() const = 0;
     // Adds a source node's region hits into the merged node's region tables;
     // keyAlreadyMerged tells whether a source node of the same call-site key

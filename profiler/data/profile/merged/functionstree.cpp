@@ -10,6 +10,9 @@
 
 #include "profiler/gui/categories/regionscategorisationpolicy.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -37,6 +40,8 @@ struct KeyState
 {
     MultiSamplePSVModelItem *node = nullptr;
     CategoryRef category = nullptr;
+    // The node's place among the functions (full keys only).
+    quint32 slot = 0;
     bool onPath = false;
 };
 
@@ -46,57 +51,11 @@ struct KeyState
 // share it, and each entry holds a copy of its two texts, so that no other
 // text takes their place while the cache lives: the same data is the same
 // text (the same text in separate data only makes a second entry of the
-// same states).
+// same states). Walks on several threads look keys up at once, each first
+// in a Front of its own; the states are only read and changed by one
+// thread at a time.
 class KeyCache
 {
-public:
-    struct Keys
-    {
-        KeyState *full;
-        KeyState *path;
-        QString function;
-        QString file;
-        // The file is one of the sampler's MPI wrappers (see shownPosition).
-        bool wrapperFile;
-    };
-
-    const Keys &keysOf(const MultiSamplePSVModelItem &node)
-    {
-        const QString &file = node.position().file.text();
-        const QString &function = node.position().function;
-        const CategoryRef category = node.effectiveCategory();
-        const Identity identity{function.constData(), file.constData(), function.size(), file.size(), category};
-        auto found = m_keys.find(identity);
-        if (found == m_keys.end()) {
-            const QString path = pathKey(node);
-            KeyState *pathState = stateOf(path);
-            KeyState *fullState = stateOf(path + QLatin1Char(':') + categoryKeyText(category));
-            Keys keys{fullState, pathState, function, file, isSamplerWrapper(file)};
-            found = m_keys.emplace(identity, std::move(keys)).first;
-        }
-        return found->second;
-    }
-
-    // Every key text with a node, in the order the texts were first met.
-    template<typename Visit>
-    void forEachEntered(Visit visit) const
-    {
-        for (const auto &state : m_states)
-            if (state->node)
-                visit(*state);
-    }
-
-private:
-    KeyState *stateOf(const QString &text)
-    {
-        KeyState *&state = m_byText[text];
-        if (!state) {
-            m_states.push_back(std::make_unique<KeyState>());
-            state = m_states.back().get();
-        }
-        return state;
-    }
-
     struct Identity
     {
         const QChar *function;
@@ -123,6 +82,81 @@ private:
             return hash;
         }
     };
+
+public:
+    struct Keys
+    {
+        KeyState *full;
+        KeyState *path;
+        QString function;
+        QString file;
+        // The file is one of the sampler's MPI wrappers (see shownPosition).
+        bool wrapperFile;
+    };
+    // A walk's own copy of the keys it met.
+    class Front
+    {
+        friend class KeyCache;
+        std::unordered_map<Identity, const Keys *, IdentityHash> m_keys;
+    };
+
+    const Keys &keysOf(const MultiSamplePSVModelItem &node, Front &front)
+    {
+        const Identity identity = identityOf(node);
+        const auto known = front.m_keys.find(identity);
+        if (known != front.m_keys.end())
+            return *known->second;
+        const Keys &keys = keysOf(node, identity);
+        front.m_keys.emplace(identity, &keys);
+        return keys;
+    }
+
+    const Keys &keysOf(const MultiSamplePSVModelItem &node) { return keysOf(node, identityOf(node)); }
+
+    // Every key text with a node.
+    template<typename Visit>
+    void forEachEntered(Visit visit) const
+    {
+        for (const auto &state : m_states)
+            if (state->node)
+                visit(*state);
+    }
+
+private:
+    static Identity identityOf(const MultiSamplePSVModelItem &node)
+    {
+        const QString &file = node.position().file.text();
+        const QString &function = node.position().function;
+        return Identity{function.constData(), file.constData(), function.size(), file.size(),
+                        node.effectiveCategory()};
+    }
+
+    const Keys &keysOf(const MultiSamplePSVModelItem &node, const Identity &identity)
+    {
+        const QMutexLocker lock(&m_mutex);
+        auto found = m_keys.find(identity);
+        if (found == m_keys.end()) {
+            const QString &file = node.position().file.text();
+            const QString path = pathKey(node);
+            KeyState *pathState = stateOf(path);
+            KeyState *fullState = stateOf(path + QLatin1Char(':') + categoryKeyText(identity.category));
+            Keys keys{fullState, pathState, node.position().function, file, isSamplerWrapper(file)};
+            found = m_keys.emplace(identity, std::move(keys)).first;
+        }
+        return found->second;
+    }
+
+    KeyState *stateOf(const QString &text)
+    {
+        KeyState *&state = m_byText[text];
+        if (!state) {
+            m_states.push_back(std::make_unique<KeyState>());
+            state = m_states.back().get();
+        }
+        return state;
+    }
+
+    QMutex m_mutex;
     std::unordered_map<Identity, Keys, IdentityHash> m_keys;
     QHash<QString, KeyState *> m_byText;
     std::vector<std::unique_ptr<KeyState>> m_states;
@@ -171,10 +205,11 @@ MultiSamplePSVModelItem *newFunctionNode(const MultiSamplePSVModelItem &source,
 // A function's node takes the lowest line of its sources, without column
 // or address. Most sources leave the position as it is: it is then not
 // made again.
-void mergePosition(MultiSamplePSVModelItem &node, const MultiSamplePSVModelItem &source, const KeyCache::Keys &keys)
+void mergePosition(MultiSamplePSVModelItem &node, const MultiSamplePSVModelItem &source, int sourceLine,
+                   const KeyCache::Keys &keys)
 {
     const Position &own = node.position();
-    const int shownLine = keys.wrapperFile ? -1 : source.position().line;
+    const int shownLine = keys.wrapperFile ? -1 : sourceLine;
     const bool unchanged = own.column == -1 && own.address == 0 && own.line <= shownLine
         && own.function == keys.function && own.file.text() == (keys.wrapperFile ? QString() : keys.file);
     if (unchanged)
@@ -203,96 +238,276 @@ void labelNewNode(MultiSamplePSVModelItem *node, const MultiSamplePSVModelItem &
     }
 }
 
-// Step for one source node, whose keys are `keys`; true when it put its
-// key on the path.
-bool addNode(MultiSamplePSVModelItem &source, const KeyCache::Keys &keys, MultiSamplePSVModelRootItem *functionsRoot,
-             RegionsCategorisationPolicy *policy, std::vector<Restructuring::PendingRecords> *deferred)
+// One node of the walk that takes part, as the functions' steps need it:
+// read from the node on the pool, then given its function and its record
+// call by the walk's replay, in the walk's order, and made in that order
+// for each function on the pool.
+struct Visit
+{
+    enum Operation : quint8 { NoRecords, AddLists, MergeReattributing, Reattribute };
+
+    MultiSamplePSVModelItem *source;
+    // The node's keys; after the replay, its record call's category.
+    const KeyCache::Keys *keys;
+    CategoryRef category;
+    int line;
+    // Past the visits of the node's subtree, in the same list.
+    quint32 end;
+    // The stored windows the record call reads, for sharing the calls out.
+    quint32 weight;
+    // The function's place, given by the replay.
+    quint32 slot;
+    bool omp;
+    bool regionsActive;
+    // Set by the replay.
+    bool onPath;
+    bool addCounts;
+    Operation operation;
+};
+
+// The visits of one part of the tree, depth first, each node before its
+// subtree; a visit without a source stands for the shared subtree whose
+// index is its `end`, worked apart.
+struct WalkedPart
+{
+    std::vector<Visit> visits;
+    // The nodes walked, those that take part or not.
+    quint32 nodes = 0;
+};
+
+// Walks the tree under `top` depth first into `part`, with the children of
+// a node whose category includes its callees left out; a node `depth`
+// levels below `top` is put in `shared`, when given, in place of its
+// subtree.
+void walk(MultiSamplePSVModelItem *top, KeyCache &keyCache, WalkedPart &part, int sharedDepth,
+          std::vector<MultiSamplePSVModelItem *> *shared)
+{
+    KeyCache::Front front;
+    struct Pending
+    {
+        MultiSamplePSVModelItem *node;
+        int depth;
+        // The visit whose subtree ends here, or -1 for a node to walk.
+        qint64 closing;
+    };
+    std::vector<Pending> pending{{top, 0, -1}};
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        if (next.closing >= 0) {
+            part.visits[std::size_t(next.closing)].end = quint32(part.visits.size());
+            continue;
+        }
+        MultiSamplePSVModelItem *source = next.node;
+        if (shared && next.depth == sharedDepth) {
+            part.visits.push_back(Visit{nullptr, nullptr, nullptr, 0, quint32(shared->size()), 0, 0, false, false,
+                                        false, false, Visit::NoRecords});
+            shared->push_back(source);
+            continue;
+        }
+        ++part.nodes;
+        if (takesPart(*source)) {
+            const quint32 weight = quint32(source->windowCounts().storedWindowCount()
+                                           + source->windowMainThreadCounts().storedWindowCount() + 1);
+            pending.push_back({source, next.depth, qint64(part.visits.size())});
+            part.visits.push_back(Visit{source, &keyCache.keysOf(*source, front), source->category(),
+                                        source->position().line, 0, weight, 0,
+                                        source->specialKind() == OrqSpecialOmp, source->regionsActive(), false, false,
+                                        Visit::NoRecords});
+        }
+        if (categoryIncludesCallees(source->category()))
+            continue;
+        for (int i = source->childCount() - 1; i >= 0; --i)
+            pending.push_back({static_cast<MultiSamplePSVModelItem *>(source->child(i)), next.depth + 1, -1});
+    }
+}
+
+// The depth below `top` of the first level that holds nodes enough to
+// share out, or -1 when none does (or there is no one to share with).
+int sharedDepth(MultiSamplePSVModelItem *top)
+{
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (threads < 2)
+        return -1;
+    const std::size_t enough = std::size_t(threads) * 8;
+    std::vector<MultiSamplePSVModelItem *> level{top};
+    for (int depth = 0; !level.empty(); ++depth) {
+        if (level.size() >= enough)
+            return depth;
+        std::vector<MultiSamplePSVModelItem *> below;
+        for (MultiSamplePSVModelItem *node : level) {
+            if (categoryIncludesCallees(node->category()))
+                continue;
+            for (int i = 0; i < node->childCount(); ++i)
+                below.push_back(static_cast<MultiSamplePSVModelItem *>(node->child(i)));
+        }
+        level.swap(below);
+    }
+    return -1;
+}
+
+// Gives the visit its function, made when it is the first of its key, and
+// its record call: the steps the walk of one thread took node by node.
+void replayVisit(Visit &visit, MultiSamplePSVModelRootItem *functionsRoot,
+                 std::vector<MultiSamplePSVModelItem *> &functions, bool policyRuns)
 {
     const CategoryRef none = Restructuring::noneCategory();
+    const KeyCache::Keys &keys = *visit.keys;
     KeyState &state = *keys.full;
     MultiSamplePSVModelItem *node = state.node;
     if (node) {
-        mergePosition(*node, source, keys);
+        mergePosition(*node, *visit.source, visit.line, keys);
         // A category the function's sources disagree on becomes "NONE",
         // under the path key too while that names this node.
-        if (state.category != source.category()) {
+        if (state.category != visit.category) {
             state.category = none;
             if (keys.path->node == node)
                 keys.path->category = none;
         }
     } else {
-        node = newFunctionNode(source, functionsRoot);
+        node = newFunctionNode(*visit.source, functionsRoot);
         state.node = node;
-        labelNewNode(node, source, *keys.path);
-        state.category = source.category();
+        state.slot = quint32(functions.size());
+        functions.push_back(node);
+        labelNewNode(node, *visit.source, *keys.path);
+        state.category = visit.category;
     }
-
-    const bool onPath = state.onPath;
-    bool policyRan = false;
-    if (policy && policy->categorisesMergedNodes()) {
-        policy->categoriseMergedNode(node->windowRegionCounts(), node->windowRegionMainThreadCounts(), &source,
-                                     onPath);
-        policyRan = true;
-    }
-    const bool withRegions = !policyRan && source.regionsActive();
-    const CategoryRef category = state.category;
-    // The records are kept to be written after the walk, which reads none
-    // of them (the policy writes only the node's region tables, which the
-    // records of a node it ran for leave alone).
-    const auto apply = [&](Restructuring::RecordOperation operation) {
-        if (deferred)
-            deferred->push_back({node, &source, category, operation, withRegions});
-        else
-            Restructuring::applyToRecords(*node, source, category, operation, withRegions);
-    };
-    if (!onPath) {
+    visit.slot = state.slot;
+    visit.onPath = state.onPath;
+    visit.regionsActive = !policyRuns && visit.regionsActive;
+    visit.category = state.category;
+    if (!visit.onPath) {
         state.onPath = true;
-        node->addSampleCounts(source, 0);
-        apply(source.specialKind() == OrqSpecialOmp ? &HitCounts::addLists : &HitCounts::mergeReattributingSelfHits);
-        return true;
+        visit.addCounts = true;
+        visit.operation = visit.omp ? Visit::AddLists : Visit::MergeReattributing;
+        return;
     }
     // A recursive call: the inclusive samples were counted at the outer
     // occurrence.
-    if (source.specialKind() != OrqSpecialOmp)
-        apply(&HitCounts::reattributeSelfHits);
-    return false;
+    visit.operation = visit.omp ? Visit::NoRecords : Visit::Reattribute;
 }
 
-// Adds every node of the tree under `top` to the functions tree, depth
-// first; a key a node put on the path comes off again once its subtree is
-// done, so every node sees the keys of its ancestors only.
-void addTree(MultiSamplePSVModelItem *top, KeyCache &keyCache, MultiSamplePSVModelRootItem *functionsRoot,
-             RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress,
-             std::vector<Restructuring::PendingRecords> *deferred)
+// The walk's steps replayed in its order over the parts it was cut into: a
+// key a node put on the path comes off again once its subtree is done, so
+// every node sees the keys of its ancestors only.
+class Replay
 {
-    struct Visit
+public:
+    Replay(std::vector<WalkedPart> &shared, MultiSamplePSVModelRootItem *functionsRoot, bool policyRuns,
+           MultiSamplePSVModelProgress *progress)
+        : m_shared(shared), m_functionsRoot(functionsRoot), m_policyRuns(policyRuns), m_progress(progress)
     {
-        MultiSamplePSVModelItem *node;
-        // The key to take off the path (the node's subtree is done), or
-        // null for a node to add.
-        KeyState *leaving;
-    };
-    std::vector<Visit> pending{{top, nullptr}};
-    while (!pending.empty()) {
-        const Visit visit = pending.back();
-        pending.pop_back();
-        if (visit.leaving) {
-            visit.leaving->onPath = false;
-            continue;
-        }
-        MultiSamplePSVModelItem *source = visit.node;
-        if (takesPart(*source)) {
-            const KeyCache::Keys &keys = keyCache.keysOf(*source);
-            if (addNode(*source, keys, functionsRoot, policy, deferred))
-                pending.push_back({source, keys.full});
-        }
-        if (progress)
-            progress->flatFunctionNodeAdded();
-        if (categoryIncludesCallees(source->category()))
-            continue;
-        for (int i = source->childCount() - 1; i >= 0; --i)
-            pending.push_back({static_cast<MultiSamplePSVModelItem *>(source->child(i)), nullptr});
     }
+
+    void run(WalkedPart &part)
+    {
+        report(part.nodes);
+        std::vector<std::pair<quint32, KeyState *>> onPath;
+        std::vector<Visit> &visits = part.visits;
+        for (std::size_t i = 0; i < visits.size(); ++i) {
+            while (!onPath.empty() && onPath.back().first <= i) {
+                onPath.back().second->onPath = false;
+                onPath.pop_back();
+            }
+            Visit &visit = visits[i];
+            if (!visit.source) {
+                run(m_shared[visit.end]);
+                continue;
+            }
+            replayVisit(visit, m_functionsRoot, m_functions, m_policyRuns);
+            if (visit.addCounts)
+                onPath.emplace_back(visit.end, visit.keys->full);
+        }
+        for (const auto &entry : onPath)
+            entry.second->onPath = false;
+    }
+
+    const std::vector<MultiSamplePSVModelItem *> &functions() const { return m_functions; }
+
+private:
+    void report(quint32 nodes)
+    {
+        if (m_progress)
+            m_progress->flatFunctionNodesAdded(nodes);
+    }
+
+    std::vector<WalkedPart> &m_shared;
+    MultiSamplePSVModelRootItem *m_functionsRoot;
+    bool m_policyRuns;
+    MultiSamplePSVModelProgress *m_progress;
+    std::vector<MultiSamplePSVModelItem *> m_functions;
+};
+
+// Each function's visits in the walk's order, their steps made on the
+// thread pool function by function: the policy's, the sample counts and
+// the record call. A source is only read.
+void applyVisits(Replay &replay, WalkedPart &top, std::vector<WalkedPart> &shared,
+                 RegionsCategorisationPolicy *policy)
+{
+    const std::vector<MultiSamplePSVModelItem *> &functions = replay.functions();
+    std::vector<std::size_t> start(functions.size() + 1, 0);
+    std::vector<std::size_t> weights(functions.size(), 0);
+    std::size_t total = 0;
+    const auto forEachVisit = [&](auto visit) {
+        for (Visit &at : top.visits) {
+            if (at.source) {
+                visit(at);
+                continue;
+            }
+            for (Visit &inShared : shared[at.end].visits)
+                visit(inShared);
+        }
+    };
+    forEachVisit([&](Visit &visit) {
+        ++start[visit.slot + 1];
+        weights[visit.slot] += visit.weight;
+        total += visit.weight;
+    });
+    for (std::size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<std::size_t> end(start.begin(), start.end() - 1);
+    std::vector<const Visit *> bySlot(start.back());
+    forEachVisit([&](Visit &visit) { bySlot[end[visit.slot]++] = &visit; });
+    const bool policyRuns = policy && policy->categorisesMergedNodes();
+    static constexpr Restructuring::RecordOperation operations[] = {
+        nullptr, &HitCounts::addLists, &HitCounts::mergeReattributingSelfHits, &HitCounts::reattributeSelfHits};
+    SharedRanges::forEach(
+        functions.size(), total, std::size_t(1) << 16, [&weights](std::size_t i) { return weights[i]; },
+        [&](std::size_t i) {
+            MultiSamplePSVModelItem &node = *functions[i];
+            for (std::size_t k = start[i]; k < end[i]; ++k) {
+                const Visit &visit = *bySlot[k];
+                if (policyRuns)
+                    policy->categoriseMergedNode(node.windowRegionCounts(), node.windowRegionMainThreadCounts(),
+                                                 visit.source, visit.onPath);
+                if (visit.addCounts)
+                    node.addSampleCounts(*visit.source, 0);
+                if (const Restructuring::RecordOperation operation = operations[visit.operation])
+                    Restructuring::applyToRecords(node, *visit.source, visit.category, operation,
+                                                  visit.regionsActive);
+            }
+        });
+}
+
+// Adds every node of the tree under `top` to the functions tree: the tree
+// is walked on the pool in parts, the walk's steps that decide each
+// function's node, label and category are replayed here in its order, and
+// the steps that gather the samples follow on the pool, function by
+// function.
+void addTree(MultiSamplePSVModelItem *top, KeyCache &keyCache, MultiSamplePSVModelRootItem *functionsRoot,
+             RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress)
+{
+    WalkedPart topPart;
+    std::vector<MultiSamplePSVModelItem *> sharedTops;
+    const int depth = sharedDepth(top);
+    walk(top, keyCache, topPart, depth, depth >= 0 ? &sharedTops : nullptr);
+    std::vector<WalkedPart> shared(sharedTops.size());
+    SharedRanges::forEach(
+        sharedTops.size(), sharedTops.size(), 2, [](std::size_t) { return 1; },
+        [&](std::size_t i) { walk(sharedTops[i], keyCache, shared[i], -1, nullptr); });
+    Replay replay(shared, functionsRoot, policy && policy->categorisesMergedNodes(), progress);
+    replay.run(topPart);
+    applyVisits(replay, topPart, shared, policy);
 }
 
 // The compact metrics of the tree under `top`, each node's own given to its
@@ -355,12 +570,7 @@ void MultiSamplePSVModelItem::buildFunctionsTree(MultiSamplePSVModelRootItem *fu
                                                  MultiSamplePSVModelProgress *progress)
 {
     FunctionsTree::KeyCache keyCache;
-    // The walk decides where each node's records go; writing them, the
-    // bulk of the work, follows with each function's records in the walk's
-    // order.
-    std::vector<Restructuring::PendingRecords> deferred;
-    FunctionsTree::addTree(this, keyCache, functionsRoot, policy, progress, &deferred);
-    Restructuring::applyPending(deferred);
+    FunctionsTree::addTree(this, keyCache, functionsRoot, policy, progress);
 
     // A walk over the whole tree, for metrics that only a tree whose
     // windows had some holds.

@@ -180,12 +180,16 @@ void MultiSamplePSVModelProgress::startFlatFunctions()
     m_flatFunctionsTimer.start();
 }
 
-void MultiSamplePSVModelProgress::flatFunctionNodeAdded()
+void MultiSamplePSVModelProgress::flatFunctionNodesAdded(quint32 count)
 {
     if (!m_inFlatFunctions)
         return;
-    ++m_flatFunctionCount;
-    updateCalculating();
+    // Told when the whole moves on by a hundredth or more.
+    const quint64 step = qMax<quint64>(1, 3 * quint64(m_nodeCount) / 100);
+    const quint64 before = quint64(m_flatFunctionCount) + m_secondRestructureCount + m_hitCount;
+    m_flatFunctionCount += count;
+    if ((before + count) / step != before / step)
+        reportCalculatingNow();
 }
 
 void MultiSamplePSVModelProgress::flatFunctionsDone()

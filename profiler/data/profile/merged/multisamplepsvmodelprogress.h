@@ -57,7 +57,7 @@ public:
     void hitsCalculated(quint32 count);
     void hitsDone();
     void startFlatFunctions();
-    void flatFunctionNodeAdded();
+    void flatFunctionNodesAdded(quint32 count);
     void flatFunctionsDone();
     void startOmpRegionTree();
     void startOmpRestructuring();

@@ -3,8 +3,6 @@
 #include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 
-#include <QHash>
-
 #include <vector>
 
 namespace Restructuring {
@@ -26,52 +24,6 @@ void applyToRecords(MultiSamplePSVModelItem &target, const MultiSamplePSVModelIt
         combineHitCounts(target.windowRegionCounts(), source.windowRegionCounts(), c, operation);
         combineHitCounts(target.windowRegionMainThreadCounts(), source.windowRegionMainThreadCounts(), c, operation);
     }
-}
-
-void applyPending(const std::vector<PendingRecords> &pending)
-{
-    // The calls by target (a counting sort keeping each target's order);
-    // each call's target is looked up once.
-    QHash<const MultiSamplePSVModelItem *, int> slotOf;
-    std::vector<std::size_t> start;
-    std::vector<int> slotOfCall(pending.size());
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        auto found = slotOf.constFind(pending[i].target);
-        if (found == slotOf.cend()) {
-            found = slotOf.insert(pending[i].target, int(start.size()));
-            start.push_back(0);
-        }
-        slotOfCall[i] = found.value();
-        ++start[std::size_t(found.value())];
-    }
-    std::vector<std::size_t> weights(start.size(), 0);
-    std::size_t total = 0;
-    std::size_t next = 0;
-    for (std::size_t &first : start) {
-        const std::size_t count = first;
-        first = next;
-        next += count;
-    }
-    std::vector<std::size_t> end = start;
-    std::vector<const PendingRecords *> byTarget(pending.size());
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        const PendingRecords &call = pending[i];
-        const std::size_t slot = std::size_t(slotOfCall[i]);
-        byTarget[end[slot]++] = &call;
-        // A call reads about the source's stored windows.
-        const std::size_t weight = std::size_t(call.source->windowCounts().storedWindowCount()
-                                               + call.source->windowMainThreadCounts().storedWindowCount() + 1);
-        weights[slot] += weight;
-        total += weight;
-    }
-    SharedRanges::forEach(
-        start.size(), total, std::size_t(1) << 16, [&weights](std::size_t i) { return weights[i]; },
-        [&](std::size_t i) {
-            for (std::size_t k = start[i]; k < end[i]; ++k) {
-                const PendingRecords &call = *byTarget[k];
-                applyToRecords(*call.target, *call.source, call.category, call.operation, call.withRegions);
-            }
-        });
 }
 
 void addRecordsUnderNone(MultiSamplePSVModelItem &target, const MultiSamplePSVModelItem &source)

@@ -33,19 +33,6 @@ using RecordOperation = void (*)(HitCounts &, const HitCounts &, CategoryRef);
 // `withRegions`.
 void applyToRecords(MultiSamplePSVModelItem &target, const MultiSamplePSVModelItem &source, CategoryRef c,
                     RecordOperation operation, bool withRegions);
-// An applyToRecords call kept to be made later, with the others.
-struct PendingRecords
-{
-    MultiSamplePSVModelItem *target;
-    const MultiSamplePSVModelItem *source;
-    CategoryRef category;
-    RecordOperation operation;
-    bool withRegions;
-};
-// Makes the kept calls: each target's in the order they were kept, the
-// targets on the thread pool when there is enough to share. A source is
-// only read; nothing but the targets' records changes.
-void applyPending(const std::vector<PendingRecords> &pending);
 // Adds every entry of every counts record of `source` to `target`'s,
 // whose records then take the category "NONE" (used when a node gathers
 // other nodes: the others node, collapsed external code, callee copies).
