@@ -281,6 +281,8 @@ private:
 
     // profilerdataselectionselect.cpp
     bool buildTrees(Rebuild &rebuild, int first, int last, int cores);
+    // The new trees' source line texts, on the build's thread.
+    static void giveSourceLines(Rebuild &rebuild, const SourceLinesCache &lines);
     // select(); true when the user cancelled its build.
     bool selectReportingCancel(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate);
     // select() once no rebuild runs; true when the user cancelled the build.

@@ -11,6 +11,7 @@
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/data/profile/metricmodel.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/categories/regionscategorisationpolicy.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -199,12 +202,20 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
     ProjectFilesIndex *index = m_projectFilesIndex;
     RegionsCategorisationPolicy *policy = m_regionsPolicy.get();
     const DataScope::Enum scope = dataScope();
-    buildOffGuiThread(*profile, progress, [&rebuild, builder, profile, index, policy, scope, cores, first, last, progress] {
+    // The source lines as they stand now go to the new trees on the build's
+    // thread.
+    const SourceLinesCache lines = m_sourceLinesCache;
+    if (lines.isValid())
+        rebuild.sourceLinesGeneration = m_sourceLinesGeneration;
+    buildOffGuiThread(*profile, progress, [&rebuild, &lines, builder, profile, index, policy, scope, cores, first, last,
+                                           progress] {
         rebuild.cpu = builder->buildCpuTrees(*profile, index, scope, cores, first, last, true, policy, progress);
         if (!progress->isCancelled())
             rebuild.gpu = builder->buildGpuTree(*profile, first, last, progress);
         if (!progress->isCancelled())
             rebuild.gpuMem = builder->buildGpuMemoryTransferTree(*profile, first, last, progress);
+        if (!progress->isCancelled() && lines.isValid())
+            giveSourceLines(rebuild, lines);
         // Folding frees most of a tree of many distinct paths, and the
         // finishing passes their scratch: their pages go back to the system.
         PlatformProcess::releaseFreedMemory();
@@ -217,15 +228,45 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
         rebuild.cpu.ompRegionPsvRoot = std::make_unique<MultiSamplePSVModelRootItem>();
     if (!rebuild.cpu.functionProfileRoot)
         rebuild.cpu.functionProfileRoot = std::make_unique<MultiSamplePSVModelRootItem>();
-    if (m_sourceLinesCache.isValid()) {
+    // Lines that came while it ran: the trees take them before they are
+    // shown, so the views are told once.
+    if (m_sourceLinesCache.isValid() && rebuild.sourceLinesGeneration != m_sourceLinesGeneration) {
         rebuild.sourceLinesGeneration = m_sourceLinesGeneration;
-        rebuild.cpu.psvRoot->setSourceLinesCache(m_sourceLinesCache);
-        rebuild.cpu.ompRegionPsvRoot->setSourceLinesCache(m_sourceLinesCache);
-        rebuild.cpu.functionProfileRoot->setSourceLinesCache(m_sourceLinesCache);
-        rebuild.gpu->fillSourceLines(m_sourceLinesCache);
-        rebuild.gpuMem->fillSourceLines(m_sourceLinesCache);
+        giveSourceLines(rebuild, m_sourceLinesCache);
     }
     return true;
+}
+
+namespace {
+
+void fillTreeSourceLines(MultiSamplePSVModelRootItem &root, const SourceLinesCache &lines)
+{
+    root.setSourceLinesCache(lines);
+}
+
+template<typename GpuRoot>
+void fillTreeSourceLines(GpuRoot &root, const SourceLinesCache &lines)
+{
+    root.fillSourceLines(lines);
+}
+
+} // namespace
+
+void ProfilerDataSelection::giveSourceLines(Rebuild &rebuild, const SourceLinesCache &lines)
+{
+    // Each tree on a thread of its own where one is free, the two big ones
+    // first; a tree the build did not make is skipped.
+    const auto fill = [&lines](const auto &root) {
+        return [&root, &lines] {
+            if (root)
+                fillTreeSourceLines(*root, lines);
+        };
+    };
+    const std::function<void()> fills[] = {fill(rebuild.cpu.psvRoot), fill(rebuild.cpu.functionProfileRoot),
+                                           fill(rebuild.cpu.ompRegionPsvRoot), fill(rebuild.gpu),
+                                           fill(rebuild.gpuMem)};
+    const std::size_t count = std::size(fills);
+    SharedRanges::forEach(count, count, 2, [](std::size_t) { return 1; }, [&fills](std::size_t i) { fills[i](); });
 }
 
 void ProfilerDataSelection::swapInTrees(Rebuild &rebuild, bool rebuilt, bool coresChanged, int cores)
