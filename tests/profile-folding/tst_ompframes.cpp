@@ -15,8 +15,7 @@ namespace {
 
 using Stacks = QList<QPair<QStringList, int>>;
 
-// "function/groupKey (samples)" of each child, sorted (the copies of a split
-// frame come in no particular order).
+// "function/groupKey (samples)" of each child, sorted.
 QStringList describeChildren(const PSVModelItem *node)
 {
     QStringList described;
@@ -46,6 +45,7 @@ private slots:
     void identifyFrames_data();
     void identifyFrames();
     void splitCopiesMoveCountsOut();
+    void splitCopiesComeInTheirCalleesOrder();
     void collapseExternalCode_data();
     void collapseExternalCode();
 
@@ -178,6 +178,29 @@ void OmpFramesTest::splitCopiesMoveCountsOut()
         QCOMPARE(copy->windowCounts().storedWindowCount(), 1);
         QCOMPARE(copy->windowCounts().begin().window(), f ? 0 : 1);
     }
+}
+
+void OmpFramesTest::splitCopiesComeInTheirCalleesOrder()
+{
+    // Eight callees, one of them called twice: the copies follow the
+    // children that first call them, never the names' hashes (a set's order
+    // matches this one once in 40320 seeds).
+    const QStringList callees{"h@w.c:8", "c@w.c:3", "f@w.c:6", "a@w.c:1", "g@w.c:7", "c@w.c:4", "e@w.c:5",
+                              "b@w.c:2", "d@w.c:9"};
+    Tree tree;
+    for (const QString &callee : callees)
+        addStack(tree.window(0), {"main@m.c:1#2", "wrap", callee}, 1);
+    MultiSamplePSVModelRootItem *root = tree.build();
+    MultiSamplePSVModelItem *wrap = nodeAt(root, {0, 0});
+    QStringList firstCalled;
+    for (const MultiSamplePSVModelItem *child : Restructuring::childNodes(wrap))
+        if (!firstCalled.contains(child->position().function))
+            firstCalled.append(child->position().function);
+    QCOMPARE(firstCalled.size(), 8);
+    QStringList copied;
+    for (const MultiSamplePSVModelItem *copy : wrap->splitByCallee())
+        copied.append(copy->groupKey());
+    QCOMPARE(copied, firstCalled);
 }
 
 void OmpFramesTest::collapseExternalCode_data()

@@ -13,6 +13,7 @@
 #include "profiler/data/functionclassifiers.h"
 
 #include <QSet>
+#include <QStringList>
 
 #include <vector>
 
@@ -114,16 +115,21 @@ QList<MultiSamplePSVModelItem *> MultiSamplePSVModelItem::splitByCallee()
     const bool threadRoot = isThreadSpecial();
     const bool region = specialKind() == OrqSpecialOmp;
     const QList<MultiSamplePSVModelItem *> children = Restructuring::childNodes(this);
-    QSet<QString> names;
+    // The callees in the order of the children that first call them: the
+    // copies come in that order, whatever the strings' hashes.
+    QStringList names;
+    QSet<QString> named;
     for (const MultiSamplePSVModelItem *child : children) {
         const QString &function = child->position().function;
         if (threadRoot && child->specialKind() == OrqSpecialPartial)
             continue;
         if (region && OmpFrames::isCalleeOfRegionSkipped(function))
             continue;
-        names.insert(function);
+        if (function.isEmpty() || named.contains(function))
+            continue;
+        named.insert(function);
+        names.append(function);
     }
-    names.remove(QString());
     if (names.size() <= 1)
         return {};
 
