@@ -412,15 +412,17 @@ void MultiSamplePSVModelRootItem::runFinishing(double significanceFraction, Proj
     const bool omitInsignificant =
         omitSwitch == 1 || (omitSwitch != 0 && progress && progress->nodeCount() > 50000);
     const bool omitPartialTraces = envInt(envSwitchName("OMIT_PARTIAL_TRACES"), 0) > 0;
-    // Folding sorts every node's children by their times: all are summed
-    // first, together.
-    sumSubtreeTimes(scope);
     // Truncated toward zero; a product that is no finite number folds nothing.
     const double product = childTime(scope) * significanceFraction;
     const qint64 threshold = std::isfinite(product) && std::fabs(product) < 9.2e18 ? qint64(product) : 0;
     if (progress)
         progress->startSecondRestructure();
+    // Folding sums the times of the children it sorts and weighs, on the
+    // threads that fold their parents; what it drops below them is never
+    // summed. The tree it keeps is then summed whole, together, so that the
+    // views find every row's times ready.
     foldInsignificant(threshold, scope, progress, omitInsignificant, omitPartialTraces, index);
+    sumSubtreeTimes(scope);
     if (progress)
         progress->secondRestructureDone();
 }
