@@ -382,10 +382,8 @@ void ProfilerDataSelection::setSourceLinesCache(SourceLinesCache cache, const Pr
 
 void ProfilerDataSelection::giveTreesSourceLines()
 {
-    m_psvRoot->setSourceLinesCache(m_sourceLinesCache);
-    m_ompRegionPsvRoot->setSourceLinesCache(m_sourceLinesCache);
-    m_gpuPsvRoot->fillSourceLines(m_sourceLinesCache);
-    m_gpuMemPsvRoot->fillSourceLines(m_sourceLinesCache);
+    fillSourceLines(m_sourceLinesCache, m_psvRoot.get(), nullptr, m_ompRegionPsvRoot.get(), m_gpuPsvRoot.get(),
+                    m_gpuMemPsvRoot.get());
     m_treesSourceLinesGeneration = m_sourceLinesGeneration;
 }
 

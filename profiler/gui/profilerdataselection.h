@@ -281,7 +281,12 @@ private:
 
     // profilerdataselectionselect.cpp
     bool buildTrees(Rebuild &rebuild, int first, int last, int cores);
-    // The new trees' source line texts, on the build's thread.
+    // The trees' source line texts, each tree on a thread of its own where
+    // the pool has one free; a null tree is skipped.
+    static void fillSourceLines(const SourceLinesCache &lines, MultiSamplePSVModelRootItem *cpu,
+                                MultiSamplePSVModelRootItem *functions, MultiSamplePSVModelRootItem *regions,
+                                MultiSampleGpuPSVModelRootItem *gpu,
+                                MultiSampleGpuMemoryTransferPSVModelRootItem *gpuMem);
     static void giveSourceLines(Rebuild &rebuild, const SourceLinesCache &lines);
     // select(); true when the user cancelled its build.
     bool selectReportingCancel(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate);

@@ -237,36 +237,42 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
     return true;
 }
 
-namespace {
-
-void fillTreeSourceLines(MultiSamplePSVModelRootItem &root, const SourceLinesCache &lines)
+void ProfilerDataSelection::fillSourceLines(const SourceLinesCache &lines, MultiSamplePSVModelRootItem *cpu,
+                                            MultiSamplePSVModelRootItem *functions,
+                                            MultiSamplePSVModelRootItem *regions, MultiSampleGpuPSVModelRootItem *gpu,
+                                            MultiSampleGpuMemoryTransferPSVModelRootItem *gpuMem)
 {
-    root.setSourceLinesCache(lines);
+    // The two big trees first.
+    const std::function<void()> fills[] = {
+        [&] {
+            if (cpu)
+                cpu->setSourceLinesCache(lines);
+        },
+        [&] {
+            if (functions)
+                functions->setSourceLinesCache(lines);
+        },
+        [&] {
+            if (regions)
+                regions->setSourceLinesCache(lines);
+        },
+        [&] {
+            if (gpu)
+                gpu->fillSourceLines(lines);
+        },
+        [&] {
+            if (gpuMem)
+                gpuMem->fillSourceLines(lines);
+        },
+    };
+    const std::size_t count = std::size(fills);
+    SharedRanges::forEach(count, count, 2, [](std::size_t) { return 1; }, [&fills](std::size_t i) { fills[i](); });
 }
-
-template<typename GpuRoot>
-void fillTreeSourceLines(GpuRoot &root, const SourceLinesCache &lines)
-{
-    root.fillSourceLines(lines);
-}
-
-} // namespace
 
 void ProfilerDataSelection::giveSourceLines(Rebuild &rebuild, const SourceLinesCache &lines)
 {
-    // Each tree on a thread of its own where one is free, the two big ones
-    // first; a tree the build did not make is skipped.
-    const auto fill = [&lines](const auto &root) {
-        return [&root, &lines] {
-            if (root)
-                fillTreeSourceLines(*root, lines);
-        };
-    };
-    const std::function<void()> fills[] = {fill(rebuild.cpu.psvRoot), fill(rebuild.cpu.functionProfileRoot),
-                                           fill(rebuild.cpu.ompRegionPsvRoot), fill(rebuild.gpu),
-                                           fill(rebuild.gpuMem)};
-    const std::size_t count = std::size(fills);
-    SharedRanges::forEach(count, count, 2, [](std::size_t) { return 1; }, [&fills](std::size_t i) { fills[i](); });
+    fillSourceLines(lines, rebuild.cpu.psvRoot.get(), rebuild.cpu.functionProfileRoot.get(),
+                    rebuild.cpu.ompRegionPsvRoot.get(), rebuild.gpu.get(), rebuild.gpuMem.get());
 }
 
 void ProfilerDataSelection::swapInTrees(Rebuild &rebuild, bool rebuilt, bool coresChanged, int cores)

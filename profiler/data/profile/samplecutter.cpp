@@ -692,6 +692,11 @@ void SampleCutter::readAhead(Job &job)
         } catch (const std::bad_alloc &) {
         }
     }
+    readHeld(job);
+}
+
+void SampleCutter::readHeld(Job &job)
+{
     const HeldMessages::Hold hold(&job.messages);
     readWindow(job);
 }
@@ -724,10 +729,7 @@ void SampleCutter::readJobs(Readers &readers)
         job->state = Job::State::Reading;
         ++readers.reading;
         lock.unlock();
-        {
-            const HeldMessages::Hold hold(&job->messages);
-            readWindow(*job);
-        }
+        readHeld(*job);
         lock.relock();
         job->state = Job::State::Done;
         --readers.reading;

@@ -147,6 +147,9 @@ private:
     // messages held until it is taken.
     void readAhead(Job &job);
     static void readJobs(Readers &readers);
+    // Reads a window away from its turn, its messages held until it is
+    // taken.
+    static void readHeld(Job &job);
     static void readWindow(Job &job) noexcept;
 
     QIODevice *m_text = nullptr;

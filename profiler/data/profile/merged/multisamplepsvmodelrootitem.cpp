@@ -350,16 +350,23 @@ void MultiSamplePSVModelRootItem::finishTree(MultiSamplePSVModelRootItem *root, 
         root->runFinishing(significanceFraction, index, scope, ompRegionRoot, functionsRoot, policy, progress);
 }
 
+std::unique_ptr<MultiSamplePSVModelRootItem> MultiSamplePSVModelRootItem::newDerivedRoot(
+    MultiSamplePSVModelRootItem *owner) const
+{
+    auto root = std::make_unique<MultiSamplePSVModelRootItem>(m_processCount, QList<Sample *>(), 0, m_windowCount - 1,
+                                                              m_regionsPhylum, m_footprintCategories, nullptr, owner,
+                                                              Weighing::OnCoresSet);
+    root->setCoresPerProcess(m_coresPerProcess);
+    return root;
+}
+
 std::unique_ptr<MultiSamplePSVModelRootItem> MultiSamplePSVModelRootItem::makeRegionsTree(
     double significanceFraction, ProjectFilesIndex *index, int scope, RegionsCategorisationPolicy *policy,
     MultiSamplePSVModelProgress *progress)
 {
     if (progress)
         progress->startOmpRegionTree();
-    auto regions = std::make_unique<MultiSamplePSVModelRootItem>(
-        m_processCount, QList<Sample *>(), 0, m_windowCount - 1, m_regionsPhylum, m_footprintCategories, nullptr,
-        this, Weighing::OnCoresSet);
-    regions->setCoresPerProcess(m_coresPerProcess);
+    std::unique_ptr<MultiSamplePSVModelRootItem> regions = newDerivedRoot(this);
     buildRegionsTree(regions.get(), progress);
     regions->setCoresPerProcess(m_coresPerProcess);
     if (progress)
@@ -394,10 +401,8 @@ void MultiSamplePSVModelRootItem::runFinishing(double significanceFraction, Proj
     if (functionsRoot) {
         if (progress)
             progress->startFlatFunctions();
-        auto functions = std::make_unique<MultiSamplePSVModelRootItem>(
-            m_processCount, QList<Sample *>(), 0, m_windowCount - 1, m_regionsPhylum, m_footprintCategories, nullptr,
-            nullptr, Weighing::OnCoresSet);
-        functions->setCoresPerProcess(m_coresPerProcess);
+        // Its owner is set once it is built.
+        std::unique_ptr<MultiSamplePSVModelRootItem> functions = newDerivedRoot(nullptr);
         buildFunctionsTree(functions.get(), policy, progress);
         functions->setOwner(this);
         if (progress)

@@ -137,6 +137,9 @@ private:
     void runFinishing(double significanceFraction, ProjectFilesIndex *index, int scope,
                       MultiSamplePSVModelRootItem **ompRegionRoot, MultiSamplePSVModelRootItem **functionsRoot,
                       RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress);
+    // An empty root over this tree's windows and processes, weighed on the
+    // cores set, for a tree made from this one.
+    std::unique_ptr<MultiSamplePSVModelRootItem> newDerivedRoot(MultiSamplePSVModelRootItem *owner) const;
     // The OpenMP region tree of this categorised tree, finished.
     std::unique_ptr<MultiSamplePSVModelRootItem> makeRegionsTree(double significanceFraction, ProjectFilesIndex *index,
                                                                  int scope, RegionsCategorisationPolicy *policy,
