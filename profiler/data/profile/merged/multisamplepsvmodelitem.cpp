@@ -214,8 +214,7 @@ MultiSamplePSVModelItem::~MultiSamplePSVModelItem() = default;
 void MultiSamplePSVModelItem::initialiseRuns(int windowCount)
 {
     m_windowCounts = HitCountsRuns(windowCount);
-    m_windowMainThreadCounts = HitCountsRuns(windowCount);
-    m_ownMainThreadTotals.reset();
+    m_mainThreads.reset();
     m_sideRuns.reset();
 }
 
@@ -306,8 +305,8 @@ CategoryRef MultiSamplePSVModelItem::category() const
 {
     if (m_totalCounts.category)
         return m_totalCounts.category;
-    if (m_ownMainThreadTotals && m_ownMainThreadTotals->category)
-        return m_ownMainThreadTotals->category;
+    if (m_mainThreads && m_mainThreads->totals.category)
+        return m_mainThreads->totals.category;
     return activityPhylum()->none;
 }
 
@@ -433,14 +432,15 @@ public:
         const auto windowAt = [frames](std::size_t k) { return frames[k].window; };
         // Made a store of its own before room is made in either: the copy
         // would take the all-cores store's room for the windows to come.
-        for (std::size_t k = 0; !node.m_ownMainThreadTotals && k < count; ++k) {
+        for (std::size_t k = 0; !node.m_mainThreads && k < count; ++k) {
             const OrqPSVModelItem &sample = *frames[k].sample;
             if (!addsAlikeToBothStores(sample.sampleCounts(), calleeCounts(sample)))
                 node.separateMainThreadCounts();
         }
         RunsReserver cores(node.m_windowCounts, count, windowAt,
                            [frames](std::size_t k) { return (frames[k].stores & WritesCores) != 0; });
-        RunsReserver mainThreads(node.m_windowMainThreadCounts, count, windowAt,
+        HitCountsRuns none(0);
+        RunsReserver mainThreads(node.m_mainThreads ? node.m_mainThreads->windows : none, count, windowAt,
                                  [frames](std::size_t k) { return (frames[k].stores & WritesMainThreads) != 0; });
         for (std::size_t k = 0; k < count; ++k) {
             // The sample nodes lie anywhere: the next ones are asked for early.
@@ -448,7 +448,7 @@ public:
                 __builtin_prefetch(frames[k + 8].sample);
             cores.reach(k);
             // A shared store has no records of its own to make room for.
-            if (node.m_ownMainThreadTotals)
+            if (node.m_mainThreads)
                 mainThreads.reach(k);
             node.addSampleData(*frames[k].sample, frames[k].window);
         }
@@ -565,7 +565,7 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
     const SampleCounts below = calleeCounts(sample);
     // The main-thread store stays shared while every window adds to it what
     // it adds to the all-cores store.
-    if (!m_ownMainThreadTotals && !addsAlikeToBothStores(counts, below))
+    if (!m_mainThreads && !addsAlikeToBothStores(counts, below))
         separateMainThreadCounts();
     const CategoryRef none = activityPhylum()->none;
     // The self counts are differences of unsigned counts; a child that
@@ -580,12 +580,12 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
     if (counts.activeMainThreads != 0 || counts.sleepingMainThreads != 0) {
         const qint64 selfActive = qint64(counts.activeMainThreads - below.activeMainThreads);
         const qint64 selfSleeping = qint64(counts.sleepingMainThreads - below.sleepingMainThreads);
-        if (m_ownMainThreadTotals) {
-            m_ownMainThreadTotals->addHits(qint64(counts.activeMainThreads), qint64(counts.sleepingMainThreads),
-                                           selfActive, selfSleeping, none);
-            m_windowMainThreadCounts.at(window).addHits(qint64(counts.activeMainThreads),
-                                                        qint64(counts.sleepingMainThreads), selfActive, selfSleeping,
-                                                        none);
+        if (m_mainThreads) {
+            m_mainThreads->totals.addHits(qint64(counts.activeMainThreads), qint64(counts.sleepingMainThreads),
+                                          selfActive, selfSleeping, none);
+            m_mainThreads->windows.at(window).addHits(qint64(counts.activeMainThreads),
+                                                      qint64(counts.sleepingMainThreads), selfActive, selfSleeping,
+                                                      none);
         }
     }
 

@@ -115,35 +115,35 @@ public:
     const HitCounts &totalCounts() const { return m_totalCounts; }
     const HitCounts &mainThreadTotalCounts() const
     {
-        return m_ownMainThreadTotals ? *m_ownMainThreadTotals : m_totalCounts;
+        return m_mainThreads ? m_mainThreads->totals : m_totalCounts;
     }
     const HitCountsRuns &windowCounts() const { return m_windowCounts; }
     const HitCountsRuns &windowMainThreadCounts() const
     {
-        return m_ownMainThreadTotals ? m_windowMainThreadCounts : m_windowCounts;
+        return m_mainThreads ? m_mainThreads->windows : m_windowCounts;
     }
-    bool mainThreadCountsShared() const { return !m_ownMainThreadTotals; }
+    bool mainThreadCountsShared() const { return !m_mainThreads; }
     // op(totals, store) on the all-cores and the main threads' records; on
     // shared ones once.
     template<typename Op>
     void forEachActivityStore(Op op)
     {
         op(m_totalCounts, m_windowCounts);
-        if (m_ownMainThreadTotals)
-            op(*m_ownMainThreadTotals, m_windowMainThreadCounts);
+        if (m_mainThreads)
+            op(m_mainThreads->totals, m_mainThreads->windows);
     }
     // op(totals, store, source's totals, source's store) on both sides; once
     // when both nodes share their records.
     template<typename Op>
     void combineActivityStores(const MultiSamplePSVModelItem &source, Op op)
     {
-        if (!m_ownMainThreadTotals && !source.m_ownMainThreadTotals) {
+        if (!m_mainThreads && !source.m_mainThreads) {
             op(m_totalCounts, m_windowCounts, source.m_totalCounts, source.m_windowCounts);
             return;
         }
         separateMainThreadCounts();
         op(m_totalCounts, m_windowCounts, source.m_totalCounts, source.m_windowCounts);
-        op(*m_ownMainThreadTotals, m_windowMainThreadCounts, source.mainThreadTotalCounts(),
+        op(m_mainThreads->totals, m_mainThreads->windows, source.mainThreadTotalCounts(),
            source.windowMainThreadCounts());
     }
     // The region and footprint stores are made when first written (or asked
@@ -295,10 +295,8 @@ private:
     // ones, their own.
     void separateMainThreadCounts()
     {
-        if (m_ownMainThreadTotals)
-            return;
-        m_ownMainThreadTotals = std::make_unique<HitCounts>(m_totalCounts);
-        m_windowMainThreadCounts = m_windowCounts;
+        if (!m_mainThreads)
+            m_mainThreads = std::make_unique<MainThreadCounts>(MainThreadCounts{m_totalCounts, m_windowCounts});
     }
     // The child that a sample frame below this node's frame merges into,
     // made when there is none.
@@ -315,11 +313,15 @@ private:
 
     MultiSamplePSVModelItem *m_root = nullptr;
     HitCounts m_totalCounts;
-    // Null while the main threads' records read as the all-cores ones
-    // (m_windowMainThreadCounts is empty then).
-    std::unique_ptr<HitCounts> m_ownMainThreadTotals;
     HitCountsRuns m_windowCounts{0};
-    HitCountsRuns m_windowMainThreadCounts{0};
+    // The main threads' totals and store where they part from the
+    // all-cores ones; null while the two read alike, as in most nodes.
+    struct MainThreadCounts
+    {
+        HitCounts totals;
+        HitCountsRuns windows;
+    };
+    std::unique_ptr<MainThreadCounts> m_mainThreads;
     // The stores that only profiles with regions or footprints fill: most
     // nodes of a merged tree never have them, and four empty stores took 128
     // bytes a node.
@@ -361,10 +363,22 @@ private:
     // Made for a scope when its first time is asked: most nodes are asked
     // for one or two of the three.
     mutable std::unique_ptr<KindTimes> m_kindTimes[3];
-    mutable QMap<QPair<int, int>, double> m_kindTimeCache;
-    mutable QMap<QPair<int, CategoryRef>, double> m_categoryActiveTimeCache;
-    mutable QMap<QPair<int, CategoryRef>, double> m_categorySleepingTimeCache;
-    mutable QMap<QPair<int, CategoryRef>, double> m_categoryTimeCache;
+    // The times of other scopes and of categories, made when first asked:
+    // the views ask them of the rows they show.
+    struct OtherTimes
+    {
+        QMap<QPair<int, int>, double> kinds;
+        QMap<QPair<int, CategoryRef>, double> categoryActive;
+        QMap<QPair<int, CategoryRef>, double> categorySleeping;
+        QMap<QPair<int, CategoryRef>, double> category;
+    };
+    OtherTimes &otherTimes() const
+    {
+        if (!m_otherTimes)
+            m_otherTimes = std::make_unique<OtherTimes>();
+        return *m_otherTimes;
+    }
+    mutable std::unique_ptr<OtherTimes> m_otherTimes;
     QString m_sourceLine;
     QString m_label;
     QString m_groupKey;

@@ -111,11 +111,12 @@ double MultiSamplePSVModelItem::kindTime(int scope, int kind) const
         return cache.value[kind];
     }
     const QPair<int, int> key(scope, kind);
-    const auto cached = m_kindTimeCache.constFind(key);
-    if (cached != m_kindTimeCache.cend())
+    QMap<QPair<int, int>, double> &kinds = otherTimes().kinds;
+    const auto cached = kinds.constFind(key);
+    if (cached != kinds.cend())
         return cached.value();
     const double time = sumKind(scope, kind);
-    m_kindTimeCache.insert(key, time);
+    kinds.insert(key, time);
     return time;
 }
 
@@ -152,10 +153,7 @@ void MultiSamplePSVModelItem::clearTimeCaches()
     for (std::unique_ptr<KindTimes> &cache : m_kindTimes)
         if (cache)
             *cache = KindTimes();
-    m_kindTimeCache.clear();
-    m_categoryActiveTimeCache.clear();
-    m_categorySleepingTimeCache.clear();
-    m_categoryTimeCache.clear();
+    m_otherTimes.reset();
 }
 
 void MultiSamplePSVModelItem::sumSubtreeTimes(int scope) const
@@ -237,19 +235,19 @@ double cachedCategoryTime(QMap<QPair<int, CategoryRef>, double> &cache, int scop
 
 double MultiSamplePSVModelItem::categoryTime(int scope, CategoryRef category) const
 {
-    return cachedCategoryTime(m_categoryTimeCache, scope, category,
+    return cachedCategoryTime(otherTimes().category, scope, category,
                               [&] { return sumCategory(scope, category, CategoryAll); });
 }
 
 double MultiSamplePSVModelItem::categoryActiveTime(int scope, CategoryRef category) const
 {
-    return cachedCategoryTime(m_categoryActiveTimeCache, scope, category,
+    return cachedCategoryTime(otherTimes().categoryActive, scope, category,
                               [&] { return sumCategory(scope, category, CategoryActive); });
 }
 
 double MultiSamplePSVModelItem::categorySleepingTime(int scope, CategoryRef category) const
 {
-    return cachedCategoryTime(m_categorySleepingTimeCache, scope, category,
+    return cachedCategoryTime(otherTimes().categorySleeping, scope, category,
                               [&] { return sumCategory(scope, category, CategorySleeping); });
 }
 
