@@ -167,6 +167,14 @@ void fitThreadPoolToUsableCores()
         pool->setMaxThreadCount(cores);
 }
 
+void letThreadHeapsGrowAtOnce()
+{
+    // A heap's whole span (64 MiB on 64-bit systems) as the padding every
+    // new heap is made writable with.
+    constexpr int heapSpan = 64 << 20;
+    ::mallopt(M_TOP_PAD, heapSpan);
+}
+
 void releaseFreedMemory()
 {
     ::malloc_trim(0);

@@ -41,6 +41,14 @@ int usableCores();
 // start-up.
 void fitThreadPoolToUsableCores();
 
+// Lets each heap of a thread other than the main one be written in whole
+// from when it is made: the allocator otherwise makes such a heap's
+// address space writable a page at a time as it grows, a system call for
+// every page, which holds up the page faults of every other thread (most
+// of a tree build's system time). Untouched pages stay non-resident.
+// Called once at start-up.
+void letThreadHeapsGrowAtOnce();
+
 // Gives the pages the heap holds free back to the system. Work spread over
 // several threads leaves freed memory in the heap of each; this keeps it
 // from staying resident once that work is done.
