@@ -135,11 +135,21 @@ MultiSamplePSVModelRootItem::MultiSamplePSVModelRootItem(std::unique_ptr<MultiSa
         computeWindowSummaries();
     wrapped->m_owner = this;
     m_finished = true;
-    // Only its debug message matters: a plain item in the tree is reported.
-    assertIsOrqPSVModelItemTree();
+    checkNoPlainItems();
 }
 
 MultiSamplePSVModelRootItem::~MultiSamplePSVModelRootItem() = default;
+
+void MultiSamplePSVModelRootItem::checkNoPlainItems() const
+{
+    // Only the check's debug message matters: a plain item in the tree is
+    // reported. Every node of a merged tree is made by its own merge, so
+    // the walk over all of them (a good part of a second at a million
+    // nodes) is left to debug builds.
+#ifndef QT_NO_DEBUG
+    assertIsOrqPSVModelItemTree();
+#endif
+}
 
 void MultiSamplePSVModelRootItem::initialiseRoot(int windowCount, int processCount,
                                                  const QSharedPointer<CategoryPhylum> &regionsPhylum,
@@ -213,7 +223,7 @@ void MultiSamplePSVModelRootItem::finishConstruction(MultiSamplePSVModelProgress
     if (!m_weighingDeferred)
         computeWindowSummaries();
     m_finished = true;
-    assertIsOrqPSVModelItemTree();
+    checkNoPlainItems();
 }
 
 // ---- Weights -------------------------------------------------------------------

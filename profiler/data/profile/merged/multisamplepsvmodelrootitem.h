@@ -134,6 +134,8 @@ private:
     void mergeSamples(int count, int first, int last, MultiSamplePSVModelProgress *progress, SampleAt sampleAt,
                       int batchSize, BatchMerged batchMerged);
     void finishConstruction(MultiSamplePSVModelProgress *progress);
+    // Debug builds report a plain item found in the tree.
+    void checkNoPlainItems() const;
     void runFinishing(double significanceFraction, ProjectFilesIndex *index, int scope,
                       MultiSamplePSVModelRootItem **ompRegionRoot, MultiSamplePSVModelRootItem **functionsRoot,
                       RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress);
