@@ -244,9 +244,10 @@ public:
     RegionsTimeGlyphData regionsTimeGlyphData(int scope) const;
 
     // ---- Texts and flags -------------------------------------------------
-    QString sourceLine() const { return m_sourceLine; }
-    bool hasSourceLine() const { return !m_sourceLine.isNull(); }
-    void setSourceLine(const QString &line) { m_sourceLine = line; }
+    // The text of the node's line from the source lines its tree's root was
+    // given; null without them, or for a node without a file or a line.
+    QString sourceLine() const;
+    bool hasSourceLine() const { return !sourceLine().isNull(); }
     QString label() const { return m_label; }
     void setLabel(const QString &label) { m_label = label; }
     QString groupKey() const { return m_groupKey; }
@@ -379,7 +380,6 @@ private:
         return *m_otherTimes;
     }
     mutable std::unique_ptr<OtherTimes> m_otherTimes;
-    QString m_sourceLine;
     QString m_label;
     QString m_groupKey;
     bool m_isCollapsedExternal = false;

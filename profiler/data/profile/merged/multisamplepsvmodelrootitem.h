@@ -75,8 +75,11 @@ public:
     void promoteMainPosition(const Position &main);
     // Stores the threads per process and recomputes the weights.
     void setCoresPerProcess(qint64 cores);
-    // Fills the source line of every node with a file and a line.
+    // The source line texts the tree's nodes read theirs from (null until
+    // a cache is given): a node with a file and a line looks its text up
+    // when asked.
     void setSourceLinesCache(const SourceLinesCache &cache);
+    const SourceLinesCache *sourceLinesCache() const { return m_sourceLines.get(); }
     // Categorises the whole tree.
     void categorise(RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress);
     // Recomputes the per-window weights (only in a root that owns them).
@@ -169,4 +172,5 @@ private:
     std::atomic<bool> m_holdsNodeMetrics{false};
     QSharedPointer<CategoryPhylum> m_regionsPhylum;
     FootprintCategoryPhylumPtr m_footprintCategories;
+    std::unique_ptr<SourceLinesCache> m_sourceLines;
 };

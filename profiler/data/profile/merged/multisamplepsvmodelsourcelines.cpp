@@ -3,19 +3,20 @@
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/sourcelinescache.h"
 
-#include <vector>
-
 void MultiSamplePSVModelRootItem::setSourceLinesCache(const SourceLinesCache &cache)
 {
-    // Depth first, the node before its children, with a work list.
-    std::vector<MultiSamplePSVModelItem *> pending{this};
-    while (!pending.empty()) {
-        MultiSamplePSVModelItem *node = pending.back();
-        pending.pop_back();
-        const Position &position = node->position();
-        if (!position.file.isEmpty() && position.line > 0)
-            node->setSourceLine(cache.lineText(position.file.filePath(), position.line));
-        for (int i = node->childCount() - 1; i >= 0; --i)
-            pending.push_back(node->multiChild(i));
-    }
+    m_sourceLines = std::make_unique<SourceLinesCache>(cache);
+}
+
+QString MultiSamplePSVModelItem::sourceLine() const
+{
+    const Position &at = position();
+    if (at.file.isEmpty() || at.line <= 0)
+        return QString();
+    const PSVModelItem *top = this;
+    while (top->parent())
+        top = top->parent();
+    const auto *root = dynamic_cast<const MultiSamplePSVModelRootItem *>(top);
+    const SourceLinesCache *lines = root ? root->sourceLinesCache() : nullptr;
+    return lines ? lines->lineText(at.file.filePath(), at.line) : QString();
 }
