@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -77,10 +79,16 @@ struct ExploringProfilerWindow : ProfilerWindow
         explored = false;
         if (!gui->openProfileFile(path))
             return false;
-        QElapsedTimer limit;
-        limit.start();
-        while (!explored && limit.elapsed() < 1200000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // The wait sleeps between events, as the program's own event loop
+        // does: a loop that only polled would take a core from the load.
+        if (!explored) {
+            QEventLoop wait;
+            const QMetaObject::Connection started =
+                QObject::connect(gui, &OrqMainGUI::explorePhaseStarted, &wait, &QEventLoop::quit);
+            QTimer::singleShot(1200000, &wait, &QEventLoop::quit);
+            wait.exec();
+            QObject::disconnect(started);
+        }
         settle();
         return explored;
     }
