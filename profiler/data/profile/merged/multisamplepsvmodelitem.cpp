@@ -816,10 +816,10 @@ void MultiSamplePSVModelItem::copyCategorySlice(const MultiSamplePSVModelItem &o
 
 void MultiSamplePSVModelItem::addChildCompactMetrics(const CompactScalarMetricMap &metrics)
 {
-    mergeCompactScalarMetrics(m_childCompactMetrics, metrics);
+    mergeCompactScalarMetrics(childMetrics().all, metrics);
 }
 
 void MultiSamplePSVModelItem::addChildOtherCompactMetrics(const CompactScalarMetricMap &metrics)
 {
-    mergeCompactScalarMetrics(m_childOtherCompactMetrics, metrics);
+    mergeCompactScalarMetrics(childMetrics().other, metrics);
 }

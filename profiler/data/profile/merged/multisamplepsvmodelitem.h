@@ -262,8 +262,14 @@ public:
     void setOthersNode(bool others) { m_isOthersNode = others; }
     int foldedNameCount() const { return m_foldedNameCount; }
     void setFoldedNameCount(int count) { m_foldedNameCount = count; }
-    CompactScalarMetricMap childCompactMetrics() const { return m_childCompactMetrics; }
-    CompactScalarMetricMap childOtherCompactMetrics() const { return m_childOtherCompactMetrics; }
+    CompactScalarMetricMap childCompactMetrics() const
+    {
+        return m_childMetrics ? m_childMetrics->all : CompactScalarMetricMap();
+    }
+    CompactScalarMetricMap childOtherCompactMetrics() const
+    {
+        return m_childMetrics ? m_childMetrics->other : CompactScalarMetricMap();
+    }
     void addChildCompactMetrics(const CompactScalarMetricMap &metrics);
     void addChildOtherCompactMetrics(const CompactScalarMetricMap &metrics);
 
@@ -387,8 +393,20 @@ private:
     bool m_hasSourceBelow = false;
     bool m_isOthersNode = false;
     int m_foldedNameCount = 0;
-    CompactScalarMetricMap m_childCompactMetrics;
-    CompactScalarMetricMap m_childOtherCompactMetrics;
+    // The metrics of a function's callees, which only the functions tree's
+    // nodes are given.
+    struct ChildMetrics
+    {
+        CompactScalarMetricMap all;
+        CompactScalarMetricMap other;
+    };
+    ChildMetrics &childMetrics()
+    {
+        if (!m_childMetrics)
+            m_childMetrics = std::make_unique<ChildMetrics>();
+        return *m_childMetrics;
+    }
+    std::unique_ptr<ChildMetrics> m_childMetrics;
     quint32 m_threadKind = ThreadKindNone;
     // The node's place among the children addSamples is matching (-1
     // outside it).
