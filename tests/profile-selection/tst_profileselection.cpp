@@ -230,6 +230,7 @@ private slots:
     void cancelKeepsThePreviousTrees();
     void sourceLinesDuringARebuildGoToTheTreesShown_data();
     void sourceLinesDuringARebuildGoToTheTreesShown();
+    void regionTreeRowsReadTheLinesGivenToTheirTree();
     void throwingBuilderLeavesTheSelectionUsable_data();
     void throwingBuilderLeavesTheSelectionUsable();
     void indicesAreClampedToTheWindows_data();
@@ -451,6 +452,27 @@ void ProfileSelectionTest::sourceLinesDuringARebuildGoToTheTreesShown()
     const MultiSamplePSVModelItem *same = sameNode(selection.psvRootItem(), framed);
     QVERIFY(same);
     QCOMPARE(same->sourceLine(), text);
+}
+
+void ProfileSelectionTest::regionTreeRowsReadTheLinesGivenToTheirTree()
+{
+    // The region tree is made from the stack tree and weighed by it, and
+    // its rows read their texts from the lines given to the trees shown.
+    SelectedWindows selected(profile(TestProfiles::OpenMpRegions), 1, 2);
+    QVERIFY(selected.data);
+    ProfilerDataSelection &selection = selected.selection;
+    MultiSamplePSVModelItem *framed = nodeWithSource(selection.ompRegionPsvRootItem());
+    QVERIFY(framed);
+    QVERIFY(framed->sourceLine().isNull());
+    const QString text = QStringLiteral("    #pragma omp parallel for");
+    const SourceLinesCache cache(QStringList{framed->position().file.filePath()},
+                                 QVariantList{qint64(framed->position().line) * 1000000}, QStringList{text});
+    selection.setSourceLinesCache(cache, selected.data.get());
+    QCOMPARE(framed->sourceLine(), text);
+    QVERIFY(framed->hasSourceLine());
+    const MultiSamplePSVModelItem *inStacks = nodeWithSource(selection.psvRootItem());
+    QVERIFY(inStacks);
+    QCOMPARE(inStacks->hasSourceLine(), inStacks->position() == framed->position());
 }
 
 void ProfileSelectionTest::throwingBuilderLeavesTheSelectionUsable_data()
