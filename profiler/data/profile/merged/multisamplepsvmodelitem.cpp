@@ -173,7 +173,7 @@ MultiSamplePSVModelItem::MultiSamplePSVModelItem(std::unique_ptr<MultiSamplePSVM
 {
     initialiseRuns(existing->windowCount());
     m_threadKind = existing->m_threadKind;
-    m_foldedNameCount = 1;
+    setFoldedNameCount(1);
     existing->m_root = this;
     const CategoryRef none = activityPhylum()->none;
     const auto addWindow = [none](HitCounts &target, const HitCounts &source) {
@@ -816,10 +816,10 @@ void MultiSamplePSVModelItem::copyCategorySlice(const MultiSamplePSVModelItem &o
 
 void MultiSamplePSVModelItem::addChildCompactMetrics(const CompactScalarMetricMap &metrics)
 {
-    mergeCompactScalarMetrics(childMetrics().all, metrics);
+    mergeCompactScalarMetrics(rare().childMetrics, metrics);
 }
 
 void MultiSamplePSVModelItem::addChildOtherCompactMetrics(const CompactScalarMetricMap &metrics)
 {
-    mergeCompactScalarMetrics(childMetrics().other, metrics);
+    mergeCompactScalarMetrics(rare().childOtherMetrics, metrics);
 }

@@ -250,8 +250,8 @@ public:
     bool hasSourceLine() const { return !sourceLine().isNull(); }
     QString label() const { return m_label; }
     void setLabel(const QString &label) { m_label = label; }
-    QString groupKey() const { return m_groupKey; }
-    void setGroupKey(const QString &key) { m_groupKey = key; }
+    QString groupKey() const { return m_rare ? m_rare->groupKey : QString(); }
+    void setGroupKey(const QString &key) { rare().groupKey = key; }
     bool isCollapsedExternal() const { return m_isCollapsedExternal; }
     void setCollapsedExternal(bool collapsed) { m_isCollapsedExternal = collapsed; }
     bool isExternal() const { return m_isExternal; }
@@ -260,15 +260,15 @@ public:
     void setHasSourceBelow(bool hasSource) { m_hasSourceBelow = hasSource; }
     bool isOthersNode() const { return m_isOthersNode; }
     void setOthersNode(bool others) { m_isOthersNode = others; }
-    int foldedNameCount() const { return m_foldedNameCount; }
-    void setFoldedNameCount(int count) { m_foldedNameCount = count; }
+    int foldedNameCount() const { return m_rare ? m_rare->foldedNameCount : 0; }
+    void setFoldedNameCount(int count) { rare().foldedNameCount = count; }
     CompactScalarMetricMap childCompactMetrics() const
     {
-        return m_childMetrics ? m_childMetrics->all : CompactScalarMetricMap();
+        return m_rare ? m_rare->childMetrics : CompactScalarMetricMap();
     }
     CompactScalarMetricMap childOtherCompactMetrics() const
     {
-        return m_childMetrics ? m_childMetrics->other : CompactScalarMetricMap();
+        return m_rare ? m_rare->childOtherMetrics : CompactScalarMetricMap();
     }
     void addChildCompactMetrics(const CompactScalarMetricMap &metrics);
     void addChildOtherCompactMetrics(const CompactScalarMetricMap &metrics);
@@ -370,8 +370,7 @@ private:
     // Made for a scope when its first time is asked: most nodes are asked
     // for one or two of the three.
     mutable std::unique_ptr<KindTimes> m_kindTimes[3];
-    // The times of other scopes and of categories, made when first asked:
-    // the views ask them of the rows they show.
+    // The times of other scopes and of categories.
     struct OtherTimes
     {
         QMap<QPair<int, int>, double> kinds;
@@ -379,34 +378,31 @@ private:
         QMap<QPair<int, CategoryRef>, double> categorySleeping;
         QMap<QPair<int, CategoryRef>, double> category;
     };
-    OtherTimes &otherTimes() const
+    // What few nodes hold, made when first written: the times above (the
+    // views ask them of the rows they show), the group key of a wrapper's
+    // copy, the names a folded row stands for, and the metrics of a
+    // function's callees (only the functions tree's nodes have them).
+    struct Rare
     {
-        if (!m_otherTimes)
-            m_otherTimes = std::make_unique<OtherTimes>();
-        return *m_otherTimes;
+        OtherTimes times;
+        QString groupKey;
+        int foldedNameCount = 0;
+        CompactScalarMetricMap childMetrics;
+        CompactScalarMetricMap childOtherMetrics;
+    };
+    Rare &rare() const
+    {
+        if (!m_rare)
+            m_rare = std::make_unique<Rare>();
+        return *m_rare;
     }
-    mutable std::unique_ptr<OtherTimes> m_otherTimes;
+    OtherTimes &otherTimes() const { return rare().times; }
+    mutable std::unique_ptr<Rare> m_rare;
     QString m_label;
-    QString m_groupKey;
     bool m_isCollapsedExternal = false;
     bool m_isExternal = false;
     bool m_hasSourceBelow = false;
     bool m_isOthersNode = false;
-    int m_foldedNameCount = 0;
-    // The metrics of a function's callees, which only the functions tree's
-    // nodes are given.
-    struct ChildMetrics
-    {
-        CompactScalarMetricMap all;
-        CompactScalarMetricMap other;
-    };
-    ChildMetrics &childMetrics()
-    {
-        if (!m_childMetrics)
-            m_childMetrics = std::make_unique<ChildMetrics>();
-        return *m_childMetrics;
-    }
-    std::unique_ptr<ChildMetrics> m_childMetrics;
     quint32 m_threadKind = ThreadKindNone;
     // The node's place among the children addSamples is matching (-1
     // outside it).

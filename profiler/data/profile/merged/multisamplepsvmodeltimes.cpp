@@ -153,7 +153,8 @@ void MultiSamplePSVModelItem::clearTimeCaches()
     for (std::unique_ptr<KindTimes> &cache : m_kindTimes)
         if (cache)
             *cache = KindTimes();
-    m_otherTimes.reset();
+    if (m_rare)
+        m_rare->times = OtherTimes();
 }
 
 void MultiSamplePSVModelItem::sumSubtreeTimes(int scope) const
