@@ -390,7 +390,6 @@ void createApplication(StartupRun &run)
     QCoreApplication::setOrganizationName(QString::fromLatin1(ProductInfo::makerName));
     run.guiApplication = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
     PlatformProcess::fitThreadPoolToUsableCores();
-    PlatformProcess::letThreadHeapsGrowAtOnce();
 
     // The built-in resources are registered by the libraries that hold them.
     if (run.guiApplication && !envSwitchEnabled("NO_SPLASH"))

@@ -88,7 +88,6 @@ inline int runBenchmarks(int argc, char **argv)
     keepFreedMemory();
     // As the program does at start-up.
     PlatformProcess::fitThreadPoolToUsableCores();
-    PlatformProcess::letThreadHeapsGrowAtOnce();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

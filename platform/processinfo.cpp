@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <csignal>
 #include <dirent.h>
 #include <sched.h>
@@ -167,12 +168,35 @@ void fitThreadPoolToUsableCores()
         pool->setMaxThreadCount(cores);
 }
 
-void letThreadHeapsGrowAtOnce()
+namespace {
+
+// The allocator's own padding, and a heap's whole span on 64-bit systems
+// (64 MiB) as the padding a new heap is made writable with.
+constexpr int usualTopPad = 128 << 10;
+constexpr int heapSpan = 64 << 20;
+
+std::mutex &heapGrowthLock()
 {
-    // A heap's whole span (64 MiB on 64-bit systems) as the padding every
-    // new heap is made writable with.
-    constexpr int heapSpan = 64 << 20;
-    ::mallopt(M_TOP_PAD, heapSpan);
+    static std::mutex lock;
+    return lock;
+}
+
+int heapGrowths = 0;
+
+} // namespace
+
+HeapGrowth::HeapGrowth()
+{
+    const std::lock_guard<std::mutex> locked(heapGrowthLock());
+    if (heapGrowths++ == 0)
+        ::mallopt(M_TOP_PAD, heapSpan);
+}
+
+HeapGrowth::~HeapGrowth()
+{
+    const std::lock_guard<std::mutex> locked(heapGrowthLock());
+    if (--heapGrowths == 0)
+        ::mallopt(M_TOP_PAD, usualTopPad);
 }
 
 void releaseFreedMemory()

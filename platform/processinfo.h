@@ -41,13 +41,24 @@ int usableCores();
 // start-up.
 void fitThreadPoolToUsableCores();
 
-// Lets each heap of a thread other than the main one be written in whole
-// from when it is made: the allocator otherwise makes such a heap's
-// address space writable a page at a time as it grows, a system call for
-// every page, which holds up the page faults of every other thread (most
-// of a tree build's system time). Untouched pages stay non-resident.
-// Called once at start-up.
-void letThreadHeapsGrowAtOnce();
+// While one lasts, each heap the allocator makes for a thread other than
+// the main one is writable in whole from when it is made: the allocator
+// otherwise makes such a heap's address space writable a page at a time as
+// it grows, a system call for every page, which holds up the page faults of
+// every other thread (most of a tree build's system time). Untouched pages
+// stay non-resident, and a heap keeps its writable span after it. Once the
+// last one ends, the allocator keeps its usual padding again, so that the
+// memory freed later is not held back as padding at the top of each heap.
+// For the work that fills heaps on several threads: reading a profile's
+// windows, merging them into a tree.
+class HeapGrowth
+{
+public:
+    HeapGrowth();
+    ~HeapGrowth();
+    HeapGrowth(const HeapGrowth &) = delete;
+    HeapGrowth &operator=(const HeapGrowth &) = delete;
+};
 
 // Gives the pages the heap holds free back to the system. Work spread over
 // several threads leaves freed memory in the heap of each; this keeps it

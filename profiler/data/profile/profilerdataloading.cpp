@@ -285,6 +285,7 @@ bool parseProfileText(QIODevice &text, ProfilerData &profile, ReadOutcome &outco
 {
     bool ok = false;
     {
+        const PlatformProcess::HeapGrowth growth;
         const std::unique_ptr<HeldMessages::Holding> holding =
             threads >= 2 ? std::make_unique<HeldMessages::Holding>() : nullptr;
         const HeldMessages::Hold hold(holding ? &outcome.messages : nullptr);

@@ -8,6 +8,7 @@
 
 #include "config/kyrconfig.h"
 #include "config/orqconfig.h"
+#include "platform/processinfo.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
@@ -53,9 +54,15 @@ MultiSamplePSVModelRootItem *ProfilerData::buildCpuTree(ProjectFilesIndex *index
         regionsPolicy ? regionsPolicy->phylum() : QSharedPointer<CategoryPhylum>();
 
     // The weights are worked out once, when the threads per process are set.
-    auto root = std::make_unique<MultiSamplePSVModelRootItem>(
-        m_profiledRankCount, m_samples, first, last, regionsPhylum, m_footprintCategories, progress, nullptr,
-        MultiSamplePSVModelRootItem::Weighing::OnCoresSet);
+    // The merge makes most of the tree's memory, on the pool's threads; the
+    // passes after it free much of what they find.
+    std::unique_ptr<MultiSamplePSVModelRootItem> root;
+    {
+        const PlatformProcess::HeapGrowth growth;
+        root = std::make_unique<MultiSamplePSVModelRootItem>(m_profiledRankCount, m_samples, first, last,
+                                                             regionsPhylum, m_footprintCategories, progress, nullptr,
+                                                             MultiSamplePSVModelRootItem::Weighing::OnCoresSet);
+    }
     if (isCancelled(progress))
         return nullptr;
 
