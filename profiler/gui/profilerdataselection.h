@@ -281,8 +281,8 @@ private:
 
     // profilerdataselectionselect.cpp
     bool buildTrees(Rebuild &rebuild, int first, int last, int cores);
-    // The trees' source line texts, each tree on a thread of its own where
-    // the pool has one free; a null tree is skipped.
+    // The trees' source line texts: the merged trees keep the cache, the GPU
+    // trees take their texts side by side; a null tree is skipped.
     static void fillSourceLines(const SourceLinesCache &lines, MultiSamplePSVModelRootItem *cpu,
                                 MultiSamplePSVModelRootItem *functions, MultiSamplePSVModelRootItem *regions,
                                 MultiSampleGpuPSVModelRootItem *gpu,

@@ -242,20 +242,12 @@ void ProfilerDataSelection::fillSourceLines(const SourceLinesCache &lines, Multi
                                             MultiSamplePSVModelRootItem *regions, MultiSampleGpuPSVModelRootItem *gpu,
                                             MultiSampleGpuMemoryTransferPSVModelRootItem *gpuMem)
 {
-    // The two big trees first.
+    // The merged trees' roots keep the cache, which their nodes read; the
+    // GPU trees write each node's text, side by side.
+    for (MultiSamplePSVModelRootItem *root : {cpu, functions, regions})
+        if (root)
+            root->setSourceLinesCache(lines);
     const std::function<void()> fills[] = {
-        [&] {
-            if (cpu)
-                cpu->setSourceLinesCache(lines);
-        },
-        [&] {
-            if (functions)
-                functions->setSourceLinesCache(lines);
-        },
-        [&] {
-            if (regions)
-                regions->setSourceLinesCache(lines);
-        },
         [&] {
             if (gpu)
                 gpu->fillSourceLines(lines);
