@@ -170,8 +170,10 @@ QVariant sourceCell(Item *row)
     if (row->isOthersNode() || kind == OrqSpecialProgram || kind == OrqSpecialPartial || kind == OrqSpecialOverhead
         || kind == OrqSpecialCallsiteTracingOverhead || (isThreadSpecial(kind) && kind != OrqSpecialMain))
         return QVariant();
-    if (row->hasSourceLine())
-        return row->sourceLine();
+    // Looked up in the tree's lines once: a row reads its text when asked.
+    const QString line = row->sourceLine();
+    if (!line.isNull())
+        return line;
     // The frames folded into one row of external code no longer name their
     // file: the row's label says what they were ("%1 (external code)",
     // or "%1 (no debug info)" for frames without debugging information).
