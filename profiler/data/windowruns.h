@@ -218,6 +218,8 @@ public:
         return run.values[std::size_t(window - run.firstWindow)];
     }
     bool isStored(int window) const { return runHolding(window) >= 0; }
+    // The value of the one window stored, null unless exactly one is.
+    const T *soleValue() const { return !mOnHeap && mSingle.values.size() == 1 ? mSingle.values.data() : nullptr; }
 
     // The position of the run that holds the window, -1 when none does.
     int runHolding(int window) const

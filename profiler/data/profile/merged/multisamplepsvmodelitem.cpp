@@ -213,6 +213,7 @@ MultiSamplePSVModelItem::~MultiSamplePSVModelItem() = default;
 
 void MultiSamplePSVModelItem::initialiseRuns(int windowCount)
 {
+    m_totals.reset();
     m_windowCounts = HitCountsRuns(windowCount);
     m_mainThreads.reset();
     m_sideRuns.reset();
@@ -277,7 +278,7 @@ bool MultiSamplePSVModelItem::allChildrenExternal() const
 
 const HitCounts &MultiSamplePSVModelItem::scopeTotalCounts(int scope) const
 {
-    return scope == 2 ? mainThreadTotalCounts() : m_totalCounts;
+    return scope == 2 ? mainThreadTotalCounts() : totalCounts();
 }
 
 const HitCountsRuns &MultiSamplePSVModelItem::scopeWindowCounts(int scope) const
@@ -297,14 +298,14 @@ const HitCountsRuns &MultiSamplePSVModelItem::footprintHits(int table) const
 
 int MultiSamplePSVModelItem::windowCount() const { return m_windowCounts.windowCount(); }
 
-qint64 MultiSamplePSVModelItem::totalSamples() const { return m_totalCounts.totalCount(); }
+qint64 MultiSamplePSVModelItem::totalSamples() const { return totalCounts().totalCount(); }
 
 // ---- Categories ----------------------------------------------------------------
 
 CategoryRef MultiSamplePSVModelItem::category() const
 {
-    if (m_totalCounts.category)
-        return m_totalCounts.category;
+    if (const CategoryRef own = totalCounts().category)
+        return own;
     if (m_mainThreads && m_mainThreads->totals.category)
         return m_mainThreads->totals.category;
     return activityPhylum()->none;
@@ -393,7 +394,7 @@ void MultiSamplePSVModelItem::addSample(const OrqPSVModelItem *sampleNode, int w
     if (!sampleNode)
         return;
     matchSampleTree(sampleNode, [window](MultiSamplePSVModelItem *node, const OrqPSVModelItem *sample) {
-        node->addSampleData(*sample, window);
+        node->writeTotals([node, sample, window](HitCounts &totals) { node->addSampleData(*sample, window, totals); });
     });
 }
 
@@ -442,16 +443,18 @@ public:
         HitCountsRuns none(0);
         RunsReserver mainThreads(node.m_mainThreads ? node.m_mainThreads->windows : none, count, windowAt,
                                  [frames](std::size_t k) { return (frames[k].stores & WritesMainThreads) != 0; });
-        for (std::size_t k = 0; k < count; ++k) {
-            // The sample nodes lie anywhere: the next ones are asked for early.
-            if (k + 8 < count)
-                __builtin_prefetch(frames[k + 8].sample);
-            cores.reach(k);
-            // A shared store has no records of its own to make room for.
-            if (node.m_mainThreads)
-                mainThreads.reach(k);
-            node.addSampleData(*frames[k].sample, frames[k].window);
-        }
+        node.writeTotals([&](HitCounts &totals) {
+            for (std::size_t k = 0; k < count; ++k) {
+                // The sample nodes lie anywhere: the next ones are asked for early.
+                if (k + 8 < count)
+                    __builtin_prefetch(frames[k + 8].sample);
+                cores.reach(k);
+                // A shared store has no records of its own to make room for.
+                if (node.m_mainThreads)
+                    mainThreads.reach(k);
+                node.addSampleData(*frames[k].sample, frames[k].window, totals);
+            }
+        });
     }
 
     // Finds or makes the children of the group's node for its frames'
@@ -551,7 +554,15 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
         [&](std::size_t i) { Merge::mergeSubtree(groups[i], frames); });
 }
 
-void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int window)
+void MultiSamplePSVModelItem::keepTotals(HitCounts &&totals)
+{
+    const HitCounts *sole = m_windowCounts.soleValue();
+    const bool stored = sole ? *sole == totals : !m_windowCounts.hasRuns() && totals == HitCounts();
+    if (!stored)
+        m_totals = std::make_unique<HitCounts>(std::move(totals));
+}
+
+void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int window, HitCounts &totals)
 {
     addSampleCounts(sample, 0);
     if (!sample.otherCompactMetrics().isEmpty() || !sample.compactMetrics().isEmpty()) {
@@ -566,14 +577,14 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
     // The main-thread store stays shared while every window adds to it what
     // it adds to the all-cores store.
     if (!m_mainThreads && !addsAlikeToBothStores(counts, below))
-        separateMainThreadCounts();
+        separateMainThreadCounts(totals);
     const CategoryRef none = activityPhylum()->none;
     // The self counts are differences of unsigned counts; a child that
     // counted more than its parent wraps as the counts themselves would.
     if (counts.activeCores != 0 || counts.sleepingCores != 0) {
         const qint64 selfActive = qint64(counts.activeCores - below.activeCores);
         const qint64 selfSleeping = qint64(counts.sleepingCores - below.sleepingCores);
-        m_totalCounts.addHits(qint64(counts.activeCores), qint64(counts.sleepingCores), selfActive, selfSleeping, none);
+        totals.addHits(qint64(counts.activeCores), qint64(counts.sleepingCores), selfActive, selfSleeping, none);
         m_windowCounts.at(window).addHits(qint64(counts.activeCores), qint64(counts.sleepingCores), selfActive,
                                           selfSleeping, none);
     }
@@ -589,11 +600,13 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
         }
     }
 
-    const MultiSamplePSVModelRootItem *top = root();
+    MultiSamplePSVModelRootItem *top = root();
     if (!top || !top->footprintCategories())
         return;
     const FootprintCategoryPhylumPtr &footprints = top->footprintCategories();
     const FootprintCounts byFootprint = sample.footprints();
+    if (!byFootprint.isEmpty())
+        top->markFootprintHits();
     for (auto it = byFootprint.cbegin(); it != byFootprint.cend(); ++it) {
         const CategoryRef footprint = footprints->categoryForFootprint(it.key());
         const SampleCounts &c = it.value();
@@ -756,8 +769,8 @@ QPair<CategoryRef, quint32> MultiSamplePSVModelItem::classifyNode(CategoryRef pa
         qint64 ownSamples = 0;
         if (hasNoSource(position())) {
             ownSamples = categoryIncludesCallees(this->category())
-                             ? m_totalCounts.totalCount()
-                             : m_totalCounts.activeSelfHits + m_totalCounts.sleepingSelfHits;
+                             ? totalCounts().totalCount()
+                             : totalCounts().activeSelfHits + totalCounts().sleepingSelfHits;
         }
         if (ownSamples != 0) {
             if (hasNoSource(parentPosition) && isOpenMPRegionFunction(position().function, parentPosition)

@@ -112,10 +112,12 @@ public:
     // no memory of their own. Writes go through forEachActivityStore or
     // combineActivityStores, which write shared records once and make the
     // main threads' records their own where the two sides part.
-    const HitCounts &totalCounts() const { return m_totalCounts; }
+    // The all-cores totals of a node sampled in one window are that
+    // window's record, and take no memory of their own either.
+    const HitCounts &totalCounts() const { return m_totals ? *m_totals : storedTotals(); }
     const HitCounts &mainThreadTotalCounts() const
     {
-        return m_mainThreads ? m_mainThreads->totals : m_totalCounts;
+        return m_mainThreads ? m_mainThreads->totals : totalCounts();
     }
     const HitCountsRuns &windowCounts() const { return m_windowCounts; }
     const HitCountsRuns &windowMainThreadCounts() const
@@ -128,7 +130,7 @@ public:
     template<typename Op>
     void forEachActivityStore(Op op)
     {
-        op(m_totalCounts, m_windowCounts);
+        writeTotals([this, &op](HitCounts &totals) { op(totals, m_windowCounts); });
         if (m_mainThreads)
             op(m_mainThreads->totals, m_mainThreads->windows);
     }
@@ -137,12 +139,15 @@ public:
     template<typename Op>
     void combineActivityStores(const MultiSamplePSVModelItem &source, Op op)
     {
+        const auto cores = [this, &source, &op](HitCounts &totals) {
+            op(totals, m_windowCounts, source.totalCounts(), source.m_windowCounts);
+        };
         if (!m_mainThreads && !source.m_mainThreads) {
-            op(m_totalCounts, m_windowCounts, source.m_totalCounts, source.m_windowCounts);
+            writeTotals(cores);
             return;
         }
         separateMainThreadCounts();
-        op(m_totalCounts, m_windowCounts, source.m_totalCounts, source.m_windowCounts);
+        writeTotals(cores);
         op(m_mainThreads->totals, m_mainThreads->windows, source.mainThreadTotalCounts(),
            source.windowMainThreadCounts());
     }
@@ -298,19 +303,44 @@ protected:
 
 private:
     void initialiseRuns(int windowCount);
+    // The totals while they are those of the store: its one window's
+    // record, or an empty record when it holds none.
+    const HitCounts &storedTotals() const
+    {
+        static const HitCounts none;
+        const HitCounts *sole = m_windowCounts.soleValue();
+        return sole ? *sole : none;
+    }
+    // write(totals) on the all-cores totals, given as a record of their
+    // own, and the writes to the all-cores store it makes: totals that then
+    // read as the store's are dropped.
+    template<typename Write>
+    void writeTotals(Write write)
+    {
+        if (m_totals) {
+            write(*m_totals);
+            return;
+        }
+        HitCounts totals = storedTotals();
+        write(totals);
+        keepTotals(std::move(totals));
+    }
+    void keepTotals(HitCounts &&totals);
     // The main threads' totals and store become copies of the all-cores
-    // ones, their own.
-    void separateMainThreadCounts()
+    // ones, their own (totals: the all-cores totals as being written).
+    void separateMainThreadCounts() { separateMainThreadCounts(totalCounts()); }
+    void separateMainThreadCounts(const HitCounts &totals)
     {
         if (!m_mainThreads)
-            m_mainThreads = std::make_unique<MainThreadCounts>(MainThreadCounts{m_totalCounts, m_windowCounts});
+            m_mainThreads = std::make_unique<MainThreadCounts>(MainThreadCounts{totals, m_windowCounts});
     }
     // The child that a sample frame below this node's frame merges into,
     // made when there is none.
     MultiSamplePSVModelItem *childForFrame(const OrqPSVModelItem &sampleChild);
     template<typename Visit>
     void matchSampleTree(const OrqPSVModelItem *sampleNode, Visit visit);
-    void addSampleData(const OrqPSVModelItem &sample, int window);
+    // totals: the all-cores totals as being written (writeTotals).
+    void addSampleData(const OrqPSVModelItem &sample, int window, HitCounts &totals);
     void categoriseNode(CategoryRef category, RegionsCategorisationPolicy *policy);
     void categoriseByLevels(CategoryRef parentCategory, quint32 parentThreadKind, MultiSamplePSVModelProgress *progress);
     void absorbChild(const MultiSamplePSVModelItem &child);
@@ -319,7 +349,9 @@ private:
     double sumCategory(int scope, CategoryRef category, int which) const;
 
     MultiSamplePSVModelItem *m_root = nullptr;
-    HitCounts m_totalCounts;
+    // Null while the totals are the store's (storedTotals()): most nodes of
+    // a tree of many distinct paths lie in one window.
+    std::unique_ptr<HitCounts> m_totals;
     HitCountsRuns m_windowCounts{0};
     // The main threads' totals and store where they part from the
     // all-cores ones; null while the two read alike, as in most nodes.
