@@ -442,7 +442,7 @@ private:
 // thread pool function by function: the policy's, the sample counts and
 // the record call. A source is only read.
 void applyVisits(Replay &replay, WalkedPart &top, std::vector<WalkedPart> &shared,
-                 RegionsCategorisationPolicy *policy)
+                 RegionsCategorisationPolicy *policy, bool footprintHits)
 {
     const std::vector<MultiSamplePSVModelItem *> &functions = replay.functions();
     std::vector<std::size_t> start(functions.size() + 1, 0);
@@ -468,7 +468,9 @@ void applyVisits(Replay &replay, WalkedPart &top, std::vector<WalkedPart> &share
     std::vector<std::size_t> end(start.begin(), start.end() - 1);
     std::vector<const Visit *> bySlot(start.back());
     forEachVisit([&](Visit &visit) { bySlot[end[visit.slot]++] = &visit; });
-    const bool policyRuns = policy && policy->categorisesMergedNodes();
+    // The policy makes region hits of footprint hits alone: a tree without
+    // them leaves it nothing to add.
+    const bool policyAdds = policy && policy->categorisesMergedNodes() && footprintHits;
     static constexpr Restructuring::RecordOperation operations[] = {
         nullptr, &HitCounts::addLists, &HitCounts::mergeReattributingSelfHits, &HitCounts::reattributeSelfHits};
     SharedRanges::forEach(
@@ -477,7 +479,7 @@ void applyVisits(Replay &replay, WalkedPart &top, std::vector<WalkedPart> &share
             MultiSamplePSVModelItem &node = *functions[i];
             for (std::size_t k = start[i]; k < end[i]; ++k) {
                 const Visit &visit = *bySlot[k];
-                if (policyRuns)
+                if (policyAdds)
                     policy->categoriseMergedNode(node.windowRegionCounts(), node.windowRegionMainThreadCounts(),
                                                  visit.source, visit.onPath);
                 if (visit.addCounts)
@@ -507,7 +509,8 @@ void addTree(MultiSamplePSVModelItem *top, KeyCache &keyCache, MultiSamplePSVMod
         [&](std::size_t i) { walk(sharedTops[i], keyCache, shared[i], -1, nullptr); });
     Replay replay(shared, functionsRoot, policy && policy->categorisesMergedNodes(), progress);
     replay.run(topPart);
-    applyVisits(replay, topPart, shared, policy);
+    const MultiSamplePSVModelRootItem *root = top->root();
+    applyVisits(replay, topPart, shared, policy, !root || root->hasFootprintHits());
 }
 
 // The compact metrics of the tree under `top`, each node's own given to its

@@ -85,6 +85,12 @@ public:
     // Recomputes the per-window weights (only in a root that owns them).
     void computeWindowSummaries();
     void markOpenMpRegions() { m_hasOpenMpRegions.store(true, std::memory_order_relaxed); }
+    // A node of the tree was given footprint hits.
+    void markFootprintHits()
+    {
+        if (!m_hasFootprintHits.load(std::memory_order_relaxed))
+            m_hasFootprintHits.store(true, std::memory_order_relaxed);
+    }
 
     // ---- Virtual operations ------------------------------------------
     qint64 expectedSamples(int scope) const override;
@@ -101,6 +107,8 @@ public:
     bool isFrameIdentificationDisabled() const { return m_frameIdentificationDisabled; }
     bool rawFunctionNames() const { return m_rawFunctionNames; }
     bool hasOmpRegions() const { return m_hasOpenMpRegions.load(std::memory_order_relaxed); }
+    // No node of the tree holds footprint hits unless this is true.
+    bool hasFootprintHits() const { return m_hasFootprintHits.load(std::memory_order_relaxed); }
     bool hasRegions() const { return m_regionsActive; }
     // Set once finishing started (and for a root built from no samples).
     bool isRestructured() const { return m_built; }
@@ -168,6 +176,7 @@ private:
     CompactScalarMetricMap m_treeOtherCompactMetrics;
     // Marked by nodes classified on several threads.
     std::atomic<bool> m_hasOpenMpRegions{false};
+    std::atomic<bool> m_hasFootprintHits{false};
     bool m_regionsActive = false;
     std::atomic<bool> m_holdsNodeMetrics{false};
     QSharedPointer<CategoryPhylum> m_regionsPhylum;

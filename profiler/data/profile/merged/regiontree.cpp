@@ -81,9 +81,10 @@ void MultiSamplePSVModelItem::buildRegionsTree(MultiSamplePSVModelRootItem *targ
         }
         if (node->specialKind() == OrqSpecialProgram)
             into = RegionTree::appendCopyOf(*node, into, OrqSpecialProgram);
-        const QList<MultiSamplePSVModelItem *> children = Restructuring::childNodes(node);
-        for (auto it = children.crbegin(); it != children.crend(); ++it)
-            pending.emplace_back(*it, into);
+        // Every node of the tree passes here: its children are read in
+        // place, not listed.
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.emplace_back(node->multiChild(i), into);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "profiler/data/profile/merged/restructuring.h"
 
+#include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 
@@ -59,6 +60,10 @@ void recategoriseRecords(MultiSamplePSVModelItem &node, CategoryRef newCategory,
 
 void addFootprintWindows(MultiSamplePSVModelItem &target, const MultiSamplePSVModelItem &source)
 {
+    if (!source.windowFootprintCounts().hasRuns() && !source.windowFootprintMainThreadCounts().hasRuns())
+        return;
+    if (MultiSamplePSVModelRootItem *top = target.root())
+        top->markFootprintHits();
     const auto add = [](HitCounts &t, const HitCounts &s) { t.add(s); };
     target.windowFootprintCounts().combine(source.windowFootprintCounts(), add);
     target.windowFootprintMainThreadCounts().combine(source.windowFootprintMainThreadCounts(), add);
