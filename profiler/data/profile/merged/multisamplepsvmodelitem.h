@@ -265,8 +265,8 @@ public:
     void setHasSourceBelow(bool hasSource) { m_hasSourceBelow = hasSource; }
     bool isOthersNode() const { return m_isOthersNode; }
     void setOthersNode(bool others) { m_isOthersNode = others; }
-    int foldedNameCount() const { return m_rare ? m_rare->foldedNameCount : 0; }
-    void setFoldedNameCount(int count) { rare().foldedNameCount = count; }
+    int foldedNameCount() const { return m_foldedNameCount; }
+    void setFoldedNameCount(int count) { m_foldedNameCount = count; }
     CompactScalarMetricMap childCompactMetrics() const
     {
         return m_rare ? m_rare->childMetrics : CompactScalarMetricMap();
@@ -412,13 +412,12 @@ private:
     };
     // What few nodes hold, made when first written: the times above (the
     // views ask them of the rows they show), the group key of a wrapper's
-    // copy, the names a folded row stands for, and the metrics of a
-    // function's callees (only the functions tree's nodes have them).
+    // copy, and the metrics of a function's callees (only the functions
+    // tree's nodes have them).
     struct Rare
     {
         OtherTimes times;
         QString groupKey;
-        int foldedNameCount = 0;
         CompactScalarMetricMap childMetrics;
         CompactScalarMetricMap childOtherMetrics;
     };
@@ -439,4 +438,7 @@ private:
     // The node's place among the children addSamples is matching (-1
     // outside it).
     int m_mergeSlot = -1;
+    // The names a folded row stands for, in room the layout above leaves
+    // over: folding gives a count to most of the rows it keeps.
+    int m_foldedNameCount = 0;
 };
