@@ -15,10 +15,10 @@ class HitCountsScaling;
 
 // (category, count) pairs in insertion order, at most one per category (null
 // is a valid key); lookups are linear. Pairs of count 0 may exist. A merged
-// tree holds one list per window, node and store, nearly all of one or two
-// pairs: those live inside the list, so that making, copying, testing and
-// freeing a window's record touches no heap; longer lists move to a heap
-// array of their own.
+// tree holds one list per window, node and store, most of a single pair: it
+// lives inside the list, so that making, copying, testing and freeing such a
+// window's record touches no heap, and a record takes 72 bytes; longer lists
+// move to a heap array of their own.
 class HitCountList
 {
 public:
@@ -123,7 +123,7 @@ public:
     bool operator!=(const HitCountList &other) const { return !(*this == other); }
 
 private:
-    static constexpr quint32 InlineCapacity = 2;
+    static constexpr quint32 InlineCapacity = 1;
 
     bool onHeap() const { return mCapacity > InlineCapacity; }
     Entry *data() { return onHeap() ? mStorage.heap : mStorage.local; }
