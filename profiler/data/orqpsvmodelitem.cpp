@@ -168,9 +168,7 @@ OrqPSVModelItem::OrqPSVModelItem(const Position &position, int activeCores, int 
 OrqPSVModelItem::OrqPSVModelItem(const OrqPSVModelItem &other)
     : BaseOrqPSVModelItem(other),
       m_counts(other.m_counts),
-      m_footprints(other.m_footprints),
-      m_compactMetrics(other.m_compactMetrics),
-      m_otherCompactMetrics(other.m_otherCompactMetrics)
+      m_extras(other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr)
 {
 }
 
@@ -193,30 +191,52 @@ OrqPSVModelItem *OrqPSVModelItem::orqParent() const
 
 void OrqPSVModelItem::mergeCompactMetrics(const CompactScalarMetricMap &metrics)
 {
-    mergeCompactScalarMetrics(m_compactMetrics, metrics);
+    if (!metrics.isEmpty())
+        mergeCompactScalarMetrics(writableExtras().metrics, metrics);
 }
 
 void OrqPSVModelItem::mergeMainThreadCompactMetrics(const CompactScalarMetricMap &metrics)
 {
-    mergeCompactScalarMetrics(m_otherCompactMetrics, metrics);
+    if (!metrics.isEmpty())
+        mergeCompactScalarMetrics(writableExtras().otherMetrics, metrics);
+}
+
+void OrqPSVModelItem::setCompactMetrics(const CompactScalarMetricMap &metrics)
+{
+    if (m_extras || !metrics.isEmpty())
+        writableExtras().metrics = metrics;
+}
+
+void OrqPSVModelItem::setMainThreadCompactMetrics(const CompactScalarMetricMap &metrics)
+{
+    if (m_extras || !metrics.isEmpty())
+        writableExtras().otherMetrics = metrics;
+}
+
+void OrqPSVModelItem::setFootprints(const FootprintCounts &footprints)
+{
+    if (m_extras || !footprints.isEmpty())
+        writableExtras().footprints = footprints;
 }
 
 void OrqPSVModelItem::addSampleCounts(const OrqPSVModelItem &other, int mode)
 {
     m_counts += other.m_counts;
-    if (mode == 1)
+    if (mode == 1 || !other.m_extras || other.m_extras->footprints.isEmpty())
         return;
-    for (auto it = other.m_footprints.cbegin(); it != other.m_footprints.cend(); ++it)
-        m_footprints[it.key()] += it.value();
+    FootprintCounts &footprints = writableExtras().footprints;
+    for (auto it = other.m_extras->footprints.cbegin(); it != other.m_extras->footprints.cend(); ++it)
+        footprints[it.key()] += it.value();
 }
 
 void OrqPSVModelItem::subtractSampleCounts(const OrqPSVModelItem &other, int mode)
 {
     m_counts -= other.m_counts;
-    if (mode == 1 || m_footprints.isEmpty() || other.m_footprints.isEmpty())
+    if (mode == 1 || extras().footprints.isEmpty() || other.extras().footprints.isEmpty())
         return;
-    for (auto it = other.m_footprints.cbegin(); it != other.m_footprints.cend(); ++it)
-        m_footprints[it.key()] -= it.value();
+    FootprintCounts &footprints = m_extras->footprints;
+    for (auto it = other.m_extras->footprints.cbegin(); it != other.m_extras->footprints.cend(); ++it)
+        footprints[it.key()] -= it.value();
 }
 
 bool OrqPSVModelItem::hasNonMainThreadSamples() const
@@ -272,9 +292,10 @@ QString OrqPSVModelItem::toDebugString(int depth) const
             text += position.toString();
         if (auto *orq = dynamic_cast<const OrqPSVModelItem *>(item)) {
             text += orq->library() + QStringLiteral("  <") + orq->m_counts.toString() + QLatin1Char('>');
-            if (!orq->m_footprints.isEmpty()) {
+            const FootprintCounts &footprints = orq->extras().footprints;
+            if (!footprints.isEmpty()) {
                 QStringList entries;
-                for (auto it = orq->m_footprints.cbegin(); it != orq->m_footprints.cend(); ++it)
+                for (auto it = footprints.cbegin(); it != footprints.cend(); ++it)
                     entries << QStringLiteral("%1:%2").arg(it.key()).arg(it.value().toString());
                 text += QStringLiteral("  footprintHashes={") + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
             }
@@ -367,9 +388,9 @@ void OrqPSVModelItem::addThreadBacktrace(OrqPSVModelItem *target, const OrqPSVMo
         if (target->specialKind() == OrqSpecialNone)
             target->setSpecial(backtrace->specialKind());
         if (mainThread)
-            mergeCompactScalarMetrics(target->m_otherCompactMetrics, backtrace->m_otherCompactMetrics);
+            target->mergeMainThreadCompactMetrics(backtrace->extras().otherMetrics);
         else
-            mergeCompactScalarMetrics(target->m_compactMetrics, backtrace->m_compactMetrics);
+            target->mergeCompactMetrics(backtrace->extras().metrics);
         if (children == 0)
             break;
         auto *next = dynamic_cast<const OrqPSVModelItem *>(backtrace->child(0));
@@ -382,15 +403,13 @@ void OrqPSVModelItem::addThreadBacktrace(OrqPSVModelItem *target, const OrqPSVMo
         backtrace = next;
     }
     if (footprint != 0)
-        target->m_footprints[footprint].addCoreStatus(int(status), mainThread);
+        target->writableExtras().footprints[footprint].addCoreStatus(int(status), mainThread);
 }
 
 void OrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
 {
-    m_footprints.clear();
+    m_extras.reset();
     BaseOrqPSVModelItem::readXmlAttributes(attributes);
-    m_compactMetrics.clear();
-    m_otherCompactMetrics.clear();
     // The counts, the rank set and the metrics in one pass; the counts,
     // when any is there, stand over the rank set.
     SampleCounts counts;
@@ -412,9 +431,9 @@ void OrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
         // Metrics go by the attribute's local name.
         const QStringRef local = attribute.name();
         if (hasMetricPrefix(local, 'a', 'c'))
-            readCompactMetricAttribute(m_compactMetrics, local.mid(3), attribute.value());
+            readCompactMetricAttribute(writableExtras().metrics, local.mid(3), attribute.value());
         else if (hasMetricPrefix(local, 'm', 't'))
-            readCompactMetricAttribute(m_otherCompactMetrics, local.mid(3), attribute.value());
+            readCompactMetricAttribute(writableExtras().otherMetrics, local.mid(3), attribute.value());
     }
     if (hasCounts) {
         m_counts = counts;
@@ -432,9 +451,10 @@ void OrqPSVModelItem::writeXmlAttributes(QXmlStreamWriter &writer) const
 {
     BaseOrqPSVModelItem::writeXmlAttributes(writer);
     writeCounts(m_counts, writer);
-    writeCompactMetricAttributes(m_compactMetrics, allCoresPrefix(), writer);
-    writeCompactMetricAttributes(m_otherCompactMetrics, mainThreadsPrefix(), writer);
-    for (auto it = m_footprints.cbegin(); it != m_footprints.cend(); ++it) {
+    const Extras &written = extras();
+    writeCompactMetricAttributes(written.metrics, allCoresPrefix(), writer);
+    writeCompactMetricAttributes(written.otherMetrics, mainThreadsPrefix(), writer);
+    for (auto it = written.footprints.cbegin(); it != written.footprints.cend(); ++it) {
         writer.writeStartElement(QStringLiteral("footprint"));
         writer.writeAttribute(QStringLiteral("hash"), QString::number(it.key(), 16));
         writeCounts(it.value(), writer);
@@ -451,7 +471,7 @@ bool OrqPSVModelItem::readXmlElement(QXmlStreamReader &reader, QString *errorTex
     }
     const QXmlStreamAttributes attributes = reader.attributes();
     const quint64 hash = attributes.value(QLatin1String("hash")).toULongLong(nullptr, 16);
-    m_footprints[hash] = readCounts(attributes);
+    writableExtras().footprints[hash] = readCounts(attributes);
     return xmlReadEndElement(reader, QStringLiteral("footprint"), errorText);
 }
 
@@ -459,8 +479,8 @@ void OrqPSVModelItem::mergeData(PSVModelItem *other, void *context)
 {
     if (auto *that = dynamic_cast<OrqPSVModelItem *>(other)) {
         addSampleCounts(*that, 0);
-        mergeCompactScalarMetrics(m_otherCompactMetrics, that->m_otherCompactMetrics);
-        mergeCompactScalarMetrics(m_compactMetrics, that->m_compactMetrics);
+        mergeMainThreadCompactMetrics(that->extras().otherMetrics);
+        mergeCompactMetrics(that->extras().metrics);
     }
     BaseOrqPSVModelItem::mergeData(other, context);
 }

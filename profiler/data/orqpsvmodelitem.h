@@ -21,6 +21,8 @@
 
 #include <QMap>
 
+#include <memory>
+
 class QDebug;
 
 enum class CoreStatus { Active = 0, Sleeping = 1 };
@@ -61,15 +63,15 @@ public:
     ~OrqPSVModelItem() override;
 
     const SampleCounts &sampleCounts() const { return m_counts; }
-    FootprintCounts footprints() const { return m_footprints; }
-    CompactScalarMetricMap compactMetrics() const { return m_compactMetrics; }
-    CompactScalarMetricMap otherCompactMetrics() const { return m_otherCompactMetrics; }
+    FootprintCounts footprints() const { return extras().footprints; }
+    CompactScalarMetricMap compactMetrics() const { return extras().metrics; }
+    CompactScalarMetricMap otherCompactMetrics() const { return extras().otherMetrics; }
     void mergeCompactMetrics(const CompactScalarMetricMap &metrics);
     void mergeMainThreadCompactMetrics(const CompactScalarMetricMap &metrics);
-    void setCompactMetrics(const CompactScalarMetricMap &metrics) { m_compactMetrics = metrics; }
-    void setMainThreadCompactMetrics(const CompactScalarMetricMap &metrics) { m_otherCompactMetrics = metrics; }
+    void setCompactMetrics(const CompactScalarMetricMap &metrics);
+    void setMainThreadCompactMetrics(const CompactScalarMetricMap &metrics);
     void setSampleCounts(const SampleCounts &counts) { m_counts = counts; }
-    void setFootprints(const FootprintCounts &footprints) { m_footprints = footprints; }
+    void setFootprints(const FootprintCounts &footprints);
     // The counts of `other` added; unless mode is 1 its footprints too.
     void addSampleCounts(const OrqPSVModelItem &other, int mode = 0);
     // The counts of `other` subtracted (plain unsigned arithmetic); its
@@ -117,10 +119,28 @@ public:
     void mergeChild(PSVModelItem *child, void *context) override;
 
 private:
+    // The footprints and metrics, which most nodes of most profiles never
+    // have: one pointer a node, null until one of them is written.
+    struct Extras
+    {
+        FootprintCounts footprints;
+        CompactScalarMetricMap metrics;
+        CompactScalarMetricMap otherMetrics;
+    };
+    const Extras &extras() const
+    {
+        static const Extras none;
+        return m_extras ? *m_extras : none;
+    }
+    Extras &writableExtras()
+    {
+        if (!m_extras)
+            m_extras = std::make_unique<Extras>();
+        return *m_extras;
+    }
+
     SampleCounts m_counts;
-    FootprintCounts m_footprints;
-    CompactScalarMetricMap m_compactMetrics;
-    CompactScalarMetricMap m_otherCompactMetrics;
+    std::unique_ptr<Extras> m_extras;
 };
 
 // "PSVModelItem(<position>,numChildren=N)", then one line per item below it
