@@ -8,7 +8,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -99,7 +98,7 @@ PSVModelItem::~PSVModelItem()
     delete wide();
     // Every descendant is emptied of its children before it is destroyed,
     // so that no destructor recurses.
-    std::vector<std::unique_ptr<PSVModelItem>> doomed = std::move(m_children);
+    ChildList<PSVModelItem> doomed = std::move(m_children);
     while (!doomed.empty()) {
         std::unique_ptr<PSVModelItem> item = std::move(doomed.back());
         doomed.pop_back();
@@ -122,16 +121,16 @@ void PSVModelItem::cloneChildrenOf(const PSVModelItem &other)
     // (item to clone, parent of its copy), taken in the tree's pre-order:
     // each clone() copies one item, its children are queued after it.
     std::vector<std::pair<const PSVModelItem *, PSVModelItem *>> pending;
-    for (auto it = other.m_children.rbegin(); it != other.m_children.rend(); ++it)
-        pending.emplace_back(it->get(), this);
+    for (size_t i = other.m_children.size(); i-- > 0;)
+        pending.emplace_back(other.m_children[i].get(), this);
     while (!pending.empty()) {
         const auto [original, parent] = pending.back();
         pending.pop_back();
         PSVModelItem *copy = original->clone();
         parent->appendChild(std::unique_ptr<PSVModelItem>(copy));
         original->compactChildren();
-        for (auto it = original->m_children.rbegin(); it != original->m_children.rend(); ++it)
-            pending.emplace_back(it->get(), copy);
+        for (size_t i = original->m_children.size(); i-- > 0;)
+            pending.emplace_back(original->m_children[i].get(), copy);
     }
 }
 
@@ -201,7 +200,7 @@ void PSVModelItem::compactChildren() const
     WideChildren *state = wide();
     if (!state || state->holes == 0)
         return;
-    m_children.erase(std::remove(m_children.begin(), m_children.end(), nullptr), m_children.end());
+    m_children.removeNulls();
     state->holes = 0;
     state->searchFrom = 0;
     state->index.reset();
@@ -212,7 +211,7 @@ std::unique_ptr<PSVModelItem> PSVModelItem::takeChildAt(size_t index)
     std::unique_ptr<PSVModelItem> child = std::move(m_children[index]);
     child->m_parent = nullptr;
     if (m_children.size() < IndexedWidth) {
-        m_children.erase(m_children.begin() + std::ptrdiff_t(index));
+        m_children.erase(index);
         // The index numbers the children by place.
         dropIndex();
         return child;
@@ -232,11 +231,14 @@ std::unique_ptr<PSVModelItem> PSVModelItem::takeChildAt(size_t index)
 std::vector<std::unique_ptr<PSVModelItem>> PSVModelItem::takeChildren()
 {
     compactChildren();
-    std::vector<std::unique_ptr<PSVModelItem>> taken = std::move(m_children);
+    std::vector<std::unique_ptr<PSVModelItem>> taken;
+    taken.reserve(m_children.size());
+    for (auto &child : m_children) {
+        child->m_parent = nullptr;
+        taken.push_back(std::move(child));
+    }
     m_children.clear();
     dropIndex();
-    for (auto &child : taken)
-        child->m_parent = nullptr;
     return taken;
 }
 

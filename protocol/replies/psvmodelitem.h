@@ -25,6 +25,7 @@
 
 #include "common/position.h"
 #include "protocol/replies/childindex.h"
+#include "protocol/replies/childlist.h"
 #include "protocol/replies/saxhandler.h"
 
 #include <QList>
@@ -213,7 +214,7 @@ private:
                  quint64 address) const;
 
     // Empty entries only where WideChildren counts them as holes.
-    mutable std::vector<std::unique_ptr<PSVModelItem>> m_children;
+    mutable ChildList<PSVModelItem> m_children;
     PSVModelItem *m_parent = nullptr;
     Position m_position;
     // The WideChildren (null until a wide node is searched or loses a
