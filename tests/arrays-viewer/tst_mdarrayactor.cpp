@@ -82,6 +82,13 @@ private:
     void typeArray() { m_world->typeArray(); }
     void evaluate() { m_world->evaluate(); }
     QList<SentText> sentSince(int mark, const QString &name) const { return m_world->sentSince(mark, name); }
+    // The view's delayed refresh of the cells in view, which evaluating sets
+    // going, has run and nothing is asked: under load it fires late, so a
+    // mark taken before it would count its request as the test's.
+    bool viewIsSettled() const
+    {
+        return !m_world->actor->isRefreshPending() && !m_world->actor->hasRunningActions(true);
+    }
 
     std::unique_ptr<TestSupport::TemporaryHome> m_home;
     std::unique_ptr<ViewerWorld> m_world;
@@ -423,6 +430,7 @@ void TestMDArrayActor::visualisingAnythingButABasicTypeIsRefused()
     QFETCH(QString, text);
     typeArray();
     evaluate();
+    QTRY_VERIFY(viewIsSettled());
     m_world->backend->typeName = type;
     auto *action = new MDAVisualiseAction(m_world->actor);
     QPointer<MDAVisualiseAction> alive(action);
@@ -446,6 +454,7 @@ void TestMDArrayActor::closingTheViewerWhileTheTypeIsAskedLeavesNothingBehind()
 {
     typeArray();
     evaluate();
+    QTRY_VERIFY(viewIsSettled());
     m_world->backend->answering = false;
     auto *action = new MDAVisualiseAction(m_world->actor);
     QPointer<MDAVisualiseAction> alive(action);
@@ -477,9 +486,7 @@ void TestMDArrayActor::anExportToAFileThatCannotBeOpenedAsksNothing()
         *chosen = QStringLiteral("Table (*.csv)");
         return m_home->path() + QStringLiteral("/missing/folder/slice.csv");
     });
-    // The view's delayed refresh of the cells in view, which evaluating
-    // set going, has run: what follows the mark is the export's alone.
-    QTRY_VERIFY(!m_world->actor->isRefreshPending() && !m_world->actor->hasRunningActions(true));
+    QTRY_VERIFY(viewIsSettled());
     const int mark = m_world->session->far->sent.size();
     m_world->actor->exportData();
     QCOMPARE(filters, QStringLiteral("List (*.csv);;Table (*.csv);;Hierarchical Data Format v5 (*.hdf5)"));
@@ -570,6 +577,7 @@ void TestMDArrayActor::autoUpdateRefetchesWhenTheProcessesStop()
 {
     typeArray();
     evaluate();
+    QTRY_VERIFY(viewIsSettled());
     MDATable *table = m_world->actor->table();
     QCOMPARE(table->text(3, 3), cellValue(3, 3));
     // Off: a stop leaves the table as it was.
