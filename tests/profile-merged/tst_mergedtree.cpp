@@ -901,6 +901,11 @@ void TestMergedTree::timesOfEveryKind()
     QCOMPARE(recv->mpiShare(0), 1.0);
     QCOMPARE(mainNode->childTime(0) + mainNode->selfTime(0), mainNode->totalTime(0));
     QCOMPARE(mainNode->hottestChildPosition(0).function, QStringLiteral("work"));
+    // Summed afresh without a cache, a total is the kept one to the bit, in
+    // every scope, for a category that takes in its callees and for others.
+    for (const MultiSamplePSVModelItem *node : {mainNode, work, recv})
+        for (int scope = 0; scope < 3; ++scope)
+            QVERIFY(node->summedTotalTime(scope) == node->totalTime(scope));
 
     // A node without samples has no share, and no hottest child.
     MultiSamplePSVModelItem *empty = mainNode->appendNewChild(

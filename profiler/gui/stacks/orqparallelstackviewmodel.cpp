@@ -503,8 +503,9 @@ bool OrqParallelStackViewModel::isItemShown(PSVModelItem *item) const
 {
     if (m_dataScope != 2)
         return true;
+    // Asked of every row a walk over the tree meets: summed, not kept.
     Item *row = multiItem(item);
-    return !row || row->totalTime(2) != 0;
+    return !row || row->summedTotalTime(2) != 0;
 }
 
 QFont OrqParallelStackViewModel::font(const QModelIndex &index, PSVModelItem *item) const

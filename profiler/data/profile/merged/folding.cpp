@@ -43,6 +43,8 @@ struct Frame
     qint64 threshold = 0;
     bool omitInsignificant = false;
     std::vector<MultiSamplePSVModelItem *> children;
+    // The children's total times of scope 0, in the same order.
+    std::vector<double> times;
     std::size_t next = 0;
     QStringList calleeNames;
     // calleeNames, for finding a name once there are more than a few: most
@@ -69,6 +71,7 @@ struct Frame
         threshold = limit;
         omitInsignificant = omit;
         children.clear();
+        times.clear();
         next = 0;
         calleeNames.erase(calleeNames.begin(), calleeNames.end());
         calleeSet.clear();
@@ -110,13 +113,15 @@ struct Tally
     }
 };
 
+// Each child's time is summed once, with the child's place, and left in
+// `order` in the children's new order; the children keep no time of their
+// own, so that only the rows the views show are given caches.
 void sortChildrenByTime(MultiSamplePSVModelItem *node, std::vector<std::pair<double, int>> &order)
 {
-    // Each child's time, asked once, with the child's place.
     order.clear();
     order.reserve(std::size_t(node->childCount()));
     for (int i = 0, n = node->childCount(); i < n; ++i)
-        order.emplace_back(node->multiChild(i)->totalTime(0), i);
+        order.emplace_back(node->multiChild(i)->summedTotalTime(0), i);
     const auto longer = [](const std::pair<double, int> &a, const std::pair<double, int> &b) {
         return a.first > b.first;
     };
@@ -167,10 +172,13 @@ void enter(Frame &frame, const Pass &pass, Scratch &scratch)
     node->setHasSourceBelow(false);
     const int count = node->childCount();
     frame.children.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i)
+    frame.times.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
         frame.children.push_back(node->multiChild(i));
-    for (const MultiSamplePSVModelItem *child : frame.children) {
-        if (isNamedFrame(*child) && child->totalTime(0) >= double(frame.threshold)) {
+        frame.times.push_back(scratch.order[std::size_t(i)].first);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (isNamedFrame(*frame.children[std::size_t(i)]) && frame.times[std::size_t(i)] >= double(frame.threshold)) {
             frame.anySignificant = true;
             break;
         }
@@ -212,21 +220,24 @@ MultiSamplePSVModelItem *nextChildToFold(Frame &frame, const Pass &pass, qint64 
     MultiSamplePSVModelItem *node = frame.node;
     const double limit = double(frame.threshold);
     while (frame.next < frame.children.size()) {
-        MultiSamplePSVModelItem *child = frame.children[frame.next++];
+        const std::size_t at = frame.next++;
+        MultiSamplePSVModelItem *child = frame.children[at];
         const QString &function = child->position().function;
         if (isHiddenFrame(*child, true)) {
             frame.drop(takeKeepingFootprints(child, node));
             continue;
         }
-        if (isNamedFrame(*child) && !namesCallee(frame, function)
-            && (!frame.anySignificant || child->totalTime(pass.scope) >= limit))
+        // Only a node with a significant child weighs its children.
+        const double time = !frame.anySignificant ? 0
+            : pass.scope == 0                     ? frame.times[at]
+                                                  : child->summedTotalTime(pass.scope);
+        if (isNamedFrame(*child) && !namesCallee(frame, function) && (!frame.anySignificant || time >= limit))
             addCallee(frame, function);
         if (isHiddenFrame(*child, false)) {
             frame.drop(takeKeepingFootprints(child, node));
             continue;
         }
-        if (frame.anySignificant && child->totalTime(pass.scope) < limit
-            && !child->isThreadSpecial()) {
+        if (frame.anySignificant && time < limit && !child->isThreadSpecial()) {
             if (!frame.others)
                 frame.others = std::make_unique<MultiSamplePSVModelItem>(node->root(), OrqSpecialNone,
                                                                          node->threadKind());

@@ -232,10 +232,9 @@ public:
     // The sum of one time kind over the stored windows (cached).
     double kindTime(int scope, int kind) const;
     void clearTimeCaches();
-    // Sums the total times of scope 0 and of `scope` of every node of this
-    // subtree now, on the thread pool for a large tree, as each node sums
-    // and keeps them when first asked.
-    void sumSubtreeTimes(int scope) const;
+    // The total time as totalTime() first finds it, summed afresh and not
+    // kept: for a pass that weighs nodes the views may never show.
+    double summedTotalTime(int scope) const;
     // Changes whenever any root's weights are set; a time summed under one
     // value and not yet asked is summed again under another.
     static quint64 weightsEpoch();
@@ -399,8 +398,9 @@ private:
         bool activitySummed = false;
         quint64 epoch = 0;
     };
-    // Made for a scope when its first time is asked: most nodes are asked
-    // for one or two of the three.
+    // Made for a scope when its first time is asked: the passes that build
+    // a tree sum the times they weigh without keeping them, so that only
+    // the rows a view shows have these.
     mutable std::unique_ptr<KindTimes> m_kindTimes[3];
     // The times of other scopes and of categories.
     struct OtherTimes

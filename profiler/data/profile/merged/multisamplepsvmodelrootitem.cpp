@@ -433,11 +433,9 @@ void MultiSamplePSVModelRootItem::runFinishing(double significanceFraction, Proj
     if (progress)
         progress->startSecondRestructure();
     // Folding sums the times of the children it sorts and weighs, on the
-    // threads that fold their parents; what it drops below them is never
-    // summed. The tree it keeps is then summed whole, together, so that the
-    // views find every row's times ready.
+    // threads that fold their parents, and keeps none: a row's times are
+    // kept once a view asks for them.
     foldInsignificant(threshold, scope, progress, omitInsignificant, omitPartialTraces, index);
-    sumSubtreeTimes(scope);
     if (progress)
         progress->secondRestructureDone();
 }

@@ -157,24 +157,6 @@ void MultiSamplePSVModelItem::clearTimeCaches()
         m_rare->times = OtherTimes();
 }
 
-void MultiSamplePSVModelItem::sumSubtreeTimes(int scope) const
-{
-    // A node's sums read its own records and the root's weights, and write
-    // its own caches: subtrees are summed on several threads.
-    using Restructuring::NodeCount;
-    NodeCount counted;
-    Restructuring::workTopDown(
-        this, counted,
-        [scope](const MultiSamplePSVModelItem *node, std::vector<const MultiSamplePSVModelItem *> &next, NodeCount &) {
-            node->totalTime(0);
-            if (scope != 0)
-                node->totalTime(scope);
-            for (int i = 0; i < node->childCount(); ++i)
-                next.push_back(node->multiChild(i));
-        },
-        [](const MultiSamplePSVModelItem *) {}, [](NodeCount &) {});
-}
-
 double MultiSamplePSVModelItem::childActiveTime(int scope) const
 {
     return categoryIncludesCallees(category()) ? 0 : kindTime(scope, ChildActive);
@@ -210,7 +192,39 @@ double MultiSamplePSVModelItem::childTime(int scope) const { return childActiveT
 
 double MultiSamplePSVModelItem::selfTime(int scope) const { return selfSleepingTime(scope) + selfActiveTime(scope); }
 
-double MultiSamplePSVModelItem::totalTime(int scope) const { return childTime(scope) + selfTime(scope); }
+namespace {
+
+// A node's total time from its time kinds, as its child and self times add
+// up: a category that includes its callees gives them no child time.
+template<typename Kind>
+double totalOfKinds(CategoryRef own, Kind kind)
+{
+    using Item = MultiSamplePSVModelItem;
+    const bool includesCallees = categoryIncludesCallees(own);
+    const double childActive = includesCallees ? 0 : kind(Item::ChildActive);
+    const double childSleeping = includesCallees ? 0 : kind(Item::ChildSleeping);
+    const double selfSleeping = includesCallees ? kind(Item::TotalSleeping)
+        : categoryCountsSleeping(own)          ? 0
+                                               : kind(Item::SelfSleeping);
+    const double selfActive = includesCallees ? kind(Item::TotalActive) : kind(Item::SelfActive);
+    return (childActive + childSleeping) + (selfSleeping + selfActive);
+}
+
+} // namespace
+
+double MultiSamplePSVModelItem::totalTime(int scope) const
+{
+    return totalOfKinds(category(), [this, scope](int kind) { return kindTime(scope, kind); });
+}
+
+double MultiSamplePSVModelItem::summedTotalTime(int scope) const
+{
+    if (scope < 0 || scope >= 3)
+        return totalTime(scope);
+    double sums[6];
+    sumActivityKinds(scope, sums);
+    return totalOfKinds(category(), [&sums](int kind) { return sums[kind]; });
+}
 
 double MultiSamplePSVModelItem::sleepingTime(int scope) const
 {
