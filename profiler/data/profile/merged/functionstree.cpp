@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -393,13 +394,17 @@ void replayVisit(Visit &visit, MultiSamplePSVModelRootItem *functionsRoot,
 class Replay
 {
 public:
-    Replay(std::vector<WalkedPart> &shared, MultiSamplePSVModelRootItem *functionsRoot, bool policyRuns,
-           MultiSamplePSVModelProgress *progress)
-        : m_shared(shared), m_functionsRoot(functionsRoot), m_policyRuns(policyRuns), m_progress(progress)
+    // Hands over the shared part of a placeholder, walked, when the replay
+    // reaches it; told the placeholder's place once that part is replayed.
+    using SharedPart = std::function<WalkedPart &(quint32 index)>;
+    using SharedDone = std::function<void(std::size_t place)>;
+
+    Replay(MultiSamplePSVModelRootItem *functionsRoot, bool policyRuns, MultiSamplePSVModelProgress *progress)
+        : m_functionsRoot(functionsRoot), m_policyRuns(policyRuns), m_progress(progress)
     {
     }
 
-    void run(WalkedPart &part)
+    void run(WalkedPart &part, const SharedPart &sharedPart, const SharedDone &sharedDone)
     {
         report(part.nodes);
         std::vector<std::pair<quint32, KeyState *>> onPath;
@@ -411,7 +416,8 @@ public:
             }
             Visit &visit = visits[i];
             if (!visit.source) {
-                run(m_shared[visit.end]);
+                run(sharedPart(visit.end), sharedPart, sharedDone);
+                sharedDone(i);
                 continue;
             }
             replayVisit(visit, m_functionsRoot, m_functions, m_policyRuns);
@@ -431,25 +437,27 @@ private:
             m_progress->flatFunctionNodesAdded(nodes);
     }
 
-    std::vector<WalkedPart> &m_shared;
     MultiSamplePSVModelRootItem *m_functionsRoot;
     bool m_policyRuns;
     MultiSamplePSVModelProgress *m_progress;
     std::vector<MultiSamplePSVModelItem *> m_functions;
 };
 
-// Each function's visits in the walk's order, their steps made on the
-// thread pool function by function: the policy's, the sample counts and
-// the record call. A source is only read.
-void applyVisits(Replay &replay, WalkedPart &top, std::vector<WalkedPart> &shared,
+// The replayed visits of the top part's places [from, to), with the shared
+// parts of its placeholders in their places: each function's visits in the
+// walk's order, their steps made on the thread pool function by function
+// (the policy's, the sample counts and the record call). A source is only
+// read.
+void applyVisits(const std::vector<MultiSamplePSVModelItem *> &functions, std::vector<Visit> &top,
+                 std::size_t from, std::size_t to, std::vector<WalkedPart> &shared,
                  RegionsCategorisationPolicy *policy, bool footprintHits)
 {
-    const std::vector<MultiSamplePSVModelItem *> &functions = replay.functions();
     std::vector<std::size_t> start(functions.size() + 1, 0);
     std::vector<std::size_t> weights(functions.size(), 0);
     std::size_t total = 0;
     const auto forEachVisit = [&](auto visit) {
-        for (Visit &at : top.visits) {
+        for (std::size_t place = from; place < to; ++place) {
+            Visit &at = top[place];
             if (at.source) {
                 visit(at);
                 continue;
@@ -491,11 +499,58 @@ void applyVisits(Replay &replay, WalkedPart &top, std::vector<WalkedPart> &share
         });
 }
 
+// The visits of a tree cut into parts, replayed part by part and applied a
+// batch at a time: the shared parts are walked a few at once, when the
+// replay comes to them, and freed once their batch is applied, so that the
+// visits held at once stay a small share of the tree's nodes.
+class Batches
+{
+public:
+    // Visits of this much weight make a batch: enough to share out.
+    static constexpr std::size_t BatchWeight = std::size_t(1) << 16;
+
+    Batches(std::vector<Visit> &top, std::vector<WalkedPart> &shared, const Replay &replay,
+            RegionsCategorisationPolicy *policy, bool footprintHits)
+        : m_top(top), m_shared(shared), m_replay(replay), m_policy(policy), m_footprintHits(footprintHits)
+    {
+    }
+
+    // The shared part at `place` of the top part is replayed.
+    void sharedDone(std::size_t place)
+    {
+        for (const Visit &visit : m_shared[m_top[place].end].visits)
+            m_weight += visit.weight;
+        if (m_weight >= BatchWeight)
+            apply(place + 1);
+    }
+
+    void finish() { apply(m_top.size()); }
+
+private:
+    void apply(std::size_t to)
+    {
+        applyVisits(m_replay.functions(), m_top, m_from, to, m_shared, m_policy, m_footprintHits);
+        for (std::size_t place = m_from; place < to; ++place)
+            if (!m_top[place].source)
+                std::vector<Visit>().swap(m_shared[m_top[place].end].visits);
+        m_from = to;
+        m_weight = 0;
+    }
+
+    std::vector<Visit> &m_top;
+    std::vector<WalkedPart> &m_shared;
+    const Replay &m_replay;
+    RegionsCategorisationPolicy *m_policy;
+    bool m_footprintHits;
+    std::size_t m_from = 0;
+    std::size_t m_weight = 0;
+};
+
 // Adds every node of the tree under `top` to the functions tree: the tree
 // is walked on the pool in parts, the walk's steps that decide each
 // function's node, label and category are replayed here in its order, and
 // the steps that gather the samples follow on the pool, function by
-// function.
+// function, a batch of parts at a time.
 void addTree(MultiSamplePSVModelItem *top, KeyCache &keyCache, MultiSamplePSVModelRootItem *functionsRoot,
              RegionsCategorisationPolicy *policy, MultiSamplePSVModelProgress *progress)
 {
@@ -504,13 +559,24 @@ void addTree(MultiSamplePSVModelItem *top, KeyCache &keyCache, MultiSamplePSVMod
     const int depth = sharedDepth(top);
     walk(top, keyCache, topPart, depth, depth >= 0 ? &sharedTops : nullptr);
     std::vector<WalkedPart> shared(sharedTops.size());
-    SharedRanges::forEach(
-        sharedTops.size(), sharedTops.size(), 2, [](std::size_t) { return 1; },
-        [&](std::size_t i) { walk(sharedTops[i], keyCache, shared[i], -1, nullptr); });
-    Replay replay(shared, functionsRoot, policy && policy->categorisesMergedNodes(), progress);
-    replay.run(topPart);
+    // The replay meets the placeholders in the order of their parts.
+    const std::size_t walkedAtOnce = std::size_t(std::max(QThreadPool::globalInstance()->maxThreadCount(), 2)) * 4;
+    std::size_t walked = 0;
+    const auto sharedPart = [&](quint32 index) -> WalkedPart & {
+        if (index >= walked) {
+            const std::size_t first = walked;
+            walked = std::min(sharedTops.size(), std::max<std::size_t>(index + 1, first + walkedAtOnce));
+            SharedRanges::forEach(
+                walked - first, walked - first, 2, [](std::size_t) { return 1; },
+                [&](std::size_t i) { walk(sharedTops[first + i], keyCache, shared[first + i], -1, nullptr); });
+        }
+        return shared[index];
+    };
+    Replay replay(functionsRoot, policy && policy->categorisesMergedNodes(), progress);
     const MultiSamplePSVModelRootItem *root = top->root();
-    applyVisits(replay, topPart, shared, policy, !root || root->hasFootprintHits());
+    Batches batches(topPart.visits, shared, replay, policy, !root || root->hasFootprintHits());
+    replay.run(topPart, sharedPart, [&batches](std::size_t place) { batches.sharedDone(place); });
+    batches.finish();
 }
 
 // The compact metrics of the tree under `top`, each node's own given to its
