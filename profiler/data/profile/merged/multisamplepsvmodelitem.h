@@ -398,10 +398,14 @@ private:
         bool activitySummed = false;
         quint64 epoch = 0;
     };
-    // Made for a scope when its first time is asked: the passes that build
-    // a tree sum the times they weigh without keeping them, so that only
-    // the rows a view shows have these.
-    mutable std::unique_ptr<KindTimes> m_kindTimes[3];
+    struct ScopeTimes
+    {
+        KindTimes scope[3];
+    };
+    // Made when a time of one of the scopes is first asked: the passes that
+    // build a tree sum the times they weigh without keeping them, so that
+    // only the rows a view shows have these.
+    mutable std::unique_ptr<ScopeTimes> m_kindTimes;
     // The times of other scopes and of categories.
     struct OtherTimes
     {

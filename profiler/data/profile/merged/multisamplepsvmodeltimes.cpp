@@ -85,10 +85,9 @@ void MultiSamplePSVModelItem::weightsChanged() { weightsEpochCounter().fetch_add
 double MultiSamplePSVModelItem::kindTime(int scope, int kind) const
 {
     if (scope >= 0 && scope < 3 && kind >= 0 && kind <= RegionTotal) {
-        std::unique_ptr<KindTimes> &made = m_kindTimes[scope];
-        if (!made)
-            made = std::make_unique<KindTimes>();
-        KindTimes &cache = *made;
+        if (!m_kindTimes)
+            m_kindTimes = std::make_unique<ScopeTimes>();
+        KindTimes &cache = m_kindTimes->scope[scope];
         const quint8 bit = quint8(1u << kind);
         if (cache.asked & bit)
             return cache.value[kind];
@@ -150,9 +149,8 @@ double MultiSamplePSVModelItem::sumCategory(int scope, CategoryRef category, int
 void MultiSamplePSVModelItem::clearTimeCaches()
 {
     // A node asked before keeps its blocks for the sums to come.
-    for (std::unique_ptr<KindTimes> &cache : m_kindTimes)
-        if (cache)
-            *cache = KindTimes();
+    if (m_kindTimes)
+        *m_kindTimes = ScopeTimes();
     if (m_rare)
         m_rare->times = OtherTimes();
 }
