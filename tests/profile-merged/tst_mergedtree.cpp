@@ -901,11 +901,15 @@ void TestMergedTree::timesOfEveryKind()
     QCOMPARE(recv->mpiShare(0), 1.0);
     QCOMPARE(mainNode->childTime(0) + mainNode->selfTime(0), mainNode->totalTime(0));
     QCOMPARE(mainNode->hottestChildPosition(0).function, QStringLiteral("work"));
-    // Summed afresh without a cache, a total is the kept one to the bit, in
-    // every scope, for a category that takes in its callees and for others.
-    for (const MultiSamplePSVModelItem *node : {mainNode, work, recv})
-        for (int scope = 0; scope < 3; ++scope)
+    // Summed afresh without a cache, the times are the kept ones to the bit,
+    // in every scope, for a category that takes in its callees and others.
+    for (const MultiSamplePSVModelItem *node : {mainNode, work, recv}) {
+        for (int scope = 0; scope < 3; ++scope) {
             QVERIFY(node->summedTotalTime(scope) == node->totalTime(scope));
+            const std::pair<double, double> kept(node->childTime(scope), node->selfTime(scope));
+            QVERIFY(node->summedChildAndSelfTime(scope) == kept);
+        }
+    }
 
     // A node without samples has no share, and no hottest child.
     MultiSamplePSVModelItem *empty = mainNode->appendNewChild(

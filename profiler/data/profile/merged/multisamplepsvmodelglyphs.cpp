@@ -25,8 +25,10 @@ CpuTimeGlyphData MultiSamplePSVModelItem::cpuTimeGlyphData(int scope, bool inclu
         }
     }
     glyph.updateTotals();
-    glyph.childSamples = float(childTime(scope));
-    glyph.selfSamples = float(selfTime(scope));
+    // Asked of every node at a line of a file: summed, not kept.
+    const auto [child, self] = summedChildAndSelfTime(scope);
+    glyph.childSamples = float(child);
+    glyph.selfSamples = float(self);
     return glyph;
 }
 

@@ -232,8 +232,10 @@ public:
     // The sum of one time kind over the stored windows (cached).
     double kindTime(int scope, int kind) const;
     void clearTimeCaches();
-    // The total time as totalTime() first finds it, summed afresh and not
-    // kept: for a pass that weighs nodes the views may never show.
+    // The child and self times, and the total, as childTime(), selfTime()
+    // and totalTime() first find them, summed afresh and not kept: for a
+    // pass that meets nodes the views may never show.
+    std::pair<double, double> summedChildAndSelfTime(int scope) const;
     double summedTotalTime(int scope) const;
     // Changes whenever any root's weights are set; a time summed under one
     // value and not yet asked is summed again under another.

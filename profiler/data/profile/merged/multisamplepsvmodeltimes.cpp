@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -192,10 +193,10 @@ double MultiSamplePSVModelItem::selfTime(int scope) const { return selfSleepingT
 
 namespace {
 
-// A node's total time from its time kinds, as its child and self times add
-// up: a category that includes its callees gives them no child time.
+// A node's child and self times from its time kinds: a category that
+// includes its callees gives them no child time.
 template<typename Kind>
-double totalOfKinds(CategoryRef own, Kind kind)
+std::pair<double, double> childAndSelfOfKinds(CategoryRef own, Kind kind)
 {
     using Item = MultiSamplePSVModelItem;
     const bool includesCallees = categoryIncludesCallees(own);
@@ -205,23 +206,31 @@ double totalOfKinds(CategoryRef own, Kind kind)
         : categoryCountsSleeping(own)          ? 0
                                                : kind(Item::SelfSleeping);
     const double selfActive = includesCallees ? kind(Item::TotalActive) : kind(Item::SelfActive);
-    return (childActive + childSleeping) + (selfSleeping + selfActive);
+    return {childActive + childSleeping, selfSleeping + selfActive};
 }
 
 } // namespace
 
 double MultiSamplePSVModelItem::totalTime(int scope) const
 {
-    return totalOfKinds(category(), [this, scope](int kind) { return kindTime(scope, kind); });
+    const auto kept = [this, scope](int kind) { return kindTime(scope, kind); };
+    const auto [child, self] = childAndSelfOfKinds(category(), kept);
+    return child + self;
+}
+
+std::pair<double, double> MultiSamplePSVModelItem::summedChildAndSelfTime(int scope) const
+{
+    if (scope < 0 || scope >= 3)
+        return {childTime(scope), selfTime(scope)};
+    double sums[6];
+    sumActivityKinds(scope, sums);
+    return childAndSelfOfKinds(category(), [&sums](int kind) { return sums[kind]; });
 }
 
 double MultiSamplePSVModelItem::summedTotalTime(int scope) const
 {
-    if (scope < 0 || scope >= 3)
-        return totalTime(scope);
-    double sums[6];
-    sumActivityKinds(scope, sums);
-    return totalOfKinds(category(), [&sums](int kind) { return sums[kind]; });
+    const auto [child, self] = summedChildAndSelfTime(scope);
+    return child + self;
 }
 
 double MultiSamplePSVModelItem::sleepingTime(int scope) const
