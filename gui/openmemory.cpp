@@ -28,7 +28,7 @@ void OpenMemory::saveDisplayState()
     m_verticalScroll = m_view->verticalScrollBar()->value();
     if (m_model) {
         m_expandedByPath.clear();
-        QSet<QString> seen;
+        Seen seen;
         walk(QModelIndex(), QString(), seen, WalkMode::Save);
     }
 }
@@ -51,19 +51,29 @@ void OpenMemory::restore()
     if (!m_view)
         return;
     if (m_model) {
-        QSet<QString> seen;
+        Seen seen;
         walk(QModelIndex(), QString(), seen, WalkMode::Restore);
     }
     m_view->horizontalScrollBar()->setValue(m_horizontalScroll);
     m_view->verticalScrollBar()->setValue(m_verticalScroll);
 }
 
-void OpenMemory::walk(const QModelIndex &index, const QString &parentPath, QSet<QString> &seen, WalkMode mode)
+void OpenMemory::walk(const QModelIndex &index, const QString &parentPath, Seen &seen, WalkMode mode)
 {
-    QString path = parentPath + QLatin1Char('/') + (index.isValid() ? index.data(Qt::DisplayRole).toString() : QString());
-    while (seen.contains(path))
+    const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+    const QString base = parentPath + QLatin1Char('/') + text;
+    // The first of base, base + "x", base + "xx", ... not yet seen. Every
+    // suffix tried before for the same base is taken for good, so the search
+    // goes on from the last one: many rows with one text (rows whose first
+    // column shows the same time) each cost one look, not one per earlier row.
+    int &suffix = seen.suffixes[base];
+    QString path = base + QString(suffix, QLatin1Char('x'));
+    while (seen.paths.contains(path)) {
+        ++suffix;
         path += QLatin1Char('x');
-    seen.insert(path);
+    }
+    ++suffix;
+    seen.paths.insert(path);
 
     if (mode == WalkMode::Save) {
         m_expandedByPath.insert(path, m_view->isExpanded(index));

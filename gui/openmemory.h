@@ -6,6 +6,7 @@
 // path of their column-0 display texts ("//a/b"; a sibling repeating an
 // earlier path gets "x" appended), since indexes do not survive a rebuild.
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -41,8 +42,15 @@ public slots:
 
 private:
     enum class WalkMode { Save, Restore };
+    // The paths a walk has given out, and for each text path the count of
+    // "x" suffixes from which the next free one is searched.
+    struct Seen
+    {
+        QSet<QString> paths;
+        QHash<QString, int> suffixes;
+    };
     void restore();
-    void walk(const QModelIndex &index, const QString &parentPath, QSet<QString> &seen, WalkMode mode);
+    void walk(const QModelIndex &index, const QString &parentPath, Seen &seen, WalkMode mode);
 
     QPointer<QTreeView> m_view;
     QPointer<QAbstractItemModel> m_model;

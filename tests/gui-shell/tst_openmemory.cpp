@@ -75,6 +75,7 @@ private slots:
     void keepsExpandedCurrentAndScroll();
     void goneAndNewItems();
     void equalSiblingsKeepTheirOwnState();
+    void manyEqualSiblings();
     void firstSaveWinsAndRestoreIsSilent();
     void currentInsideCollapsedBranchKeepsTheOldPath();
     void rowsWithoutAnIndexAreSkipped();
@@ -140,6 +141,33 @@ void TestOpenMemory::equalSiblingsKeepTheirOwnState()
     m_memory->restoreDisplayState();
     QVERIFY(!m_view->isExpanded(indexOf(m_model.get(), 0)));
     QVERIFY(m_view->isExpanded(indexOf(m_model.get(), 1)));
+}
+
+void TestOpenMemory::manyEqualSiblings()
+{
+    // Rows whose first column reads the same, as rows of equal times do,
+    // and one whose own text is a suffixed path: row 1 "ax" takes //ax, so
+    // row k of the others is //a with k x's.
+    constexpr int rows = 2000;
+    QStandardItem *root = m_model->invisibleRootItem();
+    for (int i = 0; i < rows; ++i) {
+        auto *row = new QStandardItem(i == 1 ? QStringLiteral("ax") : QStringLiteral("a"));
+        row->appendRow(new QStandardItem(QStringLiteral("z")));
+        root->appendRow(row);
+    }
+    m_view->expand(indexOf(m_model.get(), 1));
+    m_view->expand(indexOf(m_model.get(), rows - 1));
+    m_view->setCurrentIndex(indexOf(m_model.get(), rows - 1, 0));
+    m_memory->saveDisplayState();
+    const QString last = QStringLiteral("//a") + QString(rows - 1, QLatin1Char('x'));
+    QCOMPARE(m_memory->currentPath(), last + QStringLiteral("/z"));
+    m_view->collapseAll();
+    m_view->setCurrentIndex(QModelIndex());
+    m_memory->restoreDisplayState();
+    QVERIFY(m_view->isExpanded(indexOf(m_model.get(), 1)));
+    QVERIFY(!m_view->isExpanded(indexOf(m_model.get(), 2)));
+    QVERIFY(m_view->isExpanded(indexOf(m_model.get(), rows - 1)));
+    QCOMPARE(m_view->currentIndex(), indexOf(m_model.get(), rows - 1, 0));
 }
 
 void TestOpenMemory::firstSaveWinsAndRestoreIsSilent()
