@@ -156,31 +156,75 @@ void MultiSamplePSVModelItem::clearTimeCaches()
         m_rare->times = OtherTimes();
 }
 
+namespace {
+
+// The rules of a node's child and self times, from its time kinds as `kind`
+// gives them, kept or summed afresh: a category that includes its callees
+// gives them no child time, and one that counts sleeping keeps no sleeping
+// self time.
+template<typename Kind>
+double childActiveOf(CategoryRef own, Kind kind)
+{
+    return categoryIncludesCallees(own) ? 0 : kind(MultiSamplePSVModelItem::ChildActive);
+}
+
+template<typename Kind>
+double selfActiveOf(CategoryRef own, Kind kind)
+{
+    return categoryIncludesCallees(own) ? kind(MultiSamplePSVModelItem::TotalActive)
+                                        : kind(MultiSamplePSVModelItem::SelfActive);
+}
+
+template<typename Kind>
+double childSleepingOf(CategoryRef own, Kind kind)
+{
+    return categoryIncludesCallees(own) ? 0 : kind(MultiSamplePSVModelItem::ChildSleeping);
+}
+
+template<typename Kind>
+double selfSleepingOf(CategoryRef own, Kind kind)
+{
+    if (categoryIncludesCallees(own))
+        return kind(MultiSamplePSVModelItem::TotalSleeping);
+    if (categoryCountsSleeping(own))
+        return 0;
+    return kind(MultiSamplePSVModelItem::SelfSleeping);
+}
+
+template<typename Kind>
+std::pair<double, double> childAndSelfOfKinds(CategoryRef own, Kind kind)
+{
+    return {childActiveOf(own, kind) + childSleepingOf(own, kind), selfSleepingOf(own, kind) + selfActiveOf(own, kind)};
+}
+
+// The kept time kinds of one scope.
+auto keptKinds(const MultiSamplePSVModelItem *item, int scope)
+{
+    return [item, scope](int kind) { return item->kindTime(scope, kind); };
+}
+
+} // namespace
+
 double MultiSamplePSVModelItem::childActiveTime(int scope) const
 {
-    return categoryIncludesCallees(category()) ? 0 : kindTime(scope, ChildActive);
+    return childActiveOf(category(), keptKinds(this, scope));
 }
 
 double MultiSamplePSVModelItem::selfActiveTime(int scope) const
 {
-    return categoryIncludesCallees(category()) ? totalActiveTime(scope) : kindTime(scope, SelfActive);
+    return selfActiveOf(category(), keptKinds(this, scope));
 }
 
 double MultiSamplePSVModelItem::totalActiveTime(int scope) const { return kindTime(scope, TotalActive); }
 
 double MultiSamplePSVModelItem::childSleepingTime(int scope) const
 {
-    return categoryIncludesCallees(category()) ? 0 : kindTime(scope, ChildSleeping);
+    return childSleepingOf(category(), keptKinds(this, scope));
 }
 
 double MultiSamplePSVModelItem::selfSleepingTime(int scope) const
 {
-    const CategoryRef own = category();
-    if (categoryIncludesCallees(own))
-        return totalSleepingTime(scope);
-    if (categoryCountsSleeping(own))
-        return 0;
-    return kindTime(scope, SelfSleeping);
+    return selfSleepingOf(category(), keptKinds(this, scope));
 }
 
 double MultiSamplePSVModelItem::totalSleepingTime(int scope) const { return kindTime(scope, TotalSleeping); }
@@ -191,30 +235,9 @@ double MultiSamplePSVModelItem::childTime(int scope) const { return childActiveT
 
 double MultiSamplePSVModelItem::selfTime(int scope) const { return selfSleepingTime(scope) + selfActiveTime(scope); }
 
-namespace {
-
-// A node's child and self times from its time kinds: a category that
-// includes its callees gives them no child time.
-template<typename Kind>
-std::pair<double, double> childAndSelfOfKinds(CategoryRef own, Kind kind)
-{
-    using Item = MultiSamplePSVModelItem;
-    const bool includesCallees = categoryIncludesCallees(own);
-    const double childActive = includesCallees ? 0 : kind(Item::ChildActive);
-    const double childSleeping = includesCallees ? 0 : kind(Item::ChildSleeping);
-    const double selfSleeping = includesCallees ? kind(Item::TotalSleeping)
-        : categoryCountsSleeping(own)          ? 0
-                                               : kind(Item::SelfSleeping);
-    const double selfActive = includesCallees ? kind(Item::TotalActive) : kind(Item::SelfActive);
-    return {childActive + childSleeping, selfSleeping + selfActive};
-}
-
-} // namespace
-
 double MultiSamplePSVModelItem::totalTime(int scope) const
 {
-    const auto kept = [this, scope](int kind) { return kindTime(scope, kind); };
-    const auto [child, self] = childAndSelfOfKinds(category(), kept);
+    const auto [child, self] = childAndSelfOfKinds(category(), keptKinds(this, scope));
     return child + self;
 }
 
