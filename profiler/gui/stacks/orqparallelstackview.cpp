@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -260,10 +261,22 @@ void OrqParallelStackView::fitColumnsToRows()
     const QFontMetrics metrics(font());
     const int width = viewport()->width();
     m_fittedViewportWidth = width;
+    // Measuring a column lays out the text of each row in view (up to the
+    // header's precision): each is measured once a fit, as resizing the
+    // sections changes neither the rows in view nor their texts.
+    std::vector<int> measured(std::size_t(qMax(head->count(), 0)), -1);
+    const auto need = [this, &measured](int column) {
+        if (column < 0 || std::size_t(column) >= measured.size())
+            return columnNeed(column);
+        int &known = measured[std::size_t(column)];
+        if (known < 0)
+            known = columnNeed(column);
+        return known;
+    };
     int needs = 0;
     for (int column = 0; column < head->count(); ++column) {
         if (!isColumnHidden(column))
-            needs += columnNeed(column);
+            needs += need(column);
     }
     const bool allFit = needs <= width;
     const auto resize = [this, head](int column, int size) {
@@ -273,8 +286,7 @@ void OrqParallelStackView::fitColumnsToRows()
     // Where not all fit, a column whose rows need less than its sample
     // text leaves the rest to the Source column.
     for (int column : rowFittedColumns)
-        resize(column, allFit ? columnNeed(column)
-                              : qMin(columnNeed(column), m_model->columnWidthHint(column, metrics)));
+        resize(column, allFit ? need(column) : qMin(need(column), m_model->columnWidthHint(column, metrics)));
     const int glyph = m_model->columnWidthHint(Model::GlyphColumn, metrics);
     if (!allFit) {
         resize(Model::GlyphColumn, glyph);
@@ -285,8 +297,8 @@ void OrqParallelStackView::fitColumnsToRows()
         if (!isColumnHidden(column) && column != Model::SourceColumn && column != Model::GlyphColumn)
             taken += head->sectionSize(column);
     }
-    const int lacking = qMax(0, columnNeed(Model::SourceColumn) - (width - taken));
-    resize(Model::GlyphColumn, qMax(columnNeed(Model::GlyphColumn), glyph - lacking));
+    const int lacking = qMax(0, need(Model::SourceColumn) - (width - taken));
+    resize(Model::GlyphColumn, qMax(need(Model::GlyphColumn), glyph - lacking));
 }
 
 // Only the user's hand sizes a column while the view is not fitting them:
