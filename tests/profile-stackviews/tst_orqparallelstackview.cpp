@@ -116,6 +116,8 @@ private slots:
     void hottestFrame();
     void openingAtTheHottestFrameTakesTheFirstTieInRowOrder_data();
     void openingAtTheHottestFrameTakesTheFirstTieInRowOrder();
+    void openingAtTheHottestFrameFindsItBelowAnyOfManyCallers_data();
+    void openingAtTheHottestFrameFindsItBelowAnyOfManyCallers();
 
     void jumpsToOpenMpRegions();
     void followsPositionsWithoutBounce();
@@ -401,6 +403,45 @@ void TestOrqParallelStackView::openingAtTheHottestFrameTakesTheFirstTieInRowOrde
     }
     // The orders met different leaves first.
     QVERIFY(opened.size() > 1);
+}
+
+void TestOrqParallelStackView::openingAtTheHottestFrameFindsItBelowAnyOfManyCallers_data()
+{
+    QTest::addColumn<int>("hot");
+
+    // main → 200 callers, each calling a leaf of its own time; below the
+    // hot caller's leaf lies the one frame scoring best. The search shares
+    // the callers out over the pool's threads.
+    QTest::newRow("below the first caller") << 0;
+    QTest::newRow("below a middle caller") << 117;
+    QTest::newRow("below the last caller") << 199;
+}
+
+void TestOrqParallelStackView::openingAtTheHottestFrameFindsItBelowAnyOfManyCallers()
+{
+    QFETCH(int, hot);
+    const int callers = 200;
+    const int time = 10;
+    const int hotTime = 30;
+    const int total = (callers - 1) * time + hotTime;
+    Window window;
+    OrqPSVModelItem *main = frame(window.tree(total), "main", total, "/src/main.c", 9, OrqSpecialMain);
+    for (int c = 0; c < callers; ++c) {
+        const int own = c == hot ? hotTime : time;
+        const QString file = QStringLiteral("/src/c%1.c").arg(c);
+        OrqPSVModelItem *leaf =
+            frame(frame(main, QStringLiteral("c%1").arg(c), own, file, 3), QStringLiteral("l%1").arg(c), own, file, 7);
+        if (c == hot)
+            frame(leaf, "deep", own, QStringLiteral("/src/deep.c"), 11);
+    }
+    auto root = window.merged();
+
+    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    view.setPsvData(root.get());
+    view.collapseAll();
+    view.openAtHottestFrame();
+    QCOMPARE(functionOf(view.currentIndex()), QStringLiteral("deep"));
+    QCOMPARE(functionOf(view.currentIndex().parent()), QStringLiteral("l%1").arg(hot));
 }
 
 void TestOrqParallelStackView::jumpsToOpenMpRegions()

@@ -320,17 +320,29 @@ int ParallelStackViewModel::rowOf(PSVModelItem *item) const
     return found == begin + siblings.count ? -1 : int(found - begin);
 }
 
-void ParallelStackViewModel::forEachReachableItem(const std::function<void(PSVModelItem *)> &visit) const
+bool ParallelStackViewModel::hasReachableRows() const
+{
+    return m_root && columnCount() > 0 && m_sortColumn < columnCount();
+}
+
+bool ParallelStackViewModel::hidesUnshownRows() const
 {
     // The rows rowCount() and index() give, less their order.
-    if (!m_root || columnCount() == 0 || m_sortColumn >= columnCount())
+    return m_sortColumn >= 0 && mayHideItems();
+}
+
+void ParallelStackViewModel::forEachReachableItem(const std::function<void(PSVModelItem *)> &visit,
+                                                  PSVModelItem *below) const
+{
+    if (!hasReachableRows())
         return;
-    const bool filtered = m_sortColumn >= 0 && mayHideItems();
-    std::vector<PSVModelItem *> pending{m_root};
+    const bool filtered = hidesUnshownRows();
+    PSVModelItem *const top = below ? below : m_root;
+    std::vector<PSVModelItem *> pending{top};
     while (!pending.empty()) {
         PSVModelItem *item = pending.back();
         pending.pop_back();
-        if (item != m_root)
+        if (item != top)
             visit(item);
         for (int i = item->childCount() - 1; i >= 0; --i) {
             PSVModelItem *child = item->child(i);
@@ -338,6 +350,20 @@ void ParallelStackViewModel::forEachReachableItem(const std::function<void(PSVMo
                 pending.push_back(child);
         }
     }
+}
+
+std::vector<PSVModelItem *> ParallelStackViewModel::reachableChildren(PSVModelItem *item) const
+{
+    std::vector<PSVModelItem *> children;
+    if (!item || !hasReachableRows())
+        return children;
+    const bool filtered = hidesUnshownRows();
+    for (int i = 0, count = item->childCount(); i < count; ++i) {
+        PSVModelItem *child = item->child(i);
+        if (!filtered || isItemShown(child))
+            children.push_back(child);
+    }
+    return children;
 }
 
 QModelIndex ParallelStackViewModel::parent(const QModelIndex &index) const

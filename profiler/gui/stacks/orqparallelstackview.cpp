@@ -8,6 +8,7 @@
 #include "profiler/data/baseorqpsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/gui/stacks/orqparallelstackviewexport.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 
@@ -21,6 +22,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <QVector>
 
 #include <algorithm>
@@ -623,6 +625,77 @@ bool OrqParallelStackView::hotScore(PSVModelItem *item, bool skipExternal, int s
     return true;
 }
 
+namespace {
+
+// The rows scoring best so far, and their score.
+struct BestRows
+{
+    double score = 0;
+    std::vector<PSVModelItem *> rows;
+
+    // A row's score: rows score only above the score they started from.
+    void consider(PSVModelItem *item, double itemScore)
+    {
+        if (itemScore > score) {
+            score = itemScore;
+            rows.assign(1, item);
+        } else if (itemScore == score && !rows.empty()) {
+            rows.push_back(item);
+        }
+    }
+    void take(BestRows &other)
+    {
+        if (other.rows.empty())
+            return;
+        if (other.score > score) {
+            score = other.score;
+            rows = std::move(other.rows);
+        } else if (other.score == score && !rows.empty()) {
+            rows.insert(rows.end(), other.rows.begin(), other.rows.end());
+        }
+    }
+};
+
+} // namespace
+
+std::vector<PSVModelItem *> OrqParallelStackView::bestScoringRows(bool skipExternal, int scope,
+                                                                  double &bestScore) const
+{
+    // Which of the tied rows comes first is settled by row order
+    // afterwards, so the rows may be met in any order: the rows are opened
+    // from the top, each scored here, until there are subtrees enough to
+    // share out over the pool's threads; every row below them is scored by
+    // the thread that walks its subtree. The walks only read the tree.
+    const auto score = [this, skipExternal, scope](PSVModelItem *item, BestRows &best) {
+        double itemScore = 0;
+        if (hotScore(item, skipExternal, scope, &itemScore))
+            best.consider(item, itemScore);
+    };
+    BestRows found{bestScore, {}};
+    std::vector<PSVModelItem *> tops = m_model->reachableChildren(m_model->getRootItem());
+    const std::size_t wanted = std::size_t(qMax(QThreadPool::globalInstance()->maxThreadCount(), 1)) * 8;
+    std::size_t opened = 0;
+    while (opened < tops.size() && tops.size() - opened < wanted) {
+        PSVModelItem *item = tops[opened++];
+        score(item, found);
+        const std::vector<PSVModelItem *> children = m_model->reachableChildren(item);
+        tops.insert(tops.end(), children.begin(), children.end());
+    }
+    const std::size_t shared = tops.size() - opened;
+    std::vector<BestRows> below(shared, BestRows{bestScore, {}});
+    SharedRanges::forEach(
+        shared, shared, 2, [](std::size_t) { return 1; },
+        [&](std::size_t part) {
+            PSVModelItem *top = tops[opened + part];
+            score(top, below[part]);
+            m_model->forEachReachableItem([&](PSVModelItem *item) { score(item, below[part]); }, top);
+        });
+    for (BestRows &part : below)
+        found.take(part);
+    bestScore = found.score;
+    return std::move(found.rows);
+}
+
 QModelIndex OrqParallelStackView::hottestRow(bool skipExternal, bool visibleOnly, double &bestScore) const
 {
     const int scope = dataScope();
@@ -631,18 +704,7 @@ QModelIndex OrqParallelStackView::hottestRow(bool skipExternal, bool visibleOnly
         // Every row: the tree is walked as it stands, so that its rows are
         // not all ordered for one search, and of the rows scoring best the
         // first in row order is taken, as a walk over the rows meets it.
-        std::vector<PSVModelItem *> best;
-        m_model->forEachReachableItem([&](PSVModelItem *item) {
-            if (!hotScore(item, skipExternal, scope, &score))
-                return;
-            if (score > bestScore) {
-                bestScore = score;
-                best.assign(1, item);
-            } else if (score == bestScore && !best.empty()) {
-                best.push_back(item);
-            }
-        });
-        return firstInRowOrder(best);
+        return firstInRowOrder(bestScoringRows(skipExternal, scope, bestScore));
     }
     QModelIndex best;
     QVector<QModelIndex> pending;

@@ -158,6 +158,9 @@ private:
     // One pass of the hottest-frame search, over the visible rows or over
     // all of them, keeping only a score above bestScore.
     QModelIndex hottestRow(bool skipExternal, bool visibleOnly, double &bestScore) const;
+    // The rows, among all that the model reaches, of the best score above
+    // bestScore, which becomes that score; none when no row scores above it.
+    std::vector<PSVModelItem *> bestScoringRows(bool skipExternal, int scope, double &bestScore) const;
     // A row's score in the search; false when it is no candidate.
     bool hotScore(PSVModelItem *item, bool skipExternal, int scope, double *score) const;
     // The index of the item met first in row order among `items`.
