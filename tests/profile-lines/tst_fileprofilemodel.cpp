@@ -40,6 +40,7 @@ private slots:
     void toolTipAndHeader();
     void regionsModeIsAnnouncedOnChange();
     void gpuLinesCountCudaFramesAsLeaves();
+    void sharedLinesEqualTheirFramesAddedInOrder_data();
     void sharedLinesEqualTheirFramesAddedInOrder();
 
 private:
@@ -258,7 +259,9 @@ namespace {
 // The lines of a.c repeat within a chain of every third (a recursion
 // counted once) and across chains of the same remainder by 7. A window
 // samples far more cores than the profile's 1,000: its bins are rescaled.
-QString wideWindow(int w)
+// Under a caller, the chains hang below one frame of a.c's line 11, which
+// is then counted there and not in the chains.
+QString wideWindow(int w, bool underCaller)
 {
     constexpr int Chains = 300;
     constexpr int Depth = 20;
@@ -284,6 +287,11 @@ QString wideWindow(int w)
         for (int level = 0; level < Depth; ++level)
             text += QStringLiteral("</node>");
     }
+    if (underCaller) {
+        text = QStringLiteral("<node function=\"start\" file=\"/src/app/a.c\" line=\"11\" active_cores=\"%1\">")
+                   .arg(sampled)
+            + text + QStringLiteral("</node>");
+    }
     return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\">").arg(sampled) + text
         + QStringLiteral("</sample>");
 }
@@ -308,13 +316,24 @@ void addPlainLines(const MultiSamplePSVModelItem *node, const QString &file, QSe
 
 } // namespace
 
+void FileProfileModelTest::sharedLinesEqualTheirFramesAddedInOrder_data()
+{
+    QTest::addColumn<bool>("underCaller");
+
+    // The chains' heads are the subtrees shared out; under a caller, they
+    // start from a line already counted above them.
+    QTest::newRow("chains at the top") << false;
+    QTest::newRow("chains below a frame of a line they repeat") << true;
+}
+
 void FileProfileModelTest::sharedLinesEqualTheirFramesAddedInOrder()
 {
+    QFETCH(bool, underCaller);
     constexpr int Windows = 24;
     std::vector<std::unique_ptr<Sample>> samples;
     QList<Sample *> list;
     for (int w = 0; w < Windows; ++w) {
-        QXmlStreamReader reader(wideWindow(w));
+        QXmlStreamReader reader(wideWindow(w, underCaller));
         reader.readNextStartElement();
         auto sample = std::make_unique<Sample>();
         QString error;

@@ -13,17 +13,25 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QThreadPool>
 
 #include <vector>
 
 namespace {
 
-// Walks a tree depth first, parents before children, and hands `visit`
-// each node whose line is not yet counted on the path from the root; the
-// node counts (and its line joins the path) when `visit` says so. An own
-// work list, because runaway recursion makes trees very deep.
-template<typename Node, typename Visit>
-void walkCountingLinesOnce(Node *root, Visit visit)
+// The lines counted on the path from the root to a node (line -> 1): a
+// line counts once on a call path.
+using LinesOnPath = QHash<int, int>;
+
+// Walks the tree below and including `top` depth first, parents before
+// children, and hands `visit` each node whose line is not yet counted on
+// the path from the root (`onPath` holds those counted above `top`); the
+// node counts (and its line joins the path) when `visit` says so. A node
+// `cutDepth` levels below `top` is handed to `cut` with the lines counted
+// above it instead of being entered. An own work list, because runaway
+// recursion makes trees very deep.
+template<typename Node, typename Visit, typename Cut>
+void walkCountingLinesOnce(const PSVModelItem *top, LinesOnPath onPath, Visit visit, int cutDepth, Cut cut)
 {
     struct Entry
     {
@@ -31,9 +39,12 @@ void walkCountingLinesOnce(Node *root, Visit visit)
         int nextChild;
         int countedLine; // the line this node added to the path; -1 for none
     };
-    QHash<int, int> onPath; // line -> frames of the path that counted it
     std::vector<Entry> stack;
     auto enter = [&](const PSVModelItem *item) {
+        if (int(stack.size()) == cutDepth) {
+            cut(item, onPath);
+            return;
+        }
         const int line = item->position().line;
         int counted = -1;
         if (!onPath.contains(line) && visit(static_cast<const Node *>(item), line)) {
@@ -42,18 +53,45 @@ void walkCountingLinesOnce(Node *root, Visit visit)
         }
         stack.push_back({item, 0, counted});
     };
-    enter(root);
+    enter(top);
     while (!stack.empty()) {
-        Entry &top = stack.back();
-        if (top.nextChild < top.node->childCount()) {
-            const PSVModelItem *child = top.node->child(top.nextChild++);
+        Entry &entry = stack.back();
+        if (entry.nextChild < entry.node->childCount()) {
+            const PSVModelItem *child = entry.node->child(entry.nextChild++);
             enter(child);
             continue;
         }
-        if (top.countedLine >= 0)
-            onPath.remove(top.countedLine);
+        if (entry.countedLine >= 0)
+            onPath.remove(entry.countedLine);
         stack.pop_back();
     }
+}
+
+template<typename Node, typename Visit>
+void walkCountingLinesOnce(Node *root, Visit visit)
+{
+    walkCountingLinesOnce<Node>(root, LinesOnPath(), visit, -1, [](const PSVModelItem *, const LinesOnPath &) {});
+}
+
+// The shallowest depth below the root (at most 64) that holds `wanted`
+// nodes; 0 when none does.
+int depthHolding(const PSVModelItem *root, std::size_t wanted)
+{
+    std::vector<const PSVModelItem *> level{root};
+    std::vector<const PSVModelItem *> next;
+    for (int depth = 1; depth <= 64; ++depth) {
+        next.clear();
+        for (const PSVModelItem *node : level) {
+            for (int i = 0, count = node->childCount(); i < count; ++i)
+                next.push_back(node->child(i));
+        }
+        if (next.empty())
+            return 0;
+        if (next.size() >= wanted)
+            return depth;
+        level.swap(next);
+    }
+    return 0;
 }
 
 // Below this many stored windows a file's glyphs are made on this thread:
@@ -83,10 +121,15 @@ FileProfileModel::~FileProfileModel() = default;
 
 bool FileProfileModel::inFile(const PathString &file) const
 {
+    return inFile(file, m_fileMatches);
+}
+
+bool FileProfileModel::inFile(const PathString &file, QHash<QString, bool> &matches) const
+{
     const QString path = file.filePath();
-    auto it = m_fileMatches.constFind(path);
-    if (it == m_fileMatches.constEnd())
-        it = m_fileMatches.insert(path, sameSourceFile(file, m_filePath));
+    auto it = matches.constFind(path);
+    if (it == matches.constEnd())
+        it = matches.insert(path, sameSourceFile(file, m_filePath));
     return it.value();
 }
 
@@ -110,15 +153,63 @@ void FileProfileModel::noteLine(int line)
 
 std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(MultiSamplePSVModelRootItem *root)
 {
+    // The subtrees below the first depth that holds enough of them to share
+    // out are walked on the pool's threads, each from the lines counted
+    // above it and with a cache of file matches of its own; their frames
+    // then take their places in the walk's order. Each node is met by one
+    // walk, which only reads it.
+    struct Part
+    {
+        const PSVModelItem *top = nullptr;
+        LinesOnPath onPath;
+        // Where its frames go among the frames above the depth.
+        std::size_t at = 0;
+        std::vector<CountedFrame> frames;
+        int maxLine = 0;
+    };
+    const auto collectInto = [this](std::vector<CountedFrame> &frames, int &maxLine, QHash<QString, bool> &matches) {
+        return [this, &frames, &maxLine, &matches](const MultiSamplePSVModelItem *node, int line) {
+            if (!countsForItsLine(node->specialKind()) || !inFile(node->position().file, matches))
+                return false;
+            frames.push_back({line, node});
+            maxLine = qMax(maxLine, line);
+            return true;
+        };
+    };
+    const auto noCut = [](const PSVModelItem *, const LinesOnPath &) {};
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    const int depth = threads > 1 ? depthHolding(root, std::size_t(threads) * 8) : 0;
     std::vector<CountedFrame> frames;
-    walkCountingLinesOnce<MultiSamplePSVModelItem>(root, [&](const MultiSamplePSVModelItem *node, int line) {
-        if (!countsForItsLine(node->specialKind()) || !inFile(node->position().file))
-            return false;
-        frames.push_back({line, node});
-        noteLine(line);
-        return true;
+    int maxLine = 0;
+    std::vector<Part> parts;
+    const auto share = [&parts, &frames](const PSVModelItem *top, const LinesOnPath &onPath) {
+        Part part;
+        part.top = top;
+        part.onPath = onPath;
+        part.at = frames.size();
+        parts.push_back(std::move(part));
+    };
+    walkCountingLinesOnce<MultiSamplePSVModelItem>(root, LinesOnPath(), collectInto(frames, maxLine, m_fileMatches),
+                                                   depth > 0 ? depth : -1, share);
+    noteLine(maxLine);
+    if (parts.empty())
+        return frames;
+    SharedRanges::forEach(parts.size(), parts.size(), 2, [](std::size_t) { return 1; }, [&](std::size_t i) {
+        Part &part = parts[i];
+        QHash<QString, bool> matches;
+        walkCountingLinesOnce<MultiSamplePSVModelItem>(part.top, part.onPath,
+                                                       collectInto(part.frames, part.maxLine, matches), -1, noCut);
     });
-    return frames;
+    std::vector<CountedFrame> walked;
+    std::size_t from = 0;
+    for (const Part &part : parts) {
+        walked.insert(walked.end(), frames.begin() + std::ptrdiff_t(from), frames.begin() + std::ptrdiff_t(part.at));
+        walked.insert(walked.end(), part.frames.begin(), part.frames.end());
+        from = part.at;
+        noteLine(part.maxLine);
+    }
+    walked.insert(walked.end(), frames.begin() + std::ptrdiff_t(from), frames.end());
+    return walked;
 }
 
 void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)

@@ -101,6 +101,8 @@ private:
     void collectGpu(MultiSampleGpuPSVModelRootItem *root);
     void collectGpuMemoryTransfer(MultiSampleGpuMemoryTransferPSVModelRootItem *root);
     bool inFile(const PathString &file) const;
+    // The same with a cache of the answers of one's own (another thread's).
+    bool inFile(const PathString &file, QHash<QString, bool> &matches) const;
     void noteLine(int line);
     GlyphKind shownGlyph(int line) const;
     const TimeGlyphData *glyph(GlyphKind kind, int line) const;
