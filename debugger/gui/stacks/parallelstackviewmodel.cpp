@@ -331,39 +331,30 @@ bool ParallelStackViewModel::hidesUnshownRows() const
     return m_sortColumn >= 0 && mayHideItems();
 }
 
-void ParallelStackViewModel::forEachReachableItem(const std::function<void(PSVModelItem *)> &visit,
-                                                  PSVModelItem *below) const
+void ParallelStackViewModel::forEachReachableItem(const std::function<void(PSVModelItem *)> &visit) const
 {
-    if (!hasReachableRows())
-        return;
-    const bool filtered = hidesUnshownRows();
-    PSVModelItem *const top = below ? below : m_root;
-    std::vector<PSVModelItem *> pending{top};
+    std::vector<PSVModelItem *> pending{m_root};
     while (!pending.empty()) {
         PSVModelItem *item = pending.back();
         pending.pop_back();
-        if (item != top)
+        if (item != m_root)
             visit(item);
-        for (int i = item->childCount() - 1; i >= 0; --i) {
-            PSVModelItem *child = item->child(i);
-            if (!filtered || isItemShown(child))
-                pending.push_back(child);
-        }
+        const std::size_t from = pending.size();
+        appendReachableChildren(item, pending);
+        std::reverse(pending.begin() + std::ptrdiff_t(from), pending.end());
     }
 }
 
-std::vector<PSVModelItem *> ParallelStackViewModel::reachableChildren(PSVModelItem *item) const
+void ParallelStackViewModel::appendReachableChildren(PSVModelItem *item, std::vector<PSVModelItem *> &children) const
 {
-    std::vector<PSVModelItem *> children;
     if (!item || !hasReachableRows())
-        return children;
+        return;
     const bool filtered = hidesUnshownRows();
     for (int i = 0, count = item->childCount(); i < count; ++i) {
         PSVModelItem *child = item->child(i);
         if (!filtered || isItemShown(child))
             children.push_back(child);
     }
-    return children;
 }
 
 QModelIndex ParallelStackViewModel::parent(const QModelIndex &index) const

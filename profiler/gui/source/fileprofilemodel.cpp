@@ -8,12 +8,12 @@
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/data/profile/merged/restructuring.h"
 #include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/data/profile/orqnomenclature.h"
 
 #include <QGuiApplication>
 #include <QPalette>
-#include <QThreadPool>
 
 #include <vector>
 
@@ -71,27 +71,6 @@ template<typename Node, typename Visit>
 void walkCountingLinesOnce(Node *root, Visit visit)
 {
     walkCountingLinesOnce<Node>(root, LinesOnPath(), visit, -1, [](const PSVModelItem *, const LinesOnPath &) {});
-}
-
-// The shallowest depth below the root (at most 64) that holds `wanted`
-// nodes; 0 when none does.
-int depthHolding(const PSVModelItem *root, std::size_t wanted)
-{
-    std::vector<const PSVModelItem *> level{root};
-    std::vector<const PSVModelItem *> next;
-    for (int depth = 1; depth <= 64; ++depth) {
-        next.clear();
-        for (const PSVModelItem *node : level) {
-            for (int i = 0, count = node->childCount(); i < count; ++i)
-                next.push_back(node->child(i));
-        }
-        if (next.empty())
-            return 0;
-        if (next.size() >= wanted)
-            return depth;
-        level.swap(next);
-    }
-    return 0;
 }
 
 // Below this many stored windows a file's glyphs are made on this thread:
@@ -177,8 +156,7 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
         };
     };
     const auto noCut = [](const PSVModelItem *, const LinesOnPath &) {};
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    const int depth = threads > 1 ? depthHolding(root, std::size_t(threads) * 8) : 0;
+    const int depth = Restructuring::sharedDepth(root, [](const PSVModelItem *) { return true; });
     std::vector<CountedFrame> frames;
     int maxLine = 0;
     std::vector<Part> parts;
@@ -190,7 +168,7 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
         parts.push_back(std::move(part));
     };
     walkCountingLinesOnce<MultiSamplePSVModelItem>(root, LinesOnPath(), collectInto(frames, maxLine, m_fileMatches),
-                                                   depth > 0 ? depth : -1, share);
+                                                   depth, share);
     noteLine(maxLine);
     if (parts.empty())
         return frames;

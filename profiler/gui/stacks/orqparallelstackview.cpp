@@ -8,7 +8,7 @@
 #include "profiler/data/baseorqpsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
-#include "profiler/data/profile/merged/sharedranges.h"
+#include "profiler/data/profile/merged/restructuring.h"
 #include "profiler/gui/stacks/orqparallelstackviewexport.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 
@@ -22,11 +22,11 @@
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QSignalBlocker>
-#include <QThreadPool>
 #include <QVector>
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -627,10 +627,11 @@ bool OrqParallelStackView::hotScore(PSVModelItem *item, bool skipExternal, int s
 
 namespace {
 
-// The rows scoring best so far, and their score.
+// The rows scoring best so far, and their score: a tally of one share of
+// the tree's rows, added to another's.
 struct BestRows
 {
-    double score = 0;
+    double score = -std::numeric_limits<double>::infinity();
     std::vector<PSVModelItem *> rows;
 
     // A row's score: rows score only above the score they started from.
@@ -643,16 +644,17 @@ struct BestRows
             rows.push_back(item);
         }
     }
-    void take(BestRows &other)
+    BestRows &operator+=(const BestRows &other)
     {
         if (other.rows.empty())
-            return;
+            return *this;
         if (other.score > score) {
             score = other.score;
-            rows = std::move(other.rows);
+            rows = other.rows;
         } else if (other.score == score && !rows.empty()) {
             rows.insert(rows.end(), other.rows.begin(), other.rows.end());
         }
+        return *this;
     }
 };
 
@@ -662,36 +664,21 @@ std::vector<PSVModelItem *> OrqParallelStackView::bestScoringRows(bool skipExter
                                                                   double &bestScore) const
 {
     // Which of the tied rows comes first is settled by row order
-    // afterwards, so the rows may be met in any order: the rows are opened
-    // from the top, each scored here, until there are subtrees enough to
-    // share out over the pool's threads; every row below them is scored by
-    // the thread that walks its subtree. The walks only read the tree.
-    const auto score = [this, skipExternal, scope](PSVModelItem *item, BestRows &best) {
-        double itemScore = 0;
-        if (hotScore(item, skipExternal, scope, &itemScore))
-            best.consider(item, itemScore);
-    };
+    // afterwards, so the rows may be scored in any order: the tree is
+    // worked from the top down, its subtrees shared out over the pool's
+    // threads, each scoring its rows into a tally of its own. The steps
+    // only read the tree.
+    PSVModelItem *const root = m_model->getRootItem();
     BestRows found{bestScore, {}};
-    std::vector<PSVModelItem *> tops = m_model->reachableChildren(m_model->getRootItem());
-    const std::size_t wanted = std::size_t(qMax(QThreadPool::globalInstance()->maxThreadCount(), 1)) * 8;
-    std::size_t opened = 0;
-    while (opened < tops.size() && tops.size() - opened < wanted) {
-        PSVModelItem *item = tops[opened++];
-        score(item, found);
-        const std::vector<PSVModelItem *> children = m_model->reachableChildren(item);
-        tops.insert(tops.end(), children.begin(), children.end());
-    }
-    const std::size_t shared = tops.size() - opened;
-    std::vector<BestRows> below(shared, BestRows{bestScore, {}});
-    SharedRanges::forEach(
-        shared, shared, 2, [](std::size_t) { return 1; },
-        [&](std::size_t part) {
-            PSVModelItem *top = tops[opened + part];
-            score(top, below[part]);
-            m_model->forEachReachableItem([&](PSVModelItem *item) { score(item, below[part]); }, top);
-        });
-    for (BestRows &part : below)
-        found.take(part);
+    Restructuring::workTopDown(
+        root, found,
+        [this, root, skipExternal, scope](PSVModelItem *item, std::vector<PSVModelItem *> &next, BestRows &best) {
+            double itemScore = 0;
+            if (item != root && hotScore(item, skipExternal, scope, &itemScore))
+                best.consider(item, itemScore);
+            m_model->appendReachableChildren(item, next);
+        },
+        [](PSVModelItem *) {}, [](BestRows &) {});
     bestScore = found.score;
     return std::move(found.rows);
 }

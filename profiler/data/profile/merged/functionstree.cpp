@@ -323,30 +323,6 @@ void walk(MultiSamplePSVModelItem *top, KeyCache &keyCache, WalkedPart &part, in
     }
 }
 
-// The depth below `top` of the first level that holds nodes enough to
-// share out, or -1 when none does (or there is no one to share with).
-int sharedDepth(MultiSamplePSVModelItem *top)
-{
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    if (threads < 2)
-        return -1;
-    const std::size_t enough = std::size_t(threads) * 8;
-    std::vector<MultiSamplePSVModelItem *> level{top};
-    for (int depth = 0; !level.empty(); ++depth) {
-        if (level.size() >= enough)
-            return depth;
-        std::vector<MultiSamplePSVModelItem *> below;
-        for (MultiSamplePSVModelItem *node : level) {
-            if (categoryIncludesCallees(node->category()))
-                continue;
-            for (int i = 0; i < node->childCount(); ++i)
-                below.push_back(static_cast<MultiSamplePSVModelItem *>(node->child(i)));
-        }
-        level.swap(below);
-    }
-    return -1;
-}
-
 // Gives the visit its function, made when it is the first of its key, and
 // its record call: the steps the walk of one thread took node by node.
 void replayVisit(Visit &visit, MultiSamplePSVModelRootItem *functionsRoot,
@@ -556,7 +532,10 @@ void addTree(MultiSamplePSVModelItem *top, KeyCache &keyCache, MultiSamplePSVMod
 {
     WalkedPart topPart;
     std::vector<MultiSamplePSVModelItem *> sharedTops;
-    const int depth = sharedDepth(top);
+    // A node whose category includes its callees is walked without them.
+    const int depth = Restructuring::sharedDepth(top, [](const PSVModelItem *node) {
+        return !categoryIncludesCallees(static_cast<const MultiSamplePSVModelItem *>(node)->category());
+    });
     walk(top, keyCache, topPart, depth, depth >= 0 ? &sharedTops : nullptr);
     std::vector<WalkedPart> shared(sharedTops.size());
     // The replay meets the placeholders in the order of their parts.

@@ -61,6 +61,34 @@ bool hasNoSamples(const MultiSamplePSVModelItem &node);
 // The position has no file name or a line below 1.
 bool lacksSourceInformation(const Position &position);
 
+// The depth below `top` of the first level of the tree that holds nodes
+// enough to share out over the pool's threads (eight a thread), or -1 when
+// none does or there is no one to share with. The children of a node that
+// `descends` refuses are left out of the levels below it.
+template<typename Descends>
+int sharedDepth(const PSVModelItem *top, Descends descends)
+{
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (threads < 2)
+        return -1;
+    const std::size_t enough = std::size_t(threads) * 8;
+    std::vector<const PSVModelItem *> level{top};
+    std::vector<const PSVModelItem *> below;
+    for (int depth = 0; !level.empty(); ++depth) {
+        if (level.size() >= enough)
+            return depth;
+        below.clear();
+        for (const PSVModelItem *node : level) {
+            if (!descends(node))
+                continue;
+            for (int i = 0, count = node->childCount(); i < count; ++i)
+                below.push_back(node->child(i));
+        }
+        level.swap(below);
+    }
+    return -1;
+}
+
 // A tally of workTopDown that counts the nodes its steps work.
 struct NodeCount
 {
