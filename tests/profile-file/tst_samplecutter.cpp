@@ -1,8 +1,9 @@
 // Cutting a profile document's windows out for reading apart: a table of
 // documents, each with the text the reader then sees and what stands at
 // each window of the list (read apart, left in place, or failed); windows
-// longer than the input's pieces or the cutter's bound; cutting ahead; a
-// busy pool; and readers that find no memory.
+// longer than the input's pieces or the cutter's bound; cutting ahead, also
+// past stand-ins longer than the input's pieces; a busy pool; and readers
+// that find no memory.
 
 #include "common/tasks/progressobject.h"
 #include "profiler/data/profile/profilerdata.h"
@@ -81,6 +82,7 @@ private slots:
     void cutsTheListsWindows();
     void longWindowsCome();
     void cutsAheadAsWindowsAreTaken();
+    void cutsAheadPastLongStandIns();
     void aBusyPoolHoldsNothingUp();
     void aReaderWithoutMemoryEndsItsWindow_data();
     void aReaderWithoutMemoryEndsItsWindow();
@@ -211,6 +213,38 @@ void TestSampleCutter::cutsAheadAsWindowsAreTaken()
         QCOMPARE(readExactly(9), QByteArray("<sample/>"));
     }
     QCOMPARE(cutter.readAll(), QByteArray("</allsamples></profile>"));
+}
+
+void TestSampleCutter::cutsAheadPastLongStandIns()
+{
+    // A stand-in has as many lines as its window; stand-ins longer than
+    // the input's pieces still leave the next windows cut ahead, within
+    // two a thread and the bound on their text.
+    const QByteArray lines(70000, '\n');
+    const QByteArray standIn = "<sample" + lines + "/>";
+    const int windows = 5;
+    QBuffer buffer;
+    buffer.setData(inList(QByteArray("<sample new=\"1\">" + lines + "</sample>").repeated(windows)));
+    buffer.open(QIODevice::ReadOnly);
+    SampleCutter cutter(&buffer, 4);
+    cutter.open(QIODevice::ReadOnly);
+    const QByteArray head = declaration + "<profile><allsamples>" + standIn;
+    QByteArray text;
+    while (text.size() < head.size()) {
+        const QByteArray piece = cutter.read(head.size() - text.size());
+        if (piece.isEmpty())
+            break;
+        text += piece;
+    }
+    QCOMPARE(text, head);
+    std::unique_ptr<Sample> sample;
+    QCOMPARE(cutter.takeNext(&sample), SampleCutter::Window::Read);
+    QVERIFY2(cutter.bytesAvailable() >= qint64(windows - 1) * standIn.size(),
+             qPrintable(QStringLiteral("%1 bytes cut ahead").arg(cutter.bytesAvailable())));
+    text += cutter.readAll();
+    QCOMPARE(text, inList(standIn.repeated(windows)));
+    for (int i = 1; i < windows; ++i)
+        QCOMPARE(cutter.takeNext(&sample), SampleCutter::Window::Read);
 }
 
 void TestSampleCutter::aBusyPoolHoldsNothingUp()

@@ -585,6 +585,7 @@ void SampleCutter::cut(const char *begin, const char *end)
         m_out.append(QByteArray(lines, '\n'));
         m_out.append("/>", 2);
     }
+    m_standInEnd = m_outBase + m_out.size();
     if (!m_holding)
         m_holding = std::make_unique<HeldMessages::Holding>();
     QMutexLocker lock(&m_readers->mutex);
@@ -613,8 +614,15 @@ bool SampleCutter::mayCutAhead() const
 void SampleCutter::fillAhead()
 {
     // Text between the windows (white space) waits in the output for the
-    // reader; it stays small while the list lasts.
-    while (mayCutAhead() && m_out.size() - m_outPos < inputPiece)
+    // reader; it stays small while the list lasts. The stand-ins do not
+    // count: each has as many lines as its window, so that the stand-ins
+    // of two windows of many frames would stop the cutting ahead, and the
+    // pool's readers would wait while this thread reads a window itself.
+    // Their windows' count and text are bounded (mayCutAhead).
+    const auto heldAfterStandIns = [this] {
+        return m_outBase + m_out.size() - std::max(m_standInEnd, m_outBase + m_outPos);
+    };
+    while (mayCutAhead() && heldAfterStandIns() < inputPiece)
         produce();
 }
 

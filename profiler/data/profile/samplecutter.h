@@ -163,6 +163,8 @@ private:
     int m_outPos = 0;
     // The output's position of m_out's first byte.
     qint64 m_outBase = 0;
+    // The output's position where the last window's stand-in ends.
+    qint64 m_standInEnd = 0;
 
     // The input's reads not yet handed on, as [start, end) positions:
     // one pass hands each on in pieces of the reader's reads.
