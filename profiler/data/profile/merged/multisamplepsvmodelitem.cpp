@@ -535,10 +535,9 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
     std::vector<Merge::Group> groups{{this, 0, frames.size()}};
     // The top levels are merged here, one after the other, until there are
     // subtrees enough to share out; each is then merged on one thread.
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    const std::size_t enough = std::size_t(std::max(threads, 1)) * 8;
+    const std::size_t enough = Restructuring::subtreesToShare();
     std::vector<std::pair<int, Merge::Frame>> matched;
-    while (threads > 1 && !groups.empty() && groups.size() < enough) {
+    while (!groups.empty() && groups.size() < enough) {
         std::vector<Merge::Frame> nextFrames;
         std::vector<Merge::Group> nextGroups;
         for (const Merge::Group &group : groups) {

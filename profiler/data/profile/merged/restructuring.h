@@ -61,17 +61,25 @@ bool hasNoSamples(const MultiSamplePSVModelItem &node);
 // The position has no file name or a line below 1.
 bool lacksSourceInformation(const Position &position);
 
+// How many subtrees a pass over a tree shares out over the pool's threads:
+// eight a thread, so that a few large ones leave no thread idle for long;
+// 0 when there is no one to share with.
+inline std::size_t subtreesToShare()
+{
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    return threads < 2 ? 0 : std::size_t(threads) * 8;
+}
+
 // The depth below `top` of the first level of the tree that holds nodes
-// enough to share out over the pool's threads (eight a thread), or -1 when
-// none does or there is no one to share with. The children of a node that
-// `descends` refuses are left out of the levels below it.
+// enough to share out over the pool's threads (subtreesToShare()), or -1
+// when none does or there is no one to share with. The children of a node
+// that `descends` refuses are left out of the levels below it.
 template<typename Descends>
 int sharedDepth(const PSVModelItem *top, Descends descends)
 {
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    if (threads < 2)
+    const std::size_t enough = subtreesToShare();
+    if (enough == 0)
         return -1;
-    const std::size_t enough = std::size_t(threads) * 8;
     std::vector<const PSVModelItem *> level{top};
     std::vector<const PSVModelItem *> below;
     for (int depth = 0; !level.empty(); ++depth) {
@@ -140,14 +148,13 @@ void workTopDown(const Item &top, Tally &tally, Step step, Done done, TopLevelsD
                 pending.emplace_back(std::move(*it), false);
         }
     };
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    if (threads < 2) {
+    const std::size_t enough = subtreesToShare();
+    if (enough == 0) {
         topLevelsDone(tally);
         Item first = top;
         depthFirst(first, tally, true);
         return;
     }
-    const std::size_t enough = std::size_t(threads) * 8;
     std::vector<std::vector<Item>> levels{{top}};
     while (!levels.back().empty() && levels.back().size() < enough) {
         std::vector<Item> level;
