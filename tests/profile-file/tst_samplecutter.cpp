@@ -71,6 +71,19 @@ Cut cutThrough(const QByteArray &document, int windows)
 
 const QByteArray smallWindow = "<sample new=\"1\"><node function=\"f\"/></sample>";
 
+// The next `size` bytes the cutter hands on, fewer where its text ends.
+QByteArray readExactly(SampleCutter &cutter, int size)
+{
+    QByteArray text;
+    while (text.size() < size) {
+        const QByteArray piece = cutter.read(size - text.size());
+        if (piece.isEmpty())
+            break;
+        text += piece;
+    }
+    return text;
+}
+
 } // namespace
 
 class TestSampleCutter : public QObject
@@ -191,18 +204,8 @@ void TestSampleCutter::cutsAheadAsWindowsAreTaken()
     buffer.open(QIODevice::ReadOnly);
     SampleCutter cutter(&buffer, 4, 3 * window.size());
     cutter.open(QIODevice::ReadOnly);
-    const auto readExactly = [&cutter](int size) {
-        QByteArray text;
-        while (text.size() < size) {
-            const QByteArray piece = cutter.read(size - text.size());
-            if (piece.isEmpty())
-                break;
-            text += piece;
-        }
-        return text;
-    };
     const QByteArray head = declaration + "<profile><allsamples><sample/>";
-    QCOMPARE(readExactly(head.size()), head);
+    QCOMPARE(readExactly(cutter, head.size()), head);
     for (int i = 0; i < windows; ++i) {
         std::unique_ptr<Sample> sample;
         QCOMPARE(cutter.takeNext(&sample), SampleCutter::Window::Read);
@@ -210,7 +213,7 @@ void TestSampleCutter::cutsAheadAsWindowsAreTaken()
         if (i + 1 == windows)
             break;
         QVERIFY2(cutter.bytesAvailable() >= 9, qPrintable(QStringLiteral("nothing cut ahead after window %1").arg(i)));
-        QCOMPARE(readExactly(9), QByteArray("<sample/>"));
+        QCOMPARE(readExactly(cutter, 9), QByteArray("<sample/>"));
     }
     QCOMPARE(cutter.readAll(), QByteArray("</allsamples></profile>"));
 }
@@ -229,13 +232,7 @@ void TestSampleCutter::cutsAheadPastLongStandIns()
     SampleCutter cutter(&buffer, 4);
     cutter.open(QIODevice::ReadOnly);
     const QByteArray head = declaration + "<profile><allsamples>" + standIn;
-    QByteArray text;
-    while (text.size() < head.size()) {
-        const QByteArray piece = cutter.read(head.size() - text.size());
-        if (piece.isEmpty())
-            break;
-        text += piece;
-    }
+    QByteArray text = readExactly(cutter, head.size());
     QCOMPARE(text, head);
     std::unique_ptr<Sample> sample;
     QCOMPARE(cutter.takeNext(&sample), SampleCutter::Window::Read);
