@@ -44,6 +44,20 @@ public:
     using ParallelStackViewModel::setLastColumnSortKey;
 };
 
+// Visits every item the model's rows reach, each before its children, as
+// a search of the whole tree walks them.
+void forEachReachableItem(const ParallelStackViewModel &model, const std::function<void(PSVModelItem *)> &visit)
+{
+    std::vector<PSVModelItem *> pending;
+    model.appendReachableChildren(model.getRootItem(), pending);
+    while (!pending.empty()) {
+        PSVModelItem *item = pending.back();
+        pending.pop_back();
+        visit(item);
+        model.appendReachableChildren(item, pending);
+    }
+}
+
 struct Child
 {
     QString function;
@@ -242,13 +256,13 @@ private slots:
         // Unsorted, the rows are the whole tree: a walk over the items
         // reaches every one.
         int walked = 0;
-        model->forEachReachableItem([&walked](PSVModelItem *) { ++walked; });
+        forEachReachableItem(*model, [&walked](PSVModelItem *) { ++walked; });
         QCOMPARE(walked, int(items.size()) - 1);
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
             model->sort(1, order);
             // The walk over the items reaches the rows the model gives.
             std::set<PSVModelItem *> walkedItems;
-            model->forEachReachableItem([&walkedItems](PSVModelItem *item) { walkedItems.insert(item); });
+            forEachReachableItem(*model, [&walkedItems](PSVModelItem *item) { walkedItems.insert(item); });
             std::vector<QModelIndex> pending{QModelIndex()};
             int reached = 0;
             while (!pending.empty()) {
@@ -334,7 +348,7 @@ private slots:
         keysAsked = 0;
         model.sort(1, Qt::DescendingOrder);
         int walked = 0;
-        model.forEachReachableItem([&walked](PSVModelItem *) { ++walked; });
+        forEachReachableItem(model, [&walked](PSVModelItem *) { ++walked; });
         QCOMPARE(walked, 12 + 144 + 1728);
         QCOMPARE(keysAsked, 0);
     }

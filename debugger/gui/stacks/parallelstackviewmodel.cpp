@@ -331,20 +331,6 @@ bool ParallelStackViewModel::hidesUnshownRows() const
     return m_sortColumn >= 0 && mayHideItems();
 }
 
-void ParallelStackViewModel::forEachReachableItem(const std::function<void(PSVModelItem *)> &visit) const
-{
-    std::vector<PSVModelItem *> pending{m_root};
-    while (!pending.empty()) {
-        PSVModelItem *item = pending.back();
-        pending.pop_back();
-        if (item != m_root)
-            visit(item);
-        const std::size_t from = pending.size();
-        appendReachableChildren(item, pending);
-        std::reverse(pending.begin() + std::ptrdiff_t(from), pending.end());
-    }
-}
-
 void ParallelStackViewModel::appendReachableChildren(PSVModelItem *item, std::vector<PSVModelItem *> &children) const
 {
     if (!item || !hasReachableRows())

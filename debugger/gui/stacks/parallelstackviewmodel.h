@@ -121,14 +121,12 @@ public:
     // does. Works on any model whose rows carry PSVModelItem pointers.
     static QModelIndex findIndex(const QAbstractItemModel *model, const Position &target,
                                  const QModelIndex &start = QModelIndex(), int mode = FindStartAndSubtree);
-    // Visits every item the rows reach, each before its children and the
-    // children in the tree's own order, without ordering any rows: a search
-    // of the whole tree that needs no row order walks it here.
-    void forEachReachableItem(const std::function<void(PSVModelItem *item)> &visit) const;
     // Appends the children of an item the rows reach (the root: the
-    // top-level rows) that the rows reach too, in the tree's own order.
-    // Walks of distinct subtrees may ask it on several threads at once,
-    // while nothing changes the tree or the model.
+    // top-level rows) that the rows reach too, in the tree's own order,
+    // without ordering any rows: a search of the whole tree that needs no
+    // row order walks it through here. Walks of distinct subtrees may ask
+    // it on several threads at once, while nothing changes the tree or the
+    // model.
     void appendReachableChildren(PSVModelItem *item, std::vector<PSVModelItem *> &children) const;
 
     // The function column's default text and comparators.
