@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -31,13 +32,17 @@
 namespace {
 
 // A read-only device over the document's text (the file itself, or its
-// inflater) that tells how far the load has got, each time the whole
-// percentage changes, and lets the application handle pending events then
-// (painting, and the user's Cancel). It counts the document's bytes handed
-// on against the document's size where that is known (a plain file's size,
-// the size a packed file states); otherwise, and from the moment the
-// document passes the size it was said to have, the file's bytes used so
-// far (`filePosition`) against the file's size.
+// inflater) that tells how far the load has got when the whole percentage
+// changes, and lets the application handle pending events then (painting,
+// and the user's Cancel). At least 20 ms pass between two reports, but for
+// the first, the last (100%) and the first against a new total: the
+// progress bar paints as it is told, on the thread that reads, and a report
+// each percent of a file read in a few tenths of a second took it about a
+// twentieth of that time. It counts the document's bytes handed on against
+// the document's size where that is known (a plain file's size, the size a
+// packed file states); otherwise, and from the moment the document passes
+// the size it was said to have, the file's bytes used so far
+// (`filePosition`) against the file's size.
 class ProgressDevice : public QIODevice
 {
     Q_OBJECT
@@ -50,6 +55,14 @@ public:
     }
 
     bool isSequential() const override { return true; }
+
+    // Reports how far the read got where the last change waited for its
+    // turn: the load calls this once the text is read.
+    void reportSkipped()
+    {
+        if (m_skipped.pending)
+            report(m_skipped.progress, m_skipped.position, m_skipped.total);
+    }
 
 signals:
     void progressChanged(int progress, const QString &progressString);
@@ -68,18 +81,31 @@ protected:
         const int progress = total > 0 ? int(position * 100 / total) : 0;
         if (progress == m_lastProgress)
             return result;
+        if (progress < 100 && total == m_reportedTotal && m_sinceReport.isValid()
+            && m_sinceReport.elapsed() < reportIntervalMs) {
+            m_skipped = {true, progress, position, total};
+            return result;
+        }
+        report(progress, position, total);
+        return result;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    void report(int progress, qint64 position, qint64 total)
+    {
         m_lastProgress = progress;
+        m_reportedTotal = total;
+        m_skipped.pending = false;
+        m_sinceReport.start();
         const QString text = QStringLiteral("%1 / %2%3")
                                  .arg(position / 1000)
                                  .arg(total / 1000)
                                  .arg(QCoreApplication::translate("ProgressBuffer", " kB"));
         emit progressChanged(progress, text);
         QCoreApplication::processEvents();
-        return result;
     }
-    qint64 writeData(const char *, qint64) override { return -1; }
 
-private:
     QIODevice *m_text = nullptr;
     // -1 when not known.
     qint64 m_documentSize = -1;
@@ -87,6 +113,16 @@ private:
     qint64 m_fileSize = 0;
     qint64 m_handedOn = 0;
     int m_lastProgress = 0;
+    static constexpr qint64 reportIntervalMs = 20;
+    QElapsedTimer m_sinceReport;
+    qint64 m_reportedTotal = -1;
+    struct Skipped
+    {
+        bool pending = false;
+        int progress = 0;
+        qint64 position = 0;
+        qint64 total = 0;
+    } m_skipped;
 };
 
 QString loadingText(const char *text)
@@ -371,10 +407,12 @@ ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint6
             outcome.cancelled = true;
             return outcome;
         }
+        device.reportSkipped();
         outcome.uncompressingFailed = !read || inflater->failed() || !inflater->finished();
         if (outcome.uncompressingFailed)
             return outcome;
     }
+    device.reportSkipped();
     device.close();
     if (ok)
         outcome.profile = std::move(profile);
