@@ -3,7 +3,8 @@
 // thread entries, rows without source), selects the heaviest child of a row
 // the user opens and the row the user closes, finds the hottest frame,
 // reports chosen rows and follows positions chosen elsewhere without
-// reporting them back, keeps its column settings in the configuration, and
+// reporting them back, keeps its column settings in the configuration, fits
+// its columns once it shows where it was hidden when its tree came, and
 // exports its table as text, CSV and XML.
 
 #include "stacktrees.h"
@@ -124,6 +125,7 @@ private slots:
     void reportsNearestFrameWithLocalFile();
 
     void columnSettingsAreSharedAndStored();
+    void columnsFitTheRowsOnceShown();
     void functionsViewMenu();
 
     void exportsTable();
@@ -643,6 +645,40 @@ void TestOrqParallelStackView::columnSettingsAreSharedAndStored()
     QVERIFY(!stacks.isColumnHidden(Model::MpiColumn));
     stacks.configChanged();
     QCOMPARE(stacks.isColumnHidden(Model::MpiColumn), !config->isPsvMpiColumnVisible());
+}
+
+void TestOrqParallelStackView::columnsFitTheRowsOnceShown()
+{
+    // A view that is hidden (a dock behind another's tab) when a new tree
+    // comes fits its columns to that tree's rows when it shows again, as a
+    // view that was in sight throughout does.
+    const auto tree = [](const QString &file) {
+        Window window;
+        frame(window.tree(10), "f", 10, file, 4);
+        return window.merged();
+    };
+    const auto shortNames = tree(QStringLiteral("/src/f.c"));
+    const auto longNames = tree(QStringLiteral("/src/a_source_file_whose_name_takes_up_a_good_deal_of_room.c"));
+    const auto shownView = [](MultiSamplePSVModelRootItem *root) {
+        auto view = std::make_unique<OrqParallelStackView>(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+        view->resize(1600, 400);
+        view->show();
+        view->setPsvData(root);
+        QCoreApplication::processEvents();
+        return view;
+    };
+    const auto inSight = shownView(longNames.get());
+    const auto view = shownView(shortNames.get());
+    const int shortPositions = view->columnWidth(Model::PositionColumn);
+    QVERIFY(inSight->columnWidth(Model::PositionColumn) > shortPositions);
+
+    view->hide();
+    view->setPsvData(longNames.get());
+    QCoreApplication::processEvents();
+    view->show();
+    QCoreApplication::processEvents();
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        QCOMPARE(view->columnWidth(column), inSight->columnWidth(column));
 }
 
 void TestOrqParallelStackView::functionsViewMenu()

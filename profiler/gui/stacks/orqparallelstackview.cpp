@@ -255,6 +255,13 @@ int OrqParallelStackView::columnNeed(int column) const
 
 void OrqParallelStackView::fitColumnsToRows()
 {
+    // Measuring lays out the rows' texts, which a hidden view (a dock
+    // behind another's tab) need not do each time its tree changes.
+    if (!isVisible()) {
+        m_fitWhenShown = true;
+        return;
+    }
+    m_fitWhenShown = false;
     if (!m_columnsFollowRows || isFunctionsLayout() || !hasColumn(Model::SourceColumn)
         || isColumnHidden(Model::SourceColumn))
         return;
@@ -315,6 +322,13 @@ void OrqParallelStackView::resizeEvent(QResizeEvent *event)
 {
     ParallelStackView::resizeEvent(event);
     if (viewport()->width() != m_fittedViewportWidth)
+        fitColumnsToRows();
+}
+
+void OrqParallelStackView::showEvent(QShowEvent *event)
+{
+    ParallelStackView::showEvent(event);
+    if (m_fitWhenShown)
         fitColumnsToRows();
 }
 

@@ -118,6 +118,7 @@ protected:
     // The view has its width only once its dock is laid out, often after
     // the first tree came: each new width fits the columns again.
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // The row's time in the view's scope as a share (0..100) of the
     // scope's total; the GPU views measure their own way.
     virtual double totalShare(PSVModelItem *item) const;
@@ -185,5 +186,7 @@ private:
     // A fitting after opened rows is queued.
     bool m_refitPending = false;
     bool m_fittingColumns = false;
+    // A fitting asked for while the view was hidden waits until it shows.
+    bool m_fitWhenShown = false;
     int m_fittedViewportWidth = -1;
 };
