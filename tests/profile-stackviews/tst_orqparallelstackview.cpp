@@ -212,11 +212,19 @@ void TestOrqParallelStackView::sensibleExpansion()
     QCOMPARE(p->childTime(0), double(a + b));
     QCOMPARE(node(tree.get(), "a")->totalTime(0), double(a));
 
-    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
-    view.setPsvData(tree.get());
-    QCOMPARE(expandedAmong(view, {"main", "p", "a", "b"}), expanded);
-    // Opening a new tree moves no selection.
-    QVERIFY(!view.currentIndex().isValid());
+    // A view in sight lays its rows out as it opens them; one out of sight
+    // does not.
+    for (const bool shown : {false, true}) {
+        OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+        view.resize(800, 400);
+        view.setVisible(shown);
+        view.setPsvData(tree.get());
+        QCOMPARE(expandedAmong(view, {"main", "p", "a", "b"}), expanded);
+        // Opening a new tree moves no selection.
+        QVERIFY(!view.currentIndex().isValid());
+        QCoreApplication::processEvents();
+        QCOMPARE(expandedAmong(view, {"main", "p", "a", "b"}), expanded);
+    }
 }
 
 void TestOrqParallelStackView::topLevelRowsWithoutSource()

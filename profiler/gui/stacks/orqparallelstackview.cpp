@@ -850,6 +850,9 @@ bool OrqParallelStackView::qualifiesForExpansion(MultiSamplePSVModelItem *item) 
 void OrqParallelStackView::expandTopLevel()
 {
     collapseAll();
+    // The rows opened below are laid out once, when the view next needs
+    // them, rather than at each opening: laying out measures the header.
+    scheduleDelayedItemsLayout();
     const int rows = m_model->rowCount();
     bool expandedAny = false;
     for (int row = 0; row < rows; ++row) {
