@@ -176,6 +176,15 @@ void Screenshots::settle(QWidget *widget)
     }
 }
 
+void Screenshots::showSettled(QWidget *window)
+{
+    if (!window)
+        return;
+    window->show();
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+}
+
 QPixmap Screenshots::grabDrawn(QWidget *widget, const QRect &rect)
 {
     if (!widget)

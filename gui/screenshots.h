@@ -64,6 +64,12 @@ public:
     // QGuiApplication::sync() has brought in what the window system had
     // still to report.
     static void settle(QWidget *widget);
+    // Shows the window and waits until the window system has reported on
+    // its first size and place. A scene that then changes the window's size
+    // (a window that grows once its contents have come) would otherwise
+    // have it set back to its first size by a report that came late, now
+    // and then, on a busy X server.
+    static void showSettled(QWidget *window);
     // The picture of the rectangle of the widget (all of it by default),
     // drawn once before the one kept: an icon made of files of several
     // sizes draws from the file of the size asked for the first time it is

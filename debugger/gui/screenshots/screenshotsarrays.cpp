@@ -83,11 +83,11 @@ void KyrScreenshots::mdaData()
                                      {}, QString(), QString());
     viewer->editor()->setArrayExpression(definition);
     fillSquaresTable(viewer->table());
-    viewer->show();
+    showSettled(viewer.get());
     // The evaluation's end, as the viewer hears it once the slice has
-    // arrived: the window grows until the table shows all of it, the cell
-    // of row 9 and column 9 included. The controls then take the states
-    // of the picture.
+    // arrived, well after the window has opened: the window grows until
+    // the table shows all of it, the cell of row 9 and column 9 included.
+    // The controls then take the states of the picture.
     viewer->setDataComplete(true);
     setArrayViewerEvaluated(viewer.get());
     grabWidget(viewer.get(), QStringLiteral("kyr_mda_data.png"), false);

@@ -21,7 +21,8 @@ namespace {
 std::unique_ptr<KyrRunDialog> runShotDialog(KyrMainGUI *gui, QWidget *parent)
 {
     auto dialog = std::make_unique<KyrRunDialog>(gui, parent);
-    dialog->show();
+    // Its sections grow it as the scenes open them.
+    Screenshots::showSettled(dialog.get());
     return dialog;
 }
 
