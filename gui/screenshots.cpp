@@ -181,7 +181,7 @@ void Screenshots::showSettled(QWidget *window)
     if (!window)
         return;
     window->show();
-    QCoreApplication::processEvents();
+    // Handles the pending events too, before and after the round trip.
     QGuiApplication::sync();
 }
 
