@@ -75,7 +75,7 @@ public:
     bool isSpecial() const { return m_special != OrqSpecialNone; }
     void setSpecial(quint32 kind) { m_special = kind; }
     bool isThreadSpecial() const { return ::isThreadSpecial(m_special); }
-    QString library() const { return m_library; }
+    const QString &library() const { return m_library; }
     void setLibrary(const QString &library);
 
     // Not supported: each raises Exception 21011.

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -53,15 +54,11 @@ struct Frame
     bool anySignificant = false;
     std::unique_ptr<MultiSamplePSVModelItem> others;
     int folded = 0;
-    // Where the subtrees taken out of the tree go to be freed later; null
-    // when they are freed at once.
+    // Where the subtrees taken out of the tree go, to be freed once the
+    // walk is over (the step of each node sets it).
     std::vector<std::unique_ptr<MultiSamplePSVModelItem>> *doomed = nullptr;
 
-    void drop(std::unique_ptr<MultiSamplePSVModelItem> subtree)
-    {
-        if (doomed)
-            doomed->push_back(std::move(subtree));
-    }
+    void drop(std::unique_ptr<MultiSamplePSVModelItem> subtree) { doomed->push_back(std::move(subtree)); }
 
     // The frame starts over for another node, keeping the room of its
     // lists (each part of a pass reuses one frame).
@@ -100,15 +97,18 @@ struct Tally
     quint32 ompNodes = 0;
     Scratch scratch;
     Frame frame;
-    // The top levels keep what they take out of the tree, to be freed on
-    // the thread pool before the rest of the pass.
-    bool keepsDoomed = false;
+    // What this part took out of the tree, freed on the pool once the walk
+    // is done: freeing each subtree as it was taken out took longer than
+    // the folding itself, the allocator joining the freed blocks as the
+    // pass asked it for new ones.
     std::vector<std::unique_ptr<MultiSamplePSVModelItem>> doomed;
 
-    Tally &operator+=(const Tally &other)
+    Tally &operator+=(Tally &other)
     {
         nodes += other.nodes;
         ompNodes += other.ompNodes;
+        std::move(other.doomed.begin(), other.doomed.end(), std::back_inserter(doomed));
+        other.doomed.clear();
         return *this;
     }
 };
@@ -353,13 +353,12 @@ void MultiSamplePSVModelItem::foldInsignificant(qint64 threshold, int scope, Mul
     // nothing else. Once a child's subtree is done, its parent learns
     // whether source lies below it.
     Tally folded;
-    folded.keepsDoomed = true;
     Restructuring::workTopDown(
         Item{this, nullptr, threshold, omitInsignificant}, folded,
         [&pass](const Item &item, std::vector<Item> &next, Tally &tally) {
             Folding::Frame &frame = tally.frame;
             frame.start(item.node, item.threshold, item.omitInsignificant);
-            frame.doomed = tally.keepsDoomed ? &tally.doomed : nullptr;
+            frame.doomed = &tally.doomed;
             Folding::enter(frame, pass, tally.scratch);
             qint64 childThreshold = 0;
             bool childOmit = false;
@@ -371,14 +370,11 @@ void MultiSamplePSVModelItem::foldInsignificant(qint64 threshold, int scope, Mul
             if (item.parent)
                 Folding::noteSourceBelow(item.parent, item.node);
         },
-        [](Tally &top) {
-            std::vector<std::unique_ptr<MultiSamplePSVModelItem>> &doomed = top.doomed;
-            SharedRanges::forEach(
-                doomed.size(), doomed.size(), 2, [](std::size_t) { return 1; },
-                [&doomed](std::size_t i) { doomed[i].reset(); });
-            doomed.clear();
-            top.keepsDoomed = false;
-        });
+        [](Tally &) {});
+    std::vector<std::unique_ptr<MultiSamplePSVModelItem>> &doomed = folded.doomed;
+    SharedRanges::forEach(
+        doomed.size(), doomed.size(), 2, [](std::size_t) { return 1; }, [&doomed](std::size_t i) { doomed[i].reset(); });
+    doomed.clear();
     if (progress)
         progress->secondRestructureNodes(folded.nodes, folded.ompNodes);
 }

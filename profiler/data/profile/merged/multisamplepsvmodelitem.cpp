@@ -763,7 +763,10 @@ QPair<CategoryRef, quint32> MultiSamplePSVModelItem::classifyNode(CategoryRef pa
 
     const MultiSamplePSVModelRootItem *top = root();
     if (!(top && top->isFrameIdentificationDisabled())) {
-        const Position parentPosition = parent() ? parent()->position() : Position();
+        // Read in place: a copy would count a reference on the name's and
+        // the file's texts, which the nodes of every thread share.
+        static const Position noPosition;
+        const Position &parentPosition = parent() ? parent()->position() : noPosition;
         category = phylum->categorise(position().function, library(), parentPosition, category);
         qint64 ownSamples = 0;
         if (hasNoSource(position())) {

@@ -37,7 +37,7 @@ bool namesWrapper(const QString &function)
 // out of the path).
 bool isThreadStartFile(const PathString &file)
 {
-    const QString path = file.filePath();
+    const QString &path = file.text();
     const QLatin1String name("pthread_create.c");
     if (!path.endsWith(name))
         return false;
@@ -73,8 +73,18 @@ bool maySplit(const MultiSamplePSVModelItem &parent, const MultiSamplePSVModelIt
 // appended to it; a wrapper left without samples goes.
 void splitWrapperChildren(MultiSamplePSVModelItem *node)
 {
+    // Most nodes have no child to split: they are told so without a list of
+    // their children.
+    const auto splits = [node](const MultiSamplePSVModelItem *child) {
+        return isWrapperCandidate(*child) && maySplit(*node, *child);
+    };
+    bool any = false;
+    for (int i = 0; !any && i < node->childCount(); ++i)
+        any = splits(node->multiChild(i));
+    if (!any)
+        return;
     for (MultiSamplePSVModelItem *child : Restructuring::childNodes(node)) {
-        if (!isWrapperCandidate(*child) || !maySplit(*node, *child))
+        if (!splits(child))
             continue;
         const QList<MultiSamplePSVModelItem *> copies = child->splitByCallee();
         for (MultiSamplePSVModelItem *copy : copies)
@@ -173,7 +183,7 @@ bool isExternalFrame(const MultiSamplePSVModelItem &node, ProjectFilesIndex *ind
         decided = false;
         return false;
     }
-    return index->isExternalFile(position.file.filePath());
+    return index->isExternalFile(position.file.text());
 }
 
 struct ExternalSettings

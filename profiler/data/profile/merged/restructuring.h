@@ -168,7 +168,7 @@ void workTopDown(const Item &top, Tally &tally, Step step, Done done, TopLevelsD
     SharedRanges::forEach(
         shared.size(), shared.size(), 2, [](std::size_t) { return 1; },
         [&](std::size_t i) { depthFirst(shared[i], tallies[i], false); });
-    for (const Tally &counted : tallies)
+    for (Tally &counted : tallies)
         tally += counted;
     for (auto level = levels.rbegin(); level != levels.rend(); ++level)
         for (const Item &item : *level)
