@@ -77,6 +77,9 @@ public:
     bool isThreadSpecial() const { return ::isThreadSpecial(m_special); }
     const QString &library() const { return m_library; }
     void setLibrary(const QString &library);
+    // Another node's library, its text shared as it stands: it was interned
+    // when that node was given it.
+    void setLibraryOf(const BaseOrqPSVModelItem &other) { m_library = other.m_library; }
 
     // Not supported: each raises Exception 21011.
     SaxHandler *getNestedStruct(const QString &elementName) override;

@@ -193,7 +193,9 @@ MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, 
 {
     initialiseRuns(root ? root->windowCount() : 0);
     setPosition(sampleNode.position());
-    setLibrary(sampleNode.library());
+    // Interning it again would take the cache's lock for every node the
+    // merge makes, on every thread.
+    setLibraryOf(sampleNode);
     m_threadKind = root ? root->threadKind() : ThreadKindNone;
     quint32 kind = sampleNode.specialKind();
     if (kind == OrqSpecialNone && sampleNode.position().function == partialTraceName())

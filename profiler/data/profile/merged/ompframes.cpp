@@ -234,7 +234,7 @@ void MultiSamplePSVModelItem::collapseExternalCode(ProjectFilesIndex *index)
         if (!target) {
             target = new MultiSamplePSVModelItem(root(), OrqSpecialNone, threadKind());
             target->setPosition(Position(position.function, position.file, 0, -1, 0));
-            target->setLibrary(child->library());
+            target->setLibraryOf(*child);
             collapsed.append(target);
         }
         Restructuring::addRecordsUnderNone(*target, *child);
