@@ -313,8 +313,13 @@ bool isOpenMPRuntimeLibraryFrame(const QString &name, const Position &position)
 
 bool isGPURuntimeFrame(const QString &name, const QString &library)
 {
+    return isGPURuntimeFrame(name, library, envSwitchEnabled("CATEGORIZE_CUDA_FRAMES_BY_FUNCTION"));
+}
+
+bool isGPURuntimeFrame(const QString &name, const QString &library, bool cudaByName)
+{
     bool cuda = startsWithAny(library, {"libcudart.so", "libcuda.so", "libcupti.so"});
-    if (library.isEmpty() || envSwitchEnabled("CATEGORIZE_CUDA_FRAMES_BY_FUNCTION")) {
+    if (library.isEmpty() || cudaByName) {
         cuda = startsWithAny(name, {"cuda", "__cuda", "CU_ETID_", "cudbg"}) || isCudaApiName(name)
             || startsWithAny(name, {"__pgi_uacc_cuda_", "__nv_uacc_cuda_"});
     }

@@ -32,6 +32,9 @@ bool isOpenMPRuntimeLibraryFrame(const QString &name, const Position &position);
 // A frame of the CUDA or ROCm runtime; KYR_CATEGORIZE_CUDA_FRAMES_BY_FUNCTION
 // judges frames of the CUDA libraries by their names.
 bool isGPURuntimeFrame(const QString &name, const QString &library);
+// The same with the switch as the caller read it (`cudaByName`), for
+// callers that judge many frames.
+bool isGPURuntimeFrame(const QString &name, const QString &library, bool cudaByName);
 // Shaped like a CUDA driver call: "cu", an upper-case and a lower-case letter.
 bool isCudaApiName(const QString &name);
 bool isMPIProgressThread(const QString &name);

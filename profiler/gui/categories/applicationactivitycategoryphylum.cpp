@@ -248,6 +248,7 @@ constexpr int kMaxRememberedNames = 1 << 16;
 void ApplicationActivityCategoryPhylum::readExtraFunctionPatterns()
 {
     mSerial = nextPhylumSerial.fetch_add(1);
+    mCudaFramesByName = envSwitchEnabled("CATEGORIZE_CUDA_FRAMES_BY_FUNCTION");
     for (const auto &entry : extraFunctionSwitches) {
         ExtraFunctionPattern pattern;
         pattern.category = findCategory(QString::fromLatin1(entry.key));
@@ -322,7 +323,7 @@ CategoryRef ApplicationActivityCategoryPhylum::categorise(const QString &functio
         return omp;
     if (isOpenMPRuntimeLibraryFrame(functionName, callerPosition))
         return ompRuntimeOutOfRegion;
-    if (s == accelerator || isGPURuntimeFrame(functionName, library))
+    if (s == accelerator || isGPURuntimeFrame(functionName, library, mCudaFramesByName))
         return accelerator;
     // MPI, the helper threads and the OpenMP runtime pass to every callee.
     if (s == mpiP2PMainThread || s == mpiCollectiveMainThread || s == mpiP2PInOmp || s == mpiCollectiveInOmp
