@@ -100,8 +100,8 @@ private:
     // In definition order of their categories (the address order).
     QVector<ExtraFunctionPattern> mExtraFunctionPatterns;
     bool mHasUsableExtraFunctionPatterns = false;
-    // KYR_CATEGORIZE_CUDA_FRAMES_BY_FUNCTION, read with the patterns: a
-    // frame's categorising read it from the environment anew.
+    // KYR_CATEGORIZE_CUDA_FRAMES_BY_FUNCTION, read once with the patterns
+    // rather than for every frame categorised.
     bool mCudaFramesByName = false;
     // Tells the phyla apart for the threads' matching state (a phylum
     // built later may live at the address of one gone).
