@@ -110,22 +110,30 @@ void abortThreadWhen(const QByteArray &name, const std::function<bool()> &ready 
     }).detach();
 }
 
-// Whether the thread is in a write to the descriptor, as the system shows
-// its current system call. It allocates nothing: the allocator's lock may be
-// held for good.
-bool inWriteTo(pid_t thread, int fd)
+// The thread's current system call as the system shows it ("202 0x... ..."),
+// in `text`; false when it cannot be read. It allocates nothing: the
+// allocator's lock may be held for good.
+bool readSystemCall(pid_t thread, char (&text)[256])
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", int(thread));
     const int view = ::open(path, O_RDONLY | O_CLOEXEC);
     if (view < 0)
         return false;
-    char text[256];
     const ssize_t got = ::read(view, text, sizeof text - 1);
     ::close(view);
     if (got <= 0)
         return false;
     text[got] = '\0';
+    return true;
+}
+
+// Whether the thread is in a write to the descriptor.
+bool inWriteTo(pid_t thread, int fd)
+{
+    char text[256];
+    if (!readSystemCall(thread, text))
+        return false;
     char *end = nullptr;
     const long number = std::strtol(text, &end, 10);
     if (end == text || number != SYS_write)
@@ -133,6 +141,18 @@ bool inWriteTo(pid_t thread, int fd)
     const char *argument = end;
     const long descriptor = std::strtol(argument, &end, 16);
     return end != argument && descriptor == fd;
+}
+
+// Whether the thread sleeps in a futex wait (a wait condition's, when the
+// thread is idle).
+bool inFutexWait(pid_t thread)
+{
+    char text[256];
+    if (!readSystemCall(thread, text))
+        return false;
+    char *end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    return end != text && number == SYS_futex;
 }
 
 // The GUI thread stops in the allocator's statistics, which write to
@@ -243,7 +263,19 @@ bool startSignalMode(const QByteArray &mode, QMainWindow *window)
         view->setModel(model);
         view->setRootIndex(model->index(directory.path()));
         window->setCentralWidget(view);
-        abortThreadWhen(QByteArrayLiteral("QFileInfoGather"));
+        // The signal lands once the gatherer has told the model the
+        // directory and waits for more work, as it does nearly all of a
+        // run: landing while the gatherer posts an answer to the GUI thread,
+        // it would leave that thread's event queue held, which
+        // "pool-holding-event-queue" tries. Idle on two looks in a row.
+        static std::atomic<bool> loaded{false};
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, model, [] { loaded.store(true); });
+        abortThreadWhen(QByteArrayLiteral("QFileInfoGather"), [] {
+            static int idleLooks = 0;
+            const pid_t gatherer = threadNamed(QByteArrayLiteral("QFileInfoGather"));
+            idleLooks = loaded.load() && gatherer != 0 && inFutexWait(gatherer) ? idleLooks + 1 : 0;
+            return idleLooks >= 2;
+        });
         return true;
     }
     return false;
