@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,10 +104,16 @@ void TestProcInfo::treeOfShellWithGrandchildren()
                        {"-c", QStringLiteral("sleep 30 & '%1' -c 'sleep 31 & wait' & wait").arg(middle)}));
     const int rootPid = int(root.processId());
 
+    // The four are there once each has run its program: a forked shell is
+    // named as the shell until it runs sleep or the copy.
     QList<int> pids;
     QVERIFY(waitUntil([&] {
         pids = ProcessTree(rootPid).pids();
-        return pids.size() == 4;
+        QStringList names;
+        for (int pid : pids)
+            names << ProcInfo::getName(pid);
+        return pids.size() == 4 && names.count(QStringLiteral("sleep")) == 2
+            && names.count(QStringLiteral("middleshell")) == 1;
     }));
     QCOMPARE(pids.last(), rootPid);
     // Every process comes before its parent.
