@@ -99,60 +99,51 @@ pid_t threadNamed(const QByteArray &name)
 }
 
 // From a thread of its own: waits until the named thread exists (and the
-// condition holds), then sends it SIGABRT.
-void abortThreadWhen(const QByteArray &name, const std::function<bool()> &ready = [] { return true; })
+// condition holds of it), then sends it SIGABRT.
+void abortThreadWhen(const QByteArray &name, const std::function<bool(pid_t)> &ready = [](pid_t) { return true; })
 {
     std::thread([name, ready] {
         pid_t target = 0;
-        while (!(target = threadNamed(name)) || !ready())
+        while (!(target = threadNamed(name)) || !ready(target))
             ::usleep(10000);
         ::syscall(SYS_tgkill, ::getpid(), target, SIGABRT);
     }).detach();
 }
 
-// The thread's current system call as the system shows it ("202 0x... ..."),
-// in `text`; false when it cannot be read. It allocates nothing: the
-// allocator's lock may be held for good.
-bool readSystemCall(pid_t thread, char (&text)[256])
+// The number of the thread's current system call as the system shows it,
+// its first argument in `argument`; -1 when it cannot be read. It allocates
+// nothing: the allocator's lock may be held for good.
+long systemCall(pid_t thread, long *argument = nullptr)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", int(thread));
     const int view = ::open(path, O_RDONLY | O_CLOEXEC);
     if (view < 0)
-        return false;
+        return -1;
+    char text[256];
     const ssize_t got = ::read(view, text, sizeof text - 1);
     ::close(view);
     if (got <= 0)
-        return false;
+        return -1;
     text[got] = '\0';
-    return true;
+    char *end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text)
+        return -1;
+    if (argument) {
+        const char *first = end;
+        *argument = std::strtol(first, &end, 16);
+        if (end == first)
+            return -1;
+    }
+    return number;
 }
 
 // Whether the thread is in a write to the descriptor.
 bool inWriteTo(pid_t thread, int fd)
 {
-    char text[256];
-    if (!readSystemCall(thread, text))
-        return false;
-    char *end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    if (end == text || number != SYS_write)
-        return false;
-    const char *argument = end;
-    const long descriptor = std::strtol(argument, &end, 16);
-    return end != argument && descriptor == fd;
-}
-
-// Whether the thread sleeps in a futex wait (a wait condition's, when the
-// thread is idle).
-bool inFutexWait(pid_t thread)
-{
-    char text[256];
-    if (!readSystemCall(thread, text))
-        return false;
-    char *end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    return end != text && number == SYS_futex;
+    long descriptor = -1;
+    return systemCall(thread, &descriptor) == SYS_write && descriptor == fd;
 }
 
 // The GUI thread stops in the allocator's statistics, which write to
@@ -200,7 +191,7 @@ bool startSignalMode(const QByteArray &mode, QMainWindow *window)
             }
         });
         timer->start(0);
-        abortThreadWhen(QByteArray(), [] { return holding.load(); });
+        abortThreadWhen(QByteArray(), [](pid_t) { return holding.load(); });
         return true;
     }
     if (mode == "gui-holding-environment") {
@@ -213,7 +204,7 @@ bool startSignalMode(const QByteArray &mode, QMainWindow *window)
                 qgetenv("CRASHPROBE_LARGE_VALUE");
         });
         timer->start(0);
-        abortThreadWhen(QByteArray(), [] { return true; });
+        abortThreadWhen(QByteArray());
         return true;
     }
     if (mode == "gui-holding-allocator") {
@@ -235,7 +226,7 @@ bool startSignalMode(const QByteArray &mode, QMainWindow *window)
             running.store(true);
             never.acquire();
         });
-        abortThreadWhen(QByteArrayLiteral("Thread (pooled)"), [] { return running.load(); });
+        abortThreadWhen(QByteArrayLiteral("Thread (pooled)"), [](pid_t) { return running.load(); });
         return true;
     }
     if (mode == "pool-holding-event-queue") {
@@ -247,7 +238,7 @@ bool startSignalMode(const QByteArray &mode, QMainWindow *window)
             running.store(true);
             never.acquire();
         });
-        abortThreadWhen(QByteArrayLiteral("Thread (pooled)"), [] { return running.load(); });
+        abortThreadWhen(QByteArrayLiteral("Thread (pooled)"), [](pid_t) { return running.load(); });
         return true;
     }
     if (mode == "gui") {
@@ -267,13 +258,13 @@ bool startSignalMode(const QByteArray &mode, QMainWindow *window)
         // directory and waits for more work, as it does nearly all of a
         // run: landing while the gatherer posts an answer to the GUI thread,
         // it would leave that thread's event queue held, which
-        // "pool-holding-event-queue" tries. Idle on two looks in a row.
+        // "pool-holding-event-queue" tries. Idle (in a wait condition's
+        // futex wait) on two looks in a row.
         static std::atomic<bool> loaded{false};
         QObject::connect(model, &QFileSystemModel::directoryLoaded, model, [] { loaded.store(true); });
-        abortThreadWhen(QByteArrayLiteral("QFileInfoGather"), [] {
+        abortThreadWhen(QByteArrayLiteral("QFileInfoGather"), [](pid_t gatherer) {
             static int idleLooks = 0;
-            const pid_t gatherer = threadNamed(QByteArrayLiteral("QFileInfoGather"));
-            idleLooks = loaded.load() && gatherer != 0 && inFutexWait(gatherer) ? idleLooks + 1 : 0;
+            idleLooks = loaded.load() && systemCall(gatherer) == SYS_futex ? idleLooks + 1 : 0;
             return idleLooks >= 2;
         });
         return true;
