@@ -161,6 +161,8 @@ private slots:
 
     void categorisesByFunctionName();
     void openMpRegionsAndDisabledIdentification();
+    void regionTreeCopiesRegionsAndPrograms_data();
+    void regionTreeCopiesRegionsAndPrograms();
 
     void weightsAndRescaling();
     void weightsSharedOut();
@@ -772,6 +774,55 @@ void TestMergedTree::openMpRegionsAndDisabledIdentification()
         // Categories come from the thread root alone.
         QCOMPARE(wrapper->category(), phylum()->ompRuntimeOutOfRegion);
     }
+}
+
+void TestMergedTree::regionTreeCopiesRegionsAndPrograms_data()
+{
+    // The frame below "main", its kind as the file gives it and its callee;
+    // the region tree's nodes in pre-order ("kind:function").
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<quint32>("kind");
+    QTest::addColumn<QString>("callee");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain frames") << "work" << quint32(OrqSpecialNone) << "leaf" << QString();
+    QTest::newRow("a program, no region") << "work" << quint32(OrqSpecialProgram) << "leaf" << "program:work";
+    // Given by the file, where identification finds none.
+    QTest::newRow("a region of the file") << "work" << quint32(OrqSpecialOmp) << "leaf" << "omp:work :leaf";
+    QTest::newRow("a region by its names") << "GOMP_parallel" << quint32(OrqSpecialNone) << "main._omp_fn.0"
+                                           << "omp:GOMP_parallel omp:main._omp_fn.0";
+}
+
+void TestMergedTree::regionTreeCopiesRegionsAndPrograms()
+{
+    QFETCH(QString, function);
+    QFETCH(quint32, kind);
+    QFETCH(QString, callee);
+    QFETCH(QString, expected);
+
+    Samples samples;
+    OrqPSVModelItem *main = frame(samples.add({6, 0, 6, 0}), "main", {6, 0, 6, 0}, "main.c", 3, OrqSpecialMain);
+    OrqPSVModelItem *below = frame(main, function, {6, 0, 6, 0}, "", 0, kind);
+    frame(below, callee, {6, 0, 6, 0}, "", 0);
+    frame(main, "other", {2, 0, 2, 0});
+    auto root = mergedRoot(samples, 1);
+    MultiSamplePSVModelRootItem *regions = nullptr;
+    MultiSamplePSVModelRootItem::finishTree(root.get(), 0.01, nullptr, 0, &regions, nullptr, nullptr, nullptr);
+    const std::unique_ptr<MultiSamplePSVModelRootItem> ownedRegions(regions);
+    QVERIFY(ownedRegions);
+
+    QStringList nodes;
+    std::vector<const MultiSamplePSVModelItem *> pending;
+    for (int i = ownedRegions->childCount() - 1; i >= 0; --i)
+        pending.push_back(ownedRegions->multiChild(i));
+    while (!pending.empty()) {
+        const MultiSamplePSVModelItem *node = pending.back();
+        pending.pop_back();
+        nodes << specialKindName(node->specialKind()) + QLatin1Char(':') + node->position().function;
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back(node->multiChild(i));
+    }
+    QCOMPARE(nodes.join(QLatin1Char(' ')), expected);
 }
 
 // ---- Weights and times --------------------------------------------------------

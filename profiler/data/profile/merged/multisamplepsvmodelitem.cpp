@@ -796,7 +796,12 @@ QPair<CategoryRef, quint32> MultiSamplePSVModelItem::classifyNode(CategoryRef pa
             }
         }
     }
-    switch (specialKind()) {
+    const quint32 settled = specialKind();
+    if (settled == OrqSpecialOmp || settled == OrqSpecialProgram) {
+        if (MultiSamplePSVModelRootItem *r = root())
+            r->markRegionTreeNode();
+    }
+    switch (settled) {
     case OrqSpecialOmp:
         category = phylum->omp;
         break;

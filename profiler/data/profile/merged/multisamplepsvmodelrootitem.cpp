@@ -377,7 +377,10 @@ std::unique_ptr<MultiSamplePSVModelRootItem> MultiSamplePSVModelRootItem::makeRe
     if (progress)
         progress->startOmpRegionTree();
     std::unique_ptr<MultiSamplePSVModelRootItem> regions = newDerivedRoot(this);
-    buildRegionsTree(regions.get(), progress);
+    // Categorising has seen every node: a tree without a region or a program
+    // node is not walked (a walk of every node that would add none).
+    if (m_hasRegionTreeNodes.load(std::memory_order_relaxed))
+        buildRegionsTree(regions.get(), progress);
     regions->setCoresPerProcess(m_coresPerProcess);
     if (progress)
         progress->startOmpRestructuring();

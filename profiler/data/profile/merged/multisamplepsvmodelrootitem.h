@@ -85,6 +85,13 @@ public:
     // Recomputes the per-window weights (only in a root that owns them).
     void computeWindowSummaries();
     void markOpenMpRegions() { m_hasOpenMpRegions.store(true, std::memory_order_relaxed); }
+    // A node classified in the tree is one that the region tree copies (a
+    // region or a program): without one that tree has nothing to walk for.
+    void markRegionTreeNode()
+    {
+        if (!m_hasRegionTreeNodes.load(std::memory_order_relaxed))
+            m_hasRegionTreeNodes.store(true, std::memory_order_relaxed);
+    }
     // A node of the tree was given footprint hits.
     void markFootprintHits()
     {
@@ -177,6 +184,7 @@ private:
     // Marked by nodes classified on several threads.
     std::atomic<bool> m_hasOpenMpRegions{false};
     std::atomic<bool> m_hasFootprintHits{false};
+    std::atomic<bool> m_hasRegionTreeNodes{false};
     bool m_regionsActive = false;
     std::atomic<bool> m_holdsNodeMetrics{false};
     QSharedPointer<CategoryPhylum> m_regionsPhylum;
