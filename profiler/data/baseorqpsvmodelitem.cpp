@@ -4,6 +4,7 @@
 #include "profiler/data/functionclassifiers.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/saxhandler.h"
+#include "protocol/replies/xmlattributelist.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamAttributes>
@@ -169,9 +170,15 @@ void BaseOrqPSVModelItem::readListItem(const QString &, const QString &)
 
 void BaseOrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
 {
-    PSVModelItem::readXmlAttributes(attributes);
+    readFrameAttributes(attributes);
+}
+
+template <typename Attributes>
+void BaseOrqPSVModelItem::readFrameAttributes(const Attributes &attributes)
+{
+    readPositionAttributes(attributes);
     m_special = OrqSpecialNone;
-    for (const QXmlStreamAttribute &attribute : attributes) {
+    for (const auto &attribute : attributes) {
         const QStringRef name = attribute.qualifiedName();
         if (xmlNameIs(name, "special")) {
             m_special = specialKindFromName(attribute.value());
@@ -182,6 +189,9 @@ void BaseOrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attribut
         }
     }
 }
+
+template void BaseOrqPSVModelItem::readFrameAttributes(const QXmlStreamAttributes &);
+template void BaseOrqPSVModelItem::readFrameAttributes(const XmlAttributeList &);
 
 void BaseOrqPSVModelItem::writeXmlAttributes(QXmlStreamWriter &writer) const
 {

@@ -94,6 +94,12 @@ public:
     // The library and kind rule.
     void mergeData(PSVModelItem *other, void *context) override;
 
+protected:
+    // What readXmlAttributes() reads (instantiated in the item's source for
+    // QXmlStreamAttributes and XmlAttributeList).
+    template <typename Attributes>
+    void readFrameAttributes(const Attributes &attributes);
+
 private:
     QString m_library;
     quint32 m_special = OrqSpecialNone;

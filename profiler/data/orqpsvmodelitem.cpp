@@ -3,6 +3,7 @@
 #include "common/processmap.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/saxhandler.h"
+#include "protocol/replies/xmlattributelist.h"
 
 #include <QDebug>
 #include <QXmlStreamAttributes>
@@ -63,10 +64,11 @@ quint64 SampleCounts::*countField(const QStringRef &name)
 }
 
 // The four counts, 0 where absent.
-SampleCounts readCounts(const QXmlStreamAttributes &attributes)
+template <typename Attributes>
+SampleCounts readCounts(const Attributes &attributes)
 {
     SampleCounts counts;
-    for (const QXmlStreamAttribute &attribute : attributes) {
+    for (const auto &attribute : attributes) {
         if (quint64 SampleCounts::*field = countField(attribute.qualifiedName()))
             counts.*field = xmlDecimalUInt64(attribute.value());
     }
@@ -408,15 +410,21 @@ void OrqPSVModelItem::addThreadBacktrace(OrqPSVModelItem *target, const OrqPSVMo
 
 void OrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
 {
+    readNodeAttributes(attributes);
+}
+
+template <typename Attributes>
+void OrqPSVModelItem::readNodeAttributes(const Attributes &attributes)
+{
     m_extras.reset();
-    BaseOrqPSVModelItem::readXmlAttributes(attributes);
+    readFrameAttributes(attributes);
     // The counts, the rank set and the metrics in one pass; the counts,
     // when any is there, stand over the rank set.
     SampleCounts counts;
     bool hasCounts = false;
     bool hasProcesses = false;
     QStringRef processes;
-    for (const QXmlStreamAttribute &attribute : attributes) {
+    for (const auto &attribute : attributes) {
         const QStringRef name = attribute.qualifiedName();
         if (quint64 SampleCounts::*field = countField(name)) {
             counts.*field = xmlDecimalUInt64(attribute.value());
@@ -469,11 +477,21 @@ bool OrqPSVModelItem::readXmlElement(QXmlStreamReader &reader, QString *errorTex
         qWarning("Skipping unexpected element: %s", qPrintable(reader.name().toString()));
         return BaseOrqPSVModelItem::readXmlElement(reader, errorText);
     }
-    const QXmlStreamAttributes attributes = reader.attributes();
-    const quint64 hash = attributes.value(QLatin1String("hash")).toULongLong(nullptr, 16);
-    writableExtras().footprints[hash] = readCounts(attributes);
+    readFootprint(reader.attributes());
     return xmlReadEndElement(reader, QStringLiteral("footprint"), errorText);
 }
+
+template <typename Attributes>
+void OrqPSVModelItem::readFootprint(const Attributes &attributes)
+{
+    const quint64 hash = attributes.value(QLatin1String("hash")).toULongLong(nullptr, 16);
+    writableExtras().footprints[hash] = readCounts(attributes);
+}
+
+template void OrqPSVModelItem::readNodeAttributes(const QXmlStreamAttributes &);
+template void OrqPSVModelItem::readNodeAttributes(const XmlAttributeList &);
+template void OrqPSVModelItem::readFootprint(const QXmlStreamAttributes &);
+template void OrqPSVModelItem::readFootprint(const XmlAttributeList &);
 
 void OrqPSVModelItem::mergeData(PSVModelItem *other, void *context)
 {

@@ -24,6 +24,7 @@
 #include <memory>
 
 class QDebug;
+class XmlAttributeList;
 
 enum class CoreStatus { Active = 0, Sleeping = 1 };
 
@@ -113,12 +114,24 @@ public:
     PSVModelItem *clone() const override;
     PSVModelItem *createChild() override;
     void readXmlAttributes(const QXmlStreamAttributes &attributes) override;
+    // The same from a list read without the stream reader, for an item of
+    // this class itself (a subclass's own attributes are not read).
+    void readPlainAttributes(const XmlAttributeList &attributes) { readNodeAttributes(attributes); }
     void writeXmlAttributes(QXmlStreamWriter &writer) const override;
     bool readXmlElement(QXmlStreamReader &reader, QString *errorText) override;
+    // What readXmlElement() takes from a "footprint" element's attributes.
+    void readPlainFootprint(const XmlAttributeList &attributes) { readFootprint(attributes); }
     void mergeData(PSVModelItem *other, void *context) override;
     void mergeChild(PSVModelItem *child, void *context) override;
 
 private:
+    // Instantiated in the item's source for QXmlStreamAttributes and
+    // XmlAttributeList.
+    template <typename Attributes>
+    void readNodeAttributes(const Attributes &attributes);
+    template <typename Attributes>
+    void readFootprint(const Attributes &attributes);
+
     // The footprints and metrics, which most nodes of most profiles never
     // have: one pointer a node, null until one of them is written.
     struct Extras

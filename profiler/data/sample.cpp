@@ -4,6 +4,7 @@
 #include "profiler/data/metricdefinitions.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/saxhandler.h"
+#include "protocol/replies/xmlattributelist.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -458,9 +459,9 @@ void Sample::addUnwindError(int code)
 
 // ------------------------------------------------------------ XML
 
-bool Sample::readXml(QXmlStreamReader &reader, QString *errorText)
+template <typename Attributes>
+void Sample::readOwnAttributes(const Attributes &attributes)
 {
-    const QXmlStreamAttributes attributes = reader.attributes();
     m_newCount = attributes.value(QLatin1String("new")).toInt(nullptr, 10);
     m_numHosts = attributes.hasAttribute(QLatin1String("num_hosts"))
                      ? attributes.value(QLatin1String("num_hosts")).toInt(nullptr, 10)
@@ -468,6 +469,18 @@ bool Sample::readXml(QXmlStreamReader &reader, QString *errorText)
     m_ignoreSample = attributes.value(QLatin1String("ignore_sample")) == QLatin1String("true");
     m_threadBacktraces.clear();
     m_liveThreads.clear();
+}
+
+void Sample::readPlainAttributes(const XmlAttributeList &attributes)
+{
+    readOwnAttributes(attributes);
+    cpuTree()->readPlainAttributes(attributes);
+}
+
+bool Sample::readXml(QXmlStreamReader &reader, QString *errorText)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    readOwnAttributes(attributes);
     cpuTree()->readXmlAttributes(attributes);
 
     while (xmlNextChildElement(reader)) {

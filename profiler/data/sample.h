@@ -39,6 +39,7 @@ class MetricDefinitions;
 class QRandomGenerator;
 class QXmlStreamReader;
 class QXmlStreamWriter;
+class XmlAttributeList;
 
 using ScalarMetricMap = QMap<QString, ScalarMetric>;
 
@@ -207,6 +208,9 @@ public:
 
     // On a "sample" element; what was read before a failure stays.
     bool readXml(QXmlStreamReader &reader, QString *errorText);
+    // What readXml() takes from the element's attributes, from a list read
+    // without the stream reader.
+    void readPlainAttributes(const XmlAttributeList &attributes);
     void writeXml(QXmlStreamWriter &writer) const;
     QString toXmlString() const;
 
@@ -232,6 +236,9 @@ public:
     void merge(const Sample &other);
 
 private:
+    template <typename Attributes>
+    void readOwnAttributes(const Attributes &attributes);
+
     void copyBacktracesOf(const Sample &other);
     ThreadBacktrace &backtrace(int tid);
     const ThreadBacktrace *findBacktrace(int tid) const;

@@ -2,6 +2,7 @@
 
 #include "libs/util/pathstring.h"
 #include "protocol/replies/saxhandler.h"
+#include "protocol/replies/xmlattributelist.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamAttributes>
@@ -490,12 +491,18 @@ void PSVModelItem::writeXml(QXmlStreamWriter &writer) const
 
 void PSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
 {
+    readPositionAttributes(attributes);
+}
+
+template <typename Attributes>
+void PSVModelItem::readPositionAttributes(const Attributes &attributes)
+{
     m_position = Position();
     if (m_parent)
         m_parent->dropIndex();
     // One pass over the attributes, each read where it lies; the frame's
     // texts are interned without a copy when the cache holds them.
-    for (const QXmlStreamAttribute &attribute : attributes) {
+    for (const auto &attribute : attributes) {
         const QStringRef name = attribute.qualifiedName();
         const QStringRef value = attribute.value();
         if (xmlNameIs(name, "function")) {
@@ -514,6 +521,9 @@ void PSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
         }
     }
 }
+
+template void PSVModelItem::readPositionAttributes(const QXmlStreamAttributes &);
+template void PSVModelItem::readPositionAttributes(const XmlAttributeList &);
 
 bool PSVModelItem::readXml(QXmlStreamReader &reader, QString *errorText)
 {

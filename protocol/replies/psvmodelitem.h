@@ -177,6 +177,10 @@ protected:
     // other tree's `child`: merges the two. Inside merge() the pair is
     // handed back to be merged next, so deep trees do not recurse.
     void mergeMatchedChild(PSVModelItem *match, PSVModelItem *child, void *context);
+    // What readXmlAttributes() reads, from the stream reader's list or from
+    // an XmlAttributeList (both instantiated in the item's source).
+    template <typename Attributes>
+    void readPositionAttributes(const Attributes &attributes);
 
 private:
     // Nodes of fewer children are scanned.

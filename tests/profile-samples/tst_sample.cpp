@@ -1,10 +1,12 @@
 // A profile's sample: its XML form read and written back (defaults, trees,
 // live threads, unwind errors, metrics, thread backtraces), readers that
-// fail, copies, thread metrics beyond the signed range and the histogram
-// bin count.
+// fail, a window read without the stream reader as the stream reader reads
+// it and the texts left to the stream reader, copies, thread metrics beyond
+// the signed range and the histogram bin count.
 
 #include "common/envswitches.h"
 #include "common/syscalls.h"
+#include "profiler/data/plainwindowreader.h"
 #include "sampletesting.h"
 #include "testmain.h"
 
@@ -66,6 +68,10 @@ private slots:
     void defaultSampleWritesNoChildren();
     void readFailures_data();
     void readFailures();
+    void plainReadAsTheStreamReader_data();
+    void plainReadAsTheStreamReader();
+    void plainReadLeavesOtherTexts_data();
+    void plainReadLeavesOtherTexts();
     void copies();
     void threadMetricRange();
     void histograms();
@@ -172,6 +178,123 @@ void TestSample::readFailures()
     QVERIFY(!text.isEmpty());
     if (!error.isEmpty())
         QCOMPARE(text, error);
+}
+
+void TestSample::plainReadAsTheStreamReader_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+
+    QTest::newRow("an empty window") << QByteArray("<sample new=\"2\" num_hosts=\"1\"/>");
+    QTest::newRow("trees, counts, metrics, kinds and libraries")
+        << QByteArray("<sample new=\"3\" num_hosts=\"2\" ignore_sample=\"true\" active_cores=\"4\">\n"
+                      "  <node function=\"main\" file=\"/src/m.c\" line=\"12\" address=\"4096\" active_cores=\"4\"\n"
+                      "\tactive_main_threads=\"2\" ac_cycles=\"7\" mt_cycles=\"3\" special=\"main\">\r\n"
+                      "    <node function='f' file='/src/f.c' line='3' library=\"libf.so\" sleeping_cores=\"2\"/>\n"
+                      "    <node function=\"g\" merge_ignores_address=\"yes\" processes=\"0-3\" special=\"omp\"></node>\n"
+                      "  </node>\n"
+                      "  <node function=\"start_thread\" special=\"openmp_thread\"  active_cores = \"1\" />\n"
+                      "</sample>");
+    QTest::newRow("footprints of the root and of a node, empty or closed")
+        << QByteArray("<sample><footprint hash=\"2\" sleeping_cores=\"1\"/>"
+                      "<node function=\"main\" active_cores=\"4\"><footprint hash=\"1f\" active_cores=\"1\">  "
+                      "</footprint><footprint hash=\"20\" active_cores=\"2\"/><node function=\"f\"/></node></sample>");
+    QTest::newRow("references and characters beyond ASCII")
+        << QByteArray("<sample><node function=\"std::vector&lt;int&gt;::operator&amp;&amp;\" "
+                      "file=\"/home/j\xc3\xbcrgen/\xe2\x82\xac.c\" library='&quot;q&apos;' line=\"&#49;&#x32;\">"
+                      "<node function=\"smile \xf0\x9f\x98\x80 &#x1F600; &#128512; &#xe9;&#233; &#60;\"/>"
+                      "</node></sample>");
+    QByteArray deep("<sample>");
+    for (int i = 0; i < 2000; ++i)
+        deep += "<node function=\"f" + QByteArray::number(i % 7) + "\" active_cores=\"1\">";
+    deep += "<node function=\"leaf\"/>";
+    for (int i = 0; i < 2000; ++i)
+        deep += "</node>";
+    deep += "</sample>";
+    QTest::newRow("a deep tree") << deep;
+}
+
+// The window reads as the stream reader's readers read it, to the last
+// attribute of every node.
+void TestSample::plainReadAsTheStreamReader()
+{
+    QFETCH(QByteArray, xml);
+    const std::unique_ptr<Sample> plain = readPlainWindow(xml);
+    QVERIFY(plain);
+    Sample streamed;
+    QXmlStreamReader reader(xml);
+    QVERIFY(reader.readNextStartElement());
+    QString error;
+    QVERIFY2(streamed.readXml(reader, &error), qPrintable(error));
+
+    QCOMPARE(summary(*plain), summary(streamed));
+    QCOMPARE(plain->toXmlString(), streamed.toXmlString());
+    const auto frames = [](const Sample &sample) {
+        QStringList lines;
+        std::vector<const PSVModelItem *> pending{sample.cpuTree()};
+        while (!pending.empty()) {
+            const auto *item = static_cast<const OrqPSVModelItem *>(pending.back());
+            pending.pop_back();
+            lines << QStringLiteral("%1|%2|%3|%4|%5")
+                         .arg(item->position().toStringWithAddress(), item->position().file.filePath(),
+                              item->library())
+                         .arg(item->specialKind())
+                         .arg(item->mergeIgnoresAddress());
+            for (int i = item->childCount() - 1; i >= 0; --i)
+                pending.push_back(item->child(i));
+        }
+        return lines;
+    };
+    QCOMPARE(frames(*plain), frames(streamed));
+}
+
+void TestSample::plainReadLeavesOtherTexts_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+
+    const QByteArray node = "<node function=\"f\" active_cores=\"1\">";
+    const auto window = [](const QByteArray &inner) { return "<sample>" + inner + "</sample>"; };
+    // What the stream reader takes differently, or what only it reads.
+    QTest::newRow("a comment") << window(node + "<!-- c --></node>");
+    QTest::newRow("character data") << window(node + "<![CDATA[x]]></node>");
+    QTest::newRow("a processing instruction") << window("<?pi x?>" + node + "</node>");
+    QTest::newRow("text") << window(node + "text</node>");
+    QTest::newRow("another element") << window("<metric name=\"cycles\"/>");
+    QTest::newRow("an element below a footprint") << window(node + "<footprint hash=\"1\"><x/></footprint></node>");
+    QTest::newRow("a prefixed element") << window("<a:node xmlns:a=\"u\"/>");
+    QTest::newRow("a prefixed attribute") << window("<node a:function=\"f\"/>");
+    QTest::newRow("a namespace declaration") << window("<node xmlns=\"u\" function=\"f\"/>");
+    QTest::newRow("an entity of a document type") << window("<node function=\"&ent;\"/>");
+    QTest::newRow("a tab, which a value's normalisation turns into a space") << window("<node function=\"a\tb\"/>");
+    QTest::newRow("a line break in a value") << window("<node function=\"a\nb\"/>");
+    QTest::newRow("a referenced line feed") << window("<node function=\"a&#10;b\"/>");
+    QTest::newRow("a reference to no character") << window("<node function=\"&#0;\"/>");
+    QTest::newRow("an empty reference") << window("<node function=\"&#x;\"/>");
+    QTest::newRow("an upper-case hexadecimal mark") << window("<node function=\"&#X41;\"/>");
+    QTest::newRow("a reference without its semicolon") << window("<node function=\"&amp\"/>");
+    QTest::newRow("a control character") << window("<node function=\"a\x01\"/>");
+    QTest::newRow("delete") << window("<node function=\"a\x7f\"/>");
+    QTest::newRow("an overlong sequence") << window("<node function=\"\xc0\x80\"/>");
+    QTest::newRow("a lone continuation byte") << window("<node function=\"\x80\"/>");
+    QTest::newRow("a surrogate") << window("<node function=\"\xed\xa0\x80\"/>");
+    QTest::newRow("a noncharacter") << window("<node function=\"\xef\xbf\xbe\"/>");
+    QTest::newRow("a sequence cut short") << window("<node function=\"\xe2\x82\"/>");
+    QTest::newRow("a '<' in a value") << window("<node function=\"a<b\"/>");
+    QTest::newRow("an attribute given twice") << window("<node function=\"f\" function=\"g\"/>");
+    QTest::newRow("attributes without space between") << window("<node function=\"f\"line=\"1\"/>");
+    QTest::newRow("an unquoted value") << window("<node function=f/>");
+    QTest::newRow("an end tag of another name") << window(node + "</nodes>");
+    QTest::newRow("a node left open") << QByteArray("<sample>" + node + "</sample>");
+    QTest::newRow("a window that breaks off") << QByteArray("<sample>" + node);
+    QTest::newRow("space before the window") << QByteArray(" <sample/>");
+    QTest::newRow("space after the window") << QByteArray("<sample/> ");
+    QTest::newRow("another root") << QByteArray("<window/>");
+}
+
+// Each is left to the stream reader, which reads it or says what is wrong.
+void TestSample::plainReadLeavesOtherTexts()
+{
+    QFETCH(QByteArray, xml);
+    QVERIFY(!readPlainWindow(xml));
 }
 
 void TestSample::copies()

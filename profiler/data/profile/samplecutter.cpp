@@ -1,6 +1,7 @@
 #include "profiler/data/profile/samplecutter.h"
 
 #include "libs/util/pathstring.h"
+#include "profiler/data/plainwindowreader.h"
 #include "profiler/data/sample.h"
 #include "protocol/replies/exception.h"
 #include "protocol/replies/saxhandler.h"
@@ -752,6 +753,12 @@ void SampleCutter::readWindow(Job &job) noexcept
 {
     try {
         allocationPoint(Allocation::Window);
+        // Most windows hold nothing the stream reader is needed for.
+        if (std::unique_ptr<Sample> plain = readPlainWindow(job.text)) {
+            job.sample = std::move(plain);
+            job.text = QByteArray();
+            return;
+        }
         // Read in pieces as from a file, so that the reader's own copy of
         // the text stays small.
         QBuffer text(&job.text);
