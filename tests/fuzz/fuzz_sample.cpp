@@ -2,15 +2,19 @@
 // sample block or a profile file gives it; a sample that reads is written
 // and read back, copied, converted from threads to cores with a fixed random
 // source and merged with its copy. The records' own errors (Exception) are
-// what bad input may raise there; anything else is a fault.
+// what bad input may raise there; anything else is a fault. A window that
+// the reader without the stream reader takes must read the same with the
+// stream reader, to its end.
 
 #include "fuzzsupport.h"
+#include "profiler/data/plainwindowreader.h"
 #include "profiler/data/sample.h"
 #include "protocol/replies/exception.h"
 
 #include <QRandomGenerator>
 #include <QXmlStreamReader>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -32,8 +36,31 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+// The bytes as a window the profile's reader cut out.
+void comparePlainWindow(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    std::unique_ptr<Sample> plain;
+    try {
+        plain = readPlainWindow(bytes);
+    } catch (Exception *error) {
+        delete error;
+        return;
+    }
+    if (!plain)
+        return;
+    QXmlStreamReader reader(bytes);
+    Sample streamed;
+    QString error;
+    if (!reader.readNextStartElement() || !streamed.readXml(reader, &error)
+        || reader.readNext() != QXmlStreamReader::EndDocument || reader.hasError()
+        || streamed.toXmlString() != plain->toXmlString())
+        std::abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    comparePlainWindow(data, size);
     Sample sample;
     if (!readSample(sample, FuzzSupport::text(data, size)))
         return 0;
