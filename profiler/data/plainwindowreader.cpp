@@ -5,6 +5,7 @@
 #include "protocol/replies/xmlattributelist.h"
 
 #include <QString>
+#include <QXmlStreamReader>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -51,7 +52,7 @@ class PlainWindowReader
 public:
     PlainWindowReader(const char *begin, const char *end) : m_p(begin), m_end(end) {}
 
-    std::unique_ptr<Sample> read();
+    PlainWindow read(std::unique_ptr<Sample> *read);
 
 private:
     void skipSpace()
@@ -74,6 +75,7 @@ private:
     bool reference();
     bool multiByte();
     void appendCodePoint(uint c);
+    bool readRest(Sample &sample, const char *from) const;
 
     const char *m_p;
     const char *m_end;
@@ -311,33 +313,58 @@ void PlainWindowReader::appendCodePoint(uint c)
     }
 }
 
-std::unique_ptr<Sample> PlainWindowReader::read()
+// The window's children from `from` on, read by the stream reader as the
+// rest of the element: the window's start tag, read already, stands in for
+// itself without the attributes.
+bool PlainWindowReader::readRest(Sample &sample, const char *from) const
+{
+    QByteArray rest;
+    rest.reserve(int(m_end - from) + 8);
+    rest.append("<sample>").append(from, int(m_end - from));
+    QXmlStreamReader reader(rest);
+    QString error;
+    return reader.readNextStartElement() && sample.readChildren(reader, &error)
+           && reader.readNext() == QXmlStreamReader::EndDocument && !reader.hasError();
+}
+
+PlainWindow PlainWindowReader::read(std::unique_ptr<Sample> *read)
 {
     if (!take('<') || elementName() != Element::Sample)
-        return nullptr;
+        return PlainWindow::NotPlain;
     auto sample = std::make_unique<Sample>();
     OrqPSVModelItem *tree = sample->cpuTree();
     // The items read as the stream reader's readers of these classes read.
     if (!tree || typeid(*tree) != typeid(OrqPSVModelItem))
-        return nullptr;
+        return PlainWindow::NotPlain;
     bool empty = false;
     if (!startTagRest(&empty))
-        return nullptr;
+        return PlainWindow::NotPlain;
     sample->readPlainAttributes(m_attributes);
+    const auto done = [&sample, read] {
+        *read = std::move(sample);
+        return PlainWindow::Read;
+    };
     if (empty)
-        return m_p == m_end ? std::move(sample) : nullptr;
+        return m_p == m_end ? done() : PlainWindow::NotPlain;
 
     // The nodes from the tree's first level down to the one being read.
     std::vector<OrqPSVModelItem *> open;
     for (;;) {
         skipSpace();
+        // Where the window's own level is left to the stream reader.
+        const char *rest = open.empty() ? m_p : nullptr;
+        const auto restOrNotPlain = [&] {
+            if (!rest)
+                return PlainWindow::NotPlain;
+            return readRest(*sample, rest) ? done() : PlainWindow::Failed;
+        };
         if (!take('<'))
-            return nullptr;
+            return restOrNotPlain();
         if (take('/')) {
             if (!endTag(open.empty() ? Element::Sample : Element::Node))
-                return nullptr;
+                return restOrNotPlain();
             if (open.empty())
-                return m_p == m_end ? std::move(sample) : nullptr;
+                return m_p == m_end ? done() : restOrNotPlain();
             open.pop_back();
             continue;
         }
@@ -345,7 +372,7 @@ std::unique_ptr<Sample> PlainWindowReader::read()
         switch (elementName()) {
         case Element::Node: {
             if (!startTagRest(&empty))
-                return nullptr;
+                return restOrNotPlain();
             auto *child = static_cast<OrqPSVModelItem *>(parent->createChild());
             child->readPlainAttributes(m_attributes);
             if (!empty)
@@ -354,24 +381,26 @@ std::unique_ptr<Sample> PlainWindowReader::read()
         }
         case Element::Footprint:
             if (!startTagRest(&empty))
-                return nullptr;
-            parent->readPlainFootprint(m_attributes);
+                return restOrNotPlain();
             if (!empty) {
+                // Taken once its end tag is read: at the window's level the
+                // stream reader may read it instead.
                 skipSpace();
                 if (!take('<') || !take('/') || !endTag(Element::Footprint))
-                    return nullptr;
+                    return restOrNotPlain();
             }
+            parent->readPlainFootprint(m_attributes);
             break;
         default:
-            return nullptr;
+            return restOrNotPlain();
         }
     }
 }
 
 } // namespace
 
-std::unique_ptr<Sample> readPlainWindow(const QByteArray &text)
+PlainWindow readPlainWindow(const QByteArray &text, std::unique_ptr<Sample> *sample)
 {
     PlainWindowReader reader(text.constData(), text.constData() + text.size());
-    return reader.read();
+    return reader.read(sample);
 }

@@ -482,7 +482,11 @@ bool Sample::readXml(QXmlStreamReader &reader, QString *errorText)
     const QXmlStreamAttributes attributes = reader.attributes();
     readOwnAttributes(attributes);
     cpuTree()->readXmlAttributes(attributes);
+    return readChildren(reader, errorText);
+}
 
+bool Sample::readChildren(QXmlStreamReader &reader, QString *errorText)
+{
     while (xmlNextChildElement(reader)) {
         if (!readChild(reader, errorText))
             return false;

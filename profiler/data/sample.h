@@ -211,6 +211,9 @@ public:
     // What readXml() takes from the element's attributes, from a list read
     // without the stream reader.
     void readPlainAttributes(const XmlAttributeList &attributes);
+    // What readXml() reads after the attributes: the element's children, up
+    // to its end element.
+    bool readChildren(QXmlStreamReader &reader, QString *errorText);
     void writeXml(QXmlStreamWriter &writer) const;
     QString toXmlString() const;
 

@@ -4,7 +4,7 @@
 // source and merged with its copy. The records' own errors (Exception) are
 // what bad input may raise there; anything else is a fault. A window that
 // the reader without the stream reader takes must read the same with the
-// stream reader, to its end.
+// stream reader alone, to its end, or fail with it.
 
 #include "fuzzsupport.h"
 #include "profiler/data/plainwindowreader.h"
@@ -36,25 +36,33 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
-// The bytes as a window the profile's reader cut out.
+// The bytes as a window the profile's reader cut out: read without the
+// stream reader (its rest with it), it reads as the stream reader alone
+// reads it, or fails where that fails.
 void comparePlainWindow(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     std::unique_ptr<Sample> plain;
+    PlainWindow outcome = PlainWindow::NotPlain;
     try {
-        plain = readPlainWindow(bytes);
+        outcome = readPlainWindow(bytes, &plain);
     } catch (Exception *error) {
         delete error;
         return;
     }
-    if (!plain)
+    if (outcome == PlainWindow::NotPlain)
         return;
     QXmlStreamReader reader(bytes);
     Sample streamed;
     QString error;
-    if (!reader.readNextStartElement() || !streamed.readXml(reader, &error)
-        || reader.readNext() != QXmlStreamReader::EndDocument || reader.hasError()
-        || streamed.toXmlString() != plain->toXmlString())
+    bool reads = false;
+    try {
+        reads = reader.readNextStartElement() && streamed.readXml(reader, &error)
+                && reader.readNext() == QXmlStreamReader::EndDocument && !reader.hasError();
+    } catch (Exception *raised) {
+        delete raised;
+    }
+    if (reads != (outcome == PlainWindow::Read) || (reads && streamed.toXmlString() != plain->toXmlString()))
         std::abort();
 }
 

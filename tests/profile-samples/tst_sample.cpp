@@ -183,8 +183,10 @@ void TestSample::readFailures()
 void TestSample::plainReadAsTheStreamReader_data()
 {
     QTest::addColumn<QByteArray>("xml");
+    // Whether the stream reader reads the window.
+    QTest::addColumn<bool>("reads");
 
-    QTest::newRow("an empty window") << QByteArray("<sample new=\"2\" num_hosts=\"1\"/>");
+    QTest::newRow("an empty window") << QByteArray("<sample new=\"2\" num_hosts=\"1\"/>") << true;
     QTest::newRow("trees, counts, metrics, kinds and libraries")
         << QByteArray("<sample new=\"3\" num_hosts=\"2\" ignore_sample=\"true\" active_cores=\"4\">\n"
                       "  <node function=\"main\" file=\"/src/m.c\" line=\"12\" address=\"4096\" active_cores=\"4\"\n"
@@ -193,16 +195,19 @@ void TestSample::plainReadAsTheStreamReader_data()
                       "    <node function=\"g\" merge_ignores_address=\"yes\" processes=\"0-3\" special=\"omp\"></node>\n"
                       "  </node>\n"
                       "  <node function=\"start_thread\" special=\"openmp_thread\"  active_cores = \"1\" />\n"
-                      "</sample>");
+                      "</sample>")
+        << true;
     QTest::newRow("footprints of the root and of a node, empty or closed")
         << QByteArray("<sample><footprint hash=\"2\" sleeping_cores=\"1\"/>"
                       "<node function=\"main\" active_cores=\"4\"><footprint hash=\"1f\" active_cores=\"1\">  "
-                      "</footprint><footprint hash=\"20\" active_cores=\"2\"/><node function=\"f\"/></node></sample>");
+                      "</footprint><footprint hash=\"20\" active_cores=\"2\"/><node function=\"f\"/></node></sample>")
+        << true;
     QTest::newRow("references and characters beyond ASCII")
         << QByteArray("<sample><node function=\"std::vector&lt;int&gt;::operator&amp;&amp;\" "
                       "file=\"/home/j\xc3\xbcrgen/\xe2\x82\xac.c\" library='&quot;q&apos;' line=\"&#49;&#x32;\">"
                       "<node function=\"smile \xf0\x9f\x98\x80 &#x1F600; &#128512; &#xe9;&#233; &#60;\"/>"
-                      "</node></sample>");
+                      "</node></sample>")
+        << true;
     QByteArray deep("<sample>");
     for (int i = 0; i < 2000; ++i)
         deep += "<node function=\"f" + QByteArray::number(i % 7) + "\" active_cores=\"1\">";
@@ -210,22 +215,56 @@ void TestSample::plainReadAsTheStreamReader_data()
     for (int i = 0; i < 2000; ++i)
         deep += "</node>";
     deep += "</sample>";
-    QTest::newRow("a deep tree") << deep;
+    QTest::newRow("a deep tree") << deep << true;
+
+    // The rest of the window after what the stream reader is needed for,
+    // read by it: what the writer puts after the trees, and what the
+    // reader without it leaves at the window's level.
+    const QByteArray trees = "<sample new=\"1\" active_cores=\"2\"><node function=\"main\" active_cores=\"2\">"
+                             "<node function=\"f\" active_cores=\"2\"/></node>";
+    QTest::newRow("metrics, live threads, unwind errors and threads after the trees")
+        << trees + metricElement("L1 misses", "40").toUtf8()
+               + "<live_threads><![CDATA[5,7]]></live_threads><unw_err code=\"3\" count=\"2\"/>"
+                 "<thread type=\"main\" tid=\"7\" host=\"n1\" cputime=\"250\"><node function=\"main\"/></thread>"
+                 "</sample>"
+        << true;
+    QTest::newRow("GPU trees after the trees")
+        << trees + "<gpu-profile process-hits=\"1\" kernel-hits=\"1\"><node function=\"k\" process-hits=\"1\" "
+                   "kernel-hits=\"1\"/></gpu-profile></sample>"
+        << true;
+    QTest::newRow("a comment, then more trees")
+        << trees + "<!-- later --><node function=\"g\" active_cores=\"1\"/></sample>" << true;
+    QTest::newRow("a first-level node with a tab in a value, and one after it")
+        << trees + "<node function=\"a\tb\"/><node function=\"c\"/></sample>" << true;
+    QTest::newRow("a footprint that holds an element")
+        << trees + "<footprint hash=\"3\" active_cores=\"1\"><x/></footprint></sample>" << true;
+    // The rest fails where the stream reader fails the whole window.
+    QTest::newRow("a rest that breaks off") << trees + "<metric name=\"cycles\"" << false;
+    QTest::newRow("a rest with an undeclared prefix") << trees + "<a:b/></sample>" << false;
+    QTest::newRow("space after the window") << trees + "</sample> " << true;
+    QTest::newRow("text after the window") << trees + "</sample>x" << false;
+    QTest::newRow("a window that breaks off between trees") << trees << false;
 }
 
 // The window reads as the stream reader's readers read it, to the last
-// attribute of every node.
+// attribute of every node, or fails where the stream reader fails.
 void TestSample::plainReadAsTheStreamReader()
 {
     QFETCH(QByteArray, xml);
-    const std::unique_ptr<Sample> plain = readPlainWindow(xml);
-    QVERIFY(plain);
+    QFETCH(bool, reads);
+    std::unique_ptr<Sample> plain;
+    QCOMPARE(readPlainWindow(xml, &plain), reads ? PlainWindow::Read : PlainWindow::Failed);
     Sample streamed;
     QXmlStreamReader reader(xml);
-    QVERIFY(reader.readNextStartElement());
     QString error;
-    QVERIFY2(streamed.readXml(reader, &error), qPrintable(error));
-
+    const bool streamedReads = reader.readNextStartElement() && streamed.readXml(reader, &error)
+                               && reader.readNext() == QXmlStreamReader::EndDocument && !reader.hasError();
+    QCOMPARE(streamedReads, reads);
+    if (!reads) {
+        QVERIFY(!plain);
+        return;
+    }
+    QVERIFY(plain);
     QCOMPARE(summary(*plain), summary(streamed));
     QCOMPARE(plain->toXmlString(), streamed.toXmlString());
     const auto frames = [](const Sample &sample) {
@@ -251,42 +290,46 @@ void TestSample::plainReadLeavesOtherTexts_data()
 {
     QTest::addColumn<QByteArray>("xml");
 
-    const QByteArray node = "<node function=\"f\" active_cores=\"1\">";
-    const auto window = [](const QByteArray &inner) { return "<sample>" + inner + "</sample>"; };
-    // What the stream reader takes differently, or what only it reads.
-    QTest::newRow("a comment") << window(node + "<!-- c --></node>");
-    QTest::newRow("character data") << window(node + "<![CDATA[x]]></node>");
-    QTest::newRow("a processing instruction") << window("<?pi x?>" + node + "</node>");
-    QTest::newRow("text") << window(node + "text</node>");
-    QTest::newRow("another element") << window("<metric name=\"cycles\"/>");
-    QTest::newRow("an element below a footprint") << window(node + "<footprint hash=\"1\"><x/></footprint></node>");
-    QTest::newRow("a prefixed element") << window("<a:node xmlns:a=\"u\"/>");
-    QTest::newRow("a prefixed attribute") << window("<node a:function=\"f\"/>");
-    QTest::newRow("a namespace declaration") << window("<node xmlns=\"u\" function=\"f\"/>");
-    QTest::newRow("an entity of a document type") << window("<node function=\"&ent;\"/>");
-    QTest::newRow("a tab, which a value's normalisation turns into a space") << window("<node function=\"a\tb\"/>");
-    QTest::newRow("a line break in a value") << window("<node function=\"a\nb\"/>");
-    QTest::newRow("a referenced line feed") << window("<node function=\"a&#10;b\"/>");
-    QTest::newRow("a reference to no character") << window("<node function=\"&#0;\"/>");
-    QTest::newRow("an empty reference") << window("<node function=\"&#x;\"/>");
-    QTest::newRow("an upper-case hexadecimal mark") << window("<node function=\"&#X41;\"/>");
-    QTest::newRow("a reference without its semicolon") << window("<node function=\"&amp\"/>");
-    QTest::newRow("a control character") << window("<node function=\"a\x01\"/>");
-    QTest::newRow("delete") << window("<node function=\"a\x7f\"/>");
-    QTest::newRow("an overlong sequence") << window("<node function=\"\xc0\x80\"/>");
-    QTest::newRow("a lone continuation byte") << window("<node function=\"\x80\"/>");
-    QTest::newRow("a surrogate") << window("<node function=\"\xed\xa0\x80\"/>");
-    QTest::newRow("a noncharacter") << window("<node function=\"\xef\xbf\xbe\"/>");
-    QTest::newRow("a sequence cut short") << window("<node function=\"\xe2\x82\"/>");
-    QTest::newRow("a '<' in a value") << window("<node function=\"a<b\"/>");
-    QTest::newRow("an attribute given twice") << window("<node function=\"f\" function=\"g\"/>");
-    QTest::newRow("attributes without space between") << window("<node function=\"f\"line=\"1\"/>");
-    QTest::newRow("an unquoted value") << window("<node function=f/>");
-    QTest::newRow("an end tag of another name") << window(node + "</nodes>");
-    QTest::newRow("a node left open") << QByteArray("<sample>" + node + "</sample>");
-    QTest::newRow("a window that breaks off") << QByteArray("<sample>" + node);
+    // Inside a tree, or in the window's start tag: the stream reader reads
+    // the whole window, as it takes these differently or alone reads them.
+    const auto tree = [](const QByteArray &inner) {
+        return "<sample><node function=\"f\" active_cores=\"1\">" + inner + "</node></sample>";
+    };
+    const auto node = [&tree](const QByteArray &attributes) { return tree("<node " + attributes + "/>"); };
+    QTest::newRow("a comment") << tree("<!-- c -->");
+    QTest::newRow("character data") << tree("<![CDATA[x]]>");
+    QTest::newRow("a processing instruction") << tree("<?pi x?>");
+    QTest::newRow("text") << tree("text");
+    QTest::newRow("another element") << tree("<metric name=\"cycles\"/>");
+    QTest::newRow("an element below a footprint") << tree("<footprint hash=\"1\"><x/></footprint>");
+    QTest::newRow("a prefixed element") << tree("<a:node xmlns:a=\"u\"/>");
+    QTest::newRow("a prefixed attribute") << node("a:function=\"f\"");
+    QTest::newRow("a namespace declaration") << node("xmlns=\"u\" function=\"f\"");
+    QTest::newRow("an entity of a document type") << node("function=\"&ent;\"");
+    QTest::newRow("a tab, which a value's normalisation turns into a space") << node("function=\"a\tb\"");
+    QTest::newRow("a line break in a value") << node("function=\"a\nb\"");
+    QTest::newRow("a referenced line feed") << node("function=\"a&#10;b\"");
+    QTest::newRow("a reference to no character") << node("function=\"&#0;\"");
+    QTest::newRow("an empty reference") << node("function=\"&#x;\"");
+    QTest::newRow("an upper-case hexadecimal mark") << node("function=\"&#X41;\"");
+    QTest::newRow("a reference without its semicolon") << node("function=\"&amp\"");
+    QTest::newRow("a control character") << node("function=\"a\x01\"");
+    QTest::newRow("delete") << node("function=\"a\x7f\"");
+    QTest::newRow("an overlong sequence") << node("function=\"\xc0\x80\"");
+    QTest::newRow("a lone continuation byte") << node("function=\"\x80\"");
+    QTest::newRow("a surrogate") << node("function=\"\xed\xa0\x80\"");
+    QTest::newRow("a noncharacter") << node("function=\"\xef\xbf\xbe\"");
+    QTest::newRow("a sequence cut short") << node("function=\"\xe2\x82\"");
+    QTest::newRow("a '<' in a value") << node("function=\"a<b\"");
+    QTest::newRow("an attribute given twice") << node("function=\"f\" function=\"g\"");
+    QTest::newRow("attributes without space between") << node("function=\"f\"line=\"1\"");
+    QTest::newRow("an unquoted value") << node("function=f");
+    QTest::newRow("an end tag of another name") << QByteArray("<sample><node function=\"f\"></nodes></sample>");
+    QTest::newRow("a window that breaks off in a tree") << QByteArray("<sample><node function=\"f\">");
+    QTest::newRow("a namespace declared by the window") << QByteArray("<sample xmlns:a=\"u\"><a:x/></sample>");
+    QTest::newRow("a tab in a value of the window") << QByteArray("<sample new=\"1\t\"/>");
     QTest::newRow("space before the window") << QByteArray(" <sample/>");
-    QTest::newRow("space after the window") << QByteArray("<sample/> ");
+    QTest::newRow("space after an empty window") << QByteArray("<sample/> ");
     QTest::newRow("another root") << QByteArray("<window/>");
 }
 
@@ -294,7 +337,9 @@ void TestSample::plainReadLeavesOtherTexts_data()
 void TestSample::plainReadLeavesOtherTexts()
 {
     QFETCH(QByteArray, xml);
-    QVERIFY(!readPlainWindow(xml));
+    std::unique_ptr<Sample> plain;
+    QCOMPARE(readPlainWindow(xml, &plain), PlainWindow::NotPlain);
+    QVERIFY(!plain);
 }
 
 void TestSample::copies()

@@ -753,8 +753,10 @@ void SampleCutter::readWindow(Job &job) noexcept
 {
     try {
         allocationPoint(Allocation::Window);
-        // Most windows hold nothing the stream reader is needed for.
-        if (std::unique_ptr<Sample> plain = readPlainWindow(job.text)) {
+        // Most windows need the stream reader for little or none of their
+        // text; a window whose rest failed fails as it would have.
+        std::unique_ptr<Sample> plain;
+        if (readPlainWindow(job.text, &plain) != PlainWindow::NotPlain) {
             job.sample = std::move(plain);
             job.text = QByteArray();
             return;
