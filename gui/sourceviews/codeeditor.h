@@ -84,6 +84,9 @@ public:
     bool isRedoAvailable() const;
     bool hasSelection() const;
     bool isShowingMissingFile() const;
+    // The line a jump asked for while the file is missing, shown once the
+    // file is found; 0 when none waits.
+    int pendingLine() const { return mPendingJump ? mPendingJumpLine : 0; }
     bool isPythonSource() const;
     QIcon fileIcon() const;
     QString fileName() const;

@@ -427,6 +427,10 @@ void OrqMainGUI::updateLineInformation()
     int first = 0;
     int last = 0;
     editor->selectedLines(first, last);
+    // A file that is not found shows no lines: the panel explains the line
+    // the viewer shows once it is found, the chosen row's.
+    if (editor->isShowingMissingFile() && editor->pendingLine() > 0)
+        first = last = editor->pendingLine();
     mLineInformationWidget->setLines(editor->getDebugPath(), first, last);
 }
 

@@ -14,6 +14,7 @@
 #include "gui/mainwindow.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/windowgrowth.h"
+#include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "libs/util-gui/detailswidget.h"
 #include "libs/util/pathstring.h"
@@ -553,8 +554,14 @@ void OrqMainGUI::jumpToOmpRegion(const Position &position)
 void OrqMainGUI::displayFileInCodedoc(const QString &function, const QString &file, int line)
 {
     Q_UNUSED(function);
-    if (!file.isEmpty())
-        showInCodeViewer(file, line);
+    if (file.isEmpty())
+        return;
+    showInCodeViewer(file, line);
+    // A file that is not found moves no cursor, which would have told the
+    // line panel of the row's line.
+    CodeEditor *editor = mEditorManager ? mEditorManager->getActiveEditor() : nullptr;
+    if (editor && editor->isShowingMissingFile())
+        updateLineInformation();
 }
 
 void OrqMainGUI::on_metricsDetailsLinkActivated(const QString &link)

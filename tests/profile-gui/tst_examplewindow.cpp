@@ -9,7 +9,8 @@
 // stacks hold on that line, never "No time was measured on this line." for
 // a line with time; the Functions view gives each function the share the
 // stacks give it; and the graphs, stacks, OpenMP regions and GPU views of
-// each example tell one story.
+// each example tell one story. Of a profile whose source files are missing,
+// the line panel explains the line of each row chosen.
 
 #include "orqguitesting.h"
 #include "stackshares.h"
@@ -217,6 +218,7 @@ private slots:
     void opensOnItsHottestLine();
     void everyStackRowShowsItsLineInTheLinePanel_data() { exampleRows(); }
     void everyStackRowShowsItsLineInTheLinePanel();
+    void linePanelFollowsRowsWhoseFilesAreMissing();
     void eachExampleTellsOneStory_data() { exampleRows(); }
     void eachExampleTellsOneStory();
 
@@ -481,6 +483,56 @@ void TestExampleWindow::everyStackRowShowsItsLineInTheLinePanel()
         faults << clickEveryRow(gui, gui->gpuPSV(), QStringLiteral("GPU Kernels"));
     if (gui->gpuMemPSV() && gui->gpuMemPSV()->isEnabled())
         faults << clickEveryRow(gui, gui->gpuMemPSV(), QStringLiteral("GPU Memory Transfers"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// A profile whose source files are nowhere to be found: the code viewer
+// shows none of them, and the line panel still explains the line of the row
+// chosen, as the tree gives it, where it explained the viewer's first line.
+void TestExampleWindow::linePanelFollowsRowsWhoseFilesAreMissing()
+{
+    using namespace ExampleWindow;
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(
+        {QStringLiteral("corveth"), QStringLiteral("--tool=orq"), fixturePath(QStringLiteral("profiles/example.orq"))});
+    QVERIFY(gui && OrqGuiTesting::waitForExploring(gui));
+    QVERIFY(waitUntil([gui] { return gui->selection()->hasBackgroundTasksFinished(); }));
+    QCoreApplication::processEvents();
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    QVERIFY(editor && editor->isShowingMissingFile());
+    QVERIFY(editor->pendingLine() > 1);
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(editor->pendingLine()));
+
+    const QMap<QString, QString> cpu = cpuLineShares(gui->selection());
+    QStringList faults;
+    int rowsWithLines = 0;
+    for (OrqParallelStackView *view :
+         {gui->psv(), gui->mainThreadOnlyPSV(), gui->mainThreadStretchedPSV(), gui->ompRegionsPSV()}) {
+        auto *dock = qobject_cast<QDockWidget *>(view->parentWidget());
+        if (!dock || !dock->isEnabled())
+            continue;
+        dock->show();
+        dock->raise();
+        QCoreApplication::processEvents();
+        for (const QModelIndex &index : allRows(view)) {
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+            const auto *node = dynamic_cast<const MultiSamplePSVModelItem *>(ParallelStackViewModel::itemOf(index));
+            if (!node || node->isOthersNode() || node->position().file.filePath().isEmpty()
+                || node->position().line < 1)
+                continue;
+            ++rowsWithLines;
+            const Position &position = node->position();
+            const QString title = QStringLiteral("Time spent on line %1").arg(position.line);
+            const QString share = cpu.value(lineKey(position.file.filePath(), position.line), percent(0, 1));
+            if (panel->windowTitle() != title || titleShare(panel->breakdownModel()->title()) != share)
+                faults << QStringLiteral("%1, row %2: the panel says \"%3\" and \"%4\" where %5 holds %6%")
+                              .arg(dock->windowTitle(), rowName(index), panel->windowTitle(),
+                                   panel->breakdownModel()->title(), lineKey(position.file.filePath(), position.line),
+                                   share);
+        }
+    }
+    QVERIFY(rowsWithLines > 1);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
