@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QXmlStreamReader>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstddef>
@@ -79,16 +78,9 @@ private:
 
     const char *m_p;
     const char *m_end;
-    // The names and values of the element being read, one after the other.
+    // The names and values of the element being read, one after the other,
+    // which its list refers to by place (the text may grow meanwhile).
     QString m_text;
-    struct Span
-    {
-        int name;
-        int nameLength;
-        int value;
-        int valueLength;
-    };
-    QVarLengthArray<Span, 16> m_spans;
     XmlAttributeList m_attributes;
 };
 
@@ -126,7 +118,7 @@ bool PlainWindowReader::endTag(Element expected)
 bool PlainWindowReader::startTagRest(bool *empty)
 {
     m_text.resize(0);
-    m_spans.clear();
+    m_attributes.clear();
     for (;;) {
         const char *before = m_p;
         skipSpace();
@@ -143,10 +135,6 @@ bool PlainWindowReader::startTagRest(bool *empty)
         if (m_p == before || !attribute())
             return false;
     }
-    m_attributes.clear();
-    for (const Span &span : qAsConst(m_spans))
-        m_attributes.append(QStringRef(&m_text, span.name, span.nameLength),
-                            QStringRef(&m_text, span.value, span.valueLength));
     return true;
 }
 
@@ -162,15 +150,12 @@ bool PlainWindowReader::attribute()
     if (nameLength >= 5 && std::memcmp(start, "xmlns", 5) == 0)
         return false;
     // A name given twice makes the element malformed.
-    for (const Span &span : qAsConst(m_spans)) {
-        if (span.nameLength == nameLength
-            && QStringRef(&m_text, span.name, span.nameLength) == QLatin1String(start, nameLength))
-            return false;
-    }
-    Span span;
-    span.name = m_text.size();
-    span.nameLength = nameLength;
-    m_text.append(QLatin1String(start, nameLength));
+    const QLatin1String name(start, nameLength);
+    if (m_attributes.hasAttribute(name))
+        return false;
+    const int nameStart = m_text.size();
+    m_text.append(name);
+    const QStringRef nameRef(&m_text, nameStart, nameLength);
     skipSpace();
     if (!take('='))
         return false;
@@ -178,11 +163,10 @@ bool PlainWindowReader::attribute()
     if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
         return false;
     const char quote = *m_p++;
-    span.value = m_text.size();
+    const int valueStart = m_text.size();
     if (!value(quote))
         return false;
-    span.valueLength = m_text.size() - span.value;
-    m_spans.append(span);
+    m_attributes.append(nameRef, QStringRef(&m_text, valueStart, m_text.size() - valueStart));
     return true;
 }
 
