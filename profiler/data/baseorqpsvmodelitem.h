@@ -99,8 +99,13 @@ protected:
     // QXmlStreamAttributes and XmlAttributeList).
     template <typename Attributes>
     void readFrameAttributes(const Attributes &attributes);
+    // A word for a derived node's own flags, in the room the layout leaves
+    // after the kind: a merged node keeps its flags there. Not copied.
+    quint32 derivedWord() const { return m_derivedWord; }
+    void setDerivedWord(quint32 word) { m_derivedWord = word; }
 
 private:
     QString m_library;
     quint32 m_special = OrqSpecialNone;
+    quint32 m_derivedWord = 0;
 };

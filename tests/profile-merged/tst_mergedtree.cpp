@@ -400,6 +400,11 @@ void TestMergedTree::mergesAllWindowsAsOneByOne()
             OrqPSVModelItem *late = frame(main, "late", {2, 0, 1, 0});
             frame(late, "leaf", {1, 0, 1, 0}, "leaf.c", w % 3 + 1);
         }
+        // A node of more children than a merge finds by scanning: each
+        // window meets eight of 40 callees, in an order of its own.
+        OrqPSVModelItem *wide = frame(main, "wide", {8, 0, 8, 0});
+        for (int i = 0; i < 8; ++i)
+            frame(wide, QStringLiteral("callee%1").arg((w * 7 + i * 13) % 40), {1, 0, 1, 0});
     }
     const int last = samples.list.size() - 1;
     // Window by window into an empty root over the same windows.
@@ -409,6 +414,7 @@ void TestMergedTree::mergesAllWindowsAsOneByOne()
         oneByOne.addSample(samples.list.at(w)->cpuTree(), w);
     const QString expected = mergedTreeText(&oneByOne);
     QVERIFY(expected.contains(QStringLiteral("late kind")));
+    QVERIFY(expected.contains(QStringLiteral("callee39")));
 
     // Merged level by level from the top (a pool of several threads, this
     // tree too narrow to share out) and depth first (one thread).

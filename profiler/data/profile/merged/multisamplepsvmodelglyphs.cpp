@@ -14,7 +14,7 @@ CpuTimeGlyphData MultiSamplePSVModelItem::cpuTimeGlyphData(int scope, bool inclu
     glyph.bins = TimeGlyphData::Bins(windowCounts().windowCount());
     glyph.expectedSamples = expectedSamples(scope);
     glyph.scope = quint32(scope);
-    glyph.threadKind = m_threadKind;
+    glyph.threadKind = threadKind();
     if (const MultiSamplePSVModelRootItem *top = root()) {
         const QVector<HitCountsScaling> &weights = top->activitySummaries(scope);
         const HitCountsRuns &counts = scopeWindowCounts(scope);

@@ -10,6 +10,7 @@
 #include "profiler/gui/categories/regionscategorisationpolicy.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -172,7 +173,7 @@ MultiSamplePSVModelItem::MultiSamplePSVModelItem(int windowCount) { initialiseRu
 MultiSamplePSVModelItem::MultiSamplePSVModelItem(std::unique_ptr<MultiSamplePSVModelItem> existing)
 {
     initialiseRuns(existing->windowCount());
-    m_threadKind = existing->m_threadKind;
+    setThreadKind(existing->threadKind());
     setFoldedNameCount(1);
     existing->m_root = this;
     const CategoryRef none = activityPhylum()->none;
@@ -196,7 +197,7 @@ MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, 
     // Interning it again would take the cache's lock for every node the
     // merge makes, on every thread.
     setLibraryOf(sampleNode);
-    m_threadKind = root ? root->threadKind() : ThreadKindNone;
+    setThreadKind(root ? root->threadKind() : ThreadKindNone);
     quint32 kind = sampleNode.specialKind();
     if (kind == OrqSpecialNone && sampleNode.position().function == partialTraceName())
         kind = OrqSpecialPartial;
@@ -205,8 +206,8 @@ MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, 
 
 MultiSamplePSVModelItem::MultiSamplePSVModelItem(MultiSamplePSVModelItem *root, quint32 kind, quint32 threadKind)
     : m_root(root)
-    , m_threadKind(threadKind)
 {
+    setThreadKind(threadKind);
     initialiseRuns(root ? root->windowCount() : 0);
     setSpecial(kind);
 }
@@ -215,10 +216,23 @@ MultiSamplePSVModelItem::~MultiSamplePSVModelItem() = default;
 
 void MultiSamplePSVModelItem::initialiseRuns(int windowCount)
 {
-    m_totals.reset();
     m_windowCounts = HitCountsRuns(windowCount);
-    m_mainThreads.reset();
-    m_sideRuns.reset();
+    if (m_sparse) {
+        m_sparse->totals.reset();
+        m_sparse->mainThreads.reset();
+        m_sparse->sideRuns.reset();
+    }
+}
+
+void MultiSamplePSVModelItem::setThreadKind(quint32 kind)
+{
+    Q_ASSERT(kind <= ThreadKindMask);
+    setFlagField(ThreadKindShift, ThreadKindMask, kind);
+}
+
+void MultiSamplePSVModelItem::setFoldedNameCount(int count)
+{
+    setFlagField(FoldedCountShift, FoldedCountMask, quint32(qBound(0, count, int(FoldedCountMask))));
 }
 
 // ---- Virtual operations ------------------------------------------------
@@ -308,8 +322,8 @@ CategoryRef MultiSamplePSVModelItem::category() const
 {
     if (const CategoryRef own = totalCounts().category)
         return own;
-    if (m_mainThreads && m_mainThreads->totals.category)
-        return m_mainThreads->totals.category;
+    if (const MainThreadCounts *main = mainThreads(); main && main->totals.category)
+        return main->totals.category;
     return activityPhylum()->none;
 }
 
@@ -435,7 +449,7 @@ public:
         const auto windowAt = [frames](std::size_t k) { return frames[k].window; };
         // Made a store of its own before room is made in either: the copy
         // would take the all-cores store's room for the windows to come.
-        for (std::size_t k = 0; !node.m_mainThreads && k < count; ++k) {
+        for (std::size_t k = 0; !node.mainThreads() && k < count; ++k) {
             const OrqPSVModelItem &sample = *frames[k].sample;
             if (!addsAlikeToBothStores(sample.sampleCounts(), calleeCounts(sample)))
                 node.separateMainThreadCounts();
@@ -443,7 +457,8 @@ public:
         RunsReserver cores(node.m_windowCounts, count, windowAt,
                            [frames](std::size_t k) { return (frames[k].stores & WritesCores) != 0; });
         HitCountsRuns none(0);
-        RunsReserver mainThreads(node.m_mainThreads ? node.m_mainThreads->windows : none, count, windowAt,
+        MultiSamplePSVModelItem::MainThreadCounts *const separate = node.mainThreads();
+        RunsReserver mainThreads(separate ? separate->windows : none, count, windowAt,
                                  [frames](std::size_t k) { return (frames[k].stores & WritesMainThreads) != 0; });
         node.writeTotals([&](HitCounts &totals) {
             for (std::size_t k = 0; k < count; ++k) {
@@ -452,35 +467,72 @@ public:
                     __builtin_prefetch(frames[k + 8].sample);
                 cores.reach(k);
                 // A shared store has no records of its own to make room for.
-                if (node.m_mainThreads)
+                if (node.mainThreads())
                     mainThreads.reach(k);
                 node.addSampleData(*frames[k].sample, frames[k].window, totals);
             }
         });
     }
 
+    // The group of each child met while one node's children are matched,
+    // from the groups made for them so far: a node's few children are
+    // found by a scan of those, a wide node's in a table made for it.
+    class ChildGroups
+    {
+    public:
+        void start(std::size_t firstGroup)
+        {
+            m_first = firstGroup;
+            if (!m_table.empty())
+                m_table.clear();
+        }
+        // The place in `groups` of the child's group, appended when it has
+        // none.
+        std::size_t groupOf(MultiSamplePSVModelItem *child, std::vector<Group> &groups)
+        {
+            if (m_table.empty()) {
+                for (std::size_t g = m_first; g < groups.size(); ++g) {
+                    if (groups[g].node == child)
+                        return g;
+                }
+                if (groups.size() - m_first < ScannedGroups) {
+                    groups.push_back({child, 0, 0});
+                    return groups.size() - 1;
+                }
+                for (std::size_t g = m_first; g < groups.size(); ++g)
+                    m_table.emplace(groups[g].node, g);
+            }
+            const auto [at, made] = m_table.try_emplace(child, groups.size());
+            if (made)
+                groups.push_back({child, 0, 0});
+            return at->second;
+        }
+
+    private:
+        static constexpr std::size_t ScannedGroups = 16;
+        std::size_t m_first = 0;
+        std::unordered_map<const MultiSamplePSVModelItem *, std::size_t> m_table;
+    };
+
     // Finds or makes the children of the group's node for its frames'
     // children and appends a group for each, in the order they were first
-    // met, to `groups`, their frames in order to `frames`. `matched` is
-    // room for the work.
+    // met, to `groups`, their frames in order to `frames`. `matched` and
+    // `found` are room for the work.
     static void matchChildren(const Group &group, const std::vector<Frame> &in,
-                              std::vector<std::pair<int, Frame>> &matched, std::vector<Frame> &frames,
-                              std::vector<Group> &groups)
+                              std::vector<std::pair<std::size_t, Frame>> &matched, ChildGroups &found,
+                              std::vector<Frame> &frames, std::vector<Group> &groups)
     {
         MultiSamplePSVModelItem *node = group.node;
         const std::size_t firstGroup = groups.size();
         matched.clear();
+        found.start(firstGroup);
         for (std::size_t k = group.begin; k < group.end; ++k) {
             const OrqPSVModelItem *sample = in[k].sample;
             for (int i = 0; i < sample->childCount(); ++i) {
                 const auto *sampleChild = static_cast<const OrqPSVModelItem *>(sample->child(i));
-                MultiSamplePSVModelItem *match = node->childForFrame(*sampleChild);
-                if (match->m_mergeSlot < 0) {
-                    match->m_mergeSlot = int(groups.size());
-                    groups.push_back({match, 0, 0});
-                }
-                ++groups[std::size_t(match->m_mergeSlot)].end;
-                matched.emplace_back(match->m_mergeSlot, frameOf(sampleChild, in[k].window));
+                const std::size_t slot = found.groupOf(node->childForFrame(*sampleChild), groups);
+                ++groups[slot].end;
+                matched.emplace_back(slot, frameOf(sampleChild, in[k].window));
             }
         }
         // Each child's frames in the order they came (a counting sort).
@@ -489,11 +541,10 @@ public:
             const std::size_t count = groups[g].end;
             groups[g].begin = groups[g].end = next;
             next += count;
-            groups[g].node->m_mergeSlot = -1;
         }
         frames.resize(next);
         for (const auto &[slot, frame] : matched)
-            frames[groups[std::size_t(slot)].end++] = frame;
+            frames[groups[slot].end++] = frame;
     }
 
     // The group's node and its whole subtree, depth first.
@@ -503,7 +554,8 @@ public:
         // a group's frames make room for its children's.
         std::vector<Frame> buffer(in.begin() + std::ptrdiff_t(top.begin), in.begin() + std::ptrdiff_t(top.end));
         std::vector<Group> pending{{top.node, 0, buffer.size()}};
-        std::vector<std::pair<int, Frame>> matched;
+        std::vector<std::pair<std::size_t, Frame>> matched;
+        ChildGroups found;
         std::vector<Frame> childFrames;
         std::vector<Group> children;
         while (!pending.empty()) {
@@ -513,7 +565,7 @@ public:
             writeNode(*group.node, buffer.data() + group.begin, group.end - group.begin);
             childFrames.clear();
             children.clear();
-            matchChildren(group, buffer, matched, childFrames, children);
+            matchChildren(group, buffer, matched, found, childFrames, children);
             buffer.resize(group.begin);
             buffer.insert(buffer.end(), childFrames.begin(), childFrames.end());
             for (Group child : children) {
@@ -538,13 +590,14 @@ void MultiSamplePSVModelItem::addSamples(const std::vector<std::pair<const OrqPS
     // The top levels are merged here, one after the other, until there are
     // subtrees enough to share out; each is then merged on one thread.
     const std::size_t enough = Restructuring::subtreesToShare();
-    std::vector<std::pair<int, Merge::Frame>> matched;
+    std::vector<std::pair<std::size_t, Merge::Frame>> matched;
+    Merge::ChildGroups found;
     while (!groups.empty() && groups.size() < enough) {
         std::vector<Merge::Frame> nextFrames;
         std::vector<Merge::Group> nextGroups;
         for (const Merge::Group &group : groups) {
             Merge::writeNode(*group.node, frames.data() + group.begin, group.end - group.begin);
-            Merge::matchChildren(group, frames, matched, nextFrames, nextGroups);
+            Merge::matchChildren(group, frames, matched, found, nextFrames, nextGroups);
         }
         frames.swap(nextFrames);
         groups.swap(nextGroups);
@@ -560,7 +613,7 @@ void MultiSamplePSVModelItem::keepTotals(HitCounts &&totals)
     const HitCounts *sole = m_windowCounts.soleValue();
     const bool stored = sole ? *sole == totals : !m_windowCounts.hasRuns() && totals == HitCounts();
     if (!stored)
-        m_totals = std::make_unique<HitCounts>(std::move(totals));
+        sparse().totals = std::make_unique<HitCounts>(std::move(totals));
 }
 
 void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int window, HitCounts &totals)
@@ -577,7 +630,7 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
     const SampleCounts below = calleeCounts(sample);
     // The main-thread store stays shared while every window adds to it what
     // it adds to the all-cores store.
-    if (!m_mainThreads && !addsAlikeToBothStores(counts, below))
+    if (!mainThreads() && !addsAlikeToBothStores(counts, below))
         separateMainThreadCounts(totals);
     const CategoryRef none = activityPhylum()->none;
     // The self counts are differences of unsigned counts; a child that
@@ -592,12 +645,11 @@ void MultiSamplePSVModelItem::addSampleData(const OrqPSVModelItem &sample, int w
     if (counts.activeMainThreads != 0 || counts.sleepingMainThreads != 0) {
         const qint64 selfActive = qint64(counts.activeMainThreads - below.activeMainThreads);
         const qint64 selfSleeping = qint64(counts.sleepingMainThreads - below.sleepingMainThreads);
-        if (m_mainThreads) {
-            m_mainThreads->totals.addHits(qint64(counts.activeMainThreads), qint64(counts.sleepingMainThreads),
-                                          selfActive, selfSleeping, none);
-            m_mainThreads->windows.at(window).addHits(qint64(counts.activeMainThreads),
-                                                      qint64(counts.sleepingMainThreads), selfActive, selfSleeping,
-                                                      none);
+        if (MainThreadCounts *main = mainThreads()) {
+            main->totals.addHits(qint64(counts.activeMainThreads), qint64(counts.sleepingMainThreads), selfActive,
+                                 selfSleeping, none);
+            main->windows.at(window).addHits(qint64(counts.activeMainThreads), qint64(counts.sleepingMainThreads),
+                                             selfActive, selfSleeping, none);
         }
     }
 
@@ -668,7 +720,7 @@ void MultiSamplePSVModelItem::categoriseSubtree(CategoryRef parentCategory, quin
         const QPair<CategoryRef, quint32> classified = node->classifyNode(step.parentCategory, step.parentThreadKind);
         const CategoryRef category = classified.first;
         const quint32 threadKind = classified.second;
-        node->m_threadKind = threadKind;
+        node->setThreadKind(threadKind);
         pending.push_back({node, step.parentCategory, step.parentThreadKind, true, category});
         for (int i = node->childCount() - 1; i >= 0; --i)
             pending.push_back({node->multiChild(i), category, threadKind, false, nullptr});
@@ -701,7 +753,7 @@ void MultiSamplePSVModelItem::categoriseByLevels(CategoryRef parentCategory, qui
             MultiSamplePSVModelItem *node = item.node;
             const QPair<CategoryRef, quint32> classified =
                 node->classifyNode(item.parentCategory, item.parentThreadKind);
-            node->m_threadKind = classified.second;
+            node->setThreadKind(classified.second);
             item.category = classified.first;
             item.classified = true;
             ++tally.nodes;

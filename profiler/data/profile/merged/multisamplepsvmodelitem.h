@@ -114,25 +114,31 @@ public:
     // main threads' records their own where the two sides part.
     // The all-cores totals of a node sampled in one window are that
     // window's record, and take no memory of their own either.
-    const HitCounts &totalCounts() const { return m_totals ? *m_totals : storedTotals(); }
+    const HitCounts &totalCounts() const
+    {
+        const HitCounts *own = ownTotals();
+        return own ? *own : storedTotals();
+    }
     const HitCounts &mainThreadTotalCounts() const
     {
-        return m_mainThreads ? m_mainThreads->totals : totalCounts();
+        const MainThreadCounts *main = mainThreads();
+        return main ? main->totals : totalCounts();
     }
     const HitCountsRuns &windowCounts() const { return m_windowCounts; }
     const HitCountsRuns &windowMainThreadCounts() const
     {
-        return m_mainThreads ? m_mainThreads->windows : m_windowCounts;
+        const MainThreadCounts *main = mainThreads();
+        return main ? main->windows : m_windowCounts;
     }
-    bool mainThreadCountsShared() const { return !m_mainThreads; }
+    bool mainThreadCountsShared() const { return !mainThreads(); }
     // op(totals, store) on the all-cores and the main threads' records; on
     // shared ones once.
     template<typename Op>
     void forEachActivityStore(Op op)
     {
         writeTotals([this, &op](HitCounts &totals) { op(totals, m_windowCounts); });
-        if (m_mainThreads)
-            op(m_mainThreads->totals, m_mainThreads->windows);
+        if (MainThreadCounts *main = mainThreads())
+            op(main->totals, main->windows);
     }
     // op(totals, store, source's totals, source's store) on both sides; once
     // when both nodes share their records.
@@ -142,14 +148,14 @@ public:
         const auto cores = [this, &source, &op](HitCounts &totals) {
             op(totals, m_windowCounts, source.totalCounts(), source.m_windowCounts);
         };
-        if (!m_mainThreads && !source.m_mainThreads) {
+        if (!mainThreads() && !source.mainThreads()) {
             writeTotals(cores);
             return;
         }
         separateMainThreadCounts();
         writeTotals(cores);
-        op(m_mainThreads->totals, m_mainThreads->windows, source.mainThreadTotalCounts(),
-           source.windowMainThreadCounts());
+        MainThreadCounts &main = *mainThreads();
+        op(main.totals, main.windows, source.mainThreadTotalCounts(), source.windowMainThreadCounts());
     }
     // The region and footprint stores are made when first written (or asked
     // for to be written); until then they read as empty, with no windows.
@@ -181,8 +187,8 @@ public:
     bool isMpi() const;
     bool isAccelerator() const;
     bool isOpenMp() const;
-    quint32 threadKind() const { return m_threadKind; }
-    void setThreadKind(quint32 kind) { m_threadKind = kind; }
+    quint32 threadKind() const { return flagField(ThreadKindShift, ThreadKindMask); }
+    void setThreadKind(quint32 kind);
     // The windows stored in windowCounts, with samples, whose scope-0
     // weights were rescaled.
     int rescaledWindowCount() const;
@@ -256,25 +262,27 @@ public:
     bool hasSourceLine() const { return !sourceLine().isNull(); }
     QString label() const { return m_label; }
     void setLabel(const QString &label) { m_label = label; }
-    QString groupKey() const { return m_rare ? m_rare->groupKey : QString(); }
+    QString groupKey() const { return heldRare() ? heldRare()->groupKey : QString(); }
     void setGroupKey(const QString &key) { rare().groupKey = key; }
-    bool isCollapsedExternal() const { return m_isCollapsedExternal; }
-    void setCollapsedExternal(bool collapsed) { m_isCollapsedExternal = collapsed; }
-    bool isExternal() const { return m_isExternal; }
-    void setExternal(bool external) { m_isExternal = external; }
-    bool hasSourceBelow() const { return m_hasSourceBelow; }
-    void setHasSourceBelow(bool hasSource) { m_hasSourceBelow = hasSource; }
-    bool isOthersNode() const { return m_isOthersNode; }
-    void setOthersNode(bool others) { m_isOthersNode = others; }
-    int foldedNameCount() const { return m_foldedNameCount; }
-    void setFoldedNameCount(int count) { m_foldedNameCount = count; }
+    bool isCollapsedExternal() const { return flag(CollapsedExternalBit); }
+    void setCollapsedExternal(bool collapsed) { setFlag(CollapsedExternalBit, collapsed); }
+    bool isExternal() const { return flag(ExternalBit); }
+    void setExternal(bool external) { setFlag(ExternalBit, external); }
+    bool hasSourceBelow() const { return flag(SourceBelowBit); }
+    void setHasSourceBelow(bool hasSource) { setFlag(SourceBelowBit, hasSource); }
+    bool isOthersNode() const { return flag(OthersNodeBit); }
+    void setOthersNode(bool others) { setFlag(OthersNodeBit, others); }
+    int foldedNameCount() const { return int(flagField(FoldedCountShift, FoldedCountMask)); }
+    // Counts past 2^24 - 1 (a row's label would then hold more names than
+    // any program has) read as that.
+    void setFoldedNameCount(int count);
     CompactScalarMetricMap childCompactMetrics() const
     {
-        return m_rare ? m_rare->childMetrics : CompactScalarMetricMap();
+        return heldRare() ? heldRare()->childMetrics : CompactScalarMetricMap();
     }
     CompactScalarMetricMap childOtherCompactMetrics() const
     {
-        return m_rare ? m_rare->childOtherMetrics : CompactScalarMetricMap();
+        return heldRare() ? heldRare()->childOtherMetrics : CompactScalarMetricMap();
     }
     void addChildCompactMetrics(const CompactScalarMetricMap &metrics);
     void addChildOtherCompactMetrics(const CompactScalarMetricMap &metrics);
@@ -318,8 +326,8 @@ private:
     template<typename Write>
     void writeTotals(Write write)
     {
-        if (m_totals) {
-            write(*m_totals);
+        if (HitCounts *own = ownTotals()) {
+            write(*own);
             return;
         }
         HitCounts totals = storedTotals();
@@ -332,8 +340,8 @@ private:
     void separateMainThreadCounts() { separateMainThreadCounts(totalCounts()); }
     void separateMainThreadCounts(const HitCounts &totals)
     {
-        if (!m_mainThreads)
-            m_mainThreads = std::make_unique<MainThreadCounts>(MainThreadCounts{totals, m_windowCounts});
+        if (!mainThreads())
+            sparse().mainThreads = std::make_unique<MainThreadCounts>(MainThreadCounts{totals, m_windowCounts});
     }
     // The child that a sample frame below this node's frame merges into,
     // made when there is none.
@@ -350,18 +358,13 @@ private:
     double sumCategory(int scope, CategoryRef category, int which) const;
 
     MultiSamplePSVModelItem *m_root = nullptr;
-    // Null while the totals are the store's (storedTotals()): most nodes of
-    // a tree of many distinct paths lie in one window.
-    std::unique_ptr<HitCounts> m_totals;
-    HitCountsRuns m_windowCounts{0};
     // The main threads' totals and store where they part from the
-    // all-cores ones; null while the two read alike, as in most nodes.
+    // all-cores ones; none while the two read alike, as in most nodes.
     struct MainThreadCounts
     {
         HitCounts totals;
         HitCountsRuns windows;
     };
-    std::unique_ptr<MainThreadCounts> m_mainThreads;
     // The stores that only profiles with regions or footprints fill: most
     // nodes of a merged tree never have them, and four empty stores took 128
     // bytes a node.
@@ -377,18 +380,6 @@ private:
         HitCountsRuns footprints;
         HitCountsRuns footprintsMainThreads;
     };
-    SideRuns &sideRuns()
-    {
-        if (!m_sideRuns)
-            m_sideRuns = std::make_unique<SideRuns>(windowCount());
-        return *m_sideRuns;
-    }
-    const SideRuns &readSideRuns() const
-    {
-        static const SideRuns none(0);
-        return m_sideRuns ? *m_sideRuns : none;
-    }
-    std::unique_ptr<SideRuns> m_sideRuns;
     // Times by kind of scopes 0 to 2; other scopes go to the map. A kind
     // counts as cached once asked; the six activity kinds are summed in one
     // walk, and a kind not yet asked takes the walk's value only while the
@@ -404,10 +395,6 @@ private:
     {
         KindTimes scope[3];
     };
-    // Made when a time of one of the scopes is first asked: the passes that
-    // build a tree sum the times they weigh without keeping them, so that
-    // only the rows a view shows have these.
-    mutable std::unique_ptr<ScopeTimes> m_kindTimes;
     // The times of other scopes and of categories.
     struct OtherTimes
     {
@@ -416,10 +403,9 @@ private:
         QMap<QPair<int, CategoryRef>, double> categorySleeping;
         QMap<QPair<int, CategoryRef>, double> category;
     };
-    // What few nodes hold, made when first written: the times above (the
-    // views ask them of the rows they show), the group key of a wrapper's
-    // copy, and the metrics of a function's callees (only the functions
-    // tree's nodes have them).
+    // What few nodes hold: the times above (the views ask them of the rows
+    // they show), the group key of a wrapper's copy, and the metrics of a
+    // function's callees (only the functions tree's nodes have them).
     struct Rare
     {
         OtherTimes times;
@@ -427,24 +413,83 @@ private:
         CompactScalarMetricMap childMetrics;
         CompactScalarMetricMap childOtherMetrics;
     };
+    // What a node holds beyond its store, each part made when first
+    // written, behind one pointer: most nodes of a tree of many distinct
+    // paths lie in one window, on main threads only, and are never shown,
+    // and have none of them.
+    struct Sparse
+    {
+        // The all-cores totals where they are not the store's
+        // (storedTotals()).
+        std::unique_ptr<HitCounts> totals;
+        std::unique_ptr<MainThreadCounts> mainThreads;
+        std::unique_ptr<SideRuns> sideRuns;
+        // Made when a time of one of the scopes is first asked: the passes
+        // that build a tree sum the times they weigh without keeping them,
+        // so that only the rows a view shows have these.
+        std::unique_ptr<ScopeTimes> kindTimes;
+        std::unique_ptr<Rare> rare;
+    };
+    Sparse &sparse() const
+    {
+        if (!m_sparse)
+            m_sparse = std::make_unique<Sparse>();
+        return *m_sparse;
+    }
+    HitCounts *ownTotals() const { return m_sparse ? m_sparse->totals.get() : nullptr; }
+    MainThreadCounts *mainThreads() const { return m_sparse ? m_sparse->mainThreads.get() : nullptr; }
+    SideRuns &sideRuns()
+    {
+        Sparse &held = sparse();
+        if (!held.sideRuns)
+            held.sideRuns = std::make_unique<SideRuns>(windowCount());
+        return *held.sideRuns;
+    }
+    const SideRuns &readSideRuns() const
+    {
+        static const SideRuns none(0);
+        return m_sparse && m_sparse->sideRuns ? *m_sparse->sideRuns : none;
+    }
+    ScopeTimes &scopeTimes() const
+    {
+        Sparse &held = sparse();
+        if (!held.kindTimes)
+            held.kindTimes = std::make_unique<ScopeTimes>();
+        return *held.kindTimes;
+    }
+    Rare *heldRare() const { return m_sparse ? m_sparse->rare.get() : nullptr; }
     Rare &rare() const
     {
-        if (!m_rare)
-            m_rare = std::make_unique<Rare>();
-        return *m_rare;
+        Sparse &held = sparse();
+        if (!held.rare)
+            held.rare = std::make_unique<Rare>();
+        return *held.rare;
     }
     OtherTimes &otherTimes() const { return rare().times; }
-    mutable std::unique_ptr<Rare> m_rare;
+
+    // The flags, the thread kind and the folded-name count, in the word the
+    // base keeps for them.
+    enum : quint32 {
+        CollapsedExternalBit = 1u << 0,
+        ExternalBit = 1u << 1,
+        SourceBelowBit = 1u << 2,
+        OthersNodeBit = 1u << 3,
+        ThreadKindShift = 4,
+        ThreadKindMask = 0xfu,
+        FoldedCountShift = 8,
+        FoldedCountMask = 0xffffffu,
+    };
+    bool flag(quint32 bit) const { return (derivedWord() & bit) != 0; }
+    void setFlag(quint32 bit, bool on) { setDerivedWord(on ? derivedWord() | bit : derivedWord() & ~bit); }
+    quint32 flagField(int shift, quint32 mask) const { return (derivedWord() >> shift) & mask; }
+    void setFlagField(int shift, quint32 mask, quint32 value)
+    {
+        setDerivedWord((derivedWord() & ~(mask << shift)) | ((value & mask) << shift));
+    }
+
+    // Null while the totals are the store's and no part above was written:
+    // most nodes of a tree of many distinct paths.
+    mutable std::unique_ptr<Sparse> m_sparse;
+    HitCountsRuns m_windowCounts{0};
     QString m_label;
-    bool m_isCollapsedExternal = false;
-    bool m_isExternal = false;
-    bool m_hasSourceBelow = false;
-    bool m_isOthersNode = false;
-    quint32 m_threadKind = ThreadKindNone;
-    // The node's place among the children addSamples is matching (-1
-    // outside it).
-    int m_mergeSlot = -1;
-    // The names a folded row stands for, in room the layout above leaves
-    // over: folding gives a count to most of the rows it keeps.
-    int m_foldedNameCount = 0;
 };

@@ -86,9 +86,7 @@ void MultiSamplePSVModelItem::weightsChanged() { weightsEpochCounter().fetch_add
 double MultiSamplePSVModelItem::kindTime(int scope, int kind) const
 {
     if (scope >= 0 && scope < 3 && kind >= 0 && kind <= RegionTotal) {
-        if (!m_kindTimes)
-            m_kindTimes = std::make_unique<ScopeTimes>();
-        KindTimes &cache = m_kindTimes->scope[scope];
+        KindTimes &cache = scopeTimes().scope[scope];
         const quint8 bit = quint8(1u << kind);
         if (cache.asked & bit)
             return cache.value[kind];
@@ -150,10 +148,12 @@ double MultiSamplePSVModelItem::sumCategory(int scope, CategoryRef category, int
 void MultiSamplePSVModelItem::clearTimeCaches()
 {
     // A node asked before keeps its blocks for the sums to come.
-    if (m_kindTimes)
-        *m_kindTimes = ScopeTimes();
-    if (m_rare)
-        m_rare->times = OtherTimes();
+    if (!m_sparse)
+        return;
+    if (m_sparse->kindTimes)
+        *m_sparse->kindTimes = ScopeTimes();
+    if (m_sparse->rare)
+        m_sparse->rare->times = OtherTimes();
 }
 
 namespace {
