@@ -8,7 +8,9 @@
 // Memory grows with the windows that hold data. A store of one run keeps
 // that run in itself, and only a store of two runs or more keeps a run list
 // on the heap: most nodes of a tree of many distinct call paths lie in one
-// window or two, and the list's block took about 48 bytes a store.
+// window or two, and the list's block took about 48 bytes a store. A store
+// takes 24 bytes: its run's values are a pointer and two 32-bit counts, and
+// its window count fills the room beside the run's first window.
 //
 // A read looks first at the run the last read found and the one after it
 // (reads in window order), then guesses the run from the window's place
@@ -25,6 +27,7 @@
 #include <atomic>
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -59,6 +62,149 @@ public:
 private:
     mutable std::atomic<int> m_run{0};
 };
+
+// The values of one run: the operations of a std::vector that the runs use,
+// with its growth, in 16 bytes (a pointer and two 32-bit counts), so that a
+// store that keeps its one run in itself takes 24.
+template<typename T>
+class RunValues
+{
+public:
+    RunValues() = default;
+    RunValues(const RunValues &other) { assignCopy(other); }
+    RunValues(RunValues &&other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0u)),
+          m_capacity(std::exchange(other.m_capacity, 0u))
+    {
+    }
+    // Into the block held when the values fit, as a std::vector copies.
+    RunValues &operator=(const RunValues &other)
+    {
+        if (this == &other)
+            return *this;
+        if (other.m_size > m_capacity) {
+            release();
+            assignCopy(other);
+            return *this;
+        }
+        std::destroy(m_data, m_data + m_size);
+        m_size = 0;
+        std::uninitialized_copy(other.m_data, other.m_data + other.m_size, m_data);
+        m_size = other.m_size;
+        return *this;
+    }
+    RunValues &operator=(RunValues &&other) noexcept
+    {
+        if (this != &other) {
+            release();
+            m_data = std::exchange(other.m_data, nullptr);
+            m_size = std::exchange(other.m_size, 0u);
+            m_capacity = std::exchange(other.m_capacity, 0u);
+        }
+        return *this;
+    }
+    ~RunValues() { release(); }
+
+    std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
+    bool empty() const { return m_size == 0; }
+    T *data() { return m_data; }
+    const T *data() const { return m_data; }
+    T *begin() { return m_data; }
+    T *end() { return m_data + m_size; }
+    const T *begin() const { return m_data; }
+    const T *end() const { return m_data + m_size; }
+    T &operator[](std::size_t at) { return m_data[at]; }
+    const T &operator[](std::size_t at) const { return m_data[at]; }
+    T &front() { return m_data[0]; }
+    const T &front() const { return m_data[0]; }
+
+    // Room for exactly `count` values when there is less.
+    void reserve(std::size_t count)
+    {
+        if (count > m_capacity)
+            reallocate(count);
+    }
+    void resize(std::size_t count) { resizeWith(count, [](T *at) { new (at) T(); }); }
+    void resize(std::size_t count, const T &value)
+    {
+        resizeWith(count, [&value](T *at) { new (at) T(value); });
+    }
+    void push_back(const T &value)
+    {
+        if (m_size == m_capacity) {
+            // Made before the block moves: the value may lie in it.
+            T copy(value);
+            reallocate(grown(1));
+            new (m_data + m_size) T(std::move(copy));
+        } else {
+            new (m_data + m_size) T(value);
+        }
+        ++m_size;
+    }
+    void shrink_to_fit()
+    {
+        if (m_capacity > m_size)
+            reallocate(m_size);
+    }
+
+private:
+    // A std::vector's room for `more` values beyond the size: the size
+    // again, or `more` where that is larger.
+    std::size_t grown(std::size_t more) const { return m_size + std::max<std::size_t>(m_size, more); }
+    template<typename Make>
+    void resizeWith(std::size_t count, Make make)
+    {
+        if (count <= m_size) {
+            std::destroy(m_data + count, m_data + m_size);
+            m_size = unsigned(count);
+            return;
+        }
+        if (count > m_capacity)
+            reallocate(std::max(grown(count - m_size), count));
+        for (; m_size < count; ++m_size)
+            make(m_data + m_size);
+    }
+    void reallocate(std::size_t capacity)
+    {
+        if (capacity > 0xffffffffu)
+            throw std::length_error("WindowRuns: a run of more than 2^32 - 1 windows");
+        T *moved = capacity ? static_cast<T *>(::operator new(capacity * sizeof(T))) : nullptr;
+        std::uninitialized_move(m_data, m_data + m_size, moved);
+        const unsigned size = m_size;
+        release();
+        m_data = moved;
+        m_size = size;
+        m_capacity = unsigned(capacity);
+    }
+    void assignCopy(const RunValues &other)
+    {
+        if (other.m_size == 0)
+            return;
+        T *copied = static_cast<T *>(::operator new(other.m_size * sizeof(T)));
+        try {
+            std::uninitialized_copy(other.m_data, other.m_data + other.m_size, copied);
+        } catch (...) {
+            ::operator delete(copied);
+            throw;
+        }
+        m_data = copied;
+        m_size = other.m_size;
+        m_capacity = other.m_size;
+    }
+    void release() noexcept
+    {
+        std::destroy(m_data, m_data + m_size);
+        ::operator delete(m_data);
+        m_data = nullptr;
+        m_size = 0;
+        m_capacity = 0;
+    }
+
+    T *m_data = nullptr;
+    unsigned m_size = 0;
+    unsigned m_capacity = 0;
+};
 } // namespace WindowRunsDetail
 
 template<typename T>
@@ -79,8 +225,28 @@ class WindowRuns
 public:
     struct WindowRun
     {
+        // The word of a store that keeps this run in itself (see
+        // WindowRuns::storeWord()): it belongs to the place, so that a copy
+        // or a move of a run leaves the target's as it is; 0 in a list.
+        unsigned storeWord = 0;
         int firstWindow = 0;
-        std::vector<T> values;
+        WindowRunsDetail::RunValues<T> values;
+
+        WindowRun() = default;
+        WindowRun(const WindowRun &other) : firstWindow(other.firstWindow), values(other.values) {}
+        WindowRun(WindowRun &&other) noexcept : firstWindow(other.firstWindow), values(std::move(other.values)) {}
+        WindowRun &operator=(const WindowRun &other)
+        {
+            firstWindow = other.firstWindow;
+            values = other.values;
+            return *this;
+        }
+        WindowRun &operator=(WindowRun &&other) noexcept
+        {
+            firstWindow = other.firstWindow;
+            values = std::move(other.values);
+            return *this;
+        }
 
         int size() const { return int(values.size()); }
         int lastWindow() const { return firstWindow + size() - 1; }
@@ -114,39 +280,36 @@ public:
     // A position in the run list; runCount() is the end ("no run").
     using RunPosition = int;
 
-    explicit WindowRuns(int windowCount = 0)
-        : mSingle(), mWindowCount(unsigned(std::max(windowCount, 0))), mOnHeap(0)
+    explicit WindowRuns(int windowCount = 0) : mSingle()
     {
+        mSingle.storeWord = unsigned(std::max(windowCount, 0)) << 1;
     }
     WindowRuns(const WindowRuns &other)
-        : mWindowCount(other.mWindowCount), mOnHeap(other.mOnHeap), mLastFound(other.mLastFound)
     {
-        if (mOnHeap)
-            new (&mList) std::vector<WindowRun>(other.mList);
-        else
+        if (other.onHeap()) {
+            auto runs = std::make_unique<HeapRuns>(*other.mHeap.runs);
+            new (&mHeap) HeapForm{other.storeWord(), 0, runs.release()};
+        } else {
             new (&mSingle) WindowRun(other.mSingle);
+            mSingle.storeWord = other.storeWord();
+        }
     }
-    WindowRuns(WindowRuns &&other) noexcept
-        : mWindowCount(other.mWindowCount), mOnHeap(0), mLastFound(other.mLastFound)
-    {
-        takeRuns(other);
-    }
+    WindowRuns(WindowRuns &&other) noexcept { takeRuns(other); }
     WindowRuns &operator=(const WindowRuns &other)
     {
         if (this == &other)
             return *this;
         // A list over a list, or a run over a run, reuses the blocks held.
-        if (mOnHeap && other.mOnHeap) {
-            mList = other.mList;
-        } else if (!mOnHeap && !other.mOnHeap && other.hasRuns()) {
+        if (onHeap() && other.onHeap()) {
+            *mHeap.runs = *other.mHeap.runs;
+        } else if (!onHeap() && !other.onHeap() && other.hasRuns()) {
             mSingle = other.mSingle;
         } else {
             WindowRuns copy(other);
             destroyRuns();
             takeRuns(copy);
         }
-        mWindowCount = other.mWindowCount;
-        mLastFound = other.mLastFound;
+        setWindowCount(other.windowCount());
         return *this;
     }
     WindowRuns &operator=(WindowRuns &&other) noexcept
@@ -155,17 +318,15 @@ public:
             return *this;
         destroyRuns();
         takeRuns(other);
-        mWindowCount = other.mWindowCount;
-        mLastFound = other.mLastFound;
         return *this;
     }
     ~WindowRuns() { destroyRuns(); }
 
-    int windowCount() const { return int(mWindowCount); }
+    int windowCount() const { return int(storeWord() >> 1); }
     // The value of every window that no run holds.
     const T &emptyValue() const { return empty(); }
     RunList runs() const { return RunList(runData(), runCount()); }
-    int runCount() const { return mOnHeap ? int(mList.size()) : (mSingle.values.empty() ? 0 : 1); }
+    int runCount() const { return onHeap() ? int(mHeap.runs->list.size()) : (mSingle.values.empty() ? 0 : 1); }
     bool hasRuns() const { return runCount() > 0; }
     // Windows held by runs (null values included).
     int storedWindowCount() const
@@ -208,25 +369,25 @@ public:
     // windows outside 0..windowCount-1).
     const T &valueAt(int window) const
     {
-        if (!mOnHeap)
+        if (!onHeap())
             return singleHolds(window) ? mSingle.values[std::size_t(window - mSingle.firstWindow)] : empty();
-        const WindowRun *const runs = mList.data();
-        const int at = runHoldingIn(runs, int(mList.size()), window);
+        const HeapRuns &heap = *mHeap.runs;
+        const int at = runHoldingIn(heap, window);
         if (at < 0)
             return empty();
-        const WindowRun &run = runs[at];
+        const WindowRun &run = heap.list[std::size_t(at)];
         return run.values[std::size_t(window - run.firstWindow)];
     }
     bool isStored(int window) const { return runHolding(window) >= 0; }
     // The value of the one window stored, null unless exactly one is.
-    const T *soleValue() const { return !mOnHeap && mSingle.values.size() == 1 ? mSingle.values.data() : nullptr; }
+    const T *soleValue() const { return !onHeap() && mSingle.values.size() == 1 ? mSingle.values.data() : nullptr; }
 
     // The position of the run that holds the window, -1 when none does.
     int runHolding(int window) const
     {
-        if (!mOnHeap)
+        if (!onHeap())
             return singleHolds(window) ? 0 : -1;
-        return runHoldingIn(mList.data(), int(mList.size()), window);
+        return runHoldingIn(*mHeap.runs, window);
     }
     // The value of a window, created empty when no run holds it. A window
     // one or two past the end of the run before it extends that run (the gap
@@ -262,10 +423,11 @@ public:
     void resize(int windowCount)
     {
         windowCount = std::max(windowCount, 0);
-        if (mOnHeap) {
-            while (!mList.empty() && mList.back().firstWindow >= windowCount)
-                mList.pop_back();
-            if (mList.size() < 2)
+        if (onHeap()) {
+            std::vector<WindowRun> &list = mHeap.runs->list;
+            while (!list.empty() && list.back().firstWindow >= windowCount)
+                list.pop_back();
+            if (list.size() < 2)
                 moveListInline();
         } else if (hasRuns() && mSingle.firstWindow >= windowCount) {
             dropRuns();
@@ -277,7 +439,7 @@ public:
                 run.values.shrink_to_fit();
             }
         }
-        mWindowCount = unsigned(windowCount);
+        setWindowCount(windowCount);
     }
 
     // For every stored non-null window of source, applies
@@ -386,15 +548,30 @@ public:
     }
 
 private:
+    // The runs of a store of two or more, and the run the last read found.
+    struct HeapRuns
+    {
+        std::vector<WindowRun> list;
+        WindowRunsDetail::RunHint lastFound;
+    };
+    struct HeapForm
+    {
+        unsigned storeWord;
+        int unused;
+        HeapRuns *runs;
+    };
     // The run in the store holds the window (never when it holds none).
     bool singleHolds(int window) const
     {
         return window >= mSingle.firstWindow && window - mSingle.firstWindow < mSingle.size();
     }
     // runHolding() over the list on the heap.
-    int runHoldingIn(const WindowRun *runs, int count, int window) const
+    static int runHoldingIn(const HeapRuns &heap, int window)
     {
-        const int last = mLastFound.get();
+        const WindowRun *const runs = heap.list.data();
+        const int count = int(heap.list.size());
+        const WindowRunsDetail::RunHint &lastFound = heap.lastFound;
+        const int last = lastFound.get();
         if (last < count) {
             const WindowRun &run = runs[std::size_t(last)];
             if (window >= run.firstWindow) {
@@ -407,7 +584,7 @@ private:
                 if (window < next.firstWindow)
                     return -1;
                 if (window - next.firstWindow < next.size()) {
-                    mLastFound.set(last + 1);
+                    lastFound.set(last + 1);
                     return last + 1;
                 }
             }
@@ -415,7 +592,7 @@ private:
         const int at = firstRunNotBefore(runs, count, window);
         if (at == count || runs[std::size_t(at)].firstWindow > window)
             return -1;
-        mLastFound.set(at);
+        lastFound.set(at);
         return at;
     }
 
@@ -520,8 +697,9 @@ private:
         run.values.reserve(
             std::size_t(room > 0 ? std::min(limit - window, room) : std::min(windowCount() - window, 10)));
         run.values.resize(std::size_t(std::min(extra + 1, limit - window)), empty());
-        if (mOnHeap) {
-            const auto inserted = mList.insert(mList.begin() + before, std::move(run));
+        if (onHeap()) {
+            std::vector<WindowRun> &list = mHeap.runs->list;
+            const auto inserted = list.insert(list.begin() + before, std::move(run));
             return inserted->values.front();
         }
         if (!hasRuns()) {
@@ -529,14 +707,14 @@ private:
             return mSingle.values.front();
         }
         // The second run: the list moves to the heap.
-        std::vector<WindowRun> list;
-        list.reserve(2);
-        list.push_back(std::move(mSingle));
-        list.insert(list.begin() + before, std::move(run));
+        auto heap = std::make_unique<HeapRuns>();
+        heap->list.reserve(2);
+        heap->list.push_back(std::move(mSingle));
+        heap->list.insert(heap->list.begin() + before, std::move(run));
+        const unsigned word = storeWord();
         mSingle.~WindowRun();
-        new (&mList) std::vector<WindowRun>(std::move(list));
-        mOnHeap = 1;
-        return mList[std::size_t(before)].values.front();
+        new (&mHeap) HeapForm{word | OnHeapBit, 0, heap.release()};
+        return mHeap.runs->list[std::size_t(before)].values.front();
     }
 
     // The one empty value of all arrays of the type: a merged tree keeps six
@@ -547,35 +725,56 @@ private:
         return value;
     }
 
-    const WindowRun *runData() const { return mOnHeap ? mList.data() : &mSingle; }
-    WindowRun *runData() { return mOnHeap ? mList.data() : &mSingle; }
+    const WindowRun *runData() const { return onHeap() ? mHeap.runs->list.data() : &mSingle; }
+    WindowRun *runData() { return onHeap() ? mHeap.runs->list.data() : &mSingle; }
+
+    // The store's word: its window count, shifted, and whether its runs lie
+    // on the heap. Both forms of the store begin with it, so that it reads
+    // alike through either.
+    static constexpr unsigned OnHeapBit = 1;
+    unsigned storeWord() const { return mSingle.storeWord; }
+    bool onHeap() const { return (storeWord() & OnHeapBit) != 0; }
+    void setStoreWord(unsigned word)
+    {
+        if (onHeap())
+            mHeap.storeWord = word;
+        else
+            mSingle.storeWord = word;
+    }
+    void setWindowCount(int windowCount)
+    {
+        setStoreWord((unsigned(windowCount) << 1) | (storeWord() & OnHeapBit));
+    }
 
     // Ends the list or run held and leaves none.
     void destroyRuns() noexcept
     {
-        if (mOnHeap)
-            mList.~vector();
+        if (onHeap())
+            delete mHeap.runs;
         else
             mSingle.~WindowRun();
     }
     // Drops every run, the list's and the run's blocks freed.
     void dropRuns() noexcept
     {
+        const unsigned word = storeWord() & ~OnHeapBit;
         destroyRuns();
         new (&mSingle) WindowRun();
-        mOnHeap = 0;
+        mSingle.storeWord = word;
     }
-    // Takes the runs of other, which is left with none; here nothing is
-    // held (destroyRuns() or not yet made).
+    // Takes the runs and the window count of other, which is left with no
+    // runs and its count; here nothing is held (destroyRuns() or not yet
+    // made).
     void takeRuns(WindowRuns &other) noexcept
     {
-        if (other.mOnHeap) {
-            new (&mList) std::vector<WindowRun>(std::move(other.mList));
-            mOnHeap = 1;
-            other.dropRuns();
+        if (other.onHeap()) {
+            new (&mHeap) HeapForm{other.storeWord(), 0, other.mHeap.runs};
+            const unsigned word = other.storeWord() & ~OnHeapBit;
+            new (&other.mSingle) WindowRun();
+            other.mSingle.storeWord = word;
         } else {
             new (&mSingle) WindowRun(std::move(other.mSingle));
-            mOnHeap = 0;
+            mSingle.storeWord = other.storeWord();
             other.mSingle = WindowRun();
         }
     }
@@ -583,21 +782,19 @@ private:
     void moveListInline() noexcept
     {
         WindowRun run;
-        if (!mList.empty())
-            run = std::move(mList.front());
-        mList.~vector();
+        std::vector<WindowRun> &list = mHeap.runs->list;
+        if (!list.empty())
+            run = std::move(list.front());
+        const unsigned word = storeWord() & ~OnHeapBit;
+        delete mHeap.runs;
         new (&mSingle) WindowRun(std::move(run));
-        mOnHeap = 0;
+        mSingle.storeWord = word;
     }
 
     // One run in the store itself (none when its values are empty), or, on
     // the heap, a list of two runs or more.
     union {
         WindowRun mSingle;
-        std::vector<WindowRun> mList;
+        HeapForm mHeap;
     };
-    // Every count an int can hold.
-    unsigned mWindowCount : 31;
-    unsigned mOnHeap : 1;
-    WindowRunsDetail::RunHint mLastFound;
 };

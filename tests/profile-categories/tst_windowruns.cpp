@@ -496,6 +496,8 @@ void TestWindowRuns::runsMoveToTheHeapAndBack()
     QFETCH(QString, runs);
     IntRuns storage(30);
     std::vector<int> dense(30, 0);
+    // The window count lives beside the runs, in either form of the store.
+    int windowCount = 30;
     for (const QString &step : steps.split(QLatin1Char(' '))) {
         if (step == QLatin1String("c")) {
             storage.clear();
@@ -503,6 +505,7 @@ void TestWindowRuns::runsMoveToTheHeapAndBack()
         } else if (step.startsWith(QLatin1Char('r'))) {
             const int count = step.mid(1).toInt();
             storage.resize(count);
+            windowCount = count;
             for (int window = count; window < int(dense.size()); ++window)
                 dense[std::size_t(window)] = 0;
         } else {
@@ -511,6 +514,7 @@ void TestWindowRuns::runsMoveToTheHeapAndBack()
             dense[std::size_t(window)] = window;
         }
         QVERIFY2(runListInPlace(storage), qPrintable(step));
+        QVERIFY2(storage.windowCount() == windowCount, qPrintable(step));
         QCOMPARE(int(storage.runs().size()), storage.runCount());
         for (int window = 0; window < int(dense.size()); ++window)
             QVERIFY2(storage.valueAt(window) == dense[std::size_t(window)],
