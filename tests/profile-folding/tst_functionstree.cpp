@@ -2,9 +2,12 @@
 #include "testmain.h"
 
 #include "profiler/data/compactscalarmetric.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 
+#include <QScopeGuard>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace MergedTrees;
 
@@ -19,7 +22,8 @@ struct FinishedTree
 
     // Under an entry function the merged root becomes the entry's frame
     // below a root of its own, as a profile with an entry function is built.
-    MultiSamplePSVModelRootItem *finish(bool underEntryFunction = false)
+    MultiSamplePSVModelRootItem *finish(bool underEntryFunction = false,
+                                        MultiSamplePSVModelProgress *progress = nullptr)
     {
         MultiSamplePSVModelRootItem *root = tree.build();
         if (underEntryFunction) {
@@ -30,7 +34,7 @@ struct FinishedTree
         MultiSamplePSVModelRootItem *regionRoot = nullptr;
         MultiSamplePSVModelRootItem *functionsRoot = nullptr;
         MultiSamplePSVModelRootItem::finishTree(root, 0.0, nullptr, 0, &regionRoot, &functionsRoot, nullptr,
-                                                nullptr);
+                                                progress);
         regions.reset(regionRoot);
         functions.reset(functionsRoot);
         return root;
@@ -62,6 +66,30 @@ QString withCategory(const QString &function, CategoryRef category)
     return QStringLiteral("%1 (%2)").arg(function, categoryName(category));
 }
 
+// Every node below `top`, depth first: label, frame, counts and windows.
+QStringList treeText(const MultiSamplePSVModelItem *top)
+{
+    QStringList lines;
+    std::vector<std::pair<const MultiSamplePSVModelItem *, int>> pending{{top, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        const HitCounts &totals = node->totalCounts();
+        lines << QStringLiteral("%1%2 | %3 %4:%5 | %6 %7 %8 | %9 %10")
+                     .arg(QString(depth, QLatin1Char(' ')), node->label(), node->position().function,
+                          node->position().file.filePath())
+                     .arg(node->position().line)
+                     .arg(node->totalSamples())
+                     .arg(totals.activeSelfHits)
+                     .arg(totals.sleepingSelfHits)
+                     .arg(node->windowCounts().storedWindowCount())
+                     .arg(node->mainThreadTotalCounts().totalCount());
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.emplace_back(childNode(node, i), depth + 1);
+    }
+    return lines;
+}
+
 } // namespace
 
 // The flat functions tree (one node per function, file and category) and
@@ -79,6 +107,7 @@ private slots:
     void functionsGatherTheMetricsOfTheirFrames();
     void regionTreeGathersEveryOccurrence();
     void overheadNodeOnlyWithRuntimeTimeOutsideRegions();
+    void functionsTreeIsTheSameInBatchesOfAnySize();
 };
 
 void FunctionsTreeTest::functionFromTwoPlacesIsOneNode()
@@ -246,4 +275,36 @@ void FunctionsTreeTest::overheadNodeOnlyWithRuntimeTimeOutsideRegions()
 }
 
 CORVETH_TEST_GUILESS_MAIN(FunctionsTreeTest)
+void FunctionsTreeTest::functionsTreeIsTheSameInBatchesOfAnySize()
+{
+    // A tree of about 11,000 nodes over three windows, its walk shared out
+    // on the pool. With a progress, which frame identification gives the
+    // tree's node count, the functions tree is gathered in batches of the
+    // least weight (four here); without one, in a single batch.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+    pool->setMaxThreadCount(4);
+    const auto functionsText = [](MultiSamplePSVModelProgress *progress) {
+        FinishedTree finished;
+        for (int w = 0; w < 3; ++w) {
+            for (int path = 0; path < 10000; ++path) {
+                if ((path / 10 + w) % 3 == 0)
+                    continue;
+                QStringList frames{QStringLiteral("main@m.c:1#2")};
+                for (int level = 0, rest = path; level < 4; ++level, rest /= 10)
+                    frames << QStringLiteral("f%1_%2@f%1.c:%3").arg(level).arg(rest % 10).arg(rest % 10 + 1);
+                addStack(finished.tree.window(w), frames, quint64(path % 5 + 1), quint64(path % 2));
+            }
+        }
+        finished.finish(false, progress);
+        return treeText(finished.functions.get());
+    };
+    MultiSamplePSVModelProgress progress;
+    const QStringList batched = functionsText(&progress);
+    QVERIFY(progress.nodeCount() > 10000);
+    QVERIFY(batched.size() > 40);
+    QCOMPARE(batched, functionsText(nullptr));
+}
+
 #include "tst_functionstree.moc"

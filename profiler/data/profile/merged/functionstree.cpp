@@ -482,12 +482,23 @@ void applyVisits(const std::vector<MultiSamplePSVModelItem *> &functions, std::v
 class Batches
 {
 public:
-    // Visits of this much weight make a batch: enough to share out.
-    static constexpr std::size_t BatchWeight = std::size_t(1) << 16;
+    // Visits of this much weight make a batch: enough to share out, and
+    // for a tree of fewer than half a million nodes an eighth of its nodes,
+    // so that the visits held at once (48 bytes each) stay a small part of
+    // what its build holds. The nodes are those frame identification
+    // counted; without them, the most.
+    static std::size_t batchWeight(const MultiSamplePSVModelProgress *progress)
+    {
+        constexpr std::size_t least = std::size_t(1) << 14;
+        constexpr std::size_t most = std::size_t(1) << 16;
+        const std::size_t nodes = progress ? progress->nodeCount() : 0;
+        return nodes == 0 ? most : std::clamp(nodes / 8, least, most);
+    }
 
     Batches(std::vector<Visit> &top, std::vector<WalkedPart> &shared, const Replay &replay,
-            RegionsCategorisationPolicy *policy, bool footprintHits)
-        : m_top(top), m_shared(shared), m_replay(replay), m_policy(policy), m_footprintHits(footprintHits)
+            RegionsCategorisationPolicy *policy, bool footprintHits, std::size_t batchWeight)
+        : m_top(top), m_shared(shared), m_replay(replay), m_policy(policy), m_footprintHits(footprintHits),
+          m_batchWeight(batchWeight)
     {
     }
 
@@ -496,7 +507,7 @@ public:
     {
         for (const Visit &visit : m_shared[m_top[place].end].visits)
             m_weight += visit.weight;
-        if (m_weight >= BatchWeight)
+        if (m_weight >= m_batchWeight)
             apply(place + 1);
     }
 
@@ -518,6 +529,7 @@ private:
     const Replay &m_replay;
     RegionsCategorisationPolicy *m_policy;
     bool m_footprintHits;
+    std::size_t m_batchWeight;
     std::size_t m_from = 0;
     std::size_t m_weight = 0;
 };
@@ -553,7 +565,8 @@ void addTree(MultiSamplePSVModelItem *top, KeyCache &keyCache, MultiSamplePSVMod
     };
     Replay replay(functionsRoot, policy && policy->categorisesMergedNodes(), progress);
     const MultiSamplePSVModelRootItem *root = top->root();
-    Batches batches(topPart.visits, shared, replay, policy, !root || root->hasFootprintHits());
+    Batches batches(topPart.visits, shared, replay, policy, !root || root->hasFootprintHits(),
+                    Batches::batchWeight(progress));
     replay.run(topPart, sharedPart, [&batches](std::size_t place) { batches.sharedDone(place); });
     batches.finish();
 }
