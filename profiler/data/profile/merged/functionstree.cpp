@@ -419,6 +419,11 @@ private:
     std::vector<MultiSamplePSVModelItem *> m_functions;
 };
 
+// The least weight of visits that a batch holds (but the last), and the
+// least that is shared out over the pool: every batch is, where a batch of
+// this weight applied here alone took several milliseconds.
+constexpr std::size_t LeastBatchWeight = std::size_t(1) << 14;
+
 // The replayed visits of the top part's places [from, to), with the shared
 // parts of its placeholders in their places: each function's visits in the
 // walk's order, their steps made on the thread pool function by function
@@ -458,7 +463,7 @@ void applyVisits(const std::vector<MultiSamplePSVModelItem *> &functions, std::v
     static constexpr Restructuring::RecordOperation operations[] = {
         nullptr, &HitCounts::addLists, &HitCounts::mergeReattributingSelfHits, &HitCounts::reattributeSelfHits};
     SharedRanges::forEach(
-        functions.size(), total, std::size_t(1) << 16, [&weights](std::size_t i) { return weights[i]; },
+        functions.size(), total, LeastBatchWeight, [&weights](std::size_t i) { return weights[i]; },
         [&](std::size_t i) {
             MultiSamplePSVModelItem &node = *functions[i];
             for (std::size_t k = start[i]; k < end[i]; ++k) {
@@ -489,10 +494,9 @@ public:
     // counted; without them, the most.
     static std::size_t batchWeight(const MultiSamplePSVModelProgress *progress)
     {
-        constexpr std::size_t least = std::size_t(1) << 14;
         constexpr std::size_t most = std::size_t(1) << 16;
         const std::size_t nodes = progress ? progress->nodeCount() : 0;
-        return nodes == 0 ? most : std::clamp(nodes / 8, least, most);
+        return nodes == 0 ? most : std::clamp(nodes / 8, LeastBatchWeight, most);
     }
 
     Batches(std::vector<Visit> &top, std::vector<WalkedPart> &shared, const Replay &replay,
