@@ -390,6 +390,7 @@ void createApplication(StartupRun &run)
     QCoreApplication::setOrganizationName(QString::fromLatin1(ProductInfo::makerName));
     run.guiApplication = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
     PlatformProcess::fitThreadPoolToUsableCores();
+    PlatformProcess::joinFreedBlocksAtOnce();
 
     // The built-in resources are registered by the libraries that hold them.
     if (run.guiApplication && !envSwitchEnabled("NO_SPLASH"))

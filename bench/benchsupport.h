@@ -88,6 +88,7 @@ inline int runBenchmarks(int argc, char **argv)
     keepFreedMemory();
     // As the program does at start-up.
     PlatformProcess::fitThreadPoolToUsableCores();
+    PlatformProcess::joinFreedBlocksAtOnce();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -199,6 +199,11 @@ HeapGrowth::~HeapGrowth()
         ::mallopt(M_TOP_PAD, usualTopPad);
 }
 
+void joinFreedBlocksAtOnce()
+{
+    ::mallopt(M_MXFAST, 0);
+}
+
 void releaseFreedMemory()
 {
     ::malloc_trim(0);

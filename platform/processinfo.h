@@ -41,6 +41,16 @@ int usableCores();
 // start-up.
 void fitThreadPoolToUsableCores();
 
+// Has the allocator join each small block, as it is freed, to the free
+// blocks beside it, where it would keep the small blocks of each size in a
+// list of their own and join them all at the next large request or release
+// of freed memory, on the thread that asks, with the heap held. A tree of a
+// big profile frees hundreds of thousands of small blocks at once as it is
+// folded or replaced, on the pool's threads: they are joined there, as
+// they are freed, and releaseFreedMemory() after a build no longer joins
+// them all on one thread. Called once at start-up.
+void joinFreedBlocksAtOnce();
+
 // While one lasts, each heap the allocator makes for a thread other than
 // the main one is writable in whole from when it is made: the allocator
 // otherwise makes such a heap's address space writable a page at a time as
