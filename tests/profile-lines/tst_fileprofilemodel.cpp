@@ -7,6 +7,7 @@
 // their frames' glyphs added in walk order.
 
 #include "common/texthelpers.h"
+#include "libs/util/pathstring.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/gui/graphs/timeglyphdelegate.h"
 #include "profiler/gui/profilerdataselection.h"
@@ -22,6 +23,7 @@
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FileProfileModelTest : public QObject
@@ -253,8 +255,15 @@ void FileProfileModelTest::gpuLinesCountCudaFramesAsLeaves()
 
 namespace {
 
+// The other file of chain c: one of 61 of names as long as a.c's.
+QString otherFile(int c)
+{
+    static const QString names = QStringLiteral("bcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    return names.at(c % names.size()) + QStringLiteral(".c");
+}
+
 // Window w of a wide profile: 300 chains of 20 frames alternating between
-// a.c and b.c, most chains in two windows of three and every fifth chain
+// a.c and the chain's other file (its lines past a.c's), most chains in two windows of three and every fifth chain
 // in one window of four, the counts varying by chain, frame and window.
 // The lines of a.c repeat within a chain of every third (a recursion
 // counted once) and across chains of the same remainder by 7. A window
@@ -273,14 +282,14 @@ QString wideWindow(int w, bool underCaller)
             continue;
         for (int level = 0; level < Depth; ++level) {
             const bool inA = level % 2 == 0;
-            const int line = c % 3 == 0 ? 10 + (level / 2) % 3 : 10 + level / 2 + (c % 7) * 10;
+            const int line = (c % 3 == 0 ? 10 + (level / 2) % 3 : 10 + level / 2 + (c % 7) * 10) + (inA ? 0 : 500);
             const int cores = (Depth - level) * 4 + (c + level + w) % 3;
             if (level == 0)
                 sampled += cores;
             text += QStringLiteral("<node function=\"f%1_%2\" file=\"/src/app/%3\" line=\"%4\" active_cores=\"%5\">")
                         .arg(c)
                         .arg(level)
-                        .arg(inA ? QStringLiteral("a.c") : QStringLiteral("b.c"))
+                        .arg(inA ? QStringLiteral("a.c") : otherFile(c))
                         .arg(line)
                         .arg(cores);
         }
@@ -319,16 +328,25 @@ void addPlainLines(const MultiSamplePSVModelItem *node, const QString &file, QSe
 void FileProfileModelTest::sharedLinesEqualTheirFramesAddedInOrder_data()
 {
     QTest::addColumn<bool>("underCaller");
+    QTest::addColumn<bool>("interned");
 
     // The chains' heads are the subtrees shared out; under a caller, they
-    // start from a line already counted above them.
-    QTest::newRow("chains at the top") << false;
-    QTest::newRow("chains below a frame of a line they repeat") << true;
+    // start from a line already counted above them. Read as a profile is
+    // read, the frames of one file share one text, which the model's
+    // answers are then kept by; read without, each frame has its own.
+    QTest::newRow("chains at the top") << false << true;
+    QTest::newRow("chains at the top, texts of their own") << false << false;
+    QTest::newRow("chains below a frame of a line they repeat") << true << true;
 }
 
 void FileProfileModelTest::sharedLinesEqualTheirFramesAddedInOrder()
 {
     QFETCH(bool, underCaller);
+    QFETCH(bool, interned);
+    std::optional<InternStringCache> texts;
+    if (interned)
+        texts.emplace();
+    QCOMPARE(InternStringCache::hasCache(), interned);
     constexpr int Windows = 24;
     std::vector<std::unique_ptr<Sample>> samples;
     QList<Sample *> list;

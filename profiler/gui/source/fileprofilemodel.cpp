@@ -93,22 +93,30 @@ FileProfileModel::FileProfileModel(QObject *parent, const QString &fileName, Mul
         collectGpu(gpuRoot);
     if (gpuMemRoot)
         collectGpuMemoryTransfer(gpuMemRoot);
-    m_fileMatches.clear();
+    m_fileMatches.reset();
 }
 
 FileProfileModel::~FileProfileModel() = default;
 
 bool FileProfileModel::inFile(const PathString &file) const
 {
-    return inFile(file, m_fileMatches);
+    if (!m_fileMatches)
+        m_fileMatches = std::make_unique<FileMatches>();
+    return inFile(file, *m_fileMatches);
 }
 
-bool FileProfileModel::inFile(const PathString &file, QHash<QString, bool> &matches) const
+bool FileProfileModel::inFile(const PathString &file, FileMatches &matches) const
 {
-    const QString path = file.filePath();
-    auto it = matches.constFind(path);
-    if (it == matches.constEnd())
-        it = matches.insert(path, sameSourceFile(file, m_filePath));
+    const QString &path = file.text();
+    FileMatches::Slot &slot = matches.latest[(quintptr(path.constData()) >> 4) % FileMatches::Slots];
+    if (slot.filled && slot.path.constData() == path.constData() && slot.path.size() == path.size())
+        return slot.matches;
+    auto it = matches.byPath.constFind(path);
+    if (it == matches.byPath.constEnd())
+        it = matches.byPath.insert(path, sameSourceFile(file, m_filePath));
+    slot.path = path;
+    slot.filled = true;
+    slot.matches = it.value();
     return it.value();
 }
 
@@ -146,7 +154,7 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
         std::vector<CountedFrame> frames;
         int maxLine = 0;
     };
-    const auto collectInto = [this](std::vector<CountedFrame> &frames, int &maxLine, QHash<QString, bool> &matches) {
+    const auto collectInto = [this](std::vector<CountedFrame> &frames, int &maxLine, FileMatches &matches) {
         return [this, &frames, &maxLine, &matches](const MultiSamplePSVModelItem *node, int line) {
             if (!countsForItsLine(node->specialKind()) || !inFile(node->position().file, matches))
                 return false;
@@ -167,14 +175,16 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
         part.at = frames.size();
         parts.push_back(std::move(part));
     };
-    walkCountingLinesOnce<MultiSamplePSVModelItem>(root, LinesOnPath(), collectInto(frames, maxLine, m_fileMatches),
+    if (!m_fileMatches)
+        m_fileMatches = std::make_unique<FileMatches>();
+    walkCountingLinesOnce<MultiSamplePSVModelItem>(root, LinesOnPath(), collectInto(frames, maxLine, *m_fileMatches),
                                                    depth, share);
     noteLine(maxLine);
     if (parts.empty())
         return frames;
     SharedRanges::forEach(parts.size(), parts.size(), 2, [](std::size_t) { return 1; }, [&](std::size_t i) {
         Part &part = parts[i];
-        QHash<QString, bool> matches;
+        FileMatches matches;
         walkCountingLinesOnce<MultiSamplePSVModelItem>(part.top, part.onPath,
                                                        collectInto(part.frames, part.maxLine, matches), -1, noCut);
     });

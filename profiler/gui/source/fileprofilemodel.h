@@ -28,7 +28,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class EditorConfig;
@@ -100,9 +102,28 @@ private:
                         std::vector<CpuTimeGlyphData> &cpu, std::vector<RegionsTimeGlyphData> &regions);
     void collectGpu(MultiSampleGpuPSVModelRootItem *root);
     void collectGpuMemoryTransfer(MultiSampleGpuMemoryTransferPSVModelRootItem *root);
+    // Whether a frame's file is this file, by the frame's file text: the
+    // answers found so far, and in front of them the latest few by the
+    // text's address. A profile's paths are interned, so the frames of one
+    // file share one text, and a walk over every node hashes a path only
+    // when its slot last held another text. A slot holds a copy of its
+    // text, so that the text is neither freed nor its address reused while
+    // the slot answers for it.
+    struct FileMatches
+    {
+        struct Slot
+        {
+            QString path;
+            bool filled = false;
+            bool matches = false;
+        };
+        static constexpr std::size_t Slots = 64;
+        std::array<Slot, Slots> latest;
+        QHash<QString, bool> byPath;
+    };
     bool inFile(const PathString &file) const;
     // The same with a cache of the answers of one's own (another thread's).
-    bool inFile(const PathString &file, QHash<QString, bool> &matches) const;
+    bool inFile(const PathString &file, FileMatches &matches) const;
     void noteLine(int line);
     GlyphKind shownGlyph(int line) const;
     const TimeGlyphData *glyph(GlyphKind kind, int line) const;
@@ -120,6 +141,6 @@ private:
     bool m_regionsFocused = false;
     DataScope::Enum m_scope = DataScope::AllThreads;
     QPointer<OrqNomenclature> m_nomenclature;
-    // Whether a frame's file is this file, by the frame's file text.
-    mutable QHash<QString, bool> m_fileMatches;
+    // Dropped once the tree's frames are collected.
+    mutable std::unique_ptr<FileMatches> m_fileMatches;
 };
