@@ -75,14 +75,6 @@ double totalTimeOf(PSVModelItem *item, int scope)
     return node ? node->totalTime(scope) : 0;
 }
 
-// The same, summed afresh and not kept: a search over every row gives none
-// of them a cache.
-double summedTotalTimeOf(PSVModelItem *item, int scope)
-{
-    MultiSamplePSVModelItem *node = cpuItem(item);
-    return node ? node->summedTotalTime(scope) : 0;
-}
-
 // Thread entries and the program are opened whatever their time.
 bool isAlwaysOpened(quint32 kind)
 {
@@ -629,12 +621,14 @@ bool OrqParallelStackView::hotScore(PSVModelItem *item, bool skipExternal, int s
     // The row's time that no callee with a source position holds: its own,
     // its callees' without source, and the callees the tree no longer shows
     // (MPI calls, interpreter frames).
-    *score = summedTotalTimeOf(item, scope);
+    // The times are summed afresh and not kept: a search over every row
+    // gives none of them a cache. Each row's node is cast once.
+    *score = node ? node->summedTotalTime(scope) : 0;
     for (int i = 0, count = item->childCount(); i < count; ++i) {
         PSVModelItem *child = item->child(i);
         MultiSamplePSVModelItem *childNode = cpuItem(child);
         if (hasSourcePosition(child) && !(skipExternal && childNode && childNode->isExternal()))
-            *score -= summedTotalTimeOf(child, scope);
+            *score -= childNode ? childNode->summedTotalTime(scope) : 0;
     }
     return true;
 }
