@@ -98,11 +98,16 @@ FileProfileModel::FileProfileModel(QObject *parent, const QString &fileName, Mul
 
 FileProfileModel::~FileProfileModel() = default;
 
-bool FileProfileModel::inFile(const PathString &file) const
+FileProfileModel::FileMatches &FileProfileModel::ownFileMatches() const
 {
     if (!m_fileMatches)
         m_fileMatches = std::make_unique<FileMatches>();
-    return inFile(file, *m_fileMatches);
+    return *m_fileMatches;
+}
+
+bool FileProfileModel::inFile(const PathString &file) const
+{
+    return inFile(file, ownFileMatches());
 }
 
 bool FileProfileModel::inFile(const PathString &file, FileMatches &matches) const
@@ -175,9 +180,7 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
         part.at = frames.size();
         parts.push_back(std::move(part));
     };
-    if (!m_fileMatches)
-        m_fileMatches = std::make_unique<FileMatches>();
-    walkCountingLinesOnce<MultiSamplePSVModelItem>(root, LinesOnPath(), collectInto(frames, maxLine, *m_fileMatches),
+    walkCountingLinesOnce<MultiSamplePSVModelItem>(root, LinesOnPath(), collectInto(frames, maxLine, ownFileMatches()),
                                                    depth, share);
     noteLine(maxLine);
     if (parts.empty())

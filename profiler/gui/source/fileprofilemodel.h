@@ -121,6 +121,8 @@ private:
         std::array<Slot, Slots> latest;
         QHash<QString, bool> byPath;
     };
+    // The answers of this thread's walks, made on first use.
+    FileMatches &ownFileMatches() const;
     bool inFile(const PathString &file) const;
     // The same with a cache of the answers of one's own (another thread's).
     bool inFile(const PathString &file, FileMatches &matches) const;
