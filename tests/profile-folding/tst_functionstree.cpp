@@ -274,7 +274,6 @@ void FunctionsTreeTest::overheadNodeOnlyWithRuntimeTimeOutsideRegions()
     }
 }
 
-CORVETH_TEST_GUILESS_MAIN(FunctionsTreeTest)
 void FunctionsTreeTest::functionsTreeIsTheSameInBatchesOfAnySize()
 {
     // A tree of about 11,000 nodes over three windows, its walk shared out
@@ -307,4 +306,5 @@ void FunctionsTreeTest::functionsTreeIsTheSameInBatchesOfAnySize()
     QCOMPARE(batched, functionsText(nullptr));
 }
 
+CORVETH_TEST_GUILESS_MAIN(FunctionsTreeTest)
 #include "tst_functionstree.moc"

@@ -263,8 +263,9 @@ QString otherFile(int c)
 }
 
 // Window w of a wide profile: 300 chains of 20 frames alternating between
-// a.c and the chain's other file (its lines past a.c's), most chains in two windows of three and every fifth chain
-// in one window of four, the counts varying by chain, frame and window.
+// a.c and the chain's other file (its lines past a.c's), most chains in two
+// windows of three and every fifth chain in one window of four, the counts
+// varying by chain, frame and window.
 // The lines of a.c repeat within a chain of every third (a recursion
 // counted once) and across chains of the same remainder by 7. A window
 // samples far more cores than the profile's 1,000: its bins are rescaled.
