@@ -405,8 +405,11 @@ void KyrMainGUI::clearSessionViews()
     clearVariableView(mLocalsView, mLocalsDock);
     clearVariableView(mCurrentLineView, mCurrentLineDock);
     clearVariableView(mEvaluateView, mEvaluateDock);
-    if (mGpuDeviceView)
+    if (mGpuDeviceView) {
         mGpuDeviceView->clear();
+        if (mGpuDeviceDock)
+            mGpuDeviceDock->setEnabled(false);
+    }
     if (mKernelProgressView) {
         mKernelProgressView->reset();
         mKernelProgressView->setEnabled(false);

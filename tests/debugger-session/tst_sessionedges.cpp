@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace TestSupport;
@@ -89,6 +90,7 @@ private slots:
     }
 
     void theEndOfASessionTakesItsModulesAndGpuThreadsAway();
+    void theEndOfASessionDisablesTheDocksOfItsState();
     void savingAFileKeepsTheLinesItsBreakpointsMovedTo();
     void aStopBoxNamesTheThreadOnceTheThreadListCame();
     void anInterruptShowsTheGpuRangeWithASource_data();
@@ -139,6 +141,51 @@ void TestSessionEdges::theEndOfASessionTakesItsModulesAndGpuThreadsAway()
     QVERIFY(ShellFixture::goLive(m_gui));
     QVERIFY(!m_gui->fortranModulesAvailable());
     QVERIFY(!window()->wantedVisibility(m_gui->modulesDock()));
+}
+
+// The set-up enables the docks that show a session's state; its end
+// disables each of them again, so that neither the start page nor the next
+// session's start-up offers a dock of the ended session.
+void TestSessionEdges::theEndOfASessionDisablesTheDocksOfItsState()
+{
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *(KyrMainGUI *)> widget;
+    } docks[] = {
+        {"Watchpoints", [](KyrMainGUI *gui) { return gui->watchpointDock(); }},
+        {"Breakpoints", [](KyrMainGUI *gui) { return gui->breakpointDock(); }},
+        {"Tracepoints", [](KyrMainGUI *gui) { return gui->tracepointDock(); }},
+        {"Tracepoint Output", [](KyrMainGUI *gui) { return gui->tracepointLogDock(); }},
+        {"Logbook", [](KyrMainGUI *gui) { return gui->logbookDock(); }},
+        {"Stacks", [](KyrMainGUI *gui) { return gui->parallelStackViewDock(); }},
+        {"Locals", [](KyrMainGUI *gui) { return gui->localsDock(); }},
+        {"Current Line(s)", [](KyrMainGUI *gui) { return gui->currentLineDock(); }},
+        {"GPU Devices", [](KyrMainGUI *gui) { return gui->gpuDeviceDock(); }},
+        {"kernel progress", [](KyrMainGUI *gui) { return gui->kernelProgressWidget(); }},
+        {"Current Stack", [](KyrMainGUI *gui) { return gui->stackDock(); }},
+        {"Evaluate", [](KyrMainGUI *gui) { return gui->evaluateDock(); }},
+        {"Registers", [](KyrMainGUI *gui) { return gui->registersDock(); }},
+        {"Raw Command", [](KyrMainGUI *gui) { return gui->rawCommandWidget(); }},
+    };
+    const auto enabledOnes = [this, &docks] {
+        QStringList enabled;
+        for (const auto &dock : docks) {
+            QWidget *widget = dock.widget(m_gui);
+            if (!widget)
+                enabled << QStringLiteral("missing: %1").arg(QLatin1String(dock.name));
+            else if (widget->isEnabled())
+                enabled << QLatin1String(dock.name);
+        }
+        return enabled;
+    };
+    QStringList all;
+    for (const auto &dock : docks)
+        all << QLatin1String(dock.name);
+    QVERIFY(ShellFixture::goLive(m_gui));
+    QVERIFY2(enabledOnes() == all, qPrintable(enabledOnes().join(QStringLiteral(", "))));
+    QVERIFY(endSession());
+    QVERIFY2(enabledOnes().isEmpty(), qPrintable(enabledOnes().join(QStringLiteral(", "))));
 }
 
 // A line typed above a breakpoint moves its mark; saving the file makes the
