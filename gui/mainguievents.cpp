@@ -228,7 +228,10 @@ void MainGUI::receiveOutput(Response *response)
     const bool error = output->channel() == QLatin1String("error") || output->channel() == QLatin1String("stderr");
     const LogRawOutput event(output->processes(), output->source(), output->channel(), output->raw(),
                              output->decoded());
-    OfflineSupport::log(&event);
+    // With LOGBOOK_NO_USER_OUTPUT set the program's output stays out of the
+    // logbook and the offline logs; the summary and the view still get it.
+    if (!mLogbookNoUserOutput)
+        OfflineSupport::log(&event);
     // Output the backend did not decode is summarised from its bytes.
     mIOSummary.addText(event.text(), error ? 2 : 1);
     if (MainGUIServices *shared = services())

@@ -6,6 +6,7 @@
 #include "../gui-main/shellsession.h"
 #include "modelsession.h"
 #include "modalanswers.h"
+#include "offlinetesting.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -14,8 +15,10 @@
 #include "debugger/gui/control/signaldispositiondialog.h"
 #include "debugger/gui/control/signaldispositionmodel.h"
 #include "debugger/gui/kyroutputview.h"
+#include "debugger/gui/logbook/logbookview.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vsystem2.h"
+#include "gui/logbook.h"
 #include "protocol/replies/exception.h"
 
 #include <QPointer>
@@ -50,6 +53,8 @@ private slots:
     }
 
     void launcherOutputReachesTheInputOutputView();
+    void programOutputReachesTheLogbookUnlessSwitchedOff_data();
+    void programOutputReachesTheLogbookUnlessSwitchedOff();
     void criticalErrorEndsItsProcesses();
     void signalHandlingShowsTheTargetsSignals();
 
@@ -94,6 +99,49 @@ void TestVSystem2Links::launcherOutputReachesTheInputOutputView()
         QVERIFY2(waitUntil(logged, 10000), qPrintable(text));
     }
     QCOMPARE(received.size(), 4);
+}
+
+void TestVSystem2Links::programOutputReachesTheLogbookUnlessSwitchedOff_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("not set") << QByteArray() << QByteArray() << true;
+    QTest::newRow("set") << QByteArrayLiteral("KYR_LOGBOOK_NO_USER_OUTPUT") << QByteArrayLiteral("1") << false;
+    QTest::newRow("set under the suite's prefix")
+        << QByteArrayLiteral("MORVANE_LOGBOOK_NO_USER_OUTPUT") << QByteArrayLiteral("yes") << false;
+    QTest::newRow("set off") << QByteArrayLiteral("KYR_LOGBOOK_NO_USER_OUTPUT") << QByteArrayLiteral("off") << true;
+}
+
+// The program's output shows in the Input/Output view and in the logbook;
+// with LOGBOOK_NO_USER_OUTPUT set when the window is made, it stays out of
+// the logbook (and so out of the logbook's file).
+void TestVSystem2Links::programOutputReachesTheLogbookUnlessSwitchedOff()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, logged);
+    // The switch is read once, when the window is made.
+    QVERIFY(ShellFixture::closeWindow(m_gui));
+    ModelSession::settle();
+    ScopedEnv kyr("KYR_LOGBOOK_NO_USER_OUTPUT", nullptr);
+    ScopedEnv orq("ORQ_LOGBOOK_NO_USER_OUTPUT", nullptr);
+    ScopedEnv suite("MORVANE_LOGBOOK_NO_USER_OUTPUT", nullptr);
+    std::unique_ptr<ScopedEnv> chosen;
+    if (!variable.isEmpty())
+        chosen = std::make_unique<ScopedEnv>(variable.constData(), value.constData());
+    m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
+    QVERIFY(m_gui);
+    QVERIFY(ShellFixture::goLive(m_gui));
+    LogbookView *logbook = m_gui->logbookView();
+    auto *view = qobject_cast<KyrOutputView *>(m_gui->programOutputView());
+    QVERIFY(logbook && view);
+
+    ScriptedLSystem2Impl::last()->play(QStringLiteral("output-run.xml"), -1, QStringLiteral("0-1"));
+    const QString text = QStringLiteral("solver: converged");
+    QVERIFY(waitUntil([view, &text] { return view->outputText().contains(text); }, 10000));
+    QVERIFY2(logbook->contentsText().contains(text) == logged, qPrintable(logbook->contentsText()));
+    QCOMPARE(logbook->logbook()->toXml().contains(text), logged);
 }
 
 // A critical error the exception handler reports (here a debugger lost
