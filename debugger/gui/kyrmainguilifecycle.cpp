@@ -160,13 +160,16 @@ void KyrMainGUI::configureLaunch()
     }
     // The extra arguments travel in the launch part of the configuration:
     // the memory debugger's library (its setting names the library's base),
-    // then the preloads of the plug-ins ticked in the Run dialog. Empty
-    // texts are not added.
+    // then the preloads of the plug-ins ticked in the Run dialog. Each
+    // library is an entry of its own: the launch side looks each one up
+    // when it copies the preloads, and the plug-ins' text separates them by
+    // blanks. Empty texts are not added.
     config->clearExtraArguments();
     if (memoryDebuggingActive())
         config->addExtraArgument(SystemInfo::sharedLibraryName(config->memoryDebuggingPreload()));
     if (const auto *run = qobject_cast<KyrRun *>(mRunDialog))
-        config->addExtraArgument(run->pluginPreloadLibraries());
+        for (const QString &library : run->pluginPreloadLibraries().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            config->addExtraArgument(library);
     if (mOrqPreloads)
         mOrqPreloads->prepareLaunch(true, true);
 }

@@ -93,6 +93,10 @@ private slots:
         QVERIFY(writeFile(configDirectory.value() + QStringLiteral("/plugins/probe.xml"),
                           "<plugin name=\"probe\" description=\"the probe plug-in\"><preload name=\"libprobe.so\"/>"
                           "</plugin>\n"));
+        // And one with two.
+        QVERIFY(writeFile(configDirectory.value() + QStringLiteral("/plugins/tracer.xml"),
+                          "<plugin name=\"tracer\" description=\"the tracer plug-in\">"
+                          "<preload name=\"libtracer.so\"/><preload name=\"libtracer-io.so\"/></plugin>\n"));
     }
     void init()
     {
@@ -136,6 +140,12 @@ void TestSessionCommands::theLaunchCarriesTheExtraArguments_data()
     QTest::newRow("memory debugging") << true << QStringList() << QStringList{"libdmallocthcxx.so"};
     QTest::newRow("a plug-in") << false << QStringList{"probe"} << QStringList{"libprobe.so"};
     QTest::newRow("both") << true << QStringList{"probe"} << QStringList{"libdmallocthcxx.so", "libprobe.so"};
+    // Each library is an entry of its own, whichever plug-in it comes from.
+    QTest::newRow("two plug-ins") << false << QStringList{"probe", "tracer"}
+                                  << QStringList{"libprobe.so", "libtracer.so", "libtracer-io.so"};
+    QTest::newRow("both, two plug-ins")
+        << true << QStringList{"tracer", "probe"}
+        << QStringList{"libdmallocthcxx.so", "libprobe.so", "libtracer.so", "libtracer-io.so"};
 }
 
 // What the Run dialog ticked reaches the launch side with the launch part
@@ -150,7 +160,10 @@ void TestSessionCommands::theLaunchCarriesTheExtraArguments()
     startWindow();
     auto *run = qobject_cast<KyrRun *>(m_gui->runDialog());
     QVERIFY(run);
-    QCOMPARE(run->pluginPreloadLibraries(), plugins.isEmpty() ? QString() : QStringLiteral("libprobe.so"));
+    QStringList pluginPreloads = preloads;
+    if (memoryDebugging)
+        pluginPreloads.removeFirst();
+    QCOMPARE(run->pluginPreloadLibraries(), pluginPreloads.join(QLatin1Char(' ')));
 
     QVERIFY(ShellFixture::goLive(m_gui));
     const ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();

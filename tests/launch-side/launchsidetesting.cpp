@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 namespace LaunchSideTesting {
@@ -64,7 +65,7 @@ bool StubLaunchHandler::startExecution(const LaunchParams &params, const QString
     return m_process->waitForStarted(30000);
 }
 
-Stage::Stage()
+Stage::Stage() : m_dir(m_root.filePath(QStringLiteral("libexec-XXXXXX")))
 {
     m_previousInstallation = ProductPaths::instance()->installationDirectory();
     ProductPaths::instance()->setAllDirectories(m_dir.path());
@@ -93,6 +94,13 @@ Stage::~Stage()
     else
         ProductPaths::instance()->setInstallationDirectory(m_previousInstallation);
     qunsetenv("MORVANE_MPIRUN");
+}
+
+QString Stage::installLibrary(const QString &name) const
+{
+    const QString path = m_root.filePath(QStringLiteral("lib/64/") + name);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && TestSupport::writeFile(path, QByteArray()) ? path
+                                                                                                         : QString();
 }
 
 void Stage::useTreeServerScript(const QString &fixture, int port, const QString &cookie)

@@ -73,13 +73,19 @@ private:
 
 // A temporary installation (libexec = bin = the directory) with the fake
 // programs, HOME in a temporary directory, and a session file path there.
+// The directory lies in a temporary folder of its own, the installation's
+// root as the launch side finds it (the parent of the backend's folder),
+// so that the libraries a test installs there are the stage's own.
 class Stage
 {
 public:
     Stage();
     ~Stage();
-    bool isValid() const { return m_home.isValid() && m_dir.isValid(); }
+    bool isValid() const { return m_home.isValid() && m_root.isValid() && m_dir.isValid(); }
     QString libexec() const { return m_dir.path(); }
+    // Writes an empty library of that name where the launch side looks for
+    // the libraries to preload; its path.
+    QString installLibrary(const QString &name) const;
     QString file(const QString &name) const { return m_dir.filePath(name); }
     QString sessionFile() const { return m_dir.filePath(QStringLiteral("session-node1-7")); }
     // Writes the tree-server script from the fixture, placeholders filled.
@@ -90,6 +96,7 @@ public:
 
 private:
     TestSupport::TemporaryHome m_home;
+    QTemporaryDir m_root;
     QTemporaryDir m_dir;
     QString m_previousInstallation;
 };
