@@ -50,7 +50,10 @@
 #include <QTreeView>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QThread>
+
+#include <algorithm>
 
 bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
 {
@@ -278,10 +281,66 @@ void OrqMainGUI::fitMetricsDock()
     }
 }
 
+namespace {
+
+// The height of the tab bar that a dock shares with the docks tabbed with it,
+// where the tabs are above or below the docks: none for a dock alone. The
+// window's tab bars name each tab's dock in the tab's data.
+int tabBarHeight(const QMainWindow *window, QDockWidget *dock)
+{
+    const QTabWidget::TabPosition position = window->tabPosition(window->dockWidgetArea(dock));
+    if (position != QTabWidget::North && position != QTabWidget::South)
+        return 0;
+    for (const QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible())
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabData(i).value<quintptr>() == quintptr(dock))
+                return bar->height();
+        }
+    }
+    return 0;
+}
+
+// How far the stacks' part of the window (their dock with its tab bar)
+// grows towards the height it wants, and what the metric rows give for it.
+// A code viewer shown keeps the height its file needs and no less than the
+// stacks' dock beside it (the main pane is not left lower than a side
+// pane): the room comes first from the code viewer above that, then from the
+// metric rows' spare, and where it ends the stacks and the code viewer share
+// it. Heights in pixels; the code viewer's are 0 where none is shown.
+struct StackRoom
+{
+    int stacks = 0;
+    int fromMetrics = 0;
+};
+
+StackRoom stackRoom(int wanted, int taken, int tabs, int code, int codeLeast, int metricsSpare)
+{
+    StackRoom fit;
+    if (code == 0) {
+        fit.stacks = qMin(wanted, taken + metricsSpare);
+        fit.fromMetrics = fit.stacks - taken;
+        return fit;
+    }
+    // The two together have what they have now and what the metric rows
+    // can give.
+    const int room = taken + code + metricsSpare;
+    fit.stacks = qMax(taken, std::min({wanted, room - codeLeast, (room + tabs) / 2}));
+    const int codeFloor = qMax(codeLeast, fit.stacks - tabs);
+    const int fromCode = qBound(0, code - codeFloor, fit.stacks - taken);
+    fit.fromMetrics = fit.stacks - taken - fromCode + qMax(0, codeFloor - code);
+    return fit;
+}
+
+} // namespace
+
 // The stack views below the code viewer show ten rows of their tree, within
 // a third of the window's height, where the dock areas' own layout left them
 // a few: the metric rows give way down to a sixth of the window (they
-// scroll), the code viewer down to the height its file needs.
+// scroll), the code viewer down to the height its file needs (stackRoom).
+// The stacks' part of the window is their dock with the tab bar of the docks
+// tabbed with it, which the dock area sizes as one.
 void OrqMainGUI::fitStackDocks()
 {
     QMainWindow *window = mainWindow();
@@ -302,27 +361,27 @@ void OrqMainGUI::fitStackDocks()
     if (!tree || !tree->model() || tree->model()->rowCount() == 0)
         return;
     const int rows = 10;
-    const int wanted = qMin(window->height() / 3,
-                            shown->height() - tree->viewport()->height() + rows * tree->sizeHintForRow(0));
-    if (shown->height() >= wanted)
+    const int tabs = tabBarHeight(window, shown);
+    const int taken = shown->height() + tabs;
+    const int wanted =
+        qMin(window->height() / 3, taken - tree->viewport()->height() + rows * tree->sizeHintForRow(0));
+    if (taken >= wanted)
         return;
-    // The room comes from the metric rows, fitted first (what they lose
-    // they scroll), and from the code viewer above its least height, in one
-    // layout of the window's height.
     QSplitter *codeViews = mEditorManager ? mEditorManager->codeViewSplitter() : nullptr;
-    const int codeSpare = codeViews && codeViews->isVisible()
-                              ? qMax(0, codeViews->height() - codeViews->minimumSizeHint().height())
-                              : 0;
+    const bool code = codeViews && codeViews->isVisible();
     const bool metrics = mMetricsDock && mMetricsDock->isVisible();
-    const int metricsSpare = metrics ? qMax(0, mMetricsDock->height() - window->height() / 6) : 0;
-    const int lacking = wanted - shown->height();
-    const int fromCode = qMin(codeSpare, lacking);
-    const int fromMetrics = qMin(metricsSpare, lacking - fromCode);
-    const int height = shown->height() + fromCode + fromMetrics;
+    const StackRoom fit =
+        stackRoom(wanted, taken, tabs, code ? codeViews->height() : 0, code ? codeViews->minimumSizeHint().height() : 0,
+                  metrics ? qMax(0, mMetricsDock->height() - window->height() / 6) : 0);
+    if (fit.stacks <= taken)
+        return;
+    // One layout of the window's height: the code viewer has what the
+    // metric rows and the stacks leave it.
     if (metrics)
-        window->resizeDocks({mMetricsDock, shown}, {mMetricsDock->height() - fromMetrics, height}, Qt::Vertical);
+        window->resizeDocks({mMetricsDock, shown}, {mMetricsDock->height() - fit.fromMetrics, fit.stacks},
+                            Qt::Vertical);
     else
-        window->resizeDocks({shown}, {height}, Qt::Vertical);
+        window->resizeDocks({shown}, {fit.stacks}, Qt::Vertical);
     window->layout()->activate();
 }
 

@@ -124,6 +124,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -878,12 +879,15 @@ private slots:
     }
 
     // The explored profile's stacks below the code viewer show a tree, not
-    // a few rows of it, on a laptop and on a desktop.
+    // a few rows of it, on a laptop and on desktops: ten rows, or as many
+    // rows of the font in use as a third of the window holds with the
+    // stacks' tab bar, title and header.
     void theProfilersStacksShowAShareOfTheWindow_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::newRow("laptop") << QSize(1280, 800);
         QTest::newRow("desktop") << QSize(1600, 1000);
+        QTest::newRow("tall desktop") << QSize(1920, 1200);
     }
 
     void theProfilersStacksShowAShareOfTheWindow()
@@ -897,13 +901,32 @@ private slots:
             QStringLiteral("mMainThreadOnlyPSVDockWidget_view"));
         QVERIFY(view);
         QVERIFY(view->isVisible());
+        auto *dock = MainWindow::instance()->findChild<QDockWidget *>(
+            QStringLiteral("mMainThreadOnlyPSVDockWidget"));
+        QVERIFY(dock);
+        // The tab bar of the docks tabbed with the stacks.
+        int tabs = 0;
+        for (const QTabBar *bar : MainWindow::instance()->findChildren<QTabBar *>()) {
+            for (int i = 0; i < bar->count(); ++i) {
+                if (bar->isVisible() && bar->tabText(i) == dock->windowTitle())
+                    tabs = bar->height();
+            }
+        }
+        QVERIFY(tabs > 0);
+        const int taken = dock->height() + tabs;
         const int rowHeight = view->visualRect(view->model()->index(0, 0)).height();
         QVERIFY(rowHeight > 0);
         const int rows = view->viewport()->height() / rowHeight;
-        QVERIFY2(rows >= 7, qPrintable(QStringLiteral("%1 rows, %2 of %3 pixels")
-                                           .arg(rows)
-                                           .arg(view->height())
-                                           .arg(MainWindow::instance()->height())));
+        const int third = MainWindow::instance()->height() / 3;
+        const int fitting = (third - (taken - view->viewport()->height())) / rowHeight;
+        QVERIFY2(rows >= qMin(10, fitting) && taken <= third,
+                 qPrintable(QStringLiteral("%1 rows of %2 pixels in %3 of %4, where %5 fit in a third of %6")
+                                .arg(rows)
+                                .arg(rowHeight)
+                                .arg(view->viewport()->height())
+                                .arg(taken)
+                                .arg(fitting)
+                                .arg(MainWindow::instance()->height())));
         // The code viewer keeps what its file needs.
         QSplitter *codeViews = gui->editorManager()->codeViewSplitter();
         QVERIFY(codeViews->height() >= codeViews->minimumSizeHint().height());
