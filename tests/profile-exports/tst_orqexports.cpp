@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 using namespace TestSupport;
@@ -180,16 +181,19 @@ void TestOrqExports::aFailedExportEndsWithExitCode1_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("limitBlocks");
     QTest::addColumn<bool>("lineShown");
-    // The system's reason the failed line gives after the file's name (%1).
+    // The system's reason the failed line gives after the file's name (%1):
+    // the file device's text for the error, as the program reports it in
+    // the same language.
     QTest::addColumn<QString>("reason");
+    const QString unableToWrite = QStringLiteral("Unable to write to file \"%1\": ");
 
     QTest::newRow("profile not compressed") << "bad" << "new" << QStringList{} << 0 << false << QString();
     QTest::newRow("missing profile") << "missing" << "new" << QStringList{} << 0 << false << QString();
     QTest::newRow("full disk") << "good" << "full" << QStringList{} << 0 << true
-                               << "Unable to write to file \"%1\": No space left on device";
+                               << unableToWrite + qt_error_string(ENOSPC);
     QTest::newRow("full disk, silent") << "good" << "full" << QStringList{"--silent"} << 0 << false << QString();
     QTest::newRow("file size limit over an older file")
-        << "good" << "old" << QStringList{} << 4 << true << "Unable to write to file \"%1\": File too large";
+        << "good" << "old" << QStringList{} << 4 << true << unableToWrite + qt_error_string(EFBIG);
     QTest::newRow("folder that does not exist")
         << "good" << "no folder" << QStringList{} << 0 << true
         << "Parent directory of \"%1\" does not exist.";
