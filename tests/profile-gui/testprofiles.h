@@ -79,9 +79,9 @@ inline MetricDefinitions definitions()
     const QString text = QStringLiteral(
         "<metricdefinitions version=\"1.1\">"
         "<metric id=\"cycles\"><enabled>default_yes</enabled><units>cycles</units>"
-        "<display><displayName>CPU cycles</displayName></display></metric>"
+        "<display><displayName>CPU cycles</displayName><colour>green</colour></display></metric>"
         "<metric id=\"memory_usage\"><enabled>default_yes</enabled><units>bytes</units>"
-        "<display><displayName>Memory usage</displayName></display></metric>"
+        "<display><displayName>Memory usage</displayName><colour>purple</colour></display></metric>"
         "<metricGroup id=\"defaultGroup\"><displayName>Overview</displayName><metric ref=\"cycles\"/>"
         "<metric ref=\"memory_usage\"/></metricGroup>"
         "<metricGroup id=\"all\"><displayName>All metrics</displayName><metric ref=\"cycles\"/>"
