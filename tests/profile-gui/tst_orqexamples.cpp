@@ -500,7 +500,8 @@ void TestOrqExamples::aRowsMenuOpensAndClosesOnlyWhatTheRowHas()
 
 // An expanded row of the stack views leaves its time and share cells
 // blank, its children showing where the time went; its name, source and
-// position stay, and a collapsed row shows its shares.
+// position stay, and a collapsed row shows its shares. A selected expanded
+// row's blank cells take the row's selection colour.
 void TestOrqExamples::anExpandedRowLeavesItsSharesToItsChildren_data()
 {
     QTest::addColumn<QString>("profile");
@@ -576,6 +577,43 @@ void TestOrqExamples::anExpandedRowLeavesItsSharesToItsChildren()
                                                   .arg(column)
                                                   .arg(row.siblingAtColumn(column).data().toString())));
     QVERIFY(painted(0));
+
+    // Selected, the row's colour runs on through its blank cells (the
+    // glyph's among them), as it fills the cell of its name.
+    view->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCoreApplication::processEvents();
+    const auto cellImage = [&](int column) {
+        view->scrollTo(row.siblingAtColumn(column), QAbstractItemView::PositionAtTop);
+        const QRect cell = view->visualRect(row.siblingAtColumn(column)).adjusted(1, 1, -1, -1);
+        return view->viewport()->grab(cell).toImage();
+    };
+    QMap<QRgb, int> nameColours;
+    const QImage name = cellImage(0);
+    for (int y = 0; y < name.height(); ++y)
+        for (int x = 0; x < name.width(); ++x)
+            ++nameColours[name.pixel(x, y)];
+    QVERIFY(!nameColours.isEmpty());
+    QRgb selection = nameColours.firstKey();
+    for (auto it = nameColours.cbegin(); it != nameColours.cend(); ++it)
+        if (it.value() > nameColours.value(selection))
+            selection = it.key();
+    QVERIFY(selection != view->viewport()->palette().color(QPalette::Base).rgb());
+    for (int column = firstShare; column <= lastShare; ++column) {
+        if (view->isColumnHidden(column))
+            continue;
+        const QImage image = cellImage(column);
+        QVERIFY(!image.isNull());
+        int others = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                others += image.pixel(x, y) != selection;
+        QVERIFY2(others == 0, qPrintable(QStringLiteral("selected and expanded, column %1 has %2 of %3 pixels not in "
+                                                        "the row's colour %4")
+                                             .arg(column)
+                                             .arg(others)
+                                             .arg(image.width() * image.height())
+                                             .arg(QColor(selection).name())));
+    }
 }
 
 // Program Details shows the run's summary; its "Show Details..." gives the

@@ -288,10 +288,23 @@ void OrqParallelStackViewItemDelegate::paint(QPainter *painter, const QStyleOpti
         return;
     }
     QStyleOptionViewItem cell = option;
-    if (!prepareOption(cell, index))
+    if (!prepareOption(cell, index)) {
+        paintBlankCell(painter, cell, index);
         return;
+    }
     if (!m_cacheEnabled || !paintCachedCell(painter, cell, index))
         QStyledItemDelegate::paint(painter, cell, index);
+}
+
+void OrqParallelStackViewItemDelegate::paintBlankCell(QPainter *painter, const QStyleOptionViewItem &cell,
+                                                      const QModelIndex &index) const
+{
+    // The cell's panel alone, as the style draws it beneath an item: a
+    // selected row's colour runs on through its blank cells.
+    QStyleOptionViewItem option = cell;
+    initStyleOption(&option, index);
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
 }
 
 void OrqParallelStackViewItemDelegate::setImageCacheEnabled(bool on)

@@ -3,10 +3,11 @@
 // The painter of the ordinary cells of the profiler's stack models (all but
 // the glyph and energy columns). Unlike a plain styled delegate it leaves
 // the value columns of an expanded node blank (its children show the
-// breakdown), elides the position column on the left so that the end of a
-// file name and the line stay readable, and, in the CPU model, draws a
-// function name in its activity category's colour (MPI functions in the MPI
-// colour, for example). GUI thread only.
+// breakdown; a selected row's colour still fills them), elides the
+// position column on the left so that the end of a file name and the line
+// stay readable, and, in the CPU model, draws a function name in its
+// activity category's colour (MPI functions in the MPI colour, for
+// example). GUI thread only.
 
 #include "profiler/gui/graphs/timeglyphdelegate.h"
 
@@ -43,9 +44,10 @@ public:
     // 6), elided on the left.
     static int positionColumn(int mode);
 
-    // What paint draws for a valid index: false when the cell stays blank;
-    // else true with `option` changed as the cell is drawn (left elision,
-    // the category colour as the Text role of every colour group).
+    // What paint draws for a valid index: false when the cell stays blank
+    // (its background alone); else true with `option` changed as the cell
+    // is drawn (left elision, the category colour as the Text role of every
+    // colour group).
     bool prepareOption(QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     // The kept images of painted cells (on by default); turning it off
@@ -64,6 +66,10 @@ private:
     // not drawn from one.
     bool cellKey(QPainter *painter, QImage::Format format, const QStyleOptionViewItem &option,
                  TextCellKey &key) const;
+
+    // A blank cell: its background (a selected row's colour) and nothing
+    // on it.
+    void paintBlankCell(QPainter *painter, const QStyleOptionViewItem &cell, const QModelIndex &index) const;
 
     // The cell copied from its kept image, drawn into one first if need be;
     // false (nothing drawn) where a copy might not give the pixels the style

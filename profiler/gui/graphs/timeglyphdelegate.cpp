@@ -282,9 +282,13 @@ void TimeGlyphDelegate::binsForColumn(int first, int count, int width, int colum
 
 void TimeGlyphDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    // A node's glyph shows only while it is collapsed.
-    if ((option.state & QStyle::State_Open) && (option.state & QStyle::State_Children))
+    // A node's glyph shows only while it is collapsed; a selected row's
+    // colour still fills the cell.
+    if ((option.state & QStyle::State_Open) && (option.state & QStyle::State_Children)) {
+        if (option.state & QStyle::State_Selected)
+            painter->fillRect(option.rect, backgroundBrush(index, option.palette, true));
         return;
+    }
     painter->save();
     painter->setClipping(true);
     painter->setClipRegion(QRegion(option.rect), Qt::ReplaceClip);

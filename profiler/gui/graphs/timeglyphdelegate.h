@@ -44,9 +44,9 @@ public:
     explicit TimeGlyphDelegate(OrqNomenclature *nomenclature = nullptr, QObject *parent = nullptr);
     ~TimeGlyphDelegate() override;
 
-    // Nothing for an expanded row with children (a node's glyph shows only
-    // while it is collapsed); else the background and the glyph, clipped to
-    // the cell.
+    // No glyph for an expanded row with children (a node's glyph shows
+    // only while it is collapsed), only the selection's colour when the row
+    // is selected; else the background and the glyph, clipped to the cell.
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // One cell for the merged glyphs of several indexes: the CPU glyphs
     // summed, else the regions, else the GPU glyphs, else the last memory
