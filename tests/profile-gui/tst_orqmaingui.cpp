@@ -7,8 +7,9 @@
 // (truncated, cut short, not compressed, missing) give the loader's message
 // and leave the window on the start page. The trees are built off the GUI
 // thread: a Cancel during the build, on the loading page or in the progress
-// window of a range selection, is heard while it runs, and the user's other
-// input is dropped then, not replayed once the build is over.
+// window of a range selection, is heard while it runs, leaves the steps
+// that had finished with their ticks, and the user's other input is dropped
+// then, not replayed once the build is over.
 
 #include "../gui-main/shellfixture.h"
 #include "imagecolours.h"
@@ -32,6 +33,7 @@
 #include "gui/morvanetoolwithlogic.h"
 #include "libs/util-gui/detailswidget.h"
 #include "portal/portal.h"
+#include "common/tasks/gui/progresswidget.h"
 #include "common/tasks/progressobject.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
@@ -224,6 +226,7 @@ private slots:
     void theSummaryFollowsTheRun();
     void theLoadingPageCancels();
     void aCancelDuringTheTreeBuildReturnsToTheStartPage();
+    void aCancelDuringTheLoadLeavesTheFinishedStepsTicked();
     void aCancelledRangeSelectionKeepsThePreviousViews();
     void theExplorePhaseEndingDuringTheTreeBuildStopsItFirst_data();
     void theExplorePhaseEndingDuringTheTreeBuildStopsItFirst();
@@ -514,6 +517,54 @@ void TestOrqMainGUI::aCancelDuringTheTreeBuildReturnsToTheStartPage()
     gui->selection()->setTreeBuilder(nullptr);
     QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
     QVERIFY(waitForSignals(exploring));
+}
+
+// A Cancel while the trees are built leaves the loading page's finished
+// steps with their ticks: only what had not ended is cancelled.
+void TestOrqMainGUI::aCancelDuringTheLoadLeavesTheFinishedStepsTicked()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    QVERIFY(waitUntil([gui] { return gui->hasStarted() && gui->isWelcomePageShowing(); }));
+    HeldTreeBuilder *builder = holdTreeBuilds(gui->selection());
+    QSignalSpy ended(gui->workflow(), &OrqWorkflow::exploreComplete);
+    // The mark each step of the page shows, by its title.
+    const auto marks = [](LoadOrqFilePage *page) {
+        QStringList shown;
+        for (const ProgressWidget *step : page->findChildren<ProgressWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const auto *title = step->findChild<QLabel *>(QStringLiteral("labelPleaseWait"));
+            const auto *mark = step->findChild<QStackedWidget *>(QStringLiteral("finishedTickStack"));
+            shown << (title ? title->text() : QString()) + QStringLiteral(": ")
+                         + (mark && mark->currentWidget() ? mark->currentWidget()->objectName() : QString());
+        }
+        return shown;
+    };
+    const QString aggregate = QStringLiteral("<strong>Collecting aggregate samples...</strong>: finishedTickDonePage");
+    const QString calculate = QStringLiteral("<strong>Calculating...</strong>: finishedTickDonePage");
+    QStringList before;
+    QStringList after;
+    onceWhen(gui, [builder] { return builder->holding(); }, [&] {
+        const QPointer<LoadOrqFilePage> page = gui->loadOrqFilePage();
+        // The build's reports reach the page as queued calls.
+        if (page && waitUntil([&] {
+                return !page || (marks(page).contains(aggregate) && marks(page).contains(calculate));
+            }) && page) {
+            before = marks(page);
+            page->findChild<QPushButton *>(QStringLiteral("LoadOrqFilePage::mCancelButton"))->click();
+            after = marks(page);
+        }
+        builder->release();
+    });
+    QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
+    QVERIFY(waitUntil([&] { return !ended.isEmpty() && !gui->isExploring() && !gui->loadOrqFilePage(); }));
+    QVERIFY2(before.contains(aggregate) && before.contains(calculate), qPrintable(before.join(QLatin1String(" | "))));
+    // (Whether the search for sources had ended by then is the search's
+    // own affair.)
+    for (const QString &step : qAsConst(before)) {
+        if (step.endsWith(QLatin1String("finishedTickDonePage")))
+            QVERIFY2(after.contains(step), qPrintable(after.join(QLatin1String(" | "))));
+    }
+    QVERIFY(gui->isWelcomePageShowing());
 }
 
 void TestOrqMainGUI::aCancelledRangeSelectionKeepsThePreviousViews()

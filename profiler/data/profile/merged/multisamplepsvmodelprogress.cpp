@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <utility>
+
 namespace {
 
 // The progress objects belong to the GUI thread and the trees may be built
@@ -36,6 +38,7 @@ void reportProgress(ProgressObject *object, int percent, const QString &statusTe
 struct MultiSamplePSVModelProgress::StageFields
 {
     ProgressObject *progress;
+    std::atomic<bool> &ended;
     quint32 &total;
     int &last;
     QElapsedTimer &timer;
@@ -60,27 +63,34 @@ MultiSamplePSVModelProgress::~MultiSamplePSVModelProgress() = default;
 void MultiSamplePSVModelProgress::cancel()
 {
     m_cancelled = true;
-    report(m_samplesProgress, &ProgressObject::receiveCancelled);
-    report(m_calculatingProgress, &ProgressObject::receiveCancelled);
-    report(m_gpuSamplesProgress, &ProgressObject::receiveCancelled);
-    report(m_gpuMemoryTransferSamplesProgress, &ProgressObject::receiveCancelled);
+    // A stage that has ended stays finished: only the others are cancelled.
+    const std::pair<ProgressObject *, const std::atomic<bool> *> stages[] = {
+        {m_samplesProgress, &m_samplesEnded},
+        {m_calculatingProgress, &m_calculatingEnded},
+        {m_gpuSamplesProgress, &m_gpuSamplesEnded},
+        {m_gpuMemoryTransferSamplesProgress, &m_gpuMemoryTransferSamplesEnded}};
+    for (const auto &stage : stages) {
+        if (!stage.second->load())
+            report(stage.first, &ProgressObject::receiveCancelled);
+    }
 }
 
 MultiSamplePSVModelProgress::StageFields MultiSamplePSVModelProgress::stageFields(Stage stage)
 {
     switch (stage) {
     case Stage::Gpu:
-        return {m_gpuSamplesProgress, m_gpuSampleTotal, m_lastGpuSample, m_gpuSamplesTimer,
+        return {m_gpuSamplesProgress, m_gpuSamplesEnded, m_gpuSampleTotal, m_lastGpuSample, m_gpuSamplesTimer,
                 QT_TR_NOOP("Starting to add %1 GPU samples"), QT_TR_NOOP("Added GPU samples")};
     case Stage::GpuMemoryTransfer:
-        return {m_gpuMemoryTransferSamplesProgress, m_gpuMemoryTransferSampleTotal, m_lastGpuMemoryTransferSample,
-                m_gpuMemoryTransferSamplesTimer, QT_TR_NOOP("Starting to add %1 GPU memory transfer samples"),
+        return {m_gpuMemoryTransferSamplesProgress, m_gpuMemoryTransferSamplesEnded, m_gpuMemoryTransferSampleTotal,
+                m_lastGpuMemoryTransferSample, m_gpuMemoryTransferSamplesTimer,
+                QT_TR_NOOP("Starting to add %1 GPU memory transfer samples"),
                 QT_TR_NOOP("Added GPU memory transfer samples")};
     case Stage::Cpu:
         break;
     }
-    return {m_samplesProgress, m_sampleTotal, m_lastSample, m_samplesTimer, QT_TR_NOOP("Starting to add %1 samples"),
-            QT_TR_NOOP("Added samples")};
+    return {m_samplesProgress, m_samplesEnded, m_sampleTotal, m_lastSample, m_samplesTimer,
+            QT_TR_NOOP("Starting to add %1 samples"), QT_TR_NOOP("Added samples")};
 }
 
 void MultiSamplePSVModelProgress::startStage(Stage stage, quint32 n)
@@ -89,6 +99,7 @@ void MultiSamplePSVModelProgress::startStage(Stage stage, quint32 n)
     logTiming(tr(f.startText).arg(n), 0);
     f.total = n;
     f.timer.start();
+    f.ended = false;
     report(f.progress, &ProgressObject::receiveRunning);
     reportProgress(f.progress, 0, QStringLiteral("%1 / %2").arg(0).arg(n));
 }
@@ -116,6 +127,7 @@ void MultiSamplePSVModelProgress::endStage(Stage stage)
     } else {
         reportProgress(f.progress, -1, QStringLiteral("0 / 0"));
     }
+    f.ended = true;
     report(f.progress, &ProgressObject::receiveFinished);
 }
 
@@ -137,6 +149,7 @@ void MultiSamplePSVModelProgress::gpuMemoryTransferSamplesAdded() { endStage(Sta
 
 void MultiSamplePSVModelProgress::startFirstRestructure()
 {
+    m_calculatingEnded = false;
     report(m_calculatingProgress, &ProgressObject::receiveRunning);
     m_firstRestructureTimer.start();
 }
@@ -244,6 +257,7 @@ void MultiSamplePSVModelProgress::secondRestructureDone()
     m_inSecondRestructure = false;
     const quint64 total = 3 * quint64(m_nodeCount);
     reportProgress(m_calculatingProgress, 100, QStringLiteral("%1 / %1").arg(total));
+    m_calculatingEnded = true;
     report(m_calculatingProgress, &ProgressObject::receiveFinished);
 }
 

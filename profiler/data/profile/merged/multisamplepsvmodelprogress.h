@@ -8,9 +8,11 @@
 // switch on, writes one timing line per stage as a warning-level message.
 //
 // Cancelling only sets a flag: the builders poll isCancelled() between
-// windows and between nodes. The object lives on the GUI thread; a build on
-// another thread may report to it and poll it: its progress objects hear of
-// the reports through queued calls.
+// windows and between nodes. The stages that have ended keep their
+// finished progress objects; the others are told they were cancelled. The
+// object lives on the GUI thread; a build on another thread may report to
+// it and poll it: its progress objects hear of the reports through queued
+// calls.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -122,6 +124,12 @@ private:
     ProgressObject *m_gpuSamplesProgress = nullptr;
     ProgressObject *m_gpuMemoryTransferSamplesProgress = nullptr;
     std::atomic<bool> m_cancelled{false};
+    // Set on the building thread as a stage ends, before its progress
+    // object hears of it: a Cancel after that leaves the stage finished.
+    std::atomic<bool> m_samplesEnded{false};
+    std::atomic<bool> m_calculatingEnded{false};
+    std::atomic<bool> m_gpuSamplesEnded{false};
+    std::atomic<bool> m_gpuMemoryTransferSamplesEnded{false};
     bool m_timingEnabled = false;
     quint32 m_gpuSampleTotal = 0;
     quint32 m_gpuMemoryTransferSampleTotal = 0;
