@@ -167,6 +167,8 @@ bool GzipInputDevice::refill()
     const qint64 n = m_source->read(m_input.data(), m_input.size());
     if (n <= 0) {
         m_sourceDone = true;
+        // At the source's end, not a failure to read it.
+        m_sourceEnded = n == 0;
         return false;
     }
     m_stream->next_in = reinterpret_cast<Bytef *>(m_input.data());
@@ -182,8 +184,10 @@ qint64 GzipInputDevice::readData(char *data, qint64 maxSize)
         return -1;
     qint64 produced = 0;
     while (produced < maxSize) {
-        if (m_stream->avail_in == 0 && !refill())
-            return fail(); // the member is cut short
+        if (m_stream->avail_in == 0 && !refill()) {
+            m_cutShort = m_sourceEnded;
+            return fail();
+        }
         qint64 room = std::min<qint64>(maxSize - produced, std::numeric_limits<uInt>::max());
         // A bounded read is given one byte past the bound at most: output
         // that fills that byte has passed the bound.

@@ -58,9 +58,9 @@ private:
 // member read from `source` (not owned; open for reading), inflated in
 // pieces as they are read. Bytes after the member are not read. A
 // truncated or corrupt stream, a bad checksum or contents longer than
-// `maxOutput` (when 0 or more) make failed() true and the next read -1; the
-// end of the member is only reached, and so the checksum only checked, by
-// reading to the end.
+// `maxOutput` (when 0 or more) make failed() true and the next read -1
+// (cutShort() tells a truncated one); the end of the member is only
+// reached, and so the checksum only checked, by reading to the end.
 class KYR_UTIL_EXPORT GzipInputDevice : public QIODevice
 {
     Q_OBJECT
@@ -76,6 +76,9 @@ public:
     qint64 bytesAvailable() const override;
 
     bool failed() const { return m_failed; }
+    // True when the failure is the source's end before the member's: the
+    // stream is sound as far as it goes, but cut short.
+    bool cutShort() const { return m_cutShort; }
     // The compressed bytes the inflater has used so far.
     qint64 consumedInput() const;
     // True once the whole member was read and its checksum matched.
@@ -110,6 +113,8 @@ private:
     QByteArray m_input;
     bool m_started = false;
     bool m_sourceDone = false;
+    bool m_sourceEnded = false;
     bool m_ended = false;
     bool m_failed = false;
+    bool m_cutShort = false;
 };

@@ -3,9 +3,9 @@
 // a progress object gets, in order; cancelling on entry and during the read;
 // the portal's failures; plain XML, packed by the system's gzip; a small
 // file that would unpack without end against a lowered bound; a stream
-// damaged after the text the parse needs; the sizes the progress texts
-// count against; a progress object deleted while the load runs; and a
-// stack 10^5 frames deep.
+// damaged or cut short, also after the text the parse needs; the sizes the
+// progress texts count against; a progress object deleted while the load
+// runs; and a stack 10^5 frames deep.
 
 #include "common/productversion.h"
 #include "common/tasks/progressobject.h"
@@ -194,8 +194,8 @@ private slots:
     void aPlainProfileWithAByteOrderMarkLoads();
     void plainXmlAndSystemGzipLoad();
     void gzipBombStopsAtTheBound();
-    void damagedStreamFailsAsUncompressing_data();
-    void damagedStreamFailsAsUncompressing();
+    void damagedStreamFailsWithItsReason_data();
+    void damagedStreamFailsWithItsReason();
     void progressDeletedDuringTheLoad();
     void progressCountsTheDocument_data();
     void progressCountsTheDocument();
@@ -300,6 +300,13 @@ void TestProfileLoading::loadsOverTheRemotePortal()
     ProgressObject unopened(QStringLiteral("folder"), QString());
     QVERIFY(!ProfilerData::loadFromFile(folder, &unopened));
     QCOMPARE(unopened.abortReason, QStringLiteral("File could not be opened for reading: %1 (is a folder)").arg(folder));
+    // A packed file cut short, which the far side hands over whole, says
+    // so as this machine's does.
+    const QByteArray packed = gzip::gzip(fixtureXml());
+    const QString cut = write(QStringLiteral("far-cut.orq"), packed.left(packed.size() / 2));
+    ProgressObject cutShort(QStringLiteral("cut"), QString());
+    QVERIFY(!ProfilerData::loadFromFile(cut, &cutShort));
+    QCOMPARE(cutShort.abortReason, QStringLiteral("File is cut short: %1").arg(cut));
 
     // The profile saved on the far side reads back.
     ProfileFileWriter::setWarningPresenter([](const QString &text) { QFAIL(qPrintable(text)); });
@@ -455,33 +462,50 @@ void TestProfileLoading::gzipBombStopsAtTheBound()
     QVERIFY(!ProfilerData::loadFromFile(fixturePath(), nullptr, {}, size - 1));
 }
 
-void TestProfileLoading::damagedStreamFailsAsUncompressing_data()
+void TestProfileLoading::damagedStreamFailsWithItsReason_data()
 {
-    // The file is inflated as the parse reads it, and the parse is done
-    // before the stream's end: a stream that is damaged there still fails
-    // the load, as uncompressing, whatever the text read before.
+    // The file is inflated as the parse reads it, and the parse may be
+    // done before the stream's end: a stream that is damaged there still
+    // fails the load, whatever the text read before. A stream that ends
+    // before its member does is cut short; one whose bytes do not inflate
+    // fails as uncompressing.
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QString cutShort = QStringLiteral("File is cut short: %1");
+    const QString uncompressing = QStringLiteral("An error occurred uncompressing the data in: %1");
     const QByteArray packed = gzip::gzip(fixtureXml());
     QByteArray badChecksum = packed;
     badChecksum[badChecksum.size() - 6] = char(badChecksum.at(badChecksum.size() - 6) ^ 0x55);
-    QTest::newRow("bad checksum") << badChecksum;
-    QTest::newRow("the trailer cut off") << packed.left(packed.size() - 8);
-    QTest::newRow("cut in the middle") << packed.left(packed.size() / 2);
+    QTest::newRow("bad checksum") << badChecksum << uncompressing;
     QByteArray corrupt = packed;
     for (int i = packed.size() / 2; i < packed.size() / 2 + 32; ++i)
         corrupt[i] = char(corrupt.at(i) ^ 0xA5);
-    QTest::newRow("corrupt in the middle") << corrupt;
+    QTest::newRow("corrupt in the middle") << corrupt << uncompressing;
+    QTest::newRow("the trailer cut off") << packed.left(packed.size() - 8) << cutShort;
+    QTest::newRow("cut in the middle") << packed.left(packed.size() / 2) << cutShort;
+    QTest::newRow("cut in the header") << packed.left(5) << cutShort;
+    // The first 3 kB of a file of many windows: its text ends long before
+    // the document's, while the windows are read apart.
+    const QByteArray large = gzip::gzip(withWindows(fixtureXml(), 200));
+    QVERIFY2(large.size() > 4 * 3000, qPrintable(QString::number(large.size())));
+    QTest::newRow("the first 3 kB of a large file") << large.left(3000) << cutShort;
 }
 
-void TestProfileLoading::damagedStreamFailsAsUncompressing()
+void TestProfileLoading::damagedStreamFailsWithItsReason()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     const QString path = write(QStringLiteral("damaged.orq"), bytes);
     ProgressObject progress(QStringLiteral("damaged.orq"), QString());
     ReportLog log(&progress);
     QVERIFY(!ProfilerData::loadFromFile(path, &progress));
-    QCOMPARE(progress.abortReason, QStringLiteral("An error occurred uncompressing the data in: %1").arg(path));
+    QCOMPARE(progress.abortReason, reason.arg(path));
     QVERIFY(log.lines.last().startsWith(QLatin1String("aborted ")));
+    // In one pass or with the windows read apart, the load fails alike.
+    const ProfileLoadRuns::Loaded onePass = ProfileLoadRuns::loadWithThreads(path, 1);
+    const QStringList differences = ProfileLoadRuns::differences(onePass, ProfileLoadRuns::loadWithThreads(path, 4));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+    QCOMPARE(onePass.reason, reason.arg(path));
     // A packed file followed by other bytes reads as before: only the
     // first member counts.
     const QString followed = write(QStringLiteral("followed.orq"), gzip::gzip(fixtureXml()) + "trailing bytes");

@@ -4,12 +4,12 @@
 // the docks its kind asks for, its file name in the title and the run's
 // summary in the metrics panel and the status bar. The window is grabbed
 // once exploring has begun and must not be blank. Files that do not read
-// (truncated, cut short, not compressed, missing) give the loader's message
-// and leave the window on the start page. The trees are built off the GUI
-// thread: a Cancel during the build, on the loading page or in the progress
-// window of a range selection, is heard while it runs, leaves the steps
-// that had finished with their ticks, and the user's other input is dropped
-// then, not replayed once the build is over.
+// (truncated, damaged, cut short, not compressed, missing) give the
+// loader's message and leave the window on the start page. The trees are
+// built off the GUI thread: a Cancel during the build, on the loading page
+// or in the progress window of a range selection, is heard while it runs,
+// leaves the steps that had finished with their ticks, and the user's other
+// input is dropped then, not replayed once the build is over.
 
 #include "../gui-main/shellfixture.h"
 #include "imagecolours.h"
@@ -729,8 +729,11 @@ void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()
     QFile good(m_profiles[TestProfiles::CpuOnly]);
     QVERIFY(good.open(QIODevice::ReadOnly));
     const QByteArray bytes = good.readAll();
-    QTest::newRow("truncated") << bytes.left(bytes.size() / 2)
-                               << QStringLiteral("An error occurred uncompressing the data in: %1");
+    QTest::newRow("truncated") << bytes.left(bytes.size() / 2) << QStringLiteral("File is cut short: %1");
+    QByteArray damaged = bytes;
+    for (int i = bytes.size() / 2; i < bytes.size() / 2 + 32; ++i)
+        damaged[i] = char(damaged.at(i) ^ 0xA5);
+    QTest::newRow("damaged") << damaged << QStringLiteral("An error occurred uncompressing the data in: %1");
     // A document written whole but stored cut: its end is missing.
     const QByteArray document = gzip::ungzip(bytes);
     QVERIFY(document.startsWith("<?xml"));

@@ -735,14 +735,14 @@ void TestOrqWorkflow::loadsProfileFiles_data()
     QTest::addColumn<bool>("unattended");
     QTest::addColumn<QString>("reason");
 
-    const QString unpacking = QStringLiteral("An error occurred uncompressing the data in: %1");
+    const QString cutShort = QStringLiteral("File is cut short: %1");
     QTest::newRow("good") << "good" << false << QString();
-    QTest::newRow("truncated") << "truncated" << false << unpacking;
+    QTest::newRow("truncated") << "truncated" << false << cutShort;
     QTest::newRow("not a profile") << "text" << false << QStringLiteral("File is not a profile: %1");
     QTest::newRow("missing") << "missing" << false
                              << QStringLiteral("File does not exist: %1.");
     QTest::newRow("good, unattended") << "good" << true << QString();
-    QTest::newRow("truncated, unattended") << "truncated" << true << unpacking;
+    QTest::newRow("truncated, unattended") << "truncated" << true << cutShort;
 }
 
 void TestOrqWorkflow::loadsProfileFiles()

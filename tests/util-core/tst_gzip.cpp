@@ -96,6 +96,16 @@ static QByteArray streamedUngzip(const QByteArray &packed, qint64 bound = -1, in
     return contents;
 }
 
+// Whether GzipInputDevice, read to the end, failed as cut short.
+static bool streamedCutShort(const QByteArray &packed)
+{
+    QBuffer source;
+    source.setData(packed);
+    source.open(QIODevice::ReadOnly);
+    GzipInputDevice device(&source);
+    return device.open(QIODevice::ReadOnly) && !device.readToEnd() && device.failed() && device.cutShort();
+}
+
 void tst_Gzip::initTestCase()
 {
     m_gzip = TestSupport::findProgram(QStringLiteral("gzip"));
@@ -212,36 +222,38 @@ void tst_Gzip::systemGzipReadByOurs()
 void tst_Gzip::badInput_data()
 {
     QTest::addColumn<QByteArray>("data");
+    // The bytes end before the member does: sound as far as they go.
+    QTest::addColumn<bool>("cutShort");
 
     const QByteArray original = xmlText(400 * 1024);
     const QByteArray packed = gzip::gzip(original);
     QVERIFY(!packed.isEmpty());
 
-    QTest::newRow("empty input") << QByteArray();
-    QTest::newRow("plain text") << QByteArray("<?xml version=\"1.0\"?><profile/>");
-    QTest::newRow("header only") << packed.left(10);
-    QTest::newRow("cut by one byte") << packed.left(packed.size() - 1);
-    QTest::newRow("cut in half") << packed.left(packed.size() / 2);
+    QTest::newRow("empty input") << QByteArray() << true;
+    QTest::newRow("plain text") << QByteArray("<?xml version=\"1.0\"?><profile/>") << false;
+    QTest::newRow("header only") << packed.left(10) << true;
+    QTest::newRow("cut by one byte") << packed.left(packed.size() - 1) << true;
+    QTest::newRow("cut in half") << packed.left(packed.size() / 2) << true;
 
     QByteArray badCrc = packed;
     badCrc[badCrc.size() - 6] = char(badCrc.at(badCrc.size() - 6) ^ 0x55);
-    QTest::newRow("bad checksum") << badCrc;
+    QTest::newRow("bad checksum") << badCrc << false;
 
     QByteArray badLength = packed;
     badLength[badLength.size() - 2] = char(badLength.at(badLength.size() - 2) ^ 0x01);
-    QTest::newRow("bad length") << badLength;
+    QTest::newRow("bad length") << badLength << false;
 
     QByteArray badMagic = packed;
     badMagic[1] = 0x00;
-    QTest::newRow("bad magic") << badMagic;
+    QTest::newRow("bad magic") << badMagic << false;
 
     QByteArray corrupt = packed;
     for (int i = 100; i < 140; ++i)
         corrupt[i] = char(corrupt.at(i) ^ 0xA5);
-    QTest::newRow("corrupt data") << corrupt;
+    QTest::newRow("corrupt data") << corrupt << false;
 
     // zlib-wrapped and raw deflate streams are not gzip.
-    QTest::newRow("zlib wrapped") << qCompress(original).mid(4);
+    QTest::newRow("zlib wrapped") << qCompress(original).mid(4) << false;
     {
         z_stream stream = {};
         QVERIFY(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK);
@@ -253,15 +265,17 @@ void tst_Gzip::badInput_data()
         QVERIFY(deflate(&stream, Z_FINISH) == Z_STREAM_END);
         raw.resize(int(stream.total_out));
         deflateEnd(&stream);
-        QTest::newRow("raw deflate") << raw;
+        QTest::newRow("raw deflate") << raw << false;
     }
 }
 
 void tst_Gzip::badInput()
 {
     QFETCH(QByteArray, data);
+    QFETCH(bool, cutShort);
     QVERIFY(gzip::ungzip(data).isEmpty());
     QVERIFY(streamedUngzip(data).isNull());
+    QCOMPARE(streamedCutShort(data), cutShort);
     // The real gzip agrees that the input is bad.
     if (!m_gzip.isEmpty() && !data.isEmpty()) {
         int exitCode = 0;

@@ -295,6 +295,8 @@ struct ReadOutcome
     QString error;
     bool cancelled = false;
     bool uncompressingFailed = false;
+    // The packed stream failed at the file's end, sound up to there.
+    bool packedCutShort = false;
     // The file holds nothing, or neither a packed nor a plain profile.
     bool empty = false;
     bool notAProfile = false;
@@ -373,6 +375,7 @@ ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint6
         inflater = std::make_unique<GzipInputDevice>(source.device, bound);
         if (!startInflating(*inflater)) {
             outcome.uncompressingFailed = true;
+            outcome.packedCutShort = inflater->cutShort();
             return outcome;
         }
         text = inflater.get();
@@ -409,6 +412,7 @@ ReadOutcome readProfileText(ProfileSource &source, LoadReporter &reporter, qint6
         }
         device.reportSkipped();
         outcome.uncompressingFailed = !read || inflater->failed() || !inflater->finished();
+        outcome.packedCutShort = inflater->cutShort();
         if (outcome.uncompressingFailed)
             return outcome;
     }
@@ -483,9 +487,9 @@ std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName
         return reporter.abort(loadingText("File is empty: %1").arg(fileName));
     if (outcome.notAProfile)
         return reporter.abort(loadingText("File is not a profile: %1").arg(fileName));
-    if (outcome.uncompressingFailed)
+    if (outcome.uncompressingFailed && !outcome.packedCutShort)
         return reporter.abort(loadingText("An error occurred uncompressing the data in: %1").arg(fileName));
-    if (!outcome.profile && outcome.cutShort)
+    if (!outcome.profile && (outcome.cutShort || outcome.packedCutShort))
         return reporter.abort(loadingText("File is cut short: %1").arg(fileName));
     if (!outcome.profile)
         return reporter.abort(loadingText("%1: %2").arg(fileName, outcome.error));
