@@ -106,6 +106,9 @@ void KyrOutputView::showIOSummary(const IOSummary &summary)
     for (const QString &line : summary.lastLines())
         appendFrontendMessage(OutputLine, line);
     appendFrontendMessage(NoteLine, summary.truncationNotice().text);
+    // A run that wrote nothing says so, rather than leave the view blank.
+    if (summary.firstLines().isEmpty() && summary.lastLines().isEmpty())
+        appendFrontendMessage(NoteLine, tr("No output was recorded."));
     applyOutputLimit();
     setModified(true);
 }

@@ -34,6 +34,8 @@ public:
     void appendOutput(OutputResponse *response);
     void appendMessage(const QString &text, int kind);
     void appendFrontendMessage(int kind, const QString &text);
+    // Replaces the content by a stored summary; a summary without lines
+    // shows a note that no output was recorded.
     void showIOSummary(const IOSummary &summary);
 
     TargetInputView *targetInputView() const { return mTargetInputView; }

@@ -187,10 +187,10 @@ inline ScalarMetric wholeRun(const QString &name, const QList<qint64> &values)
 // The profile of that kind as the workflow gathers it; null with the
 // reason in `error` when a sample does not read. `metricDefinitions`, when
 // given, stands in for definitions(); `windowCount` windows (four unless
-// given).
+// given); the program's one line of output unless `withOutput` is false.
 inline std::unique_ptr<ProfilerData> gather(Kind kind, const QString &dir, QString *error,
                                             const MetricDefinitions *metricDefinitions = nullptr,
-                                            int windowCount = windows)
+                                            int windowCount = windows, bool withOutput = true)
 {
     ProfilerData::GatheredRun run;
     run.expectedSamples = windowCount;
@@ -210,7 +210,8 @@ inline std::unique_ptr<ProfilerData> gather(Kind kind, const QString &dir, QStri
         run.ompRuntimes = {OmpRuntime::GCC};
     }
     IOSummary output;
-    output.addText(QStringLiteral("app: %1 steps\n").arg(100), 1);
+    if (withOutput)
+        output.addText(QStringLiteral("app: %1 steps\n").arg(100), 1);
     run.ioSummary = output;
     auto profile = std::make_unique<ProfilerData>(run);
     profile->addWholeRunMetric(wholeRun(QStringLiteral("runtime_ms"), {65400, 65000, 64800, 65100}));

@@ -2,7 +2,8 @@
 // the command line names the file as `corveth --tool=orq FILE` does, the
 // window starts as the program starts it, and the profile is explored with
 // the docks its kind asks for, its file name in the title and the run's
-// summary in the metrics panel and the status bar. The window is grabbed
+// summary in the metrics panel and the status bar, the program's output
+// (or that there was none) in the Input/Output tab. The window is grabbed
 // once exploring has begun and must not be blank. Files that do not read
 // (truncated, damaged, cut short, not compressed, missing) give the
 // loader's message and leave the window on the start page. The trees are
@@ -35,6 +36,7 @@
 #include "portal/portal.h"
 #include "common/tasks/gui/progresswidget.h"
 #include "common/tasks/progressobject.h"
+#include "debugger/gui/kyroutputview.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/gui/graphs/metricview.h"
@@ -224,6 +226,8 @@ private slots:
     void theViewModesSwitchTheStackDocks();
     void theSummaryFollowsTheRun_data();
     void theSummaryFollowsTheRun();
+    void theInputOutputTabShowsTheRunsOutput_data();
+    void theInputOutputTabShowsTheRunsOutput();
     void theLoadingPageCancels();
     void aCancelDuringTheTreeBuildReturnsToTheStartPage();
     void aCancelDuringTheLoadLeavesTheFinishedStepsTicked();
@@ -448,6 +452,38 @@ void TestOrqMainGUI::theSummaryFollowsTheRun()
         QVERIFY2(!summary.contains(text), qPrintable(summary));
     gui->selection()->setProfilerData(nullptr);
     QVERIFY(gui->metricsDetails()->summaryText().isEmpty());
+}
+
+// The Input/Output tab shows what the profiled program wrote, and says so
+// when it wrote nothing.
+void TestOrqMainGUI::theInputOutputTabShowsTheRunsOutput_data()
+{
+    QTest::addColumn<bool>("withOutput");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("output recorded") << true << QStringLiteral("app: 100 steps\n");
+    QTest::newRow("no output recorded") << false << QStringLiteral("No output was recorded.\n");
+}
+
+void TestOrqMainGUI::theInputOutputTabShowsTheRunsOutput()
+{
+    QFETCH(bool, withOutput);
+    QFETCH(QString, shown);
+    QString error;
+    const QString dir = m_dir.filePath(TestProfiles::kindName(TestProfiles::CpuOnly));
+    const std::unique_ptr<ProfilerData> profile =
+        TestProfiles::gather(TestProfiles::CpuOnly, dir, &error, nullptr, TestProfiles::windows, withOutput);
+    QVERIFY2(profile, qPrintable(error));
+    const QString path =
+        QDir(dir).filePath(withOutput ? QStringLiteral("talkative.orq") : QStringLiteral("silent.orq"));
+    QVERIFY(profile->writeToFile(path));
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), path});
+    QVERIFY(gui);
+    QVERIFY(OrqGuiTesting::waitForExploring(gui));
+    auto *dock = MainWindow::instance()->findChild<QDockWidget *>(QStringLiteral("mIODock"));
+    QVERIFY(dock);
+    auto *output = qobject_cast<KyrOutputView *>(dock->widget());
+    QVERIFY(output);
+    QCOMPARE(output->outputText(), shown);
 }
 
 void TestOrqMainGUI::theLoadingPageCancels()
