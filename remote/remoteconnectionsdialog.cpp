@@ -120,6 +120,11 @@ RemoteConnectionsDialog::RemoteConnectionsDialog(QWidget *parent)
     auto *removeShortcut = new QShortcut(QKeySequence(QKeySequence::Delete), view);
     removeShortcut->setContext(Qt::WindowShortcut);
     connect(removeShortcut, &QShortcut::activated, this, &RemoteConnectionsDialog::on_removeButton_clicked);
+    // The dialog has no Help button: F1 alone opens its section of the
+    // guide, as a Help button does in the other dialogs.
+    auto *helpShortcut = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    helpShortcut->setContext(Qt::WindowShortcut);
+    connect(helpShortcut, &QShortcut::activated, this, &RemoteConnectionsDialog::showHelp);
 
     if (m_model->rowCount() > 0)
         selectRow(0);
@@ -129,6 +134,12 @@ RemoteConnectionsDialog::RemoteConnectionsDialog(QWidget *parent)
 RemoteConnectionsDialog::~RemoteConnectionsDialog()
 {
     delete ui;
+}
+
+void RemoteConnectionsDialog::showHelp()
+{
+    emit launchAssistant(
+        QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#configure-remote-connections"));
 }
 
 void RemoteConnectionsDialog::refreshButtons()

@@ -44,6 +44,10 @@ public slots:
     void on_downButton_clicked();
     void hostSelectionChanged(const QItemSelection &current, const QItemSelection &previous);
 
+private slots:
+    // The guide's section on the dialog (F1).
+    void showHelp();
+
 private:
     // Opens the editor for the entry; the edited entry when accepted.
     bool editEntry(const RemoteLaunchSettings &entry, RemoteLaunchSettings *result);

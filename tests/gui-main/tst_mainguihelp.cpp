@@ -5,6 +5,9 @@
 #include "config/optionsdialog.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "gui/welcomepage.h"
+#include "modalanswers.h"
+#include "remote/remoteconnectionsdialog.h"
 #include "profiler/gui/profilertool.h"
 #include "common/productinfo.h"
 #include "common/productversion.h"
@@ -15,6 +18,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -298,6 +302,25 @@ void TestMainGUIHelp::helpViewer()
         const QString part = comparing ? QStringLiteral("comparing-logbooks") : QStringLiteral("logbook-view");
         QVERIFY2(received(command(QStringLiteral("kyr/logbook/logbook.html#") + part)), readAll(input).constData());
     }
+    // Configure Remote Connections, as the start page's "Configure..."
+    // entry opens it, has no Help button either; F1 opens its section of
+    // the connections page.
+    m_gui->showWelcomePage();
+    QVERIFY(m_gui->welcomePage());
+    QComboBox *connections = m_gui->welcomePage()->form().connectedTo;
+    const int configure = connections->findText(QStringLiteral("Configure..."));
+    QVERIFY(configure >= 0);
+    bool answered = false;
+    whenChildShown<RemoteConnectionsDialog>(m_gui->mainWindow(), [&](RemoteConnectionsDialog *dialog) {
+        answered = true;
+        QApplication::setActiveWindow(dialog);
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+    });
+    connections->setCurrentIndex(configure);
+    QVERIFY(answered);
+    QVERIFY2(received(command(
+                 QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#configure-remote-connections"))),
+             readAll(input).constData());
     // In the main window F1 stays the User Guide's.
     m_gui->mainWindow()->show();
     QApplication::setActiveWindow(m_gui->mainWindow());
