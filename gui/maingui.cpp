@@ -21,6 +21,7 @@
 #include "gui/morvanetoolwithlogic.h"
 #include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/findinfilesdialog.h"
 #include "gui/sourceviews/gotoline.h"
