@@ -50,6 +50,7 @@
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/logbook/logbookcomparewindow.h"
 #include "debugger/gui/logbook/logbookview.h"
+#include "debugger/gui/logbook/logbookwidget.h"
 #include "gui/logbookevent.h"
 #include "debugger/gui/memory/memorydebugger.h"
 #include "debugger/gui/memory/memorydebuggeroptions.h"
@@ -111,12 +112,16 @@
 #include "remote/testremotelaunchdialog.h"
 #include "remote/values/remotelaunchsettings.h"
 #include "testmain.h"
+#include "modalanswers.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -125,6 +130,8 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -1242,6 +1249,64 @@ private slots:
         view->setEnabled(false);
         dock->setEnabled(false);
         QCOMPARE(kept, wanted);
+    }
+
+    // On a laptop's screen, the two shipped comparison examples opened from
+    // a deep folder through each side's Open Logbook cannot be named whole
+    // side by side: each side shows its page's path from its start, cut in
+    // the middle of the folders before the file's name, which stays whole;
+    // the whole path is the field's tool tip, and the field holds it while
+    // it has the focus, to be copied.
+    void logbookComparisonKeepsLongPathsStartAndName()
+    {
+        QVERIFY(useScreen(laptop));
+        auto *kyr = static_cast<KyrMainGUI *>(startTool(Tool::Debugger));
+        QVERIFY(kyr);
+        QTemporaryDir root(QDir::tempPath() + QStringLiteral("/lb-XXXXXX"));
+        QString folder = root.path();
+        for (int depth = 0; depth < 6; ++depth)
+            folder += QStringLiteral("/installation-of-the-debugger-%1").arg(depth);
+        QVERIFY(QDir().mkpath(folder));
+        LogbookCompareWindow *window = kyr->logbookCompareWindow();
+        window->showRHSLogbook(true);
+        shown(window);
+        const QList<LogbookView *> sides{window->leftView(), window->rightView()};
+        QStringList pages;
+        for (LogbookView *side : sides) {
+            const QString name = side == window->leftView() ? QStringLiteral("logbook-compare-example-left.html")
+                                                            : QStringLiteral("logbook-compare-example-right.html");
+            pages << folder + QLatin1Char('/') + name;
+            QVERIFY(QFile::copy(example(qPrintable(name)), pages.last()));
+            LogbookWidget *widget = side->widget();
+            whenChildShown<QFileDialog>(widget, [&](QFileDialog *dialog) { answerFileDialog(dialog, pages.last()); });
+            widget->toolBar()->actions().constLast()->trigger();
+            QCOMPARE(side->fileName(), pages.last());
+        }
+        settle();
+        for (int index = 0; index < sides.size(); ++index) {
+            const QString &page = pages.at(index);
+            QLineEdit *field = sides.at(index)->widget()->fileNameEdit();
+            const QString shownText = field->displayText();
+            const int room =
+                field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
+            QVERIFY2(field->fontMetrics().horizontalAdvance(shownText) <= room,
+                     qPrintable(QStringLiteral("\"%1\" in %2 px").arg(shownText).arg(room)));
+            const QString start = shownText.section(QChar(0x2026), 0, 0);
+            const QString end = shownText.section(QChar(0x2026), 1);
+            QVERIFY2(shownText.count(QChar(0x2026)) == 1 && !start.isEmpty() && page.startsWith(start)
+                         && page.endsWith(end) && end.endsWith(QLatin1Char('/') + QFileInfo(page).fileName()),
+                     qPrintable(QStringLiteral("\"%1\" for %2").arg(shownText, page)));
+            QCOMPARE(field->toolTip(), page);
+        }
+        QLineEdit *field = window->leftView()->widget()->fileNameEdit();
+        QApplication::setActiveWindow(window);
+        field->setFocus(Qt::MouseFocusReason);
+        QVERIFY(waitUntil([field] { return field->hasFocus(); }));
+        QCOMPARE(field->displayText(), pages.first());
+        window->leftView()->widget()->tree()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(waitUntil([field] { return !field->hasFocus(); }));
+        QVERIFY(field->displayText().contains(QChar(0x2026)));
+        window->close();
     }
 
     // Every visible, enabled button and action of every window reaches a

@@ -25,6 +25,8 @@
 // - A tab whose title the tab bar shortens ("Lo...") or whose title does
 //   not fit its tab.
 
+#include "gui/elidedpathfield.h"
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -337,9 +339,9 @@ inline QStringList fieldsShowingASlice(QWidget *window)
 }
 
 // Read-only fields that cut the name they show (at its start, as a field
-// shows the end of a long text), where the screen would let the window be
-// wide enough to show them all whole: the user cannot type in them to see
-// the rest.
+// shows the end of a long text, or in its middle, as a path field does),
+// where the screen would let the window be wide enough to show them all
+// whole: the user cannot type in them to see the rest.
 inline QStringList cutReadOnlyFields(QWidget *window)
 {
     QStringList faults;
@@ -349,13 +351,15 @@ inline QStringList cutReadOnlyFields(QWidget *window)
         auto *field = qobject_cast<QLineEdit *>(widget);
         if (!field || !field->isReadOnly())
             continue;
+        auto *pathField = qobject_cast<ElidedPathField *>(field);
+        const QString whole = pathField ? pathField->path() : field->displayText();
         // The field keeps two pixels each side of its text.
         const int room = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
-        const int need = field->fontMetrics().horizontalAdvance(field->displayText());
+        const int need = field->fontMetrics().horizontalAdvance(whole);
         if (need <= room)
             continue;
         shortBy += need - room;
-        faults << QStringLiteral("%1 cuts \"%2\": %3 px for %4").arg(pathOf(field, window), field->text())
+        faults << QStringLiteral("%1 cuts \"%2\": %3 px for %4").arg(pathOf(field, window), whole)
                       .arg(room)
                       .arg(need);
     }

@@ -4,6 +4,7 @@
 #include "debugger/gui/logbook/multiitemdelegate.h"
 #include "debugger/gui/logbook/tracepointlogmodel.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
+#include "gui/elidedpathfield.h"
 #include "gui/logbookevent.h"
 #include "libs/util-gui/filedialog.h"
 
@@ -165,11 +166,11 @@ void LogbookWidget::buildCompareTools()
     m_toolBar = new QToolBar(this);
     m_toolBar->setOrientation(Qt::Horizontal);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_fileNameEdit = new QLineEdit(m_toolBar);
-    m_fileNameEdit->setReadOnly(true);
+    m_fileNameEdit = new ElidedPathField(m_toolBar);
     // It shows the file's name, which can be selected and copied but not
     // typed over: drawn without a field's frame and background, so that it
-    // does not look as if it took typing.
+    // does not look as if it took typing. A path too long for it keeps its
+    // start and the file's name in view, and is whole in its tool tip.
     m_fileNameEdit->setFrame(false);
     QPalette shown = m_fileNameEdit->palette();
     shown.setBrush(QPalette::Base, shown.brush(QPalette::Window));
@@ -208,7 +209,7 @@ void LogbookWidget::setFileName(const QString &text)
     m_fileName = text;
     if (!m_fileNameEdit)
         return;
-    m_fileNameEdit->setText(m_fileName);
+    m_fileNameEdit->setPath(m_fileName);
     emit fileNameShown();
 }
 

@@ -11,11 +11,12 @@
 // on nothing. The sides of a comparison report their scroll positions
 // through the left/right signals, which the comparison window connects.
 
+#include "gui/elidedpathfield.h"
+
 #include <QWidget>
 
 class LogbookView;
 class QContextMenuEvent;
-class QLineEdit;
 class QMenu;
 class QScrollBar;
 class QToolBar;
@@ -35,7 +36,7 @@ public:
     QToolBar *toolBar() const { return m_toolBar; }
     QMenu *contextMenu() const { return m_contextMenu; }
     // Only on the sides of a comparison; null on the main view.
-    QLineEdit *fileNameEdit() const { return m_fileNameEdit; }
+    ElidedPathField *fileNameEdit() const { return m_fileNameEdit; }
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &text);
     // The width at which a comparison side shows its file's name whole
@@ -98,7 +99,7 @@ private:
     void buildCompareTools();
 
     QString m_fileName;
-    QLineEdit *m_fileNameEdit = nullptr;
+    ElidedPathField *m_fileNameEdit = nullptr;
     LogbookView *m_view = nullptr;
     QTreeWidget *m_tree = nullptr;
     QScrollBar *m_verticalScrollBar = nullptr;
