@@ -59,6 +59,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -66,6 +67,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -340,6 +342,92 @@ private slots:
         QCOMPARE(viewsModelOf(m_gui->currentLineView())->rowCount(), 0);
         QVERIFY(m_gui->projectFilesIndex()->indexedFiles().isEmpty());
         QVERIFY(m_gui->projectFilesIndex()->manualFilePaths().isEmpty());
+    }
+
+    // The numbered markers leave the titles of the window's tabs readable.
+    // When the scene grabs, the docks below the code view are made as high
+    // as puts their tab bar under the sixth marker's place (as the window
+    // of the documentation has it); that marker goes beside the tabs, and
+    // within no tab's title has the picture a run of a marker's black that
+    // no letter's stroke makes.
+    void mainWindowMarkersHideNoTabTitle()
+    {
+        // The picture: the window under the drawn title bar, in a frame of
+        // a pixel, 800 pixels wide; the sixth marker's place on it.
+        const qreal scale = 800.0 / (1280 + 2);
+        const QPoint offset(1, ShotTesting::titleBarHeight() - 1);
+        const QPoint sixth(90, 510);
+        const auto inPicture = [&](const QRect &rect) {
+            const QRect moved = rect.translated(offset);
+            return QRect(QPoint(qRound(moved.left() * scale), qRound(moved.top() * scale)),
+                         QPoint(qRound(moved.right() * scale), qRound(moved.bottom() * scale)));
+        };
+        struct Tab
+        {
+            QString title;
+            QRect rect;
+        };
+        QList<Tab> tabs;
+        QStringList below;
+        QSize grabbed;
+        viewsAtGrab = [&](const QString &) {
+            QMainWindow *window = m_gui->mainWindow();
+            grabbed = window->size();
+            // The dock shown under the tab bar of the docks below the code
+            // view.
+            for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+                QDockWidget *shown = nullptr;
+                for (QDockWidget *dock : window->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                    if (bar->isVisibleTo(window) && window->dockWidgetArea(dock) == Qt::BottomDockWidgetArea
+                        && dock->isVisible() && dock->x() == bar->x() && qAbs(dock->y() - bar->geometry().bottom()) <= 2)
+                        shown = dock;
+                }
+                if (!shown)
+                    continue;
+                // As low as the dock goes, then the window taller by what
+                // is left.
+                const int wanted = qRound(sixth.y() / scale) - offset.y();
+                window->resizeDocks({shown}, {shown->height() + bar->geometry().center().y() - wanted}, Qt::Vertical);
+                QCoreApplication::processEvents();
+                for (int round = 0; round < 3 && bar->geometry().center().y() < wanted; ++round) {
+                    window->resize(window->width(), window->height() + wanted - bar->geometry().center().y());
+                    QCoreApplication::processEvents();
+                }
+                for (int tab = 0; tab < bar->count(); ++tab)
+                    below << bar->tabText(tab);
+                break;
+            }
+            for (QTabBar *bar : window->findChildren<QTabBar *>()) {
+                if (!bar->isVisibleTo(window))
+                    continue;
+                for (int tab = 0; tab < bar->count(); ++tab)
+                    tabs.append({bar->tabText(tab), inPicture(QRect(bar->mapTo(window, bar->tabRect(tab).topLeft()),
+                                                                    bar->tabRect(tab).size()))});
+            }
+        };
+        QCOMPARE(runScene("mainWindow"), QStringList{"kyr_main_window.png"});
+        const QImage shot = image(QStringLiteral("kyr_main_window.png"));
+        QCOMPARE(grabbed.width(), 1280);
+        QCOMPARE(shot.width(), 800);
+        // The sixth marker's place is on a tab below the code view.
+        QVERIFY2(std::any_of(tabs.cbegin(), tabs.cend(),
+                             [&](const Tab &tab) { return below.contains(tab.title) && tab.rect.contains(sixth); }),
+                 qPrintable(below.join(QStringLiteral(", "))));
+        QStringList hidden;
+        for (const Tab &tab : qAsConst(tabs)) {
+            const QRect title = tab.rect.adjusted(1, 1, -1, -1) & shot.rect();
+            int longest = 0;
+            for (int y = title.top(); y <= title.bottom(); ++y) {
+                int run = 0;
+                for (int x = title.left(); x <= title.right(); ++x) {
+                    run = qGray(shot.pixel(x, y)) <= 8 ? run + 1 : 0;
+                    longest = qMax(longest, run);
+                }
+            }
+            if (longest >= 8)
+                hidden << QStringLiteral("%1 (%2 px of black in a row)").arg(tab.title).arg(longest);
+        }
+        QCOMPARE(hidden, QStringList());
     }
 
     // The code view gets the picture's room: each dock beside it as wide as

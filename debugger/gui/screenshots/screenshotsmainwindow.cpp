@@ -37,13 +37,15 @@
 #include <QPixmap>
 #include <QTabBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 const int mainWindowShotWidth = 800;
 
-// Where the markers go on the 800-pixel-wide picture, in number order.
+// Where the markers go on the 800-pixel-wide picture, in number order; one
+// that would hide the titles of a tab bar goes beside its tabs instead.
 const QPoint mainWindowMarkers[] = {{360, 38}, {570, 100}, {570, 200}, {700, 370},
                                     {700, 510}, {90, 510},  {90, 370},  {90, 160}};
 
@@ -134,6 +136,54 @@ void fitMainWindowSideDocks(QMainWindow *window)
     }
     if (!docks.isEmpty())
         window->resizeDocks(docks, widths, Qt::Horizontal);
+}
+
+// A tab bar the target shows and its tabs, in the picture's pixels.
+struct MainWindowTabBar
+{
+    QRect bar;
+    QList<QRect> tabs;
+};
+
+// The target's point p is at (p + offset) * scale in the picture.
+QList<MainWindowTabBar> mainWindowTabsInPicture(QWidget *target, const QPoint &offset, qreal scale)
+{
+    const auto inPicture = [&](const QRect &rect) {
+        const QRect moved = rect.translated(offset);
+        return QRect(QPoint(qRound(moved.left() * scale), qRound(moved.top() * scale)),
+                     QPoint(qRound(moved.right() * scale), qRound(moved.bottom() * scale)));
+    };
+    QList<MainWindowTabBar> bars;
+    for (QTabBar *bar : target->findChildren<QTabBar *>()) {
+        if (!bar->isVisibleTo(target) || bar->count() == 0)
+            continue;
+        MainWindowTabBar shown{inPicture(QRect(bar->mapTo(target, QPoint(0, 0)), bar->size())), {}};
+        for (int tab = 0; tab < bar->count(); ++tab)
+            shown.tabs << inPicture(QRect(bar->mapTo(target, bar->tabRect(tab).topLeft()), bar->tabRect(tab).size()));
+        bars << shown;
+    }
+    return bars;
+}
+
+// Where a marker of this radius goes: where it was placed, or, when its
+// disc would hide the titles of a tab bar, just right of the bar's last
+// tab where the bar has room for it there, else just above the bar.
+QPoint mainWindowMarkerBesideTabs(const QPoint &placed, int radius, const QList<MainWindowTabBar> &bars)
+{
+    const QRect disc(placed - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1));
+    for (const MainWindowTabBar &shown : bars) {
+        if (std::none_of(shown.tabs.cbegin(), shown.tabs.cend(),
+                         [&disc](const QRect &tab) { return tab.intersects(disc); }))
+            continue;
+        int right = 0;
+        for (const QRect &tab : shown.tabs)
+            right = qMax(right, tab.right());
+        const QPoint beside(right + radius + 4, shown.bar.center().y());
+        if (beside.x() + radius <= shown.bar.right())
+            return beside;
+        return QPoint(placed.x(), shown.bar.top() - radius - 2);
+    }
+    return placed;
 }
 
 } // namespace
@@ -228,14 +278,21 @@ void KyrScreenshots::mainWindow()
         if (isVerbose())
             qDebug("  %s", "kyr_main_window.png");
 
-        QPixmap shot = annotate(grabDrawn(target), target->windowTitle());
+        const QPixmap grabbed = grabDrawn(target);
+        QPixmap shot = annotate(grabbed, target->windowTitle());
+        // The title bar lies above the window, a pixel's frame round both.
+        const QPoint offset(1, shot.height() - grabbed.height() - 1);
+        const qreal scale = qreal(mainWindowShotWidth) / shot.width();
+        const QList<MainWindowTabBar> tabs = mainWindowTabsInPicture(target, offset, scale);
         shot = shot.scaledToWidth(mainWindowShotWidth, Qt::SmoothTransformation);
         {
             QPainter painter(&shot);
             painter.setFont(QFont(QStringLiteral("Sans"), 14, 75));
+            // The markers' discs, as drawMarker draws them.
+            const int radius = 2 * painter.fontMetrics().height() / 3;
             int number = 1;
-            for (const QPoint &centre : mainWindowMarkers)
-                drawMarker(&painter, centre, number++);
+            for (const QPoint &placed : mainWindowMarkers)
+                drawMarker(&painter, mainWindowMarkerBesideTabs(placed, radius, tabs), number++);
         }
         shot.save(QStringLiteral("kyr_main_window.png"));
 
