@@ -11,6 +11,7 @@
 #include "config/optionsdialog.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/kyrscreenshots.h"
+#include "debugger/gui/memory/pointerdetailsdialog.h"
 #include "debugger/gui/screenshots/sweeplisting.h"
 #include "gui/morphable.h"
 #include "gui/welcomepage.h"
@@ -260,6 +261,23 @@ private slots:
         });
         QCOMPARE(faults, QStringList());
         QCOMPARE(cursor, 0);
+    }
+
+    // The pointer details image names the pointer alone beside its
+    // sentence: the scene's answer gives no block address, which is not
+    // shown as a null pointer.
+    void pointerDetailsSceneNamesThePointerAlone()
+    {
+        QString pointer = QStringLiteral("not grabbed");
+        QString sentence;
+        runSceneWatched("validPointerDetails", [&](const QString &) {
+            if (auto *dialog = m_gui->mainWindow()->findChild<PointerDetailsDialog *>()) {
+                pointer = dialog->pointerText();
+                sentence = dialog->typeText();
+            }
+        });
+        QCOMPARE(pointer, QStringLiteral("global_string"));
+        QCOMPARE(sentence, QStringLiteral("The expression points to a valid heap allocation."));
     }
 
     // The example entry, and the list shows it without scrolling sideways

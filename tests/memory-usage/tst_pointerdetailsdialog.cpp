@@ -98,6 +98,31 @@ private slots:
         QTRY_VERIFY(!dialog.hasRunningActions(true));
     }
 
+    // The pointer is shown with its block's address when the answer gives
+    // one; an answer without it (0) shows the pointer alone, not as a null
+    // pointer beside the sentence.
+    void pointerShowsTheAddressWhenGiven_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("given") << "pointer-details-freed.xml" << "0x2000 (0x2004)";
+        QTest::newRow("not given") << "pointer-details-unaddressed.xml" << "0x2000";
+    }
+
+    void pointerShowsTheAddressWhenGiven()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, shown);
+        ModelSession session(2, true);
+        session.far->answer(QStringLiteral("get pointer details"), answer);
+        PointerDetailsDialog dialog;
+        QSignalSpy received(&dialog, &PointerDetailsDialog::dataReceived);
+        PointerDetailsDialog::requestDetails(&dialog, QStringLiteral("0x2000"), 1);
+        QVERIFY(received.wait(5000));
+        QCOMPARE(dialog.pointerText(), shown);
+        QTRY_VERIFY(!dialog.hasRunningActions(true));
+    }
+
     void withoutAProcessNothingIsSent()
     {
         ModelSession session(2, true);

@@ -331,7 +331,10 @@ void PointerDetailsDialog::setData(const QString &pointer, const QString &messag
     m_expression = pointer;
     mVariableLabel->setText(VProcess::indexBracket() == QLatin1Char('(') ? QStringLiteral("Variable:")
                                                                          : QStringLiteral("Pointer:"));
-    mPointerLabel->setText(pointer + QStringLiteral(" (0x") + QString::number(addr, 16) + QLatin1Char(')'));
+    // No block starts at 0: an answer without the block's address gives 0,
+    // which is left out rather than shown as a null pointer.
+    mPointerLabel->setText(addr == 0 ? pointer
+                                     : pointer + QStringLiteral(" (0x") + QString::number(addr, 16) + QLatin1Char(')'));
     mTypeLabel->setText(message);
     mAllocatedStackListWidget->clear();
     mDeallocatedStackListWidget->clear();
