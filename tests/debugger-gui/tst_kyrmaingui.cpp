@@ -47,6 +47,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QMenu>
@@ -718,6 +719,21 @@ void TestKyrMainGUI::logbookComparedFromTheMainView()
     emit main->widget()->compareRequested(m_home->path() + QStringLiteral("/absent.html"));
     QPointer<LogbookCompareWindow> window = gui->logbookCompareWindow();
     QVERIFY(window && !window->isVisible());
+    // A page without a logbook is refused, and the message says why.
+    const QString plain = m_home->path() + QStringLiteral("/plain.html");
+    {
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("<html><body>no logbook</body></html>") > 0);
+    }
+    QString refused;
+    whenModal<QMessageBox>([&refused](QMessageBox *box) {
+        refused = box->text();
+        pressButton(box, QMessageBox::Ok);
+    });
+    emit main->widget()->compareRequested(plain);
+    QCOMPARE(refused, QStringLiteral("Sorry, this file is not a valid logbook file.\n\nIt holds no logbook: no comment in "
+                                     "its <html> element holds a <logbook> element."));
+    QVERIFY(!window->isVisible());
 
     emit main->widget()->compareRequested(page);
     QVERIFY(window->isVisible());

@@ -216,16 +216,49 @@ private slots:
         QVERIFY(!OfflineSupport::instance()->logs().contains(&reopened));
     }
 
-    void pageWithoutLogbookIsRejected()
+    // A page that holds no logbook the view can read is refused with the
+    // message and what is wrong with it: where the page stops reading, that
+    // no comment holds a logbook, or the page's line where the logbook it
+    // holds stops.
+    void pageWithoutALogbookIsRejectedWithTheReason_data()
     {
-        const QString file = path(QStringLiteral("plain.html"));
-        QVERIFY(writeAll(file, "<html><!-- a comment --><body>nothing</body></html>"));
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no logbook") << QByteArray("<html><!-- a comment --><body>nothing</body></html>")
+                                    << "It holds no logbook: no comment in its <html> element holds a <logbook> "
+                                       "element.";
+        QTest::newRow("not XML") << QByteArray("<html>\n<head>\n<p>\n</html>\n")
+                                 << "Reading stopped at line 4, column ";
+        // An exported page whose logbook's closing tag is damaged.
+        QTest::newRow("damaged logbook") << QByteArray() << "The logbook it holds is damaged: reading stopped at line ";
+    }
+
+    void pageWithoutALogbookIsRejectedWithTheReason()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, reason);
+        const QString file = path(QStringLiteral("page.html"));
+        if (page.isEmpty()) {
+            fillLogbook();
+            QVERIFY(m_view->exportHtml(file, false));
+            page = readAll(file);
+            QVERIFY(page.contains("</logbook>"));
+            page.replace("</logbook>", "</logbok>");
+            // The page's line of the damage, counted from 1.
+            reason += QString::number(page.left(page.indexOf("</logbok>")).count('\n') + 1)
+                + QStringLiteral(", column ");
+        }
+        QVERIFY(writeAll(file, page));
+        LogbookView view(1, nullptr, nullptr);
         bool loaded = true;
-        QCOMPARE(answeringBox([&] { loaded = m_view->loadHtml(file); }),
-                 QStringLiteral("Sorry, this file is not a valid logbook file."));
+        const QString text = answeringBox([&] { loaded = view.loadHtml(file); });
+        const QString sentence = QStringLiteral("Sorry, this file is not a valid logbook file.\n\n");
+        QVERIFY2(text.startsWith(sentence + reason), qPrintable(text));
         QVERIFY(!loaded);
+        QVERIFY(view.fileName().isEmpty());
         // A file that cannot be opened is refused without a message.
-        QVERIFY(!m_view->loadHtml(path(QStringLiteral("absent.html"))));
+        QVERIFY(answeringBox([&] { loaded = view.loadHtml(path(QStringLiteral("absent.html"))); }).isNull());
+        QVERIFY(!loaded);
     }
 
     void exportToAnUnopenablePathWarnsAndGoesOn()

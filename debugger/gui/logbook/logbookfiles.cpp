@@ -23,6 +23,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,28 @@ void feedLogbookEvents(OfflineLog &log, const Logbook &logbook)
     for (const LogbookEvent *event : logbook.events())
         log.log(event);
     log.flushPending();
+}
+
+// Where the logbook a page's comment holds stops reading, as a line of the
+// page: the comment begins on the page's line firstLine. A column is given
+// past the comment's first line, where the logbook's lines are the page's.
+QString damagedLogbookProblem(const QString &text, int firstLine)
+{
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd() && !reader.hasError())
+        reader.readNext();
+    const qint64 line = reader.lineNumber();
+    if (line <= 1) {
+        return QCoreApplication::translate("LogbookView",
+                                           "The logbook it holds is damaged: reading stopped at line %1: %2")
+            .arg(firstLine)
+            .arg(reader.errorString());
+    }
+    return QCoreApplication::translate("LogbookView",
+                                       "The logbook it holds is damaged: reading stopped at line %1, column %2: %3")
+        .arg(firstLine + line - 1)
+        .arg(reader.columnNumber())
+        .arg(reader.errorString());
 }
 
 } // namespace
@@ -104,21 +127,35 @@ bool LogbookView::loadHtml(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QDomDocument document;
-    const bool parsed = document.setContent(&file, false);
+    QString parseError;
+    int line = 0;
+    int column = 0;
+    const bool parsed = document.setContent(&file, false, &parseError, &line, &column);
     file.close();
     bool found = false;
+    QString problem;
     if (parsed) {
         for (QDomNode node = document.documentElement().firstChild(); !node.isNull() && !found;
              node = node.nextSibling()) {
             if (!node.isComment())
                 continue;
-            QString text = node.toComment().data();
+            const QString held = node.toComment().data();
+            QString text = held;
             unescapeLogbookXml(text);
             found = m_logbook->fromXml(text);
+            // A node's place is where it ends.
+            if (!found && problem.isEmpty() && text.contains(QLatin1String("<logbook")))
+                problem = damagedLogbookProblem(text, node.lineNumber() - held.count(QLatin1Char('\n')));
         }
+        if (!found && problem.isEmpty())
+            problem = tr("It holds no logbook: no comment in its <%1> element holds a <logbook> element.")
+                          .arg(document.documentElement().tagName());
+    } else {
+        problem = tr("Reading stopped at line %1, column %2: %3").arg(line).arg(column).arg(parseError);
     }
     if (!found) {
-        warningBox(widget(), tr("Tavik Kyr"), tr("Sorry, this file is not a valid logbook file."));
+        warningBox(widget(), tr("Tavik Kyr"),
+                   tr("Sorry, this file is not a valid logbook file.") + QStringLiteral("\n\n") + problem);
         return false;
     }
     m_fileName = path;
