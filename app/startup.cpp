@@ -26,6 +26,7 @@
 #include "gui/proxystyle.h"
 #include "gui/morphable.h"
 #include "gui/morvanetoolwithlogic.h"
+#include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
 #include "gui/offlinewatchdog.h"
 #include "gui/screenshots.h"
@@ -555,6 +556,23 @@ PhaseResult runConsoleModes(StartupRun &run)
     return std::nullopt;
 }
 
+// An unattended run writes its log at the end of its session: a log file
+// named where none can be written ends the run at once, with the error
+// that writing it would give, rather than after the session.
+PhaseResult checkOfflineOutput(StartupRun &run)
+{
+    auto *parser = qobject_cast<KyrArgParser *>(run.parser);
+    if (!parser || !parser->isOffline() || parser->outputFile().isEmpty())
+        return std::nullopt;
+    const QString path = QFileInfo(parser->outputFile()).absoluteFilePath();
+    const QString problem = offlineLogFolderProblem(path);
+    if (problem.isEmpty())
+        return std::nullopt;
+    std::fputs(offlineLogOpenFailure(path, problem).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    return 1;
+}
+
 // The user's style and font, the font options, and the one restart with
 // X11 fonts when fontconfig offers next to none.
 PhaseResult applyStyleAndFonts(StartupRun &run, bool *userConfigFound)
@@ -657,6 +675,8 @@ int corvethMain(int argc, char **argv)
     createApplication(run);
     prepareInstallation(run);
     if (const PhaseResult result = runConsoleModes(run))
+        return *result;
+    if (const PhaseResult result = checkOfflineOutput(run))
         return *result;
 
     bool userConfigFound = false;

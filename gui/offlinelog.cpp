@@ -1,6 +1,7 @@
 #include "gui/offlinelog.h"
 
 #include "common/envswitches.h"
+#include "common/syscalls.h"
 #include "config/morvanetool.h"
 #include "gui/logaddtracepoint.h"
 #include "gui/logbookevent.h"
@@ -14,9 +15,13 @@
 #include "protocol/replies/tracepointsresponse.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>  // W_OK, X_OK
 
 namespace {
 
@@ -339,13 +344,33 @@ bool FileOfflineLog::openAs(const QString &name)
     return open() != 0;
 }
 
+QString offlineLogOpenFailure(const QString &fileName, const QString &reason)
+{
+    return QCoreApplication::translate("FileOfflineLog", "Error: Could not open offline log file '%1' for writing: %2.\n")
+        .arg(fileName, reason);
+}
+
+QString offlineLogFolderProblem(const QString &path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    int error = 0;
+    if (!folder.exists())
+        error = ENOENT;
+    else if (!folder.isDir())
+        error = ENOTDIR;
+    else if (file.isDir())
+        error = EISDIR;
+    else if (sc_access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
+        error = errno;
+    return error == 0 ? QString() : qt_error_string(error);
+}
+
 void FileOfflineLog::openOrExit()
 {
     if (open() == 0)
         return;
-    const QString text = QCoreApplication::translate("FileOfflineLog",
-                                                     "Error: Could not open offline log file '%1' for writing: %2.\n")
-                             .arg(fileName(), errorString());
+    const QString text = offlineLogOpenFailure(fileName(), errorString());
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     // At once: no shutdown sequence runs for a run that cannot be logged.

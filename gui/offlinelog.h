@@ -170,6 +170,15 @@ private:
     QTextStream m_stream;
 };
 
+// Why a log file at path cannot be written for its folder: the folder is
+// missing, is no folder, or takes no new file (or the path is a folder),
+// in the system's words, as opening the file would say; empty when the
+// folder takes it. An unattended run asks before it starts its session.
+QString offlineLogFolderProblem(const QString &path);
+// The line an unattended run prints when its log file cannot be opened:
+// "Error: Could not open offline log file '%1' for writing: %2.\n".
+QString offlineLogOpenFailure(const QString &fileName, const QString &reason);
+
 class CmdlineOfflineLog : public OfflineLog
 {
     Q_OBJECT

@@ -39,6 +39,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 using namespace TestSupport;
@@ -351,15 +352,21 @@ void TestUnattendedRun::textLog()
     QVERIFY2(!text.contains(QLatin1String("<html")), "a text log, not a page");
 }
 
+// A log folder that does not exist ends the run before its session: the
+// error that writing the log would give, exit status 1, and no session
+// started (the job printed nothing, the session's box never came).
 void TestUnattendedRun::unwritableLogFolder()
 {
     const RunFolder &folder = m_unwritableRun->folder();
     const QString log = m_unwritableRun->log();
     const Run run = m_unwritableRun->result();
     QVERIFY2(endedWith(run, 1), qPrintable(describe(run)));
-    QVERIFY2(run.err.contains(
-                 QStringLiteral("Error: Could not open offline log file '%1' for writing: ").arg(log).toLocal8Bit()),
+    QVERIFY2(run.err.contains(QStringLiteral("Error: Could not open offline log file '%1' for writing: %2.\n")
+                                  .arg(log, qt_error_string(ENOENT))
+                                  .toLocal8Bit()),
              run.err.constData());
+    QVERIFY2(run.out.isEmpty(), qPrintable(describe(run)));
+    QCOMPARE(kyrLines(run.err), QStringList());
     QVERIFY(!QFileInfo::exists(folder.path(QStringLiteral("missing"))));
 }
 

@@ -124,6 +124,8 @@ private slots:
     void mergeStackVariables();
     void fileLogOpens();
     void openOrExitEndsTheRun();
+    void folderProblemIsWhatOpeningSays_data();
+    void folderProblemIsWhatOpeningSays();
 };
 
 void TestOfflineLog::eachKindReachesItsHandler()
@@ -462,6 +464,40 @@ void TestOfflineLog::openOrExitEndsTheRun()
     QVERIFY2(errors.endsWith(QStringLiteral(".\n")), qPrintable(errors));
     // Exited at once: the child's test never reported an end.
     QVERIFY(!child.standardOutput.contains(QStringLiteral("Totals:")));
+}
+
+// What an unattended run checks before its session: the folder of its log
+// file, in the words opening the file gives, and nothing for a folder that
+// takes it.
+void TestOfflineLog::folderProblemIsWhatOpeningSays_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("folder takes it") << "run.html" << false;
+    QTest::newRow("folder missing") << "missing/run.html" << true;
+    QTest::newRow("a file for the folder") << "plain/run.html" << true;
+    QTest::newRow("a folder for the file") << "folder" << true;
+}
+
+void TestOfflineLog::folderProblemIsWhatOpeningSays()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fails);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString path = dir.filePath(name);
+    const QString problem = offlineLogFolderProblem(path);
+    class FolderLog : public FileOfflineLog
+    {
+    public:
+        QString contentsText() const override { return QString(); }
+    } log;
+    QCOMPARE(log.openAs(path), fails);
+    QCOMPARE(problem, fails ? log.errorString() : QString());
 }
 
 namespace {
