@@ -130,12 +130,12 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabBar>
-#include <QToolBar>
-#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
