@@ -14,11 +14,16 @@
 #include "gui/morvanetoolwithlogic.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "portal/portal.h"
+#include "profiler/gui/graphs/abstractmetricviewgraph.h"
+#include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/graphs/metricviewentry.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilertool.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QString>
@@ -127,6 +132,30 @@ inline void onceWhen(QObject *owner, const std::function<bool()> &ready, const s
         action();
     });
     timer->start();
+}
+
+// The first shown graph of a metric (not a big glyph) in the panel.
+inline AbstractMetricViewGraph *shownMetricGraph(MetricView *panel)
+{
+    for (MetricViewEntry *entry : panel->entries()) {
+        if (entry->graph && !entry->graph->isTimeGlyph() && entry->graph->isVisible())
+            return entry->graph;
+    }
+    return nullptr;
+}
+
+// A left-button drag across a graph from one window to another; returns
+// once the selection it makes has been built (or its build cancelled).
+inline void drag(AbstractMetricViewGraph *graph, int fromWindow, int toWindow)
+{
+    QWidget *viewport = graph->viewport();
+    const int y = viewport->height() / 2;
+    const QPoint from((graph->xForIndex(fromWindow) + graph->xForIndex(fromWindow + 1)) / 2, y);
+    const QPoint to((graph->xForIndex(toWindow) + graph->xForIndex(toWindow + 1)) / 2, y);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 inline void stop()

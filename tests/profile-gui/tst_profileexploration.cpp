@@ -38,10 +38,8 @@
 #include "testsupport.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDockWidget>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,6 +49,8 @@
 #include <memory>
 
 using namespace TestSupport;
+using OrqGuiTesting::drag;
+using OrqGuiTesting::shownMetricGraph;
 
 namespace {
 
@@ -64,16 +64,6 @@ QString dockOf(QWidget *view)
             return widget->objectName();
     }
     return QString();
-}
-
-// The first shown graph of a metric (not a big glyph) in the panel.
-AbstractMetricViewGraph *shownMetricGraph(MetricView *panel)
-{
-    for (MetricViewEntry *entry : panel->entries()) {
-        if (entry->graph && !entry->graph->isTimeGlyph() && entry->graph->isVisible())
-            return entry->graph;
-    }
-    return nullptr;
 }
 
 // Every Source column text of the tree below `parent`.
@@ -109,19 +99,6 @@ QStringList externalFrames(const PSVModelItem *item)
 bool waitForBackgroundWork(OrqMainGUI *gui)
 {
     return waitUntil([gui]() { return gui->selection()->hasBackgroundTasksFinished(); });
-}
-
-// A left-button drag across a graph from one window to another.
-void drag(AbstractMetricViewGraph *graph, int fromWindow, int toWindow)
-{
-    QWidget *viewport = graph->viewport();
-    const int y = viewport->height() / 2;
-    const QPoint from((graph->xForIndex(fromWindow) + graph->xForIndex(fromWindow + 1)) / 2, y);
-    const QPoint to((graph->xForIndex(toWindow) + graph->xForIndex(toWindow + 1)) / 2, y);
-    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 // Whether every shown row of the panel shades exactly the windows outside
