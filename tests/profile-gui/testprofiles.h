@@ -8,7 +8,12 @@
 //   GpuNoKernels   the same with GPU profiling on and CUDA used, but no
 //                  kernel recorded;
 //   OpenMpRegions  a main thread and three OpenMP threads per process, all
-//                  in one OpenMP region.
+//                  in one OpenMP region;
+//   SleepingWorkers a main thread and a worker thread per process computing
+//                  (the main thread in a function of its own, setup, in the
+//                  first window), and two more worker threads asleep; the
+//                  nodes report 16 cores each, so a process may be given up
+//                  to 16 of them.
 //
 // The program's sources (main.c, compute.c) are written beside the profile
 // and its frames name them, so that the code viewer can show them.
@@ -28,7 +33,7 @@
 
 namespace TestProfiles {
 
-enum Kind { CpuOnly, GpuNoKernels, OpenMpRegions };
+enum Kind { CpuOnly, GpuNoKernels, OpenMpRegions, SleepingWorkers };
 
 inline QString kindName(Kind kind)
 {
@@ -37,6 +42,8 @@ inline QString kindName(Kind kind)
         return QStringLiteral("gpu");
     case OpenMpRegions:
         return QStringLiteral("openmp");
+    case SleepingWorkers:
+        return QStringLiteral("workers");
     default:
         return QStringLiteral("cpu");
     }
@@ -131,6 +138,28 @@ inline QString cpuTree(Kind kind, const QString &dir, int window)
 {
     const QString main = dir + QStringLiteral("/main.c");
     const QString compute = dir + QStringLiteral("/compute.c");
+    if (kind == SleepingWorkers) {
+        // The main threads set up in the first window and compute after it.
+        const bool settingUp = window == 0;
+        return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\" sleeping_cores=\"%2\" "
+                              "active_main_threads=\"%3\" sleeping_main_threads=\"0\">"
+                              "<node function=\"main\" file=\"%4\" line=\"9\" library=\"app\" special=\"main\" "
+                              "active_cores=\"%3\" active_main_threads=\"%3\">"
+                              "<node function=\"%6\" file=\"%7\" line=\"7\" library=\"app\" active_cores=\"%3\" "
+                              "active_main_threads=\"%3\"/></node>"
+                              "<node function=\"start_thread\" file=\"\" line=\"0\" library=\"libc.so.6\" "
+                              "special=\"thread\" active_cores=\"%3\" sleeping_cores=\"%2\">"
+                              "<node function=\"compute\" file=\"%5\" line=\"7\" library=\"app\" active_cores=\"%3\"/>"
+                              "<node function=\"pthread_cond_wait\" file=\"\" line=\"0\" library=\"libc.so.6\" "
+                              "sleeping_cores=\"%2\"/></node>%8%9</sample>")
+            .arg(2 * processes)
+            .arg(2 * processes)
+            .arg(processes)
+            .arg(main, compute, settingUp ? QStringLiteral("setup") : QStringLiteral("compute"),
+                 settingUp ? main : compute)
+            .arg(metricXml(QStringLiteral("cycles"), 1000 + 100 * window, 1400 + 100 * window),
+                 metricXml(QStringLiteral("memory_usage"), 8 << 20, (9 << 20) + window * 4096));
+    }
     if (kind != OpenMpRegions) {
         const int writing = window % 2;
         return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\" sleeping_cores=\"0\" "
@@ -217,6 +246,8 @@ inline std::unique_ptr<ProfilerData> gather(Kind kind, const QString &dir, QStri
     profile->addWholeRunMetric(wholeRun(QStringLiteral("runtime_ms"), {65400, 65000, 64800, 65100}));
     profile->addWholeRunMetric(wholeRun(QStringLiteral("num_samples"), {1000, 1000, 1000, 1000}));
     profile->addWholeRunMetric(wholeRun(QStringLiteral("interval_measured"), {20000000, 20000000, 20000000, 20000000}));
+    if (kind == SleepingWorkers)
+        profile->addWholeRunMetric(wholeRun(QStringLiteral("num_cores_per_node"), {16, 16, 16, 16}));
     for (int window = 0; window < windowCount; ++window) {
         QXmlStreamReader reader(cpuTree(kind, dir, window));
         reader.readNextStartElement();

@@ -7,12 +7,15 @@
 // the code viewer once, without coming back; the source lines read in the
 // background reach the trees' Source column, and a profile opened again
 // still shows its hottest frame in the code viewer; the window with the
-// graphs and the "Thread Stacks" tree is grabbed and is not blank.
+// graphs and the "Thread Stacks" tree is grabbed and is not blank. Another
+// profile, whose worker threads sleep, is weighed afresh for a core count
+// chosen in Processes and Cores.
 //
 // The profile has 64 sample windows, so that a handful of them is not yet
 // the graphs' largest zoom.
 
 #include "imagecolours.h"
+#include "modalanswers.h"
 #include "orqguitesting.h"
 #include "testprofiles.h"
 
@@ -34,14 +37,18 @@
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
+#include "profiler/gui/widgets/processesandcoresdialog.h"
 #include "testmain.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,6 +83,26 @@ QStringList sourceTexts(const QAbstractItemModel *model, const QModelIndex &pare
         texts << sourceTexts(model, index);
     }
     return texts;
+}
+
+// "path: shown | shown" for every row below `parent`, sorted: the functions
+// of its frames from the top, then the texts of the two time columns.
+QStringList stackShares(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex(),
+                        const QString &path = QString())
+{
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const PSVModelItem *item = ParallelStackViewModel::itemOf(index);
+        const QString at = path + QLatin1Char('/') + (item ? item->position().function : QString());
+        rows << QStringLiteral("%1: %2 | %3")
+                    .arg(at, model->index(row, OrqParallelStackViewModel::SelfOrTotalColumn, parent).data().toString(),
+                         model->index(row, OrqParallelStackViewModel::ChildColumn, parent).data().toString());
+        rows << stackShares(model, index, at);
+    }
+    if (!parent.isValid())
+        rows.sort();
+    return rows;
 }
 
 // "function:external" for every frame with a source file below `item`
@@ -156,16 +183,18 @@ private slots:
     void theExploredWindowShowsTheGraphsAndTheThreadStacks();
     void theGraphsShadeExactlyWhatIsOutsideTheSelection();
     void reclassifiedFoldersRegroupTheTrees();
+    void aNewCoreCountReweighsEveryRowOfTheWholeRun();
 
 private:
-    // Explores the profile in the thread view, whose docks show every CPU
-    // tree the selection builds.
-    OrqMainGUI *explore();
+    // Explores the profile (the one of 64 windows unless given) in the
+    // thread view, whose docks show every CPU tree the selection builds.
+    OrqMainGUI *explore(const QString &profile = QString());
 
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;
     QTemporaryDir m_dir;
     QString m_profile;
+    QString m_workersProfile;
 };
 
 void TestProfileExploration::initTestCase()
@@ -181,6 +210,11 @@ void TestProfileExploration::initTestCase()
     QVERIFY2(profile, qPrintable(error));
     m_profile = QDir(m_dir.path()).filePath(QStringLiteral("app_explored.orq"));
     QVERIFY(profile->writeToFile(m_profile));
+    const std::unique_ptr<ProfilerData> workers =
+        TestProfiles::gather(TestProfiles::SleepingWorkers, m_dir.path(), &error, &definitions);
+    QVERIFY2(workers, qPrintable(error));
+    m_workersProfile = QDir(m_dir.path()).filePath(QStringLiteral("app_workers.orq"));
+    QVERIFY(workers->writeToFile(m_workersProfile));
 }
 
 void TestProfileExploration::cleanup()
@@ -188,10 +222,10 @@ void TestProfileExploration::cleanup()
     OrqGuiTesting::stop();
 }
 
-OrqMainGUI *TestProfileExploration::explore()
+OrqMainGUI *TestProfileExploration::explore(const QString &profile)
 {
-    OrqMainGUI *gui =
-        OrqGuiTesting::startWithWelcomePage({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), m_profile});
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(
+        {QStringLiteral("corveth"), QStringLiteral("--tool=orq"), profile.isEmpty() ? m_profile : profile});
     if (!gui || !OrqGuiTesting::waitForExploring(gui))
         return nullptr;
     auto *threads = gui->findChild<QAction *>(QStringLiteral("mThreadViewAction"));
@@ -522,6 +556,54 @@ void TestProfileExploration::reclassifiedFoldersRegroupTheTrees()
     QVERIFY(!functions.isEmpty());
     QCOMPARE(gui->psv()->rootItem(), static_cast<PSVModelItem *>(selection->psvRootItem()));
     QCOMPARE(gui->functionsPSV()->rootItem(), static_cast<PSVModelItem *>(selection->functionProfileRootItem()));
+}
+
+// Processes and Cores (View menu) with another count, the whole run shown:
+// the thread stacks keep their trees and weigh every row afresh, as a tree
+// built for that count does. The profile's worker threads sleep more than
+// two cores a process hold.
+void TestProfileExploration::aNewCoreCountReweighsEveryRowOfTheWholeRun()
+{
+    OrqMainGUI *gui = explore(m_workersProfile);
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    QVERIFY(selection->allSamplesSelected());
+    QCOMPARE(selection->coresPerProcess(), 2);
+    OrqParallelStackView *threads = gui->psv();
+    QStringList atTwo = {
+        QStringLiteral("/main:  | 50.0%"),
+        QStringLiteral("/main/compute: 37.5% | "),
+        QStringLiteral("/main/setup: 12.5% | "),
+        QStringLiteral("/start_thread:  | 50.0%"),
+        QStringLiteral("/start_thread/compute: 50.0% | "),
+        QStringLiteral("/start_thread/pthread_cond_wait:  | "),
+    };
+    atTwo.sort();
+    QCOMPARE(stackShares(threads->model()), atTwo);
+    MultiSamplePSVModelRootItem *tree = selection->psvRootItem();
+
+    whenChildShown<ProcessesAndCoresDialog>(MainWindow::instance(), [](ProcessesAndCoresDialog *dialog) {
+        dialog->findChild<QSpinBox *>(QStringLiteral("mSpinCoresPerProc"))->setValue(4);
+        dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+    });
+    gui->processesAndCoresAction()->trigger();
+    QCOMPARE(selection->coresPerProcess(), 4);
+    QCOMPARE(selection->psvRootItem(), tree);
+    QStringList atFour = {
+        QStringLiteral("/main:  | 25.0%"),
+        QStringLiteral("/main/compute: 18.8% | "),
+        QStringLiteral("/main/setup: 6.3% | "),
+        QStringLiteral("/start_thread:  | 75.0%"),
+        QStringLiteral("/start_thread/compute: 25.0% | "),
+        QStringLiteral("/start_thread/pthread_cond_wait: 50.0% | "),
+    };
+    atFour.sort();
+    QCOMPARE(stackShares(threads->model()), atFour);
+
+    // Trees built for four cores show the same.
+    selection->forceRegenerate();
+    QVERIFY(selection->psvRootItem() != tree);
+    QCOMPARE(stackShares(threads->model()), atFour);
 }
 
 CORVETH_TEST_SERVICES(TestProfileExploration, registerProgramServices();)

@@ -167,7 +167,7 @@ private slots:
     void weightsAndRescaling();
     void weightsSharedOut();
     void timesOfEveryKind();
-    void timesAreCachedUntilCleared();
+    void timesFollowANewCoreCount();
 
     void promotesEntryFunction();
     void expectedSamples_data();
@@ -975,25 +975,39 @@ void TestMergedTree::timesOfEveryKind()
     QCOMPARE(empty->hottestChildPosition(0), Position());
 }
 
-void TestMergedTree::timesAreCachedUntilCleared()
+void TestMergedTree::timesFollowANewCoreCount()
 {
     // One core, four sleeping samples: the window can hold one of them.
     Samples samples;
     frame(samples.add({0, 4, 0, 0}), "f", {0, 4, 0, 0});
     auto root = mergedRoot(samples, 1);
-    root->categorise(nullptr, nullptr);
-    MultiSamplePSVModelItem *f = root->multiChild(0);
-    const double before = f->totalTime(0);
-    QCOMPARE(before, 1.0);
-    // Room for all of them, but the cached time stays until cleared.
+    MultiSamplePSVModelRootItem *functions = nullptr;
+    MultiSamplePSVModelRootItem::finishTree(root.get(), 0.0, nullptr, 0, nullptr, &functions, nullptr, nullptr);
+    const std::unique_ptr<MultiSamplePSVModelRootItem> ownedFunctions(functions);
+    QVERIFY(functions);
+    MultiSamplePSVModelItem *f = childNamed(root.get(), QStringLiteral("f"));
+    MultiSamplePSVModelItem *listed = childNamed(functions, QStringLiteral("f"));
+    QVERIFY(f && listed);
+    QCOMPARE(f->totalTime(0), 1.0);
+    QCOMPARE(listed->totalTime(0), 1.0);
+    QCOMPARE(f->totalSleepingTime(0), 1.0);
+
+    // Room for all of them: what was asked is summed again under the new
+    // weights, in the tree that owns them and in the one that reads them,
+    // each given the count as the selection gives it.
     root->setCoresPerProcess(8);
-    QCOMPARE(f->totalTime(0), before);
-    // A kind first asked after the weights changed is summed under the new
-    // weights, although the same walk over the windows gave the asked ones.
-    const double sleeping = f->totalSleepingTime(0);
+    functions->setCoresPerProcess(8);
+    QCOMPARE(f->totalTime(0), 4.0);
+    QCOMPARE(f->totalSleepingTime(0), 4.0);
+    QCOMPARE(listed->totalTime(0), 4.0);
+    QCOMPARE(root->totalTime(0), 4.0);
+
+    // The same count again, and clearing, keep the figures.
+    root->setCoresPerProcess(8);
+    QCOMPARE(f->totalTime(0), 4.0);
     f->clearTimeCaches();
     QCOMPARE(f->totalTime(0), 4.0);
-    QCOMPARE(f->totalSleepingTime(0), sleeping);
+    QCOMPARE(f->totalSleepingTime(0), 4.0);
 }
 
 // ---- Root ----------------------------------------------------------------------------

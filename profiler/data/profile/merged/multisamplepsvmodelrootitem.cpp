@@ -258,9 +258,27 @@ const QVector<HitCountsScaling> &MultiSamplePSVModelRootItem::regionsByMode(int 
 
 void MultiSamplePSVModelRootItem::setCoresPerProcess(qint64 cores)
 {
+    // Times asked of the nodes were weighed for the old count: they are
+    // summed again when next asked. (A root whose weights waited for the
+    // count has had none asked.)
+    const bool reweighed = !m_weighingDeferred && cores != m_coresPerProcess;
     m_coresPerProcess = cores;
     m_weighingDeferred = false;
     computeWindowSummaries();
+    if (reweighed)
+        clearTreeTimeCaches();
+}
+
+void MultiSamplePSVModelRootItem::clearTreeTimeCaches()
+{
+    std::vector<MultiSamplePSVModelItem *> pending{this};
+    while (!pending.empty()) {
+        MultiSamplePSVModelItem *node = pending.back();
+        pending.pop_back();
+        node->clearTimeCaches();
+        for (int i = 0, count = node->childCount(); i < count; ++i)
+            pending.push_back(node->multiChild(i));
+    }
 }
 
 void MultiSamplePSVModelRootItem::setOwner(MultiSamplePSVModelRootItem *owner)

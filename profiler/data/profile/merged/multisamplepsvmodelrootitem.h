@@ -73,7 +73,10 @@ public:
     // The root becomes the program's main frame: `main` when it has a file
     // and a line, else the most sampled child that is no partial trace.
     void promoteMainPosition(const Position &main);
-    // Stores the threads per process and recomputes the weights.
+    // Stores the threads per process and recomputes the weights; a new
+    // count clears the times every node of the tree kept (this root's
+    // nodes read the owner's weights, so each root of a selection is given
+    // the count).
     void setCoresPerProcess(qint64 cores);
     // The source line texts the tree's nodes read theirs from (null until
     // a cache is given): a node with a file and a line looks its text up
@@ -152,6 +155,8 @@ private:
     void mergeSamples(int count, int first, int last, MultiSamplePSVModelProgress *progress, SampleAt sampleAt,
                       int batchSize, BatchMerged batchMerged);
     void finishConstruction(MultiSamplePSVModelProgress *progress);
+    // Clears the kept times of every node of the tree, this root's too.
+    void clearTreeTimeCaches();
     // Debug builds report a plain item found in the tree.
     void checkNoPlainItems() const;
     void runFinishing(double significanceFraction, ProjectFilesIndex *index, int scope,
