@@ -16,8 +16,9 @@
 // announced in a fixed order; the old trees and models are deleted
 // only after every listener was handed the new ones. A listener keeps a
 // tree, a file model or a metric model no longer than the next rebuild. A
-// rebuild asked for while one runs is dropped; a rebuild the user cancels
-// keeps the previous models.
+// rebuild asked for while one runs is dropped, except a forced one (new
+// project files, a new view mode), which follows once it has ended; a
+// rebuild the user cancels keeps the previous models.
 //
 // GUI thread only; a tree builder runs on the build's own thread.
 
@@ -199,7 +200,8 @@ public slots:
     void select(int startIndex, int endIndex);
     // An Exception thrown by the rebuild goes out as reportException.
     void selectAll(bool forceUpdate = false);
-    // Rebuilds the current range and reads the source lines again.
+    // Rebuilds the current range and reads the source lines again; asked
+    // for while a rebuild runs, once that rebuild has ended.
     void forceRegenerate();
     // Refreshes the whole-profile regions glyphs, then rebuilds the range.
     void forceRegenerateAllSelection();
@@ -299,6 +301,8 @@ private:
     void showSourceLines();
     // What setSourceLinesCache left to the end of a rebuild.
     void showSourceLinesThatCameDuringARebuild();
+    // What forceRegenerate left to the end of a rebuild, queued.
+    void regenerateWhatChangedDuringARebuild();
     void swapInTrees(Rebuild &rebuild, bool rebuilt, bool coresChanged, int cores);
     void refreshWholeProfileData();
     void announceTrees(Rebuild &rebuild, bool coresChanged);
@@ -341,6 +345,8 @@ private:
     quint64 m_sourceLinesGeneration = 0;
     quint64 m_treesSourceLinesGeneration = 0;
     bool m_sourceLinesPending = false;
+    // forceRegenerate() was asked for during a rebuild.
+    bool m_regenerateAfterBuild = false;
     std::thread m_replacedTreesFreeing;
     // Children of the selection.
     QMap<QString, FileProfileModel *> m_fileProfileModels;

@@ -143,7 +143,16 @@ bool ProfilerDataSelection::selectReportingCancel(int startIndex, int endIndex, 
     if (applyPendingProfileChange())
         return true;
     showSourceLinesThatCameDuringARebuild();
+    regenerateWhatChangedDuringARebuild();
     return cancelled;
+}
+
+void ProfilerDataSelection::regenerateWhatChangedDuringARebuild()
+{
+    if (!std::exchange(m_regenerateAfterBuild, false) || !m_profilerData)
+        return;
+    // Once the caller's own work after this build is done.
+    QMetaObject::invokeMethod(this, &ProfilerDataSelection::forceRegenerate, Qt::QueuedConnection);
 }
 
 bool ProfilerDataSelection::rebuildSelection(int startIndex, int endIndex, int coresPerProcess, bool forceUpdate)
@@ -420,6 +429,13 @@ void ProfilerDataSelection::setCoresPerProcess(int cores)
 
 void ProfilerDataSelection::forceRegenerate()
 {
+    // Asked for while a build runs (the project files changed, or the view
+    // mode): that build works from what there was when it began, so the
+    // trees are built again once it has ended.
+    if (m_busy) {
+        m_regenerateAfterBuild = true;
+        return;
+    }
     cancelSourceLinesRead();
     select(m_startIndex, m_endIndex, m_coresPerProcess, true);
     recreateSourceLinesCache();

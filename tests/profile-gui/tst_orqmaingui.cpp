@@ -10,7 +10,8 @@
 // built off the GUI thread: a Cancel during the build, on the loading page
 // or in the progress window of a range selection, is heard while it runs,
 // leaves the steps that had finished with their ticks, and the user's other
-// input is dropped then, not replayed once the build is over.
+// input is dropped then, not replayed once the build is over; project files
+// that change during a build are built for after it.
 
 #include "../gui-main/shellfixture.h"
 #include "imagecolours.h"
@@ -32,6 +33,7 @@
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
 #include "gui/morvanetoolwithlogic.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "libs/util-gui/detailswidget.h"
 #include "portal/portal.h"
 #include "common/tasks/gui/progresswidget.h"
@@ -76,6 +78,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 using namespace TestSupport;
 using OrqGuiTesting::onceWhen;
@@ -232,6 +235,7 @@ private slots:
     void aCancelDuringTheTreeBuildReturnsToTheStartPage();
     void aCancelDuringTheLoadLeavesTheFinishedStepsTicked();
     void aCancelledRangeSelectionKeepsThePreviousViews();
+    void projectFilesChangedDuringATreeBuildAreBuiltAfterIt();
     void theExplorePhaseEndingDuringTheTreeBuildStopsItFirst_data();
     void theExplorePhaseEndingDuringTheTreeBuildStopsItFirst();
     void automaticSessionsAreTheProfilersOwn();
@@ -633,6 +637,57 @@ void TestOrqMainGUI::aCancelledRangeSelectionKeepsThePreviousViews()
     QCOMPARE(selection->psvRootItem(), tree);
     QCOMPARE(gui->psv()->rootItem(), static_cast<PSVModelItem *>(tree));
     QTRY_VERIFY(!progressWindow());
+}
+
+// The application's folders chosen anew while a range's trees are built:
+// that build groups the frames as they were when it began, and the trees
+// are built again for the new folders once it has ended.
+void TestOrqMainGUI::projectFilesChangedDuringATreeBuildAreBuiltAfterIt()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::CpuOnly);
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    ProjectFilesIndex *index = gui->projectFilesIndex();
+    QVERIFY(index);
+    // The frames with a source file, and how many of them count as external.
+    const auto externalOfFramed = [selection] {
+        int framed = 0;
+        int external = 0;
+        std::vector<const PSVModelItem *> pending{selection->psvRootItem()};
+        while (!pending.empty()) {
+            const PSVModelItem *item = pending.back();
+            pending.pop_back();
+            const auto *frame = dynamic_cast<const MultiSamplePSVModelItem *>(item);
+            if (frame && !frame->position().file.filePath().isEmpty()) {
+                ++framed;
+                external += frame->isExternal() ? 1 : 0;
+            }
+            for (PSVModelItem *child : item->children())
+                pending.push_back(child);
+        }
+        return qMakePair(framed, external);
+    };
+    QVERIFY(externalOfFramed().first > 0);
+    QCOMPARE(externalOfFramed().second, 0);
+    HeldTreeBuilder *builder = holdTreeBuilds(selection);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    bool changedWhileHeld = false;
+    onceWhen(gui, [builder] { return builder->holding(); }, [&] {
+        changedWhileHeld = true;
+        index->setInternalDirs({elsewhere.path()});
+        builder->release();
+    });
+
+    selection->select(1, 2);
+    QVERIFY(changedWhileHeld);
+    QVERIFY(waitUntil([&] {
+        const QPair<int, int> counts = externalOfFramed();
+        return counts.first > 0 && counts.second == counts.first;
+    }));
+    QCOMPARE(selection->startIndex(), 1);
+    QCOMPARE(selection->endIndex(), 2);
+    QCOMPARE(gui->psv()->rootItem(), static_cast<PSVModelItem *>(selection->psvRootItem()));
 }
 
 // Not the user (whose input the build keeps back) but the window's own
