@@ -314,6 +314,8 @@ private:
     bool mExploring = false;
     // The line panel was cleared for a stack row without a source line.
     bool mLinesClearedForRow = false;
+    // The stack view of the row last chosen, while the code viewer shows it.
+    QPointer<ParallelStackView> mRowChosenIn;
     bool mProfileFileWritten = false;
     QDockWidget *mMetricsDock = nullptr;
     DetailsWidget *mMetricsDetails = nullptr;

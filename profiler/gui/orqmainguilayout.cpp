@@ -337,6 +337,24 @@ void OrqMainGUI::createMetricsDock()
         connect(view, &OrqParallelStackView::rowWithoutSourceLineChosen, mLineInformationWidget, clearLines);
     for (OrqGpuStackViewBase *view : {static_cast<OrqGpuStackViewBase *>(mGpuPSV), static_cast<OrqGpuStackViewBase *>(mGpuMemPSV)})
         connect(view, &OrqGpuStackViewBase::rowWithoutSourceLineChosen, mLineInformationWidget, clearLines);
+    // The row whose line the panel explains goes with a new selection whose
+    // trees do not hold it: the panel then explains no row either.
+    const auto rowChosenIn = [this](ParallelStackView *view) { return [this, view] { mRowChosenIn = view; }; };
+    for (OrqParallelStackView *view : {mPSV, mMainThreadOnlyPSV, mMainThreadStretchedPSV, mOmpRegionsPSV, mFunctionsPSV})
+        connect(view, &OrqParallelStackView::selectedPositionChanged, this, rowChosenIn(view));
+    for (OrqGpuStackViewBase *view : {static_cast<OrqGpuStackViewBase *>(mGpuPSV), static_cast<OrqGpuStackViewBase *>(mGpuMemPSV)})
+        connect(view, &OrqGpuStackViewBase::selectedPositionChanged, this, rowChosenIn(view));
+    connect(this, &OrqMainGUI::selectedPositionChanged, this,
+            [this](const QString &, const QString &, int, Orq::PositionChangeReason reason) {
+                if (reason != Orq::StackViewRow)
+                    mRowChosenIn = nullptr;
+            });
+    connect(mSelection, &ProfilerDataSelection::numSamplesChanged, mLineInformationWidget, [this, clearLines] {
+        if (mRowChosenIn && !mRowChosenIn->currentIndex().isValid()) {
+            mRowChosenIn = nullptr;
+            clearLines();
+        }
+    });
     if (KyrConfig *config = KyrConfig::instance())
         connect(config->notifierFor(QStringLiteral("editor")), &ConfigChanged::changed, this,
                 &OrqMainGUI::updateLineInformation);

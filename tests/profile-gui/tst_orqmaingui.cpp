@@ -8,10 +8,11 @@
 // (truncated, damaged, cut short, not compressed, missing) give the
 // loader's message and leave the window on the start page. The trees are
 // built off the GUI thread: a Cancel during the build, on the loading page
-// or in the progress window of a range selection, is heard while it runs,
-// leaves the steps that had finished with their ticks, and the user's other
-// input is dropped then, not replayed once the build is over; project files
-// that change during a build are built for after it.
+// or in the progress window of a range selection, is heard while it runs
+// (the graphs return to the windows the views show), leaves the steps that
+// had finished with their ticks, and the user's other input is dropped then,
+// not replayed once the build is over; project files that change during a
+// build are built for after it.
 
 #include "../gui-main/shellfixture.h"
 #include "imagecolours.h"
@@ -41,7 +42,9 @@
 #include "debugger/gui/kyroutputview.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/gui/graphs/abstractmetricviewgraph.h"
 #include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/graphs/metricviewentry.h"
 #include "profiler/gui/loadorqfilepage.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilerdataselection.h"
@@ -235,6 +238,7 @@ private slots:
     void aCancelDuringTheTreeBuildReturnsToTheStartPage();
     void aCancelDuringTheLoadLeavesTheFinishedStepsTicked();
     void aCancelledRangeSelectionKeepsThePreviousViews();
+    void aCancelledDragLeavesTheGraphsOnTheShownWindows();
     void projectFilesChangedDuringATreeBuildAreBuiltAfterIt();
     void theExplorePhaseEndingDuringTheTreeBuildStopsItFirst_data();
     void theExplorePhaseEndingDuringTheTreeBuildStopsItFirst();
@@ -637,6 +641,61 @@ void TestOrqMainGUI::aCancelledRangeSelectionKeepsThePreviousViews()
     QCOMPARE(selection->psvRootItem(), tree);
     QCOMPARE(gui->psv()->rootItem(), static_cast<PSVModelItem *>(tree));
     QTRY_VERIFY(!progressWindow());
+}
+
+// A drag in a graph whose build the user cancels: the graphs and the
+// panel's details text show again the windows the views show, and the next
+// drag is taken.
+void TestOrqMainGUI::aCancelledDragLeavesTheGraphsOnTheShownWindows()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::CpuOnly);
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    const int last = selection->numSamples() - 1;
+    QVERIFY(last >= 3);
+    AbstractMetricViewGraph *graph = OrqGuiTesting::shownMetricGraph(gui->metricView());
+    QVERIFY(graph);
+    const QString message = MainWindow::instance()->statusBar()->currentMessage();
+    auto *details = gui->metricView()->findChild<QLabel *>(QStringLiteral("MetricView::mDetailsLabel"));
+    QVERIFY(details);
+    const QString detailsText = details->text();
+    const auto graphsShow = [gui](int start, int end) {
+        QStringList wrong;
+        for (MetricViewEntry *entry : gui->metricView()->entries()) {
+            if (entry->graph && (entry->graph->selectionStart() != start || entry->graph->selectionEnd() != end))
+                wrong << QStringLiteral("%1 shows %2..%3")
+                             .arg(entry->id)
+                             .arg(entry->graph->selectionStart())
+                             .arg(entry->graph->selectionEnd());
+        }
+        return wrong.join(QStringLiteral("; "));
+    };
+    HeldTreeBuilder *builder = holdTreeBuilds(selection);
+    const auto progressWindow = [] {
+        return MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
+    };
+    bool cancelled = false;
+    onceWhen(
+        gui, [&] { return builder->holding() && progressWindow() && progressWindow()->isVisible(); },
+        [&] {
+            cancelled = true;
+            QTest::mouseClick(progressWindow()->cancelButton(), Qt::LeftButton);
+            builder->release();
+        });
+
+    OrqGuiTesting::drag(graph, 1, 2);
+    QVERIFY(cancelled);
+    QVERIFY(selection->allSamplesSelected());
+    QString fault = graphsShow(0, last);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(details->text(), detailsText);
+    QCOMPARE(MainWindow::instance()->statusBar()->currentMessage(), message);
+
+    OrqGuiTesting::drag(graph, 1, 2);
+    QCOMPARE(selection->startIndex(), 1);
+    QCOMPARE(selection->endIndex(), 2);
+    fault = graphsShow(1, 2);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 // The application's folders chosen anew while a range's trees are built:

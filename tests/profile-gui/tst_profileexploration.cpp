@@ -9,7 +9,8 @@
 // still shows its hottest frame in the code viewer; the window with the
 // graphs and the "Thread Stacks" tree is grabbed and is not blank. Another
 // profile, whose worker threads sleep, is weighed afresh for a core count
-// chosen in Processes and Cores.
+// chosen in Processes and Cores, and loses its chosen row from the line
+// panel in a range that does not hold it.
 //
 // The profile has 64 sample windows, so that a handful of them is not yet
 // the graphs' largest zoom.
@@ -34,6 +35,8 @@
 #include "profiler/gui/graphs/metricviewentry.h"
 #include "profiler/gui/graphs/sampleselectionundohistory.h"
 #include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/instructionsperlinedatamodel.h"
+#include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
@@ -184,6 +187,7 @@ private slots:
     void theGraphsShadeExactlyWhatIsOutsideTheSelection();
     void reclassifiedFoldersRegroupTheTrees();
     void aNewCoreCountReweighsEveryRowOfTheWholeRun();
+    void aRangeWithoutTheChosenRowTakesItFromTheLinePanel();
 
 private:
     // Explores the profile (the one of 64 windows unless given) in the
@@ -604,6 +608,50 @@ void TestProfileExploration::aNewCoreCountReweighsEveryRowOfTheWholeRun()
     selection->forceRegenerate();
     QVERIFY(selection->psvRootItem() != tree);
     QCOMPARE(stackShares(threads->model()), atFour);
+}
+
+// The line panel explains the row chosen in the stacks; a range whose trees
+// do not hold that row leaves no row chosen, and the panel explains none.
+void TestProfileExploration::aRangeWithoutTheChosenRowTakesItFromTheLinePanel()
+{
+    OrqMainGUI *gui = explore(m_workersProfile);
+    QVERIFY(gui);
+    OrqParallelStackView *functions = gui->functionsPSV();
+    auto *dock = qobject_cast<QDockWidget *>(functions->parentWidget());
+    QVERIFY(dock);
+    dock->show();
+    dock->raise();
+    QCoreApplication::processEvents();
+    // setup, where the main threads are in the first window only.
+    QModelIndex setupRow;
+    for (int row = 0; row < functions->model()->rowCount(); ++row) {
+        const QModelIndex index = functions->model()->index(row, 0);
+        PSVModelItem *item = ParallelStackViewModel::itemOf(index);
+        if (item && item->position().function == QLatin1String("setup"))
+            setupRow = index;
+    }
+    QVERIFY(setupRow.isValid());
+    functions->scrollTo(setupRow);
+    QTest::mouseClick(functions->viewport(), Qt::LeftButton, Qt::NoModifier, functions->visualRect(setupRow).center());
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line 7"));
+    QVERIFY(!panel->breakdownModel()->title().isEmpty());
+
+    // A range that keeps the row keeps it in the panel.
+    drag(shownMetricGraph(gui->metricView()), 0, 2);
+    QCOMPARE(gui->selection()->endIndex(), 2);
+    QVERIFY(functions->currentIndex().isValid());
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line 7"));
+
+    drag(shownMetricGraph(gui->metricView()), 1, 3);
+    QCOMPARE(gui->selection()->startIndex(), 1);
+    QVERIFY(!functions->currentIndex().isValid());
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on selected lines"));
+    for (const InstructionsPerLineDataModel *model :
+         {panel->breakdownModel(), panel->instructionModel(), panel->stallModel()}) {
+        QVERIFY2(model->title().isEmpty(), qPrintable(model->title()));
+        QCOMPARE(model->rowCount(), 0);
+    }
 }
 
 CORVETH_TEST_SERVICES(TestProfileExploration, registerProgramServices();)

@@ -230,7 +230,7 @@ void MetricView::addMetric(const QString &groupId, const QString &metricId, cons
         AbstractMetricViewGraph *graph = entry->graph;
         connect(graph, &AbstractMetricViewGraph::detailsText, this, &MetricView::doDetailsText);
         connect(graph, &AbstractMetricViewGraph::userSelectionChanging, this, &MetricView::userSelectionChanging);
-        connect(graph, &AbstractMetricViewGraph::userSelectionChanged, this, &MetricView::userSelectionChanged);
+        connect(graph, &AbstractMetricViewGraph::userSelectionChanged, this, &MetricView::takeUserSelection);
         connect(graph, &AbstractMetricViewGraph::userSelectAll, this, &MetricView::userSelectAll);
         connect(graph, &AbstractMetricViewGraph::launchAssistant, this, &MetricView::launchAssistant);
         connect(graph, &AbstractMetricViewGraph::userVisibleRangeChanged, this, &MetricView::userVisibleRangeChanged);

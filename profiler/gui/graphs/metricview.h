@@ -120,6 +120,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private slots:
+    // A graph's selection goes out as userSelectionChanged; the graphs then
+    // show the selection's windows (metricviewbinding.cpp).
+    void takeUserSelection(int startIndex, int endIndex);
     void doDetailsText(const QString &text);
     void doToggleMetricVisibility();
     void doPreset();

@@ -322,6 +322,25 @@ void MetricView::showMetric(const QString &id)
     setMetricVisible(id, true);
 }
 
+void MetricView::takeUserSelection(int startIndex, int endIndex)
+{
+    emit userSelectionChanged(startIndex, endIndex);
+    // The views may not have taken it (the user cancelled their build, or
+    // another one ran): the graphs, and the details text the drag wrote,
+    // show the windows the views show.
+    if (!m_selection)
+        return;
+    const int shownStart = m_selection->startIndex();
+    const int shownEnd = m_selection->endIndex();
+    if (shownStart == startIndex && shownEnd == endIndex)
+        return;
+    for (MetricViewEntry *entry : qAsConst(m_graphs)) {
+        entry->graph->setSelectedRange(shownStart, shownEnd);
+        entry->graph->doUserSelectionChanged(shownStart, shownEnd);
+    }
+    doDetailsText(QString());
+}
+
 void MetricView::setSampleCursor(int absoluteIndex)
 {
     for (MetricViewEntry *entry : qAsConst(m_graphs)) {
