@@ -20,6 +20,7 @@
 #include "gui/logbookevent.h"
 #include "gui/lograwoutput.h"
 #include "gui/mainguiservices.h"
+#include "gui/mainwindow.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/startupprogressdialog.h"
 #include "debugger/model/shutdownprogress.h"
@@ -433,8 +434,19 @@ void MainGUI::maybeRaiseIOTab()
 
 void MainGUI::setMessage(const QString &m, int t)
 {
-    if (mainWindow())
-        mainWindow()->statusBar()->showMessage(m, t);
+    QMainWindow *window = mainWindow();
+    if (!window)
+        return;
+    // A message without a time-out stays, over the status tips too, until
+    // the next such message or an empty one.
+    auto *shell = qobject_cast<MainWindow *>(window);
+    if (shell && t == 0) {
+        shell->setStandingMessage(m);
+        return;
+    }
+    if (shell && m.isEmpty())
+        shell->setStandingMessage(QString());
+    window->statusBar()->showMessage(m, t);
 }
 
 void MainGUI::registerResponseListener(ResponseListener *listener)

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSizeGrip>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <QWindow>
 
@@ -279,6 +280,7 @@ void MainWindow::clearContents()
         delete widget.data(); // null when an earlier deletion took it along
     doomed.clear();
 
+    m_standingMessage.clear();
     QStatusBar *status = statusBar();
     status->clearMessage();
     QList<QPointer<QWidget>> statusWidgets;
@@ -310,6 +312,24 @@ QMenu *MainWindow::createPopupMenu()
             dock->toggleViewAction()->setEnabled(dock->isEnabled());
     }
     return menu;
+}
+
+void MainWindow::setStandingMessage(const QString &text)
+{
+    m_standingMessage = text;
+    statusBar()->showMessage(text);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // A status tip shows over the standing message; its end (the pointer
+    // leaving a menu entry, the menu closing) brings the message back.
+    if (event->type() == QEvent::StatusTip && !m_standingMessage.isEmpty()
+        && static_cast<QStatusTipEvent *>(event)->tip().isEmpty()) {
+        statusBar()->showMessage(m_standingMessage);
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QString>
 
 class QDockWidget;
 class QToolBar;
@@ -61,6 +62,12 @@ public:
     // receiver that declines the close).
     void ignoreNextClose() { m_ignoreNextClose = true; }
 
+    // The status bar's message that stays (an empty text clears it): shown
+    // now, and again whenever a status tip that replaced it, a menu's say,
+    // is taken back. clearContents() clears it.
+    void setStandingMessage(const QString &text);
+    QString standingMessage() const { return m_standingMessage; }
+
     // The wish recorded for a dock or tool bar; `known` tells whether one is
     // recorded.
     bool wantedVisibility(QDockWidget *dock, bool *known = nullptr) const;
@@ -82,6 +89,7 @@ private slots:
     void toolBarDestroyed(QObject *o);
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -112,4 +120,5 @@ private:
     WishMap m_wantedToolBarVisibility;
     bool m_docksSuspended = false;
     bool m_ignoreNextClose = false;
+    QString m_standingMessage;
 };

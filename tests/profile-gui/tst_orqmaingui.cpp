@@ -12,7 +12,8 @@
 // (the graphs return to the windows the views show), leaves the steps that
 // had finished with their ticks, and the user's other input is dropped then,
 // not replayed once the build is over; project files that change during a
-// build are built for after it.
+// build are built for after it. The status bar's sample counts stay over
+// the menus.
 
 #include "../gui-main/shellfixture.h"
 #include "imagecolours.h"
@@ -59,13 +60,16 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -240,6 +244,7 @@ private slots:
     void aCancelledRangeSelectionKeepsThePreviousViews();
     void aCancelledDragLeavesTheGraphsOnTheShownWindows();
     void projectFilesChangedDuringATreeBuildAreBuiltAfterIt();
+    void theSampleCountsStayInTheStatusBarOverTheMenus();
     void theExplorePhaseEndingDuringTheTreeBuildStopsItFirst_data();
     void theExplorePhaseEndingDuringTheTreeBuildStopsItFirst();
     void automaticSessionsAreTheProfilersOwn();
@@ -747,6 +752,52 @@ void TestOrqMainGUI::projectFilesChangedDuringATreeBuildAreBuiltAfterIt()
     QCOMPARE(selection->startIndex(), 1);
     QCOMPARE(selection->endIndex(), 2);
     QCOMPARE(gui->psv()->rootItem(), static_cast<PSVModelItem *>(selection->psvRootItem()));
+}
+
+// The status bar's sample counts stay while the menus are gone through,
+// from one title to the next with their entries pointed at, and closed.
+void TestOrqMainGUI::theSampleCountsStayInTheStatusBarOverTheMenus()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::CpuOnly);
+    QVERIFY(gui);
+    QStatusBar *bar = MainWindow::instance()->statusBar();
+    const QString message = bar->currentMessage();
+    QVERIFY2(message.startsWith(QStringLiteral("Showing data from 16 samples taken over 4 ")), qPrintable(message));
+    QMenuBar *menuBar = MainWindow::instance()->menuBar();
+    const auto titled = [menuBar](const QString &title) -> QAction * {
+        for (QAction *action : menuBar->actions()) {
+            if (action->text() == title && action->menu())
+                return action;
+        }
+        return nullptr;
+    };
+    const auto pointAt = [](QWidget *widget, const QPoint &position) {
+        QMouseEvent move(QEvent::MouseMove, position, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    };
+    const QStringList titles = {QStringLiteral("&Help"), QStringLiteral("&View"), QStringLiteral("&Metrics")};
+    for (const QString &title : titles) {
+        QAction *entry = titled(title);
+        QVERIFY2(entry && entry->isEnabled(), qPrintable(title));
+    }
+
+    const QPoint firstTitle = menuBar->actionGeometry(titled(titles.first())).center();
+    QTest::mouseClick(menuBar, Qt::LeftButton, Qt::NoModifier, firstTitle);
+    QMenu *open = nullptr;
+    for (const QString &title : titles) {
+        QAction *entry = titled(title);
+        pointAt(menuBar, menuBar->actionGeometry(entry).center());
+        open = entry->menu();
+        QVERIFY2(waitUntil([open] { return open->isVisible(); }), qPrintable(title));
+        // The entries that open no menu of their own.
+        for (QAction *action : open->actions()) {
+            if (!action->isSeparator() && action->isVisible() && !action->menu())
+                pointAt(open, open->actionGeometry(action).center());
+        }
+    }
+    QTest::keyClick(open, Qt::Key_Escape);
+    QVERIFY(waitUntil([open] { return !open->isVisible(); }));
+    QCOMPARE(bar->currentMessage(), message);
 }
 
 // Not the user (whose input the build keeps back) but the window's own
