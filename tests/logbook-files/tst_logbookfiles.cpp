@@ -219,7 +219,8 @@ private slots:
     // A page that holds no logbook the view can read is refused with the
     // message and what is wrong with it: where the page stops reading, that
     // no comment holds a logbook, or the page's line where the logbook it
-    // holds stops.
+    // holds stops. The view keeps the logbook it had, even where the page's
+    // damaged logbook began to read.
     void pageWithoutALogbookIsRejectedWithTheReason_data()
     {
         QTest::addColumn<QByteArray>("page");
@@ -238,8 +239,8 @@ private slots:
         QFETCH(QByteArray, page);
         QFETCH(QString, reason);
         const QString file = path(QStringLiteral("page.html"));
+        fillLogbook();
         if (page.isEmpty()) {
-            fillLogbook();
             QVERIFY(m_view->exportHtml(file, false));
             page = readAll(file);
             QVERIFY(page.contains("</logbook>"));
@@ -249,16 +250,23 @@ private slots:
                 + QStringLiteral(", column ");
         }
         QVERIFY(writeAll(file, page));
-        LogbookView view(1, nullptr, nullptr);
+        // A second logbook of its own, which the damaged page's first events
+        // would otherwise replace.
+        m_view->logbook()->add(new LogMessage(LogMessage::Info, QStringLiteral("Kept"), QString()));
+        const QString before = m_view->logbook()->toXml();
+        const int rows = m_view->logbook()->count();
         bool loaded = true;
-        const QString text = answeringBox([&] { loaded = view.loadHtml(file); });
+        const QString text = answeringBox([&] { loaded = m_view->loadHtml(file); });
         const QString sentence = QStringLiteral("Sorry, this file is not a valid logbook file.\n\n");
         QVERIFY2(text.startsWith(sentence + reason), qPrintable(text));
         QVERIFY(!loaded);
-        QVERIFY(view.fileName().isEmpty());
+        QVERIFY(m_view->fileName().isEmpty());
+        QCOMPARE(m_view->logbook()->count(), rows);
+        QCOMPARE(m_view->logbook()->toXml(), before);
         // A file that cannot be opened is refused without a message.
-        QVERIFY(answeringBox([&] { loaded = view.loadHtml(path(QStringLiteral("absent.html"))); }).isNull());
+        QVERIFY(answeringBox([&] { loaded = m_view->loadHtml(path(QStringLiteral("absent.html"))); }).isNull());
         QVERIFY(!loaded);
+        QCOMPARE(m_view->logbook()->toXml(), before);
     }
 
     void exportToAnUnopenablePathWarnsAndGoesOn()

@@ -134,6 +134,11 @@ bool LogbookView::loadHtml(const QString &path)
     file.close();
     bool found = false;
     QString problem;
+    // The page is read beside the view's logbook, which a page that turns
+    // out to hold none must find as it was.
+    Logbook read;
+    for (auto it = m_logbook->tracepointNames().constBegin(); it != m_logbook->tracepointNames().constEnd(); ++it)
+        read.setTracepointName(it.key(), it.value());
     if (parsed) {
         for (QDomNode node = document.documentElement().firstChild(); !node.isNull() && !found;
              node = node.nextSibling()) {
@@ -142,7 +147,7 @@ bool LogbookView::loadHtml(const QString &path)
             const QString held = node.toComment().data();
             QString text = held;
             unescapeLogbookXml(text);
-            found = m_logbook->fromXml(text);
+            found = read.fromXml(text);
             // A node's place is where it ends.
             if (!found && problem.isEmpty() && text.contains(QLatin1String("<logbook")))
                 problem = damagedLogbookProblem(text, node.lineNumber() - held.count(QLatin1Char('\n')));
@@ -158,6 +163,7 @@ bool LogbookView::loadHtml(const QString &path)
                    tr("Sorry, this file is not a valid logbook file.") + QStringLiteral("\n\n") + problem);
         return false;
     }
+    m_logbook->copyFrom(read);
     m_fileName = path;
     if (m_widget)
         m_widget->setFileName(path);
