@@ -183,7 +183,10 @@ void OrqMainGUI::showProcessesAndCoresDialog()
                 int(perNode),
                 int(data->scalarMetric(QStringLiteral("num_physical_cores_per_node")).max().toInt64()));
     }
-    dialog.setMaxCoresPerProcess(std::max(largest, 1));
+    // The largest value never falls below the count the views show: without
+    // the nodes' core figure it would be 1, and OK without a change would
+    // have set the views to one core a process.
+    dialog.setMaxCoresPerProcess(std::max({largest, 1, mSelection->coresPerProcess()}));
     dialog.setRecordedCoresPerProcess(data->meanCoresPerProcess());
     dialog.setConfiguredCoresPerProcess(data->estimatedCoresPerProcess());
     if (dialog.exec() == QDialog::Accepted)

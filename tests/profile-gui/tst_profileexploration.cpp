@@ -187,6 +187,8 @@ private slots:
     void theGraphsShadeExactlyWhatIsOutsideTheSelection();
     void reclassifiedFoldersRegroupTheTrees();
     void aNewCoreCountReweighsEveryRowOfTheWholeRun();
+    void processesAndCoresKeepsTheCountShown_data();
+    void processesAndCoresKeepsTheCountShown();
     void aRangeWithoutTheChosenRowTakesItFromTheLinePanel();
 
 private:
@@ -608,6 +610,34 @@ void TestProfileExploration::aNewCoreCountReweighsEveryRowOfTheWholeRun()
     selection->forceRegenerate();
     QVERIFY(selection->psvRootItem() != tree);
     QCOMPARE(stackShares(threads->model()), atFour);
+}
+
+// Processes and Cores opens on the count the views show, and OK without a
+// change keeps it, whether or not the profile knows its nodes' cores (the
+// OpenMP profile, four threads a process, does not).
+void TestProfileExploration::processesAndCoresKeepsTheCountShown_data()
+{
+    QTest::addColumn<bool>("workers");
+    QTest::newRow("cores per node recorded") << true;
+    QTest::newRow("cores per node not recorded") << false;
+}
+
+void TestProfileExploration::processesAndCoresKeepsTheCountShown()
+{
+    QFETCH(bool, workers);
+    OrqMainGUI *gui = explore(workers ? m_workersProfile : QString());
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    const int shown = selection->coresPerProcess();
+    QVERIFY(shown > 1);
+    int offered = 0;
+    whenChildShown<ProcessesAndCoresDialog>(MainWindow::instance(), [&offered](ProcessesAndCoresDialog *dialog) {
+        offered = dialog->findChild<QSpinBox *>(QStringLiteral("mSpinCoresPerProc"))->value();
+        dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+    });
+    gui->processesAndCoresAction()->trigger();
+    QCOMPARE(offered, shown);
+    QCOMPARE(selection->coresPerProcess(), shown);
 }
 
 // The line panel explains the row chosen in the stacks; a range whose trees
