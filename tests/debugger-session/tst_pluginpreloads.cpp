@@ -10,6 +10,7 @@
 #include "../launch-side/launchsidetesting.h"
 #include "modelsession.h"
 #include "offlinetesting.h"
+#include "testplugins.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -18,7 +19,6 @@
 #include "launch/lsystem2impl.h"
 #include "launch/values/launchparams.h"
 #include "portal/portal.h"
-#include "portal/portalutils.h"
 
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -42,16 +42,7 @@ private slots:
             unsetSwitch(name);
         m_home = std::make_unique<TemporaryHome>();
         m_config = ShellFixture::prepareScriptedSession(m_home->path());
-        PortalUtils *utils = Portal::instance() ? Portal::instance()->portalUtils() : nullptr;
-        QVERIFY(utils);
-        const Maybe<QString> configDirectory = utils->configDir();
-        QVERIFY(configDirectory.isValid());
-        QVERIFY(writeFile(configDirectory.value() + QStringLiteral("/plugins/probe.xml"),
-                          "<plugin name=\"probe\" description=\"the probe plug-in\"><preload name=\"libprobe.so\"/>"
-                          "</plugin>\n"));
-        QVERIFY(writeFile(configDirectory.value() + QStringLiteral("/plugins/tracer.xml"),
-                          "<plugin name=\"tracer\" description=\"the tracer plug-in\">"
-                          "<preload name=\"libtracer.so\"/><preload name=\"libtracer-io.so\"/></plugin>\n"));
+        QVERIFY(TestPlugins::install());
     }
     void cleanup()
     {

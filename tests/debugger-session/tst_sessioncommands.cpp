@@ -10,6 +10,7 @@
 #include "../gui-main/shellsession.h"
 #include "modelsession.h"
 #include "offlinetesting.h"
+#include "testplugins.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -30,7 +31,6 @@
 #include "debugger/model/vprocessgroup.h"
 #include "debugger/model/vsystem2.h"
 #include "portal/portal.h"
-#include "portal/portalutils.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -84,19 +84,8 @@ private slots:
     {
         m_home = std::make_unique<TemporaryHome>();
         m_config = ShellFixture::prepareScriptedSession(m_home->path());
-        // A plug-in with a library to preload, installed where the portal
-        // reaches.
-        PortalUtils *utils = Portal::instance() ? Portal::instance()->portalUtils() : nullptr;
-        QVERIFY(utils);
-        const Maybe<QString> configDirectory = utils->configDir();
-        QVERIFY(configDirectory.isValid());
-        QVERIFY(writeFile(configDirectory.value() + QStringLiteral("/plugins/probe.xml"),
-                          "<plugin name=\"probe\" description=\"the probe plug-in\"><preload name=\"libprobe.so\"/>"
-                          "</plugin>\n"));
-        // And one with two.
-        QVERIFY(writeFile(configDirectory.value() + QStringLiteral("/plugins/tracer.xml"),
-                          "<plugin name=\"tracer\" description=\"the tracer plug-in\">"
-                          "<preload name=\"libtracer.so\"/><preload name=\"libtracer-io.so\"/></plugin>\n"));
+        // A plug-in with a library to preload, and one with two.
+        QVERIFY(TestPlugins::install());
     }
     void init()
     {
