@@ -72,7 +72,7 @@ void OrqMainGUI::connectToolSignals()
     if (!mEditorManager)
         return;
     connect(this, &OrqMainGUI::explorePhaseFinished, mEditorManager, &EditorManager::clearSavedFilesList);
-    connect(mEditorManager, &EditorManager::editorChanged, this, &OrqMainGUI::updateLineInformation);
+    connect(mEditorManager, &EditorManager::editorChanged, this, &OrqMainGUI::followEditorLines);
 }
 
 void OrqMainGUI::setupVersionControl()

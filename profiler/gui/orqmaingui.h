@@ -206,7 +206,20 @@ private slots:
     void updateMetricSummary();
     void showMultiSamplePSVModelProgressWidget(MultiSamplePSVModelProgress *progress);
     void onIOSummaryChanged(const IOSummary *summary);
+    // The line panel explains the code viewer's selected lines, which the
+    // viewer frames, unless a stack row without a line was chosen since
+    // the viewer last showed a line.
     void updateLineInformation();
+    // The code viewer shows a line again (it moved, gained the keyboard or
+    // another file came to the front): the panel explains it.
+    void followEditorLines();
+    // A stack row that names no line was chosen: the panel says so and the
+    // code viewer frames no line.
+    void showRowWithoutSourceLine();
+    // A new selection took the chosen row away: the panel explains no row
+    // and the code viewer frames no line.
+    void showNoRowChosen();
+    void unframeChosenLines();
     void setTorsampTableDisplay(const QString &torsampTable);
     void onProfilerDataSelectionChanged(ProfilerDataSelection *selection, bool allSamplesSelected);
     void onExploreComplete();

@@ -478,11 +478,50 @@ QMessageBox *OrqMainGUI::createTorsampPopUpWarning()
     return box;
 }
 
+void OrqMainGUI::followEditorLines()
+{
+    mLinesClearedForRow = false;
+    updateLineInformation();
+}
+
+void OrqMainGUI::showRowWithoutSourceLine()
+{
+    mLinesClearedForRow = true;
+    mLineInformationWidget->showRowWithoutSourceLine();
+    unframeChosenLines();
+}
+
+void OrqMainGUI::showNoRowChosen()
+{
+    mLinesClearedForRow = true;
+    mLineInformationWidget->setLines(QString(), 0, 0);
+    unframeChosenLines();
+}
+
+void OrqMainGUI::unframeChosenLines()
+{
+    // The line the code viewer still shows is not a chosen row's: no frame
+    // marks it as chosen.
+    if (!mEditorManager)
+        return;
+    for (CodeEditor *editor : mEditorManager->openEditors()) {
+        if (auto *shown = qobject_cast<OrqCodeEditor *>(editor))
+            shown->setChosenLineFramed(false);
+    }
+}
+
 void OrqMainGUI::updateLineInformation()
 {
+    // The panel says that the chosen row has no line until the code
+    // viewer shows one again.
+    if (mLinesClearedForRow)
+        return;
     CodeEditor *editor = mEditorManager ? mEditorManager->getActiveEditor() : nullptr;
     if (!editor)
         return;
+    // The line the panel explains is the one framed.
+    if (auto *shown = qobject_cast<OrqCodeEditor *>(editor))
+        shown->setChosenLineFramed(true);
     int first = 0;
     int last = 0;
     editor->selectedLines(first, last);
@@ -528,7 +567,7 @@ void OrqMainGUI::connectEditor(CodeEditor *editor)
             view, &OrqCodeEditor::torsampTableSelectionChanged);
     for (auto signal : {&ProfilerDataSelection::profilerDataSet, &ProfilerDataSelection::profilerDataCleared})
         connect(mSelection, signal, view, [view, selection = mSelection] { view->torsampTableSelectionChanged(selection); });
-    connect(view, &CodeEditor::selectedLineChanged, this, &OrqMainGUI::updateLineInformation);
-    connect(view, &CodeEditor::editorGainedFocus, this, &OrqMainGUI::updateLineInformation);
+    connect(view, &CodeEditor::selectedLineChanged, this, &OrqMainGUI::followEditorLines);
+    connect(view, &CodeEditor::editorGainedFocus, this, &OrqMainGUI::followEditorLines);
     view->profilerDataChanged(mSelection, mSelection->allSamplesSelected());
 }

@@ -320,25 +320,20 @@ void OrqMainGUI::createMetricsDock()
     connect(mSelection, &ProfilerDataSelection::regionsFocusedTimeGlyphModeChanged, mLineInformationWidget,
             &LineInformationWidget::setRegionsNotIncludedMessageVisible);
     mLineInformationWidget->setRegionsNotIncludedMessageVisible(mSelection->isRegionsFocusedTimeGlyphModeEnabled());
-    // A row without a line of its own has nothing for the panel to explain;
-    // the next row with one explains its line again, also where the code
+    // A row that names no line has nothing for the panel to explain; the
+    // next row with one explains its line again, also where the code
     // viewer stayed on that line.
-    const auto clearLines = [this] {
-        mLineInformationWidget->setLines(QString(), 0, 0);
-        mLinesClearedForRow = true;
-    };
     connect(this, &OrqMainGUI::selectedPositionChanged, mLineInformationWidget, [this] {
-        if (!mLinesClearedForRow)
-            return;
-        mLinesClearedForRow = false;
-        updateLineInformation();
+        if (mLinesClearedForRow)
+            followEditorLines();
     });
     for (OrqParallelStackView *view : {mPSV, mMainThreadOnlyPSV, mMainThreadStretchedPSV, mOmpRegionsPSV, mFunctionsPSV})
-        connect(view, &OrqParallelStackView::rowWithoutSourceLineChosen, mLineInformationWidget, clearLines);
+        connect(view, &OrqParallelStackView::rowWithoutSourceLineChosen, this, &OrqMainGUI::showRowWithoutSourceLine);
     for (OrqGpuStackViewBase *view : {static_cast<OrqGpuStackViewBase *>(mGpuPSV), static_cast<OrqGpuStackViewBase *>(mGpuMemPSV)})
-        connect(view, &OrqGpuStackViewBase::rowWithoutSourceLineChosen, mLineInformationWidget, clearLines);
+        connect(view, &OrqGpuStackViewBase::rowWithoutSourceLineChosen, this, &OrqMainGUI::showRowWithoutSourceLine);
     // The row whose line the panel explains goes with a new selection whose
-    // trees do not hold it: the panel then explains no row either.
+    // trees do not hold it: the panel then explains no row either, and the
+    // code viewer frames none.
     const auto rowChosenIn = [this](ParallelStackView *view) { return [this, view] { mRowChosenIn = view; }; };
     for (OrqParallelStackView *view : {mPSV, mMainThreadOnlyPSV, mMainThreadStretchedPSV, mOmpRegionsPSV, mFunctionsPSV})
         connect(view, &OrqParallelStackView::selectedPositionChanged, this, rowChosenIn(view));
@@ -349,10 +344,10 @@ void OrqMainGUI::createMetricsDock()
                 if (reason != Orq::StackViewRow)
                     mRowChosenIn = nullptr;
             });
-    connect(mSelection, &ProfilerDataSelection::numSamplesChanged, mLineInformationWidget, [this, clearLines] {
+    connect(mSelection, &ProfilerDataSelection::numSamplesChanged, mLineInformationWidget, [this] {
         if (mRowChosenIn && !mRowChosenIn->currentIndex().isValid()) {
             mRowChosenIn = nullptr;
-            clearLines();
+            showNoRowChosen();
         }
     });
     if (KyrConfig *config = KyrConfig::instance())

@@ -9,8 +9,12 @@
 // stacks hold on that line, never "No time was measured on this line." for
 // a line with time; the Functions view gives each function the share the
 // stacks give it; and the graphs, stacks, OpenMP regions and GPU views of
-// each example tell one story. Of a profile whose source files are missing,
-// the line panel explains the line of each row chosen.
+// each example tell one story. Whatever row is chosen, the line panel
+// explains the line the code viewer frames: the row's own, the line of the
+// nearest frame above a row without one (a call without debugging
+// information), the line the tree gives where the viewer cannot find the
+// file; and a row that names no line leaves no line framed and the panel
+// saying so.
 
 #include "orqguitesting.h"
 #include "stackshares.h"
@@ -32,6 +36,7 @@
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/instructionsperlinedatamodel.h"
 #include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/source/orqcodeeditor.h"
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "testmain.h"
@@ -163,6 +168,54 @@ QString rowName(const QModelIndex &index)
     return item ? QStringLiteral("\"%1\" (%2)").arg(label, item->position().toString()) : label;
 }
 
+bool hasOwnLine(const Position &position)
+{
+    return !position.file.filePath().isEmpty() && position.line >= 1;
+}
+
+// What a chosen row gives the code viewer to show: the line of the
+// nearest frame whose file is found, the row's own first; where no file
+// on its way is found, its own line, or no line.
+enum class RowLine { Own, Callers, None, Other };
+
+const char *const kRowLineNames[] = {"own line", "caller's line", "no line", "other"};
+
+RowLine rowLine(const PSVModelItem *item, ProjectFilesIndex *files, QString *line)
+{
+    const auto *cpu = dynamic_cast<const MultiSamplePSVModelItem *>(item);
+    const auto *gpu = dynamic_cast<const MultiSampleGpuPSVModelItem *>(item);
+    // The row of a parent's insignificant frames stands for its hottest; a
+    // kernel may be found by its name among the sources.
+    if (!item || (cpu && cpu->isOthersNode()) || (gpu && (gpu->isOthersNode() || gpu->isCuda())))
+        return RowLine::Other;
+    for (const PSVModelItem *at = item; at; at = at->parent()) {
+        const Position &position = at->position();
+        if (position.file.filePath().isEmpty() || files->findLocalPath(position.file.filePath(), false, true).isEmpty())
+            continue;
+        if (!hasOwnLine(position))
+            return RowLine::Other;
+        *line = lineKey(position.file.filePath(), position.line);
+        return at == item ? RowLine::Own : RowLine::Callers;
+    }
+    if (!hasOwnLine(item->position()))
+        return RowLine::None;
+    *line = lineKey(item->position().file.filePath(), item->position().line);
+    return RowLine::Own;
+}
+
+// The line the code viewer marks as the chosen one: its framed line, or
+// where the file is not found the line it keeps for when it is; empty for
+// none.
+QString framedLine(OrqMainGUI *gui)
+{
+    auto *editor = qobject_cast<OrqCodeEditor *>(gui->editorManager()->getActiveEditor());
+    if (!editor || !editor->isChosenLineFramed())
+        return QString();
+    if (editor->isShowingMissingFile())
+        return editor->pendingLine() > 0 ? lineKey(editor->getDebugPath(), editor->pendingLine()) : QString();
+    return lineKey(editor->getDebugPath(), editor->currentLine());
+}
+
 // The mean the metrics panel gives a metric over the whole run; negative
 // when the panel shows no graph of it.
 double shownMean(MetricView *panel, const QString &id)
@@ -218,21 +271,29 @@ private slots:
     void opensOnItsHottestLine();
     void everyStackRowShowsItsLineInTheLinePanel_data() { exampleRows(); }
     void everyStackRowShowsItsLineInTheLinePanel();
-    void linePanelFollowsRowsWhoseFilesAreMissing();
+    void linePanelExplainsTheFramedLine_data();
+    void linePanelExplainsTheFramedLine();
     void eachExampleTellsOneStory_data() { exampleRows(); }
     void eachExampleTellsOneStory();
 
 private:
     void exampleRows();
-    // The window over one staged example, explored, its sources found.
-    OrqMainGUI *open(const QString &example);
-    // The code viewer's line and what the line panel shows of it, against
-    // the stacks' shares; empty when they agree.
-    QString panelFault(OrqMainGUI *gui, const QMap<QString, QString> &cpu, const QMap<QString, QString> &gpu) const;
-    // Clicks every row of `view` and collects what disagrees.
-    QStringList clickEveryRow(OrqMainGUI *gui, QTreeView *view, const QString &viewName);
-    // A row without a source line of its own leaves the line panel empty.
-    QStringList panelOfRowWithoutLine(OrqMainGUI *gui, const QString &where) const;
+    // The window over a profile (a staged example, or a file), explored,
+    // with the examples' sources found or without them.
+    OrqMainGUI *open(const QString &example, bool withSources = true);
+    // What the line panel shows of a line, against the stacks' shares;
+    // empty when they agree.
+    QString panelFault(OrqMainGUI *gui, const QString &line, const QMap<QString, QString> &cpu,
+                       const QMap<QString, QString> &gpu) const;
+    // Clicks every row of `view` and collects what disagrees; counts the
+    // kinds of rows met in `kinds` when given.
+    QStringList clickEveryRow(OrqMainGUI *gui, QTreeView *view, const QString &viewName,
+                              QMap<int, int> *kinds = nullptr);
+    // The chosen row's line is framed and explained, or no line is framed
+    // and the panel says the row names none.
+    QStringList panelOfChosenRow(OrqMainGUI *gui, const QModelIndex &index, const QString &where,
+                                 const QMap<QString, QString> &cpu, const QMap<QString, QString> &gpu,
+                                 QMap<int, int> *kinds) const;
     // A stall table has shares; kernels sampled without program counters
     // get a text instead.
     QStringList stallFault(OrqMainGUI *gui, const QString &where) const;
@@ -263,7 +324,7 @@ void TestExampleWindow::exampleRows()
         QTest::newRow(example) << QString::fromLatin1(example);
 }
 
-OrqMainGUI *TestExampleWindow::open(const QString &example)
+OrqMainGUI *TestExampleWindow::open(const QString &example, bool withSources)
 {
     using namespace ExampleWindow;
     const QDir stage(stageDirectory());
@@ -272,9 +333,10 @@ OrqMainGUI *TestExampleWindow::open(const QString &example)
                                "kyrdocs/userguide/screenshot-src/python", "kyrdocs/userguide/screenshot-src/torsamp",
                                "kyrdocs/userguide/screenshot-src/caliper"})
         sources << stage.filePath(QLatin1String(folder));
-    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(
-        {QStringLiteral("corveth"), QStringLiteral("--tool=orq"),
-         QStringLiteral("--source-dirs=") + sources.join(QLatin1Char(':')), stage.filePath(example)});
+    QStringList arguments{QStringLiteral("corveth"), QStringLiteral("--tool=orq")};
+    if (withSources)
+        arguments << QStringLiteral("--source-dirs=") + sources.join(QLatin1Char(':'));
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(arguments << stage.filePath(example));
     if (!gui || !OrqGuiTesting::waitForExploring(gui))
         return nullptr;
     ProfilerDataSelection *selection = gui->selection();
@@ -284,20 +346,20 @@ OrqMainGUI *TestExampleWindow::open(const QString &example)
     return gui;
 }
 
-QString TestExampleWindow::panelFault(OrqMainGUI *gui, const QMap<QString, QString> &cpu,
+QString TestExampleWindow::panelFault(OrqMainGUI *gui, const QString &line, const QMap<QString, QString> &cpu,
                                       const QMap<QString, QString> &gpu) const
 {
     using namespace ExampleWindow;
-    CodeEditor *editor = gui->editorManager()->getActiveEditor();
-    if (!editor)
-        return QStringLiteral("the code viewer shows no file");
-    const QString line = lineKey(editor->getDebugPath(), editor->currentLine());
     LineInformationWidget *panel = gui->lineInformationWidget();
     const QString shownCpu = titleShare(panel->breakdownModel()->title());
     const QString shownGpu = titleShare(panel->stallModel()->title());
     const QString wantedCpu = cpu.value(line, percent(0, 1));
     const QString wantedGpu = gpu.value(line, percent(0, 1));
     QStringList faults;
+    const int number = line.mid(line.lastIndexOf(QLatin1Char(':')) + 1).toInt();
+    if (panel->windowTitle() != QStringLiteral("Time spent on line %1").arg(number)
+        && panel->windowTitle() != QStringLiteral("Warp stall reasons on line %1").arg(number))
+        faults << QStringLiteral("its title is \"%1\"").arg(panel->windowTitle());
     if (shownCpu != wantedCpu)
         faults << QStringLiteral("its breakdown says %1% where the stacks hold %2% (\"%3\")")
                       .arg(shownCpu, wantedCpu, panel->breakdownModel()->noDataReasonText());
@@ -306,7 +368,8 @@ QString TestExampleWindow::panelFault(OrqMainGUI *gui, const QMap<QString, QStri
     return faults.isEmpty() ? QString() : QStringLiteral("line %1: %2").arg(line, faults.join(QStringLiteral("; ")));
 }
 
-QStringList TestExampleWindow::clickEveryRow(OrqMainGUI *gui, QTreeView *view, const QString &viewName)
+QStringList TestExampleWindow::clickEveryRow(OrqMainGUI *gui, QTreeView *view, const QString &viewName,
+                                             QMap<int, int> *kinds)
 {
     using namespace ExampleWindow;
     QStringList faults;
@@ -323,42 +386,48 @@ QStringList TestExampleWindow::clickEveryRow(OrqMainGUI *gui, QTreeView *view, c
     for (const QModelIndex &index : allRows(view)) {
         view->scrollTo(index);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
-        PSVModelItem *item = ParallelStackViewModel::itemOf(index);
-        const Position position = item ? item->position() : Position();
-        CodeEditor *editor = gui->editorManager()->getActiveEditor();
         const QString where = QStringLiteral("%1, row %2").arg(viewName, rowName(index));
-        const bool hasLine = !position.file.filePath().isEmpty() && position.line >= 1;
-        if (hasLine
-            && (!editor || lineKey(editor->getDebugPath(), editor->currentLine())
-                               != lineKey(position.file.filePath(), position.line)))
-            faults << where + QStringLiteral(": the code viewer is not at the row's line");
-        const auto *node = dynamic_cast<const MultiSamplePSVModelItem *>(item);
-        // The row of a parent's insignificant frames stands for its hottest.
-        if (!hasLine && !(node && node->isOthersNode())) {
-            faults << panelOfRowWithoutLine(gui, where);
-            continue;
-        }
-        const QString fault = panelFault(gui, cpu, gpu);
-        if (!fault.isEmpty() && editor)
-            faults << QStringLiteral("%1: %2").arg(where, fault);
-        faults << stallFault(gui, where);
+        const QStringList rowFaults = panelOfChosenRow(gui, index, where, cpu, gpu, kinds);
+        faults << rowFaults;
+        if (rowFaults.isEmpty() && !framedLine(gui).isEmpty())
+            faults << stallFault(gui, where);
     }
     return faults;
 }
 
-QStringList TestExampleWindow::panelOfRowWithoutLine(OrqMainGUI *gui, const QString &where) const
+QStringList TestExampleWindow::panelOfChosenRow(OrqMainGUI *gui, const QModelIndex &index, const QString &where,
+                                                const QMap<QString, QString> &cpu, const QMap<QString, QString> &gpu,
+                                                QMap<int, int> *kinds) const
 {
-    LineInformationWidget *panel = gui->lineInformationWidget();
+    using namespace ExampleWindow;
+    QString wanted;
+    const RowLine kind = rowLine(ParallelStackViewModel::itemOf(index), gui->projectFilesIndex(), &wanted);
+    if (kinds)
+        ++(*kinds)[int(kind)];
+    const QString framed = framedLine(gui);
     QStringList faults;
-    const QString title = panel->windowTitle();
-    if (title.contains(QRegularExpression(QStringLiteral(" on lines? [0-9]"))))
-        faults << QStringLiteral("%1: a row without a source line, the line panel explains \"%2\"").arg(where, title);
+    if (kind != RowLine::Other && framed != wanted)
+        faults << QStringLiteral("%1 (%2): the code viewer frames \"%3\" where the row names \"%4\"")
+                      .arg(where, QLatin1String(kRowLineNames[int(kind)]), framed, wanted);
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    if (!framed.isEmpty()) {
+        const QString fault = panelFault(gui, framed, cpu, gpu);
+        if (!fault.isEmpty())
+            faults << QStringLiteral("%1: the line panel explains the framed %2").arg(where, fault);
+        return faults;
+    }
+    // No line framed: the panel explains none and says why.
+    if (panel->windowTitle() != QLatin1String("Time spent on selected lines"))
+        faults << QStringLiteral("%1: no line framed, the line panel's title is \"%2\"")
+                      .arg(where, panel->windowTitle());
     for (const InstructionsPerLineDataModel *model :
          {panel->breakdownModel(), panel->instructionModel(), panel->stallModel()}) {
         if (!model->title().isEmpty() || model->rowCount() > 0)
-            faults << QStringLiteral("%1: a row without a source line, the line panel shows \"%2\"")
-                          .arg(where, model->title());
+            faults << QStringLiteral("%1: no line framed, the line panel shows \"%2\"").arg(where, model->title());
     }
+    if (panel->breakdownModel()->noDataReasonText() != QLatin1String("The chosen row has no source line."))
+        faults << QStringLiteral("%1: no line framed, the line panel says \"%2\"")
+                      .arg(where, panel->breakdownModel()->noDataReasonText());
     return faults;
 }
 
@@ -412,7 +481,8 @@ void TestExampleWindow::opensOnItsHottestLine()
     CodeEditor *editor = gui->editorManager()->getActiveEditor();
     QVERIFY2(editor, "the code viewer shows no file");
     QCOMPARE(lineKey(editor->getDebugPath(), editor->currentLine()), line);
-    const QString fault = panelFault(gui, cpuLineShares(gui->selection()), gpuLineShares(gui->selection()));
+    QCOMPARE(framedLine(gui), line);
+    const QString fault = panelFault(gui, line, cpuLineShares(gui->selection()), gpuLineShares(gui->selection()));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(!gui->lineInformationWidget()->breakdownModel()->title().isEmpty());
 }
@@ -486,54 +556,82 @@ void TestExampleWindow::everyStackRowShowsItsLineInTheLinePanel()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
-// A profile whose source files are nowhere to be found: the code viewer
-// shows none of them, and the line panel still explains the line of the row
-// chosen, as the tree gives it, where it explained the viewer's first line.
-void TestExampleWindow::linePanelFollowsRowsWhoseFilesAreMissing()
+// The row kinds the views hold, each chosen in the views of a profile: a
+// row with a line of its own; a call without debugging information below
+// a frame with a line (the viewer frames the caller's line, and the panel
+// explains that line with its time); a row that names no line at all
+// ("[OpenMP overhead (no region active)]" and the library frames below it,
+// MPI and thread start functions in the Functions view, a transfer call
+// whose sources are missing, a GPU program): the viewer frames no line and
+// the panel says that the row has none. A profile whose source files are
+// nowhere to be found shows none of them, and the panel explains the line
+// of each row as the tree gives it.
+void TestExampleWindow::linePanelExplainsTheFramedLine_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("withSources");
+    QTest::addColumn<QStringList>("docks");
+    // Kinds of rows the views must hold (ExampleWindow::RowLine).
+    QTest::addColumn<QList<int>>("kinds");
+    using ExampleWindow::RowLine;
+    const int own = int(RowLine::Own);
+    const int callers = int(RowLine::Callers);
+    const int none = int(RowLine::None);
+    const QStringList cpuStacks{"mPSVDockWidget", "mMainThreadOnlyPSVDockWidget", "mMainThreadStretchedPSVDockWidget",
+                                "mOmpRegionsPSVDockWidget"};
+    QTest::newRow("sources missing, CPU stacks")
+        << fixturePath(QStringLiteral("profiles/example.orq")) << false << cpuStacks << QList<int>{own};
+    QTest::newRow("wave_openmp, OpenMP stacks and functions")
+        << "orq/frontend/screenshots/wave_openmp.orq" << true
+        << QStringList{"mMainThreadStretchedPSVDockWidget", "mFunctionsDockWidget"} << QList<int>{own, none};
+    QTest::newRow("slow, functions") << "examples/slow.orq" << true << QStringList{"mFunctionsDockWidget"}
+                                     << QList<int>{own, none};
+    QTest::newRow("gpu-memory-transfers, main thread and GPU views")
+        << "orq/frontend/screenshots/gpu-memory-transfers.orq" << true
+        << QStringList{"mMainThreadOnlyPSVDockWidget", "mGpuPSVDockWidget", "mGpuMemPSVDockWidget"}
+        << QList<int>{own, callers, none};
+    QTest::newRow("gpu-memory-transfers, sources missing, transfers")
+        << "orq/frontend/screenshots/gpu-memory-transfers.orq" << false << QStringList{"mGpuMemPSVDockWidget"}
+        << QList<int>{own, none};
+    QTest::newRow("python_profiling, main thread") << "orq/frontend/screenshots/python_profiling.orq" << true
+                                                   << QStringList{"mMainThreadOnlyPSVDockWidget"}
+                                                   << QList<int>{own, callers};
+}
+
+void TestExampleWindow::linePanelExplainsTheFramedLine()
 {
     using namespace ExampleWindow;
-    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(
-        {QStringLiteral("corveth"), QStringLiteral("--tool=orq"), fixturePath(QStringLiteral("profiles/example.orq"))});
-    QVERIFY(gui && OrqGuiTesting::waitForExploring(gui));
-    QVERIFY(waitUntil([gui] { return gui->selection()->hasBackgroundTasksFinished(); }));
-    QCoreApplication::processEvents();
-    CodeEditor *editor = gui->editorManager()->getActiveEditor();
-    QVERIFY(editor && editor->isShowingMissingFile());
-    QVERIFY(editor->pendingLine() > 1);
-    LineInformationWidget *panel = gui->lineInformationWidget();
-    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(editor->pendingLine()));
-
-    const QMap<QString, QString> cpu = cpuLineShares(gui->selection());
+    QFETCH(QString, profile);
+    QFETCH(bool, withSources);
+    QFETCH(QStringList, docks);
+    QFETCH(QList<int>, kinds);
+    OrqMainGUI *gui = open(profile, withSources);
+    QVERIFY(gui);
+    // The profile opens on its hottest line, framed and explained.
+    const QString opened = framedLine(gui);
+    QVERIFY(!opened.isEmpty());
     QStringList faults;
-    int rowsWithLines = 0;
-    for (OrqParallelStackView *view :
-         {gui->psv(), gui->mainThreadOnlyPSV(), gui->mainThreadStretchedPSV(), gui->ompRegionsPSV()}) {
-        auto *dock = qobject_cast<QDockWidget *>(view->parentWidget());
-        if (!dock || !dock->isEnabled())
+    const QString fault =
+        panelFault(gui, opened, cpuLineShares(gui->selection()), gpuLineShares(gui->selection()));
+    if (!fault.isEmpty())
+        faults << QStringLiteral("at the open: ") + fault;
+    QMap<int, int> met;
+    int views = 0;
+    for (const QString &name : docks) {
+        auto *dock = MainWindow::instance()->findChild<QDockWidget *>(name);
+        QVERIFY2(dock, qPrintable(name));
+        auto *view = dock->findChild<QTreeView *>();
+        QVERIFY2(view, qPrintable(name));
+        // A view the profile's view mode leaves out.
+        if (!dock->isEnabled())
             continue;
-        dock->show();
-        dock->raise();
-        QCoreApplication::processEvents();
-        for (const QModelIndex &index : allRows(view)) {
-            view->scrollTo(index);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
-            const auto *node = dynamic_cast<const MultiSamplePSVModelItem *>(ParallelStackViewModel::itemOf(index));
-            if (!node || node->isOthersNode() || node->position().file.filePath().isEmpty()
-                || node->position().line < 1)
-                continue;
-            ++rowsWithLines;
-            const Position &position = node->position();
-            const QString title = QStringLiteral("Time spent on line %1").arg(position.line);
-            const QString share = cpu.value(lineKey(position.file.filePath(), position.line), percent(0, 1));
-            if (panel->windowTitle() != title || titleShare(panel->breakdownModel()->title()) != share)
-                faults << QStringLiteral("%1, row %2: the panel says \"%3\" and \"%4\" where %5 holds %6%")
-                              .arg(dock->windowTitle(), rowName(index), panel->windowTitle(),
-                                   panel->breakdownModel()->title(), lineKey(position.file.filePath(), position.line),
-                                   share);
-        }
+        ++views;
+        faults << clickEveryRow(gui, view, dock->windowTitle(), &met);
     }
-    QVERIFY(rowsWithLines > 1);
+    QVERIFY(views > 0);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    for (const int kind : kinds)
+        QVERIFY2(met.value(kind) > 0, kRowLineNames[kind]);
 }
 
 // What the metric graphs, the stacks, the OpenMP regions and the GPU views

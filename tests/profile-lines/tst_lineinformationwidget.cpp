@@ -106,7 +106,7 @@ void LineInformationWidgetTest::footnoteMarkersAndReasons()
                               "CPU instruction metrics are not supported on this platform.",
                               "Warp stall reasons were not collected for this profile: CUDA kernel analysis (PC "
                               "sampling) was disabled.",
-                              ""};
+                              "The chosen row has no source line.", ""};
     for (int reason = 0; reason < reasons.size(); ++reason) {
         model.setNoDataReason(reason);
         QCOMPARE(model.rowCount(), 0);

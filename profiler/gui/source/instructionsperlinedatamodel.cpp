@@ -82,6 +82,8 @@ QString InstructionsPerLineDataModel::noDataReasonText() const
     case NoStallReasons:
         return tr("Warp stall reasons were not collected for this profile: CUDA kernel analysis (PC sampling) was "
                   "disabled.");
+    case NoSourceLine:
+        return tr("The chosen row has no source line.");
     default:
         return QString();
     }

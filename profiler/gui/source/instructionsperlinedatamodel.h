@@ -33,7 +33,9 @@ public:
         NoTimeOnLines = 2,
         NoLineMetrics = 3,
         InstructionMetricsUnsupported = 4,
-        NoStallReasons = 5
+        NoStallReasons = 5,
+        // The stack row chosen names no source line to explain.
+        NoSourceLine = 6
     };
 
     explicit InstructionsPerLineDataModel(QObject *parent = nullptr);

@@ -127,6 +127,16 @@ void LineInformationWidget::setLines(const QString &fileName, int startLine, int
     m_fileName = fileName;
     m_startLine = startLine;
     m_endLine = endLine;
+    m_rowWithoutSourceLine = false;
+    updateModel();
+}
+
+void LineInformationWidget::showRowWithoutSourceLine()
+{
+    m_fileName.clear();
+    m_startLine = 0;
+    m_endLine = 0;
+    m_rowWithoutSourceLine = true;
     updateModel();
 }
 
@@ -173,7 +183,9 @@ void LineInformationWidget::updateModel()
         setWindowTitle(oneLine() ? tr("Warp stall reasons on line %1").arg(m_startLine)
                                  : tr("Warp stall reasons on lines %1-%2").arg(m_startLine).arg(m_endLine));
     } else {
-        m_breakdownModel->setNoDataReason(m_startLine == 0 ? InstructionsPerLineDataModel::NoReason
+        m_breakdownModel->setNoDataReason(m_startLine == 0 ? (m_rowWithoutSourceLine
+                                                                  ? InstructionsPerLineDataModel::NoSourceLine
+                                                                  : InstructionsPerLineDataModel::NoReason)
                                           : oneLine()      ? InstructionsPerLineDataModel::NoTimeOnLine
                                                            : InstructionsPerLineDataModel::NoTimeOnLines);
         setLinesWindowTitle();

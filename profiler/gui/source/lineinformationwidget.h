@@ -40,6 +40,8 @@ public:
 public slots:
     void updateModel();
     void setLines(const QString &fileName, int startLine, int endLine);
+    // No lines: the stack row chosen names none, as the panel says.
+    void showRowWithoutSourceLine();
     void setProfile(ProfilerDataSelection *data);
     void setRegionsNotIncludedMessageVisible(bool visible);
     void syncColumnWidths();
@@ -62,4 +64,5 @@ private:
     int m_startLine = 0;
     int m_endLine = 0;
     bool m_regionsNoteRequested = false;
+    bool m_rowWithoutSourceLine = false;
 };

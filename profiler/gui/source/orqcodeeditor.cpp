@@ -70,6 +70,16 @@ CodeEditor *OrqCodeEditor::clone(QWidget *parent)
     return copy;
 }
 
+void OrqCodeEditor::setChosenLineFramed(bool framed)
+{
+    textWidget()->setCurrentLineFramed(framed);
+}
+
+bool OrqCodeEditor::isChosenLineFramed() const
+{
+    return textWidget()->currentLineFramed();
+}
+
 bool OrqCodeEditor::open(const QString &localPath, const QString &debugPath)
 {
     const bool opened = CodeEditor::open(localPath, debugPath);

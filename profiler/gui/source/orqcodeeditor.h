@@ -44,6 +44,11 @@ public:
     void jumpToIdentifier(const QString &identifier) override;
 
     TimeGlyphDelegate *timeGlyphDelegate() { return &mTimeGlyphDelegate; }
+    // Whether the current line is framed as the chosen one (it is from the
+    // start): a stack row that names no line leaves the editor's line
+    // unframed, as it is not that row's.
+    void setChosenLineFramed(bool framed);
+    bool isChosenLineFramed() const;
     bool annotationsBound() const { return mAnnotationsBound; }
     // The title of the identifier submenu for an identifier.
     static QString menuTitle(const QString &identifier);

@@ -108,13 +108,15 @@ void OrqGpuStackViewBase::indexChosen(const QModelIndex &index)
     PSVModelItem *item = ParallelStackViewModel::itemOf(index);
     if (!item)
         return;
-    reportChosenPosition(item);
-    // Told after the code viewer moved, which may show an enclosing frame.
-    if (!hasSourcePosition(positionOf(item)) && !m_updating)
+    if (m_updating)
+        return;
+    // A row that names no line, not even through a frame above it, leaves
+    // the code viewer where it was: that line is not the row's.
+    if (!reportChosenPosition(item))
         emit rowWithoutSourceLineChosen();
 }
 
-void OrqGpuStackViewBase::reportChosenPosition(PSVModelItem *item)
+bool OrqGpuStackViewBase::reportChosenPosition(PSVModelItem *item)
 {
     const Position start = positionOf(item);
 
@@ -123,7 +125,7 @@ void OrqGpuStackViewBase::reportChosenPosition(PSVModelItem *item)
         const QList<Position> found = m_projectFiles->findFunctionDefinitions(pattern);
         if (!found.isEmpty()) {
             emitPosition(found.first());
-            return;
+            return true;
         }
     }
 
@@ -138,12 +140,15 @@ void OrqGpuStackViewBase::reportChosenPosition(PSVModelItem *item)
         }
     }
     if (!fileFound) {
-        if (hasSourcePosition(start) && !m_updating)
+        if (!hasSourcePosition(start))
+            return false;
+        if (!m_updating)
             emitPosition(start);
-        return;
+        return true;
     }
     if (stackModel() && !m_updating)
         emitPosition(position);
+    return true;
 }
 
 void OrqGpuStackViewBase::setSelectedPosition(const QString &function, const QString &file, int line,

@@ -36,8 +36,9 @@ public:
     void addItemActions(QMenu *menu, PSVModelItem *item) override;
     void indexChosen(const QModelIndex &index) override;
     // Sends the code viewer to the row's kernel or frame, or the nearest
-    // enclosing one whose file is here.
-    void reportChosenPosition(PSVModelItem *item);
+    // enclosing one whose file is here; false when there is no line to send
+    // it to.
+    bool reportChosenPosition(PSVModelItem *item);
     QList<QStringList> tableRows(bool allColumns, bool csv, bool customColumn, bool marked) override;
     void appendTableRows(const QModelIndex &index, QList<QStringList> &rows, int depth, bool allColumns, bool csv,
                          bool customColumn, bool marked) override;
@@ -60,7 +61,8 @@ public slots:
 signals:
     void selectedPositionChanged(const QString &function, const QString &file, int line,
                                  Orq::PositionChangeReason reason);
-    // The user chose a row whose frame has no source line of its own.
+    // The user chose a row that names no source line, neither its own nor
+    // one of a frame above it: the code viewer was not moved.
     void rowWithoutSourceLineChosen();
 
 protected slots:

@@ -565,14 +565,15 @@ void OrqParallelStackView::indexChosen(const QModelIndex &index)
     PSVModelItem *chosen = ParallelStackViewModel::itemOf(index);
     if (!chosen)
         return;
-    const Position first = rowPosition(chosen);
-    reportChosenPosition(chosen, first);
-    // Told after the code viewer moved, which may show an enclosing frame.
-    if ((first.file.fileName().isEmpty() || first.line <= 0) && !m_suppressSelectionReport)
+    if (m_suppressSelectionReport)
+        return;
+    // A row that names no line, not even through a frame above it, leaves
+    // the code viewer where it was: that line is not the row's.
+    if (!reportChosenPosition(chosen, rowPosition(chosen)))
         emit rowWithoutSourceLineChosen();
 }
 
-void OrqParallelStackView::reportChosenPosition(PSVModelItem *chosen, const Position &first)
+bool OrqParallelStackView::reportChosenPosition(PSVModelItem *chosen, const Position &first)
 {
     // The nearest frame, the row's own first, whose file is found here.
     for (PSVModelItem *item = chosen; item; item = item->parent()) {
@@ -581,11 +582,14 @@ void OrqParallelStackView::reportChosenPosition(PSVModelItem *chosen, const Posi
             if (!m_suppressSelectionReport)
                 emit selectedPositionChanged(position.function, position.file.filePath(), position.line,
                                              Orq::StackViewRow);
-            return;
+            return true;
         }
     }
-    if (!first.file.fileName().isEmpty() && first.line > 0 && !m_suppressSelectionReport)
+    if (first.file.fileName().isEmpty() || first.line <= 0)
+        return false;
+    if (!m_suppressSelectionReport)
         emit selectedPositionChanged(first.function, first.file.filePath(), first.line, Orq::StackViewRow);
+    return true;
 }
 
 void OrqParallelStackView::makeCurrent(const QModelIndex &index)

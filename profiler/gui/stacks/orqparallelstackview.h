@@ -56,8 +56,9 @@ public:
     void addItemActions(QMenu *menu, PSVModelItem *item) override;
     void indexChosen(const QModelIndex &index) override;
     // Sends the code viewer to the chosen row's frame, or the nearest
-    // enclosing one whose file is here.
-    void reportChosenPosition(PSVModelItem *chosen, const Position &first);
+    // enclosing one whose file is here; false when there is no line to send
+    // it to.
+    bool reportChosenPosition(PSVModelItem *chosen, const Position &first);
     // The export table: the numeric columns, the name, then (stacks view)
     // position and source; csv adds the depth column.
     QList<QStringList> tableRows(bool allColumns, bool csv, bool customColumn, bool marked) override;
@@ -109,8 +110,8 @@ signals:
     void selectedPositionChanged(const QString &function, const QString &file, int line,
                                  Orq::PositionChangeReason reason);
     void requestJumpToOmpRegion(const Position &position);
-    // The user chose a row whose frame has no source line of its own (the
-    // code viewer may still show an enclosing frame's line).
+    // The user chose a row that names no source line, neither its own nor
+    // one of a frame above it: the code viewer was not moved.
     void rowWithoutSourceLineChosen();
 
 protected:
