@@ -37,8 +37,11 @@
 #include "profiler/gui/source/instructionsperlinedatamodel.h"
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/orqcodeeditor.h"
+#include "profiler/gui/stacks/orqgpumemorytransferparallelstackviewmodel.h"
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
+#include "profiler/gui/stacks/orqgpuparallelstackviewmodel.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -46,8 +49,12 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <QSet>
 
@@ -216,6 +223,33 @@ QString framedLine(OrqMainGUI *gui)
     return lineKey(editor->getDebugPath(), editor->currentLine());
 }
 
+// The offscreen screen made a size for a test, as a window system changes
+// it, and given back afterwards.
+class ScreenOfSize
+{
+public:
+    explicit ScreenOfSize(const QSize &size) : m_before(QGuiApplication::primaryScreen()->geometry())
+    {
+        change(QRect(QPoint(0, 0), size));
+    }
+    ~ScreenOfSize() { change(m_before); }
+    Q_DISABLE_COPY(ScreenOfSize)
+
+    bool holds(const QSize &size) const { return QGuiApplication::primaryScreen()->availableGeometry().size() == size; }
+
+private:
+    static void change(const QRect &geometry)
+    {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect native(geometry.topLeft() * ratio, geometry.size() * ratio);
+        QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
+
+    QRect m_before;
+};
+
 // The mean the metrics panel gives a metric over the whole run; negative
 // when the panel shows no graph of it.
 double shownMean(MetricView *panel, const QString &id)
@@ -275,6 +309,8 @@ private slots:
     void linePanelExplainsTheFramedLine();
     void eachExampleTellsOneStory_data() { exampleRows(); }
     void eachExampleTellsOneStory();
+    void eachViewQuotesItsSourceLines_data();
+    void eachViewQuotesItsSourceLines();
 
 private:
     void exampleRows();
@@ -727,6 +763,109 @@ void TestExampleWindow::eachExampleTellsOneStory()
         }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// On a laptop's screen each stack view's Source column shows its title,
+// and its lines whole where the view has room for every column's texts;
+// where it has not, the tree's names leave the Source column at least half
+// of what they share (down to their title).
+void TestExampleWindow::eachViewQuotesItsSourceLines_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("dock");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("window");
+    const int cpu = OrqParallelStackViewModel::SourceColumn;
+    const int kernels = OrqGpuParallelStackViewModel::SourceColumn;
+    const int transfers = OrqGpuMemoryTransferParallelStackViewModel::SourceColumn;
+    const struct
+    {
+        const char *name;
+        const char *example;
+        const char *dock;
+        int source;
+    } views[] = {
+        {"slow, Main Thread Stacks", "examples/slow.orq", "mMainThreadOnlyPSVDockWidget", cpu},
+        {"wave_openmp, OpenMP Stacks", "orq/frontend/screenshots/wave_openmp.orq", "mMainThreadStretchedPSVDockWidget",
+         cpu},
+        {"gpu-memory-transfers, Main Thread Stacks", "orq/frontend/screenshots/gpu-memory-transfers.orq",
+         "mMainThreadOnlyPSVDockWidget", cpu},
+        {"gpu-memory-transfers, GPU Kernels", "orq/frontend/screenshots/gpu-memory-transfers.orq", "mGpuPSVDockWidget",
+         kernels},
+        {"gpu-memory-transfers, GPU Memory Transfers", "orq/frontend/screenshots/gpu-memory-transfers.orq",
+         "mGpuMemPSVDockWidget", transfers},
+        {"singlegpu, GPU Kernels", "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq", "mGpuPSVDockWidget", kernels},
+    };
+    // A laptop's screen with the window as it opens there (three quarters
+    // of the screen, or its least size) and as large as the screen, and a
+    // wide desktop's.
+    const struct
+    {
+        const char *name;
+        QSize screen;
+        QSize window;
+    } windows[] = {{"laptop, opened", QSize(1280, 800), QSize(960, 600)},
+                   {"laptop, whole screen", QSize(1280, 800), QSize(1280, 800)},
+                   {"wide desktop", QSize(1600, 1000), QSize(1600, 1000)}};
+    for (const auto &view : views) {
+        for (const auto &window : windows)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(view.name), QLatin1String(window.name))))
+                << QString::fromLatin1(view.example) << QString::fromLatin1(view.dock) << view.source << window.screen
+                << window.window;
+    }
+}
+
+void TestExampleWindow::eachViewQuotesItsSourceLines()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, example);
+    QFETCH(QString, dock);
+    QFETCH(int, source);
+    QFETCH(QSize, screen);
+    QFETCH(QSize, window);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    OrqMainGUI *gui = open(example);
+    QVERIFY(gui);
+    MainWindow::instance()->resize(window);
+    auto *docked = MainWindow::instance()->findChild<QDockWidget *>(dock);
+    QVERIFY(docked && docked->isEnabled());
+    docked->show();
+    docked->raise();
+    auto *view = docked->findChild<QTreeView *>();
+    QVERIFY(view);
+    QCoreApplication::processEvents();
+    // Every row the user may open.
+    for (const QModelIndex &row : allRows(view))
+        view->expand(row);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    QHeaderView *header = view->header();
+    const auto need = [view, header](int column) {
+        return qMax(header->sectionSizeHint(column), static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column));
+    };
+    int needs = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (!view->isColumnHidden(column))
+            needs += need(column);
+    }
+    const int width = view->columnWidth(source);
+    const QString columns = QStringLiteral("the Source column is %1 pixels (its title needs %2, its lines %3; the "
+                                         "names take %4, the columns need %5 of %6)")
+                              .arg(width)
+                              .arg(header->sectionSizeHint(source))
+                              .arg(need(source))
+                              .arg(view->columnWidth(0))
+                              .arg(needs)
+                              .arg(view->viewport()->width());
+    QVERIFY2(!view->isColumnHidden(source), "the Source column is hidden");
+    QVERIFY2(width >= header->sectionSizeHint(source), qPrintable(columns));
+    if (needs <= view->viewport()->width())
+        QVERIFY2(width >= need(source), qPrintable(columns));
+    else if (width < need(source))
+        QVERIFY2(view->columnWidth(0) <= qMax(width, header->sectionSizeHint(0)), qPrintable(columns));
 }
 
 CORVETH_TEST_MAIN(TestExampleWindow)

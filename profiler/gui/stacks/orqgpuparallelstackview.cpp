@@ -10,6 +10,7 @@
 #include "profiler/gui/stacks/gpustackordering.h"
 #include "profiler/gui/stacks/orqgpumemorytransferparallelstackviewmodel.h"
 #include "profiler/gui/stacks/orqgpuparallelstackviewmodel.h"
+#include "profiler/gui/stacks/stackcolumnfitter.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -55,7 +56,10 @@ void OrqGpuStackViewBase::finishConstruction(const Layout &layout)
     const QFontMetrics metrics(font());
     for (int section : layout.initialWidthSections)
         header()->resizeSection(section, stackModel()->columnWidthHint(section, metrics));
+    m_columnFitter = std::make_unique<StackColumnFitter>(this, layout.fitted);
 }
+
+OrqGpuStackViewBase::~OrqGpuStackViewBase() = default;
 
 ProjectFilesIndex *OrqGpuStackViewBase::projectFiles() const
 {
@@ -73,6 +77,8 @@ void OrqGpuStackViewBase::setPsvData(PSVModelItem *model, bool allRanks)
     m_updating = true;
     ParallelStackView::setPsvData(model, allRanks);
     m_updating = wasUpdating;
+    if (m_columnFitter)
+        m_columnFitter->fit();
 }
 
 void OrqGpuStackViewBase::reselectCursorColumn()
@@ -357,8 +363,12 @@ OrqGpuParallelStackView::OrqGpuParallelStackView(QWidget *parent, ProfilerDataSe
     m_model = static_cast<OrqGpuParallelStackViewModel *>(stackModel());
     m_model->setNomenclature(nomenclature);
     using M = OrqGpuParallelStackViewModel;
-    finishConstruction({M::SourceColumn, M::PositionColumn, {M::BreakdownColumn, M::PositionColumn, M::NameColumn},
-                        M::SourceColumn, {M::PositionColumn, M::NameColumn}});
+    finishConstruction({M::SourceColumn,
+                        M::PositionColumn,
+                        {M::BreakdownColumn, M::PositionColumn, M::NameColumn},
+                        M::SourceColumn,
+                        {M::PositionColumn, M::NameColumn},
+                        {M::NameColumn, {M::NameColumn, M::PositionColumn}, M::BreakdownColumn, M::SourceColumn}});
 }
 
 OrqGpuParallelStackView::~OrqGpuParallelStackView() = default;
@@ -424,7 +434,11 @@ OrqGpuMemoryTransferParallelStackView::OrqGpuMemoryTransferParallelStackView(QWi
                          M::CallsiteColumn},
                         M::SourceColumn,
                         {M::ActivityColumn, M::BytesColumn, M::TimeColumn, M::CallsColumn, M::PositionColumn,
-                         M::CallsiteColumn}});
+                         M::CallsiteColumn},
+                        {M::CallsiteColumn,
+                         {M::CallsiteColumn, M::PositionColumn},
+                         M::ActivityColumn,
+                         M::SourceColumn}});
 }
 
 OrqGpuMemoryTransferParallelStackView::~OrqGpuMemoryTransferParallelStackView() = default;

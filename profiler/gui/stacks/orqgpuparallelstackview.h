@@ -14,8 +14,11 @@
 #include "common/position.h"
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "profiler/gui/stacks/orqpositionchangereason.h"
+#include "profiler/gui/stacks/stackcolumnfitter.h"
 
 #include <QPointer>
+
+#include <memory>
 
 class OrqGpuMemoryTransferParallelStackViewModel;
 class OrqGpuParallelStackViewModel;
@@ -77,10 +80,13 @@ protected:
         QList<int> interactiveSections;
         int stretchSection;
         QList<int> initialWidthSections;
+        // The columns that follow the rows' texts.
+        StackColumnFitter::Columns fitted;
     };
 
     OrqGpuStackViewBase(ParallelStackViewModel *model, QWidget *parent, ProjectFilesIndex *projectFiles,
                         OrqNomenclature *nomenclature);
+    ~OrqGpuStackViewBase() override;
     // The steps of construction after the model exists and the subclass
     // has handed it the nomenclature.
     void finishConstruction(const Layout &layout);
@@ -110,6 +116,7 @@ private:
     bool m_updating = false;
     int m_sourceColumn = -1;
     int m_positionColumn = -1;
+    std::unique_ptr<StackColumnFitter> m_columnFitter;
 };
 
 // The GPU kernel tree: programs, the host frames that launched kernels,

@@ -11,6 +11,7 @@
 #include "profiler/data/profile/merged/restructuring.h"
 #include "profiler/gui/stacks/orqparallelstackviewexport.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
+#include "profiler/gui/stacks/stackcolumnfitter.h"
 
 #include <QAction>
 #include <QHash>
@@ -19,7 +20,6 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QVector>
@@ -122,29 +122,20 @@ OrqParallelStackView::OrqParallelStackView(QWidget *parent, ProfilerDataSelectio
     if (hasColumn(Model::GlyphColumn))
         sortByColumn(Model::GlyphColumn, Qt::DescendingOrder);
     setUpWidths();
-    connect(header(), &QHeaderView::sectionResized, this, &OrqParallelStackView::noteColumnResized);
-    // The texts the rows need are those of the rows in sight: an opened row
-    // brings new ones. The rows a tree opens at once are fitted once.
-    connect(this, &QTreeView::expanded, this, [this] {
-        if (m_refitPending)
-            return;
-        m_refitPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_refitPending = false;
-                fitColumnsToRows();
-            },
-            Qt::QueuedConnection);
-    });
+    // The functions view's name column stretches; the stacks quote lines.
+    if (!isFunctionsLayout() && hasColumn(Model::SourceColumn))
+        m_columnFitter = std::make_unique<StackColumnFitter>(
+            this, StackColumnFitter::Columns{Model::FunctionColumn,
+                                             {Model::FunctionColumn, Model::PositionColumn, Model::LibraryColumn},
+                                             Model::GlyphColumn,
+                                             Model::SourceColumn});
 }
 
 OrqParallelStackView::~OrqParallelStackView()
 {
-    // The model (and the delegates it owns) goes with the view, while the
-    // view is still whole; the header, which outlives this part of the
-    // view, no longer reports to it.
-    disconnect(header(), &QHeaderView::sectionResized, this, &OrqParallelStackView::noteColumnResized);
+    // The fitter no longer follows the view, and the model (and the
+    // delegates it owns) goes with it, while the view is still whole.
+    m_columnFitter.reset();
     delete m_model;
     m_model = nullptr;
 }
@@ -221,107 +212,6 @@ void OrqParallelStackView::setUpWidths()
         preferred(Model::LibraryColumn);
         head->moveSection(head->visualIndex(Model::LibraryColumn), head->count() - 1);
     }
-}
-
-namespace {
-
-// The stacks view's columns of names and positions, which start at the
-// widths of their sample texts: the Source column stretches over what they
-// leave.
-constexpr int rowFittedColumns[] = {Model::FunctionColumn, Model::PositionColumn, Model::LibraryColumn};
-
-// Those and the time glyph, which gives way to the Source column.
-bool isRowFitted(int column)
-{
-    return column == Model::GlyphColumn
-           || std::find(std::begin(rowFittedColumns), std::end(rowFittedColumns), column) != std::end(rowFittedColumns);
-}
-
-} // namespace
-
-int OrqParallelStackView::columnNeed(int column) const
-{
-    const int title = header()->isHidden() ? 0 : header()->sectionSizeHint(column);
-    return qMax(title, sizeHintForColumn(column));
-}
-
-void OrqParallelStackView::fitColumnsToRows()
-{
-    // Measuring lays out the rows' texts, which a hidden view (a dock
-    // behind another's tab) need not do each time its tree changes.
-    if (!isVisible()) {
-        m_fitWhenShown = true;
-        return;
-    }
-    m_fitWhenShown = false;
-    if (!m_columnsFollowRows || isFunctionsLayout() || !hasColumn(Model::SourceColumn)
-        || isColumnHidden(Model::SourceColumn))
-        return;
-    const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
-    QHeaderView *head = header();
-    const QFontMetrics metrics(font());
-    const int width = viewport()->width();
-    m_fittedViewportWidth = width;
-    // Measuring a column lays out the text of each row in view (up to the
-    // header's precision): each is measured once a fit, as resizing the
-    // sections changes neither the rows in view nor their texts.
-    std::vector<int> measured(std::size_t(qMax(head->count(), 0)), -1);
-    const auto need = [this, &measured](int column) {
-        if (column < 0 || std::size_t(column) >= measured.size())
-            return columnNeed(column);
-        int &known = measured[std::size_t(column)];
-        if (known < 0)
-            known = columnNeed(column);
-        return known;
-    };
-    int needs = 0;
-    for (int column = 0; column < head->count(); ++column) {
-        if (!isColumnHidden(column))
-            needs += need(column);
-    }
-    const bool allFit = needs <= width;
-    const auto resize = [this, head](int column, int size) {
-        if (hasColumn(column) && !isColumnHidden(column))
-            head->resizeSection(column, size);
-    };
-    // Where not all fit, a column whose rows need less than its sample
-    // text leaves the rest to the Source column.
-    for (int column : rowFittedColumns)
-        resize(column, allFit ? need(column) : qMin(need(column), m_model->columnWidthHint(column, metrics)));
-    const int glyph = m_model->columnWidthHint(Model::GlyphColumn, metrics);
-    if (!allFit) {
-        resize(Model::GlyphColumn, glyph);
-        return;
-    }
-    int taken = glyph;
-    for (int column = 0; column < head->count(); ++column) {
-        if (!isColumnHidden(column) && column != Model::SourceColumn && column != Model::GlyphColumn)
-            taken += head->sectionSize(column);
-    }
-    const int lacking = qMax(0, need(Model::SourceColumn) - (width - taken));
-    resize(Model::GlyphColumn, qMax(need(Model::GlyphColumn), glyph - lacking));
-}
-
-// Only the user's hand sizes a column while the view is not fitting them:
-// hiding and showing a column take its width away and give it back.
-void OrqParallelStackView::noteColumnResized(int column, int oldSize, int newSize)
-{
-    if (!m_fittingColumns && !isFunctionsLayout() && oldSize > 0 && newSize > 0 && isRowFitted(column))
-        m_columnsFollowRows = false;
-}
-
-void OrqParallelStackView::resizeEvent(QResizeEvent *event)
-{
-    ParallelStackView::resizeEvent(event);
-    if (viewport()->width() != m_fittedViewportWidth)
-        fitColumnsToRows();
-}
-
-void OrqParallelStackView::showEvent(QShowEvent *event)
-{
-    ParallelStackView::showEvent(event);
-    if (m_fitWhenShown)
-        fitColumnsToRows();
 }
 
 // ---- settings and toggles ---------------------------------------------------
@@ -945,7 +835,8 @@ void OrqParallelStackView::setPsvData(PSVModelItem *model, bool allRanks)
     m_suppressSelectionReport = true;
     ParallelStackView::setPsvData(model, allRanks);
     m_suppressSelectionReport = false;
-    fitColumnsToRows();
+    if (m_columnFitter)
+        m_columnFitter->fit();
 }
 
 void OrqParallelStackView::setRelativeSampleCursor(int sampleIndex)

@@ -19,6 +19,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class MultiSamplePSVModelItem;
@@ -27,6 +28,7 @@ class OrqParallelStackViewModel;
 class ProfilerDataSelection;
 class ProjectFilesIndex;
 class QAction;
+class StackColumnFitter;
 
 class OrqParallelStackView : public ParallelStackView
 {
@@ -116,10 +118,6 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    // The view has its width only once its dock is laid out, often after
-    // the first tree came: each new width fits the columns again.
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     // The row's time in the view's scope as a share (0..100) of the
     // scope's total; the GPU views measure their own way.
     virtual double totalShare(PSVModelItem *item) const;
@@ -128,17 +126,6 @@ protected:
 private:
     void setUpHeader();
     void setUpWidths();
-    // The width a column's title and the rows in view need.
-    int columnNeed(int column) const;
-    // Stacks view, for each tree and each width: where the view is wide
-    // enough for every shown column's title and rows, the function,
-    // position and library columns take what their rows need and the time
-    // glyph gives the stretched Source column what it still lacks, down to
-    // its title's width; else they have their starting widths and the view
-    // scrolls. Once the user has sized one of them, the columns keep the
-    // widths they have.
-    void fitColumnsToRows();
-    void noteColumnResized(int column, int oldSize, int newSize);
     bool hasColumn(int column) const;
     bool hasEnergyColumns() const;
     // Flips the column and returns whether it is shown now.
@@ -183,11 +170,6 @@ private:
     bool m_jumpEnabled = false;
     bool m_suppressSelectionReport = false;
     bool m_cpuPowerAvailable = false;
-    bool m_columnsFollowRows = true;
-    // A fitting after opened rows is queued.
-    bool m_refitPending = false;
-    bool m_fittingColumns = false;
-    // A fitting asked for while the view was hidden waits until it shows.
-    bool m_fitWhenShown = false;
-    int m_fittedViewportWidth = -1;
+    // The stacks view's columns follow its rows' texts.
+    std::unique_ptr<StackColumnFitter> m_columnFitter;
 };
