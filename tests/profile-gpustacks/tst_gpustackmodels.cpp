@@ -95,6 +95,8 @@ private slots:
     void namedFramesGoFirstBothWays();
     void programSourceFollowsTheProfile();
     void kernelSourceAndTooltipCells();
+    void tipsSayWhenStallReasonsWereNotCollected_data();
+    void tipsSayWhenStallReasonsWereNotCollected();
     void namesStayTextInTooltips_data();
     void namesStayTextInTooltips();
     void transferCells();
@@ -265,6 +267,59 @@ void TestGpuStackModels::kernelSourceAndTooltipCells()
     QVERIFY(others.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral(
         "<p><span style=\"white-space: nowrap\"><strong>2</strong> items, each contributing &lt;1% of the total "
         "number of warp stall samples</span></p>")));
+}
+
+// A profile whose kernels were sampled without their program counters (CUDA
+// kernel analysis off) holds no stall reasons: the tips of its program, a
+// kernel and a line of it say so, in the line panel's words, where they
+// read as no warp being active ("0.00% of the program, warps were active
+// for this kernel."). Rows with stall weights keep the glyph's account.
+void TestGpuStackModels::tipsSayWhenStallReasonsWereNotCollected_data()
+{
+    QTest::addColumn<QString>("row"); // "program", "kernel" or "line"
+    QTest::addColumn<bool>("weights");
+    QTest::addColumn<bool>("notCollected");
+    QTest::newRow("program") << "program" << false << true;
+    QTest::newRow("kernel") << "kernel" << false << true;
+    QTest::newRow("line") << "line" << false << true;
+    QTest::newRow("kernel with stall weights") << "kernel" << true << false;
+}
+
+void TestGpuStackModels::tipsSayWhenStallReasonsWereNotCollected()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, weights);
+    QFETCH(bool, notCollected);
+    QTemporaryDir dir;
+    QString error;
+    // CUDA used, PC sampling off.
+    std::unique_ptr<ProfilerData> profile = TestProfiles::gather(TestProfiles::GpuNoKernels, dir.path(), &error);
+    QVERIFY2(profile, qPrintable(error));
+    QVERIFY(profile->cudaUsed() && !profile->gpuPcSampling());
+    OrqNomenclature nomenclature;
+    ProfilerDataSelection selection(nullptr, nullptr, &nomenclature);
+    selection.setProfilerData(profile.get());
+
+    const QString stalls = weights ? QStringLiteral(" none=\"20\" exec_dep=\"10\"") : QString();
+    const std::unique_ptr<KernelRoot> root = kernelTree(kernelProfile(kernelNode(
+        QStringLiteral("function=\"/opt/app/bin/solver\" special=\"program\"") + stalls,
+        kernelNode(QStringLiteral("function=\"launch\" file=\"main.cu\" line=\"7\"") + stalls,
+                   kernelNode(QStringLiteral("function=\"saxpy\" special=\"cuda\"") + stalls,
+                              kernelNode(QStringLiteral("function=\"saxpy\" file=\"k.cu\" line=\"12\"") + stalls))))));
+    KernelModel model(&selection, nullptr);
+    model.setNomenclature(&nomenclature);
+    model.setRootItem(root.get(), true, QFontMetrics(QFont()));
+    const QModelIndex kernel = rowOf(model, QStringLiteral("saxpy"));
+    QVERIFY(kernel.isValid());
+    const QModelIndex index = row == QLatin1String("program") ? model.index(0, 0)
+                              : row == QLatin1String("kernel") ? kernel
+                                                               : model.index(0, 0, kernel);
+    QVERIFY(index.isValid());
+    const QString tip = index.data(Qt::ToolTipRole).toString();
+    const QString said = QStringLiteral("<p>Warp stall reasons were not collected for this profile: CUDA kernel "
+                                        "analysis (PC sampling) was disabled.</p>");
+    QVERIFY2(tip.startsWith(QStringLiteral("<p>")) && tip.contains(said) == notCollected, qPrintable(tip));
+    QVERIFY2(tip.contains(QLatin1String("warps were active")) != notCollected, qPrintable(tip));
 }
 
 void TestGpuStackModels::namesStayTextInTooltips_data()

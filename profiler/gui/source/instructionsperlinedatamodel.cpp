@@ -80,13 +80,18 @@ QString InstructionsPerLineDataModel::noDataReasonText() const
     case InstructionMetricsUnsupported:
         return tr("CPU instruction metrics are not supported on this platform.");
     case NoStallReasons:
-        return tr("Warp stall reasons were not collected for this profile: CUDA kernel analysis (PC sampling) was "
-                  "disabled.");
+        return stallReasonsNotCollectedText();
     case NoSourceLine:
         return tr("The chosen row has no source line.");
     default:
         return QString();
     }
+}
+
+QString InstructionsPerLineDataModel::stallReasonsNotCollectedText()
+{
+    return tr("Warp stall reasons were not collected for this profile: CUDA kernel analysis (PC sampling) was "
+              "disabled.");
 }
 
 QString InstructionsPerLineDataModel::footnote(int row) const

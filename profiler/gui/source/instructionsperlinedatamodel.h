@@ -55,6 +55,9 @@ public:
     void setNoDataReason(int reason);
     int noDataReason() const { return m_noDataReason; }
     QString noDataReasonText() const;
+    // Why kernels sampled without their program counters show no stall
+    // reasons (the text of NoStallReasons).
+    static QString stallReasonsNotCollectedText();
     QString footnote(int row) const;
     // "*", "†", "‡", then "**" and so on over the rows that have a
     // footnote, in row order; empty for a row without one.

@@ -11,6 +11,7 @@
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/categories/gpustallreasoncategoryphylum.h"
 #include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/instructionsperlinedatamodel.h"
 #include "profiler/gui/stacks/gpustackordering.h"
 
 #include <QApplication>
@@ -279,6 +280,12 @@ QString OrqGpuParallelStackViewModel::toolTip(const QModelIndex &, PSVModelItem 
     } else {
         first = kernelFunctionOrNoDebugInfo(position);
     }
+    // Kernels sampled without their program counters carry no stall
+    // reasons: their glyph would say that no warp was ever active.
+    const ProfilerData *profile = m_selection ? m_selection->profilerData() : nullptr;
+    if (profile && profile->cudaUsed() && !profile->gpuPcSampling() && !(node->totalStallWeight() > 0))
+        return QStringLiteral("<p>") + first + QStringLiteral("</p><p>")
+               + htmlEscape(InstructionsPerLineDataModel::stallReasonsNotCollectedText()) + QStringLiteral("</p>");
     return QStringLiteral("<p>") + first + QStringLiteral("</p>")
            + node->gpuTimeGlyphData().tooltip(m_nomenclature, site);
 }
