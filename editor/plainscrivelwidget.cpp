@@ -67,6 +67,46 @@ namespace {
 
 const int zoomStepPercent = 10;
 
+// The chosen line's frame stands out from the line's own colour by at
+// least this contrast ratio (the ratio asked of text on its background).
+const double frameContrast = 4.5;
+
+// Relative luminance of a colour as the contrast ratio measures it (sRGB).
+double luminance(const QColor &colour)
+{
+    const auto linear = [](qreal channel) {
+        return channel <= 0.03928 ? channel / 12.92 : qPow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (qMax(first, second) + 0.05) / (qMin(first, second) + 0.05);
+}
+
+// The preferred colour where it stands out from the background, else the
+// first of its shades towards black (on a light background) or white (on a
+// dark one) that does.
+QColor contrastingColour(const QColor &preferred, const QColor &background)
+{
+    if (contrastRatio(preferred, background) >= frameContrast)
+        return preferred;
+    // Black stands out more from a background above this luminance.
+    const QColor end = luminance(background) > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
+    for (int step = 1; step <= 10; ++step) {
+        const qreal t = step / 10.0;
+        const QColor shade = QColor::fromRgbF(preferred.redF() + (end.redF() - preferred.redF()) * t,
+                                              preferred.greenF() + (end.greenF() - preferred.greenF()) * t,
+                                              preferred.blueF() + (end.blueF() - preferred.blueF()) * t);
+        if (contrastRatio(shade, background) >= frameContrast)
+            return shade;
+    }
+    return end;
+}
+
 } // namespace
 
 BaseScrivelWidget::BaseScrivelWidget(MimeDatabase *database, QWidget *parent)
@@ -564,10 +604,28 @@ QRect BaseScrivelWidget::currentLineFrameRect() const
     return QRect(left, qRound(line.top()), viewport()->width() - left, qRound(line.height()));
 }
 
+QColor BaseScrivelWidget::currentLineBackground() const
+{
+    if (m_highlightLinesEnabled) {
+        const auto own = m_shownLineColours.constFind(textCursor().blockNumber() + 1);
+        if (own != m_shownLineColours.constEnd() && own->isValid())
+            return *own;
+    }
+    if (m_displaySettings.highlightCurrentLine) {
+        const QColor scheme = m_fontSettings.colourScheme.formatFor(C_CURRENT_LINE).background();
+        return scheme.isValid() ? scheme : palette().color(QPalette::Base).darker(106);
+    }
+    const QColor text = m_fontSettings.colourScheme.formatFor(C_TEXT).background();
+    return text.isValid() ? text : palette().color(QPalette::Base);
+}
+
 QColor BaseScrivelWidget::currentLineFrameColour() const
 {
     const QColor scheme = m_fontSettings.colourScheme.formatFor(C_SELECTION).background();
-    return scheme.isValid() ? scheme : palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor selection = scheme.isValid() ? scheme : palette().color(QPalette::Active, QPalette::Highlight);
+    // Whatever the line's colour (a share of time from pale to full), the
+    // frame reads on it.
+    return contrastingColour(selection, currentLineBackground());
 }
 
 void BaseScrivelWidget::paintEvent(QPaintEvent *e)

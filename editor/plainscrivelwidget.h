@@ -116,8 +116,14 @@ public:
     // The frame's rectangle in viewport coordinates; empty when no frame
     // is drawn.
     QRect currentLineFrameRect() const;
+    // The current line's own colour, or the current line's fill where it
+    // has none.
+    QColor currentLineBackground() const;
+    // The selection's colour, or where that does not stand out from the
+    // line's colour (a contrast ratio of 4.5), the first of its shades
+    // towards black or white that does.
     QColor currentLineFrameColour() const;
-    static constexpr int currentLineFrameWidth = 2;
+    static constexpr int currentLineFrameWidth = 3;
     // Whether a click in the margin is reported by markRequested.
     void setRequestMarkEnabled(bool on) { m_requestMarkEnabled = on; }
     bool requestMarkEnabled() const { return m_requestMarkEnabled; }

@@ -10,6 +10,9 @@
 #include <QTextBlock>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A mark that records what its widget told it.
@@ -31,6 +34,19 @@ const char cSource[] = "int main(void)\n"
                        "    }\n"
                        "    return x;\n"
                        "}\n";
+
+// The contrast ratio of two colours (relative luminances in sRGB, as for
+// text on its background).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
 
 // Whether the highlighter gave the character at the position a format of
 // its own: bold, or a colour other than the text's.
@@ -65,6 +81,8 @@ private slots:
     void openBufferAndReloadDropMarks();
     void wheelWithControlAsksForZoom();
     void drawsInTheColourScheme();
+    void chosenLineFrameReadsOnAnyHeat_data();
+    void chosenLineFrameReadsOnAnyHeat();
     void installationDefaultSchemeLoads();
 
 private:
@@ -274,6 +292,70 @@ void TestPlainScrivelWidget::drawsInTheColourScheme()
     widget.setBaseFontSettings(Scrivel::FontSettings());
     widget.configure();
     QVERIFY(widget.palette().color(QPalette::Base) != QColor(30, 30, 30));
+}
+
+// The chosen line's frame stands out from the line's own colour, whatever
+// share of time that colour tells (from none to all, the profiler's pale to
+// full orange), also where the colour is the selection's own, or a dark
+// theme's, or where the line has none and shows the current line's fill:
+// the frame is drawn in a colour of at least the contrast text asks (4.5)
+// against the line.
+void TestPlainScrivelWidget::chosenLineFrameReadsOnAnyHeat_data()
+{
+    QTest::addColumn<QColor>("heat");
+    QTest::addColumn<QColor>("selection");
+    const QColor selection(0x30, 0x8c, 0xc6);
+    QTest::newRow("no share") << QColor(Qt::white) << selection;
+    QTest::newRow("a fifth") << QColor(0xff, 0xf5, 0xe8) << selection;
+    QTest::newRow("three quarters") << QColor(0xff, 0xd6, 0xa0) << selection;
+    QTest::newRow("all of the run") << QColor(0xff, 0xc8, 0x80) << selection;
+    QTest::newRow("saturated orange") << QColor(0xff, 0x80, 0x00) << selection;
+    QTest::newRow("the selection's colour") << selection << selection;
+    QTest::newRow("mid grey") << QColor(0x77, 0x77, 0x77) << selection;
+    QTest::newRow("dark theme") << QColor(0x2a, 0x24, 0x1c) << QColor(0x1d, 0x54, 0x77);
+    QTest::newRow("black") << QColor(Qt::black) << QColor(0x1d, 0x54, 0x77);
+    QTest::newRow("no colour of its own") << QColor() << selection;
+}
+
+void TestPlainScrivelWidget::chosenLineFrameReadsOnAnyHeat()
+{
+    QFETCH(QColor, heat);
+    QFETCH(QColor, selection);
+    Scrivel::PlainScrivelWidget widget(&m_database, nullptr);
+    widget.openBuffer(QStringList(QString::fromLatin1(cSource)), QStringLiteral("main.c"));
+    Scrivel::FontSettings fonts;
+    fonts.colourScheme = Scrivel::ColorScheme::defaultScheme();
+    fonts.colourScheme.setFormatFor(Scrivel::C_SELECTION, Scrivel::Format(QColor(Qt::white), selection));
+    widget.setBaseFontSettings(fonts);
+    widget.configure();
+    widget.setCurrentLineFramed(true);
+    widget.setHighlightLinesEnabled(true);
+    if (heat.isValid())
+        widget.setHighlightLines({{2, QColor(0xff, 0xc8, 0x80)}, {3, heat}, {4, QColor(0xff, 0xc8, 0x80)}});
+    QTextCursor cursor(widget.document()->findBlockByNumber(2));
+    widget.setTextCursor(cursor);
+    widget.resize(400, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+    const QRect frame = widget.currentLineFrameRect();
+    QVERIFY(frame.isValid());
+    const QImage image = widget.viewport()->grab().toImage();
+    const int middle = frame.center().y();
+    const int inside = frame.left() + Scrivel::BaseScrivelWidget::currentLineFrameWidth + 1;
+    // The line as it shows inside the frame, and the frame round it.
+    const QColor line = heat.isValid() ? heat : image.pixelColor(inside, middle);
+    if (heat.isValid())
+        QCOMPARE(image.pixelColor(inside, middle).name(), heat.name());
+    const QColor drawn = image.pixelColor(frame.left(), middle);
+    QCOMPARE(drawn.name(), widget.currentLineFrameColour().name());
+    QCOMPARE(image.pixelColor(frame.right(), middle).name(), drawn.name());
+    QCOMPARE(image.pixelColor(frame.center().x(), frame.top()).name(), drawn.name());
+    QCOMPARE(image.pixelColor(frame.center().x(), frame.bottom()).name(), drawn.name());
+    QVERIFY2(contrast(drawn, line) >= 4.5,
+             qPrintable(QStringLiteral("the frame %1 on the line %2: %3")
+                            .arg(drawn.name(), line.name())
+                            .arg(contrast(drawn, line))));
 }
 
 // The installation's styles/default.xml is staged with the build and is a
