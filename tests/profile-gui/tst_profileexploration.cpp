@@ -37,6 +37,7 @@
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/instructionsperlinedatamodel.h"
 #include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/source/orqcodeeditor.h"
 #include "profiler/gui/stacks/orqgpuparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
@@ -641,7 +642,8 @@ void TestProfileExploration::processesAndCoresKeepsTheCountShown()
 }
 
 // The line panel explains the row chosen in the stacks; a range whose trees
-// do not hold that row leaves no row chosen, and the panel explains none.
+// do not hold that row leaves no row chosen, and the panel explains none,
+// nor does the code viewer frame its line.
 void TestProfileExploration::aRangeWithoutTheChosenRowTakesItFromTheLinePanel()
 {
     OrqMainGUI *gui = explore(m_workersProfile);
@@ -666,6 +668,11 @@ void TestProfileExploration::aRangeWithoutTheChosenRowTakesItFromTheLinePanel()
     LineInformationWidget *panel = gui->lineInformationWidget();
     QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line 7"));
     QVERIFY(!panel->breakdownModel()->title().isEmpty());
+    const auto framed = [gui] {
+        auto *editor = qobject_cast<OrqCodeEditor *>(gui->editorManager()->getActiveEditor());
+        return editor && editor->isChosenLineFramed();
+    };
+    QVERIFY(framed());
 
     // A range that keeps the row keeps it in the panel.
     drag(shownMetricGraph(gui->metricView()), 0, 2);
@@ -677,6 +684,8 @@ void TestProfileExploration::aRangeWithoutTheChosenRowTakesItFromTheLinePanel()
     QCOMPARE(gui->selection()->startIndex(), 1);
     QVERIFY(!functions->currentIndex().isValid());
     QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on selected lines"));
+    // Nor does the code viewer frame the row's line as chosen.
+    QVERIFY(!framed());
     for (const InstructionsPerLineDataModel *model :
          {panel->breakdownModel(), panel->instructionModel(), panel->stallModel()}) {
         QVERIFY2(model->title().isEmpty(), qPrintable(model->title()));
