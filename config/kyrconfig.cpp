@@ -1261,14 +1261,29 @@ QString KyrConfig::sharedDirectory(bool expand)
 {
     if (!expand)
         return LaunchConfig::sharedDirectory();
-    // The local portal expands only %NAME%; the launch side here reads the
-    // stored directory ("$HOME/..." for one under home) as this machine's
-    // path, and so must the checks before it.
     if (m_expandedSharedDirectory.isEmpty())
-        m_expandedSharedDirectory = qobject_cast<LocalPortal *>(Portal::instance())
-                                        ? expandLocalPath(LaunchConfig::sharedDirectory())
-                                        : expandOnFarSide(LaunchConfig::sharedDirectory());
+        m_expandedSharedDirectory = expandSharedDirectory(LaunchConfig::sharedDirectory());
     return m_expandedSharedDirectory;
+}
+
+QString KyrConfig::expandSharedDirectory(const QString &directory)
+{
+    Portal *portal = Portal::instance();
+    // The local portal expands only %NAME%; the launch side here reads the
+    // directory ("$HOME/..." for one under home) as this machine's path,
+    // and so must the checks before it.
+    if (qobject_cast<LocalPortal *>(portal))
+        return expandLocalPath(directory);
+    QString expanded = expandOnFarSide(directory);
+    // The far launch side reads "~" as its home directory (the default
+    // shared directory).
+    if (portal && (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))) {
+        PortalUtils *utils = portal->portalUtils();
+        const Maybe<QString> home = utils ? utils->homeDir() : Maybe<QString>();
+        if (home.isValid() && !home.value().isEmpty())
+            expanded = home.value() + expanded.mid(1);
+    }
+    return expanded;
 }
 
 void KyrConfig::clearExpandedSharedDirectory()

@@ -379,6 +379,12 @@ public:
     QString mpiEnvironmentVariables(bool expand = false) const;
     // Expanded once and cached until clearExpandedSharedDirectory().
     QString sharedDirectory(bool expand = false);
+    // A shared directory as the launch reads it (expandSharedDirectory of
+    // the stored one is what sharedDirectory(true) gives): with the local
+    // portal as this machine's path ("~", "$HOME/...", %NAME%); with a far
+    // portal expanded there, a leading "~" being the far home directory.
+    // The check before a launch reads a typed directory the same way.
+    static QString expandSharedDirectory(const QString &directory);
     // NAME=value texts for MPI launches (OMP_NUM_THREADS added when set).
     QStringList mpiEnvironment() const;
     // The cached description of the configured MPI implementation, fetched

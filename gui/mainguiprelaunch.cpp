@@ -167,13 +167,10 @@ bool MainGUI::checkSharedDirectory(bool forceDialog, bool forceRequired)
         return false;
     const bool required =
         (config->launchConfig().isMpiJob() && config->mpiVersionInfo().needsSharedDirectory()) || forceRequired;
+    // The directory as the launch reads it.
     QString directory = config->sharedDirectory(true);
     PortalUtils *utils = portal->portalUtils();
     const Maybe<QString> farHome = utils ? utils->homeDir() : Maybe<QString>();
-    // The launch side reads "~" as the far home directory (the default
-    // shared directory): so does the check.
-    if (farHome.isValid() && (directory == QLatin1String("~") || directory.startsWith(QLatin1String("~/"))))
-        directory = farHome.value() + directory.mid(1);
     QString message = prelaunchDirectoryProblem(
         portal, directory, directory.isEmpty() ? RemoteFileInfo() : portal->getFileInfo(directory));
     if (message.isEmpty() && (!directory.isEmpty() || !required) && !forceDialog)
@@ -204,7 +201,9 @@ bool MainGUI::checkSharedDirectory(bool forceDialog, bool forceRequired)
             proposal = directory;
             message.clear();
             if (!directory.isEmpty()) {
-                chosen = portal->getFileInfo(directory);
+                // Typed as the user writes it ("~/shared", "$HOME/shared"):
+                // checked where the launch will look, named as typed.
+                chosen = portal->getFileInfo(KyrConfig::expandSharedDirectory(directory));
                 message = prelaunchDirectoryProblem(portal, directory, chosen);
                 if (message.isEmpty() && chosen.canonicalFilePath.isEmpty())
                     message = tr("The shared directory '%1' can not be canonicalized.").arg(directory);

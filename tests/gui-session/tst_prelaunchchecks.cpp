@@ -41,6 +41,23 @@ void answerSharedDirectoryDialog(const QString &text, QString *messageSeen)
     });
 }
 
+// Answers the shared-directory questions as they come: the first with the
+// text, any later one with Cancel; records what each said.
+void answerSharedDirectoryQuestions(const QString &text, QStringList *messages)
+{
+    TestSupport::whenChildShown<SharedDirectoryDialog>(
+        MainWindow::instance(), [text, messages](SharedDirectoryDialog *dialog) {
+            messages->append(dialog->message());
+            if (messages->size() > 1) {
+                dialog->reject();
+                return;
+            }
+            answerSharedDirectoryQuestions(text, messages);
+            dialog->setDirectory(text);
+            dialog->accept();
+        });
+}
+
 } // namespace
 
 class TestPrelaunchChecks : public QObject
@@ -84,6 +101,35 @@ private slots:
         QVERIFY(m_gui->checkSharedDirectory(false, true));
         QVERIFY2(seen.startsWith(QStringLiteral("The shared directory '/no/such/shared/dir' does not exist.\n")), qPrintable(seen));
         QCOMPARE(m_config->sharedDirectory(false), QStringLiteral("$HOME/shared/run"));
+    }
+
+    // A directory under home typed as the user writes it is the one the
+    // launch will use: accepted at the first answer and stored in portable
+    // form, which the launch reads as that folder.
+    void aTypedDirectoryUnderHomeIsTheHomeFolders_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("tilde") << QStringLiteral("~/shared/run");
+        QTest::newRow("variable") << QStringLiteral("$HOME/shared/run");
+        QTest::newRow("braced variable, trailing slash") << QStringLiteral("${HOME}/shared/run/");
+    }
+    void aTypedDirectoryUnderHomeIsTheHomeFolders()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(QDir(m_world->home.path()).mkpath(QStringLiteral("shared/run")));
+        m_config->setSharedDirectory(QStringLiteral("/no/such/shared/dir"));
+        m_config->clearExpandedSharedDirectory();
+        // A second question would say why the answer was refused.
+        QStringList asked;
+        answerSharedDirectoryQuestions(typed, &asked);
+        const bool passed = m_gui->checkSharedDirectory(false, true);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(passed);
+        QVERIFY2(asked.value(0).startsWith(QStringLiteral("The shared directory '/no/such/shared/dir' does not exist.\n")),
+                 qPrintable(asked.value(0)));
+        QCOMPARE(m_config->sharedDirectory(false), QStringLiteral("$HOME/shared/run"));
+        QCOMPARE(m_config->sharedDirectory(true),
+                 QDir(QDir(m_world->home.path()).canonicalPath()).filePath(QStringLiteral("shared/run")));
     }
 
     void aRequiredDirectoryThatIsFineNeedsNoQuestion_data()
