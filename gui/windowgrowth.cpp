@@ -5,15 +5,47 @@
 #include <QScreen>
 #include <QRect>
 #include <QWidget>
+#include <QWindow>
+
+QMargins frameMarginsOf(const QWidget *window)
+{
+    for (const QWidget *w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        // The window system's own word once it shows the window: a widget
+        // learns of its frame only when the window system next moves or
+        // sizes it.
+        const QWindow *handle = w->windowHandle();
+        if (w->isVisible() && handle && handle->isExposed() && !handle->frameMargins().isNull())
+            return handle->frameMargins();
+        const QRect frame = w->frameGeometry();
+        const QRect inside = w->geometry();
+        const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(),
+                               frame.right() - inside.right(), frame.bottom() - inside.bottom());
+        if (w->isVisible() && !margins.isNull())
+            return margins;
+    }
+    return QMargins();
+}
 
 QSize frameOf(const QWidget *window)
 {
-    for (const QWidget *w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
-        const QSize frame = w->frameGeometry().size() - w->geometry().size();
-        if (w->isVisible() && (frame.width() > 0 || frame.height() > 0))
-            return frame;
-    }
-    return QSize(0, 0);
+    const QMargins margins = frameMarginsOf(window);
+    return QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+void placeFrameAt(QWidget *window, const QPoint &topLeft)
+{
+    if (!window)
+        return;
+    const QMargins margins = frameMarginsOf(window);
+    const QPoint inside = topLeft + QPoint(margins.left(), margins.top());
+    // QWidget::move places the frame as far as Qt knows it: before the
+    // window system has framed the window, Qt counts no frame.
+    const QPoint known = window->geometry().topLeft() - window->pos();
+    if (window->geometry().topLeft() == inside)
+        return;
+    const bool chosen = window->testAttribute(Qt::WA_Moved);
+    window->move(inside - known);
+    window->setAttribute(Qt::WA_Moved, chosen);
 }
 
 QSize screenRoom(const QWidget *window)
@@ -51,12 +83,13 @@ void keepOnScreen(QWidget *window)
     if (fits != window->size())
         window->resize(fits);
     // A window's place is that of its frame.
+    const QMargins margins = frameMarginsOf(window);
     const QSize whole = window->size() + frame;
-    const QPoint at = window->pos();
+    const QPoint at = window->geometry().topLeft() - QPoint(margins.left(), margins.top());
     const int x = qMax(room.left(), qMin(at.x(), room.right() + 1 - whole.width()));
     const int y = qMax(room.top(), qMin(at.y(), room.bottom() + 1 - whole.height()));
     if (x != at.x() || y != at.y())
-        window->move(x, y);
+        placeFrameAt(window, QPoint(x, y));
 }
 
 void centreOver(QWidget *window, const QWidget *over)
@@ -66,7 +99,15 @@ void centreOver(QWidget *window, const QWidget *over)
         return;
     const QRect target = base->frameGeometry();
     const QSize whole = window->size() + frameOf(window);
-    window->move((target.left() + target.right() + 1 - whole.width()) / 2,
-                 (target.top() + target.bottom() + 1 - whole.height()) / 2);
+    int x = (target.left() + target.right() + 1 - whole.width()) / 2;
+    int y = (target.top() + target.bottom() + 1 - whole.height()) / 2;
+    // Moved once, to its place within the screen.
+    const QScreen *shown = window->screen() ? window->screen() : base->screen();
+    if (shown) {
+        const QRect room = shown->availableGeometry();
+        x = qMax(room.left(), qMin(x, room.right() + 1 - whole.width()));
+        y = qMax(room.top(), qMin(y, room.bottom() + 1 - whole.height()));
+    }
+    placeFrameAt(window, QPoint(x, y));
     keepOnScreen(window);
 }

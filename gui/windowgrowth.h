@@ -6,13 +6,19 @@
 // where the screen has room. It never shrinks, so a size the user chose
 // holds.
 
+#include <QMargins>
+#include <QPoint>
 #include <QSize>
 
 class QWidget;
 
-// What the window system adds round the window (its title bar and borders):
-// the window's own once it has been shown, else that of the window it
-// belongs to.
+// The window system's frame round the window (its title bar and borders):
+// the window's own once the window system has framed it, else that of the
+// window it belongs to, which the window system frames alike.
+QMargins frameMarginsOf(const QWidget *window);
+
+// What the window system adds round the window, in all: the size of
+// frameMarginsOf.
 QSize frameOf(const QWidget *window);
 
 // The available size of the screen that shows the window (or of the
@@ -28,6 +34,13 @@ void growTowards(QWidget *window, const QSize &wanted, const QSize &room);
 // within the available area of its screen: its title bar and its buttons
 // can be reached. A maximised or full-screen window is the window system's.
 void keepOnScreen(QWidget *window);
+
+// Puts the window's frame, as frameMarginsOf counts it, at `topLeft`:
+// also before the window system has framed the window, where QWidget::move
+// would put the window's inside there and its title bar above. The window's
+// mark of a place the program chose (Qt::WA_Moved) stays as it was: a dialog
+// nobody placed is placed again each time it opens.
+void placeFrameAt(QWidget *window, const QPoint &topLeft);
 
 // Places the window's frame centred over the frame of `over`'s window,
 // then within its screen.

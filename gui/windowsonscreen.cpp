@@ -7,6 +7,9 @@
 #include <QEvent>
 #include <QResizeEvent>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,22 +71,168 @@ static bool grownByTheWindowSystem(const QEvent *event)
 
 bool KeepWindowsOnScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if ((type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move)
-        || (event->spontaneous() && !grownByTheWindowSystem(event)) || m_fitting || !watched->isWidgetType()
-        || WindowsPastTheScreen::inEffect())
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Expose:
+        break;
+    default:
         return false;
-    auto *window = static_cast<QWidget *>(watched);
-    if (!window->isWindow() || !window->isVisible() || !isArrangedWindow(window))
+    }
+    if (m_fitting || WindowsPastTheScreen::inEffect())
         return false;
-    m_fitting = true;
-    // Qt has just placed a dialog that nobody moved: centred over its
-    // window.
-    auto *dialog = qobject_cast<QDialog *>(window);
-    if (type == QEvent::Show && dialog && dialog->parentWidget() && !dialog->testAttribute(Qt::WA_Moved))
-        centreOver(dialog, dialog->parentWidget());
-    else
-        keepOnScreen(window);
-    m_fitting = false;
+    // A widget window's platform window is shown once the widget's own
+    // showing is done, just before the window system maps it.
+    if (watched->isWindowType()) {
+        if (event->type() == QEvent::Show)
+            platformWindowShown(static_cast<QWindow *>(watched));
+        else if (event->type() == QEvent::Expose)
+            platformWindowExposed(static_cast<QWindow *>(watched));
+        return false;
+    }
+    if (watched->isWidgetType())
+        windowEvent(static_cast<QWidget *>(watched), event);
     return false;
+}
+
+void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    // The user has taken the dialog in hand: it stays where it is.
+    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+        if (!m_opening.empty() && event->spontaneous())
+            stopOpening(widget->window());
+        return;
+    }
+    if (!widget->isWindow() || !isArrangedWindow(widget))
+        return;
+    if (type == QEvent::Hide) {
+        stopOpening(widget);
+        m_toPlace.erase(std::remove(m_toPlace.begin(), m_toPlace.end(), widget), m_toPlace.end());
+        // Placed as it opened, it is placed again when it next opens,
+        // wherever it was moved while it was open.
+        const auto placed = std::find(m_placed.begin(), m_placed.end(), widget);
+        if (placed != m_placed.end()) {
+            widget->setAttribute(Qt::WA_Moved, false);
+            m_placed.erase(placed);
+        }
+        m_placed.erase(std::remove(m_placed.begin(), m_placed.end(), nullptr), m_placed.end());
+        return;
+    }
+    // The window system places and sizes windows too (the main window at
+    // start-up): the dialogs opening over it follow.
+    if (type == QEvent::Move || type == QEvent::Resize)
+        followOwner(widget);
+    if (!widget->isVisible())
+        return;
+    if (event->spontaneous() && !grownByTheWindowSystem(event)) {
+        // Moved by the user or the window system: it stays there.
+        const Opening *entry = opening(widget);
+        if (type == QEvent::Move && entry && widget->geometry().topLeft() != entry->placedAt)
+            stopOpening(widget);
+        return;
+    }
+    m_fitting = true;
+    auto *dialog = qobject_cast<QDialog *>(widget);
+    const Opening *entry = opening(widget);
+    if (type == QEvent::Show && dialog && dialog->parentWidget() && !dialog->testAttribute(Qt::WA_Moved)) {
+        // Placed once its showing has given it its size.
+        if (std::find(m_toPlace.begin(), m_toPlace.end(), widget) == m_toPlace.end())
+            m_toPlace.emplace_back(widget);
+    } else if (type == QEvent::Resize && entry && widget->geometry().topLeft() == entry->placedAt) {
+        // Its contents settled at another size as it opened.
+        place(widget);
+    } else {
+        // The program put it where it is.
+        if (type == QEvent::Move)
+            stopOpening(widget);
+        keepOnScreen(widget);
+    }
+    m_fitting = false;
+}
+
+void KeepWindowsOnScreen::platformWindowShown(QWindow *shown)
+{
+    const auto it = std::find_if(m_toPlace.begin(), m_toPlace.end(), [shown](const QPointer<QWidget> &dialog) {
+        return dialog && dialog->windowHandle() == shown;
+    });
+    if (it == m_toPlace.end())
+        return;
+    QWidget *dialog = *it;
+    m_toPlace.erase(it);
+    if (!dialog->isVisible())
+        return;
+    if (!opening(dialog))
+        m_opening.push_back({dialog, QPoint(), false});
+    if (std::find(m_placed.begin(), m_placed.end(), dialog) == m_placed.end())
+        m_placed.emplace_back(dialog);
+    m_fitting = true;
+    place(dialog);
+    m_fitting = false;
+}
+
+// Shown, the window is framed: placed before with the frame of the window
+// it belongs to (a message box that cannot be resized lacks the grip a
+// window system may put under a dialog), it is placed again with its own.
+void KeepWindowsOnScreen::platformWindowExposed(QWindow *exposed)
+{
+    const auto it = std::find_if(m_opening.begin(), m_opening.end(), [exposed](const Opening &entry) {
+        return entry.dialog && entry.dialog->windowHandle() == exposed;
+    });
+    if (it == m_opening.end() || it->framed || !it->dialog->isVisible()
+        || it->dialog->geometry().topLeft() != it->placedAt)
+        return;
+    it->framed = true;
+    m_fitting = true;
+    place(it->dialog);
+    m_fitting = false;
+}
+
+void KeepWindowsOnScreen::place(QWidget *dialog)
+{
+    centreOver(dialog, dialog->parentWidget());
+    if (Opening *entry = opening(dialog))
+        entry->placedAt = dialog->geometry().topLeft();
+    // A box opening over it follows.
+    followOwner(dialog);
+}
+
+KeepWindowsOnScreen::Opening *KeepWindowsOnScreen::opening(const QWidget *dialog)
+{
+    const auto it = std::find_if(m_opening.begin(), m_opening.end(),
+                                 [dialog](const Opening &entry) { return entry.dialog == dialog; });
+    return it == m_opening.end() ? nullptr : &*it;
+}
+
+void KeepWindowsOnScreen::stopOpening(const QWidget *dialog)
+{
+    m_opening.erase(std::remove_if(m_opening.begin(), m_opening.end(),
+                                   [dialog](const Opening &entry) { return !entry.dialog || entry.dialog == dialog; }),
+                    m_opening.end());
+}
+
+void KeepWindowsOnScreen::followOwner(const QWidget *window)
+{
+    std::vector<QPointer<QWidget>> over;
+    for (const Opening &entry : m_opening) {
+        if (entry.dialog && entry.dialog->parentWidget() && entry.dialog->parentWidget()->window() == window)
+            over.push_back(entry.dialog);
+    }
+    for (const QPointer<QWidget> &dialog : over) {
+        const Opening *entry = dialog ? opening(dialog) : nullptr;
+        if (!entry || !dialog->isVisible())
+            continue;
+        if (dialog->geometry().topLeft() != entry->placedAt) {
+            stopOpening(dialog);
+            continue;
+        }
+        const bool fitting = m_fitting;
+        m_fitting = true;
+        place(dialog);
+        m_fitting = fitting;
+    }
 }

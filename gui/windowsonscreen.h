@@ -4,13 +4,28 @@
 // area of its screen, whatever its contents make of it: each time the
 // program shows, moves or resizes one (its layout grown for rows, sections
 // or names that came), it is moved back, and shrunk where it must be, so that
-// its frame lies within the screen (keepOnScreen). A dialog that Qt places
-// itself opens centred over the window it belongs to, its frame and that
-// window's frame counted, where Qt's own placement guesses the frame before
-// the window system has told it. What the user does with a window (drag it
-// half off the screen) is left alone.
+// its frame lies within the screen (keepOnScreen). What the user does with a
+// window (drag it half off the screen) is left alone.
+//
+// Every dialog and message box whose place the program does not choose
+// before it shows it opens centred over the window it belongs to, each
+// time it opens (wherever it was moved while it was open), its
+// frame and that window's frame counted: placed once its own showing has
+// given it its size (a message box sizes itself to its text as it shows),
+// just before the window system maps it. While it opens, until the user
+// moves it or takes it in hand (a click or a key in it), it stays centred
+// as it takes the size its contents settle at and as the window system
+// places the window it belongs to (at start-up that may come after the
+// dialog has opened).
 
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QWindow;
 
 class KeepWindowsOnScreen : public QObject
 {
@@ -26,7 +41,33 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A dialog placed over its window, while it opens.
+    struct Opening
+    {
+        QPointer<QWidget> dialog;
+        // Where its inside was put, as the window system keeps it.
+        QPoint placedAt;
+        // Placed again with its own frame once shown.
+        bool framed = false;
+    };
+
+    void windowEvent(QWidget *window, QEvent *event);
+    void platformWindowShown(QWindow *shown);
+    void platformWindowExposed(QWindow *exposed);
+    void place(QWidget *dialog);
+    // The entry of the dialog while it opens; null when it is not opening.
+    Opening *opening(const QWidget *dialog);
+    void stopOpening(const QWidget *dialog);
+    // Centres again the opening dialogs that belong to `window`, where they
+    // still are where they were put.
+    void followOwner(const QWidget *window);
+
     bool m_fitting = false;
+    // Shown dialogs to place once their platform window shows.
+    std::vector<QPointer<QWidget>> m_toPlace;
+    std::vector<Opening> m_opening;
+    // Shown dialogs placed as they opened.
+    std::vector<QPointer<QWidget>> m_placed;
 };
 
 // While one exists, the program's windows keep the sizes and places the

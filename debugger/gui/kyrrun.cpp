@@ -781,16 +781,9 @@ void KyrRun::showEvent(QShowEvent *event)
     emit showing();
     if (isManualLaunch())
         ui->mpiDetailsWidget->setState(DetailsWidget::Expanded);
+    // Placed, centred over the main window, as every dialog is
+    // (KeepWindowsOnScreen).
     fitToContents(false);
-    QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
-    if (over != mFollowed) {
-        if (mFollowed)
-            mFollowed->removeEventFilter(this);
-        mFollowed = over;
-        if (over)
-            over->installEventFilter(this);
-    }
-    placeOnOpening();
 }
 
 void KyrRun::hideEvent(QHideEvent *event)
@@ -801,47 +794,27 @@ void KyrRun::hideEvent(QHideEvent *event)
     emit hiding();
 }
 
-// The dialog opens centred over the main window at the size its sections
-// give it, each time, whatever it did before: Qt's own placement would
-// centre it at the size it had before it was fitted, and guess the window
-// frames before the window system has drawn any.
-void KyrRun::placeOnOpening()
-{
-    QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
-    if (over && over->isVisible())
-        centreOver(this, over);
-    else
-        adjustPosition(over);
-    keepOnScreen(this);
-    mPlacedAt = pos();
-}
-
-// While the dialog stays where it was put, it follows the main window as
-// the window system places and sizes that (at start-up it may do so after
-// the dialog has opened); once the user has moved the dialog it stays.
-bool KyrRun::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == mFollowed && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()
-        && mPlacedAt == pos())
-        placeOnOpening();
-    return QDialog::eventFilter(watched, event);
-}
-
 bool KyrRun::event(QEvent *event)
 {
     // The dialog is not retranslated.
     if (event->type() == QEvent::LanguageChange)
         return true;
     const bool handled = QDialog::event(event);
-    if (event->type() == QEvent::LayoutRequest && !mFitted) {
-        mFitted = true;
-        fitToContents(false);
-        // Fitted again as it opens: placed again at its new size, unless
-        // the user has moved it meanwhile.
-        if (isVisible() && mPlacedAt == pos())
-            placeOnOpening();
-        if (QLineEdit *edit = ui->appName->lineEdit())
-            edit->deselect();
+    if (event->type() == QEvent::LayoutRequest) {
+        // The sections lay themselves out over several turns of the event
+        // loop once the dialog has opened (their hint can fall by a hundred
+        // pixels after the first): while it keeps the height it was given,
+        // it takes the height they settle at, and no band of empty space
+        // is left above the buttons.
+        if (!mFitted)
+            fitToContents(false);
+        else if (isVisible() && height() == mFittedHeight)
+            fitHeightToSections();
+        if (!mFitted) {
+            mFitted = true;
+            if (QLineEdit *edit = ui->appName->lineEdit())
+                edit->deselect();
+        }
     }
     return handled;
 }
@@ -869,6 +842,7 @@ void KyrRun::fitToContents(bool activate)
     const int wanted = qMax(width(), contentsWidth() + (activate ? 20 : 0));
     const int fittedWidth = qMax(minimum.width(), qMin(available.width(), wanted));
     resize(fittedWidth, fittedHeight);
+    mFittedHeight = height();
 }
 
 void KyrRun::sectionOpened(bool opened)
@@ -904,6 +878,7 @@ void KyrRun::growToContents()
     // short of the one asked for, and one pixel short scrolls both ways.
     const int wanted = contentsWidth();
     growTowards(this, QSize(wanted > width() ? wanted + 2 : wanted, sizeHint().height()), screenRoom(this));
+    mFittedHeight = height();
 }
 
 // A closed section gives its height back: no band of empty space is left
@@ -920,6 +895,16 @@ void KyrRun::shrinkToContents()
     const int fitted = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), screenRoom(this).height()));
     if (fitted < height())
         resize(width(), fitted);
+    mFittedHeight = height();
+}
+
+// As tall as the sections are now, as far as the screen lets it.
+void KyrRun::fitHeightToSections()
+{
+    const int fitted = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), screenRoom(this).height()));
+    if (fitted != height())
+        resize(width(), fitted);
+    mFittedHeight = height();
 }
 
 #include "moc_kyrrun.cpp"

@@ -26,7 +26,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class FrontendApplicationProperties;
 class TemplateDialog;
@@ -176,7 +175,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     MainGUI *mainGUI() const;
     // Shows one box through the message function.
@@ -188,6 +186,7 @@ protected:
     void setMpiAvailable(bool available);
     void updateLaunchMode();
     void fitToContents(bool activate);
+    void fitHeightToSections();
     // The MPI section, or null without a configuration.
     MPIConfigurationWidget *mpiSection() const;
 
@@ -201,9 +200,6 @@ private slots:
     void shrinkToContents();
 
 private:
-    // Where the dialog opens: centred over the main window at the size it
-    // opens at, whole on its screen.
-    void placeOnOpening();
     int contentsWidth() const;
 
     struct RunCheckState;
@@ -232,8 +228,7 @@ private:
     bool mMpiAvailable = true;
     bool mAutoRestart = false;
     bool mFitted = false;
+    // The height the dialog was last fitted to its sections.
+    int mFittedHeight = -1;
     bool mBusy = false;
-    std::optional<QPoint> mPlacedAt;
-    // The window the dialog opens over, followed while it has not been moved.
-    QPointer<QWidget> mFollowed;
 };

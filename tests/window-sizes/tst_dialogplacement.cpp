@@ -1,0 +1,414 @@
+// Where the debugger's dialogs and message boxes open, in the real window
+// as the program starts it, on a wide desktop (1600 x 1000) and a laptop's
+// screen (1280 x 800): each box's and dialog's frame centred over the frame
+// of the window it belongs to, whole on the screen, and a dialog that
+// grows with its sections as tall as they are, without a band of empty
+// space above its buttons. A box or dialog that opens while the window
+// system has yet to place the main window (the start of the program)
+// follows it when it is placed. The offscreen platform frames its windows
+// (two pixels each side), so the frames count as a window system's do.
+
+#include "../gui-main/shellfixture.h"
+
+#include "app/debuggertool.h"
+#include "app/services.h"
+#include "debugger/gui/filemenu.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "gui/shareddirectorydialog.h"
+#include "libs/util-gui/detailswidget.h"
+#include "modalanswers.h"
+#include "protocol/replies/exception.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <functional>
+#include <memory>
+
+using namespace TestSupport;
+
+// Named: the folder's tests are built as one unit.
+namespace dialogplacement {
+
+// Lets the windows lay themselves out: the layout requests a change posts,
+// and those it posts in turn.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// Makes the screen this size, as the window system changes a screen.
+bool useScreen(const QSize &size)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen->availableGeometry().size() == size)
+        return true;
+    const QRect native(QPoint(0, 0), size);
+    QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    return screen->availableGeometry().size() == size;
+}
+
+// Empty when the window's frame lies centred over the frame of the window
+// it belongs to, as far as the screen lets it, and whole on the screen;
+// else where it is.
+QString offCentre(const QWidget *window)
+{
+    const QWidget *over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!over)
+        return QStringLiteral("it belongs to no window");
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QRect target = over->frameGeometry();
+    const QPoint centred((target.left() + target.right() + 1 - frame.width()) / 2,
+                         (target.top() + target.bottom() + 1 - frame.height()) / 2);
+    const QPoint onScreen(qBound(room.left(), centred.x(), room.right() + 1 - frame.width()),
+                          qBound(room.top(), centred.y(), room.bottom() + 1 - frame.height()));
+    if (room.contains(frame) && (frame.topLeft() - onScreen).manhattanLength() <= 1)
+        return QString();
+    return QStringLiteral("its frame is at %1 over %2 at %3 on a screen of %4")
+        .arg(describe(frame), QString::fromLatin1(over->metaObject()->className()), describe(target),
+             describe(room));
+}
+
+// Empty when the dialog is as tall as its contents ask, as far as the
+// screen lets it; else both heights.
+QString band(const QWidget *dialog)
+{
+    const int room = QGuiApplication::primaryScreen()->availableGeometry().height()
+                     - (dialog->frameGeometry().height() - dialog->height());
+    const int needed = qMax(dialog->minimumSizeHint().height(), qMin(dialog->sizeHint().height(), room));
+    if (qAbs(dialog->height() - needed) <= 1)
+        return QString();
+    return QStringLiteral("it is %1 px tall where its contents need %2").arg(dialog->height()).arg(needed);
+}
+
+// What is wrong with the window as it has opened, waited for while it
+// settles; empty when nothing is.
+QString judged(const QWidget *window, bool fitsItsContents)
+{
+    const auto faults = [window, fitsItsContents] {
+        if (!window || !window->isVisible())
+            return QStringLiteral("it is not shown");
+        QString fault = offCentre(window);
+        if (fault.isEmpty() && fitsItsContents)
+            fault = band(window);
+        return fault;
+    };
+    waitUntil([&] { return faults().isEmpty(); }, 3000);
+    return faults();
+}
+
+// The shown message box whose text holds `text`, once one is.
+QMessageBox *shownBox(const QString &text)
+{
+    QMessageBox *found = nullptr;
+    waitUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible() && box->text().contains(text))
+                found = box;
+        }
+        return found != nullptr;
+    }, 10000);
+    return found;
+}
+
+// The window system places and sizes the main window after the program
+// showed it (as a window manager does at start-up).
+void placeMainWindow(QWidget *window)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    window->setGeometry(QRect(room.topLeft() + QPoint(60, 40), room.size() * 3 / 4));
+}
+
+} // namespace dialogplacement
+
+class TestDialogPlacement : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ShellFixture::Home> m_home;
+    KyrMainGUI *m_gui = nullptr;
+
+    // The debugger as the program starts it with these arguments: its
+    // window shown, then its start-up actions.
+    KyrMainGUI *start(const QStringList &arguments)
+    {
+        stop();
+        m_home->config()->setWindowSize(QSize());
+        MorvaneTool::setCurrent(DebuggerTool::instance());
+        ArgParser::setInstance(
+            DebuggerTool::instance()->createArgParser(QStringList{QStringLiteral("corveth")} + arguments, 0));
+        m_gui = qobject_cast<KyrMainGUI *>(MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance()));
+        if (!m_gui)
+            return nullptr;
+        m_gui->mainWindow()->show();
+        m_gui->setupStartupActions();
+        return m_gui;
+    }
+    void stop()
+    {
+        if (m_gui && m_gui->runDialog())
+            m_gui->runDialog()->hide();
+        ShellFixture::stopTool();
+        m_gui = nullptr;
+    }
+    QAction *newSessionAction(int entry) const
+    {
+        return m_gui->debuggerFileMenu()->newSessionActions().value(entry);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<ShellFixture::Home>();
+        MorvaneTool::registerTool(DebuggerTool::instance());
+    }
+    void cleanupTestCase()
+    {
+        stop();
+        m_home.reset();
+    }
+
+    void boxesOpenCentredOverTheirWindows_data();
+    void boxesOpenCentredOverTheirWindows();
+    void runDialogsOpenCentredAndAsTallAsTheirSections_data();
+    void runDialogsOpenCentredAndAsTallAsTheirSections();
+};
+
+namespace dialogplacement {
+
+// Opens the row's box in the debugger as `start` started it, and judges it
+// where it opens (from the box's own event loop where it is modal).
+using BoxOpener = std::function<QString(KyrMainGUI *)>;
+
+struct BoxRow
+{
+    const char *name;
+    QStringList arguments;
+    BoxOpener open;
+};
+
+// Judges the next modal box where it opens, then closes it.
+void judgeModalBox(QString *fault)
+{
+    *fault = QStringLiteral("no box opened");
+    whenModal<QMessageBox>([fault](QMessageBox *box) { *fault = judged(box, false); });
+}
+
+// Judges the shown box that says `text`, while the window system places
+// the main window after it opened, then closes it.
+QString judgeStartUpBox(KyrMainGUI *gui, const QString &text)
+{
+    QPointer<QMessageBox> box = shownBox(text);
+    if (!box)
+        return QStringLiteral("no box \"%1\" opened").arg(text);
+    QString fault = judged(box, false);
+    if (fault.isEmpty()) {
+        placeMainWindow(gui->mainWindow());
+        fault = judged(box, false);
+        if (!fault.isEmpty())
+            fault.prepend(QStringLiteral("once the main window was placed, "));
+    }
+    if (box)
+        box->close();
+    return fault;
+}
+
+const BoxRow boxRows[] = {
+    {"could not load session file, at the start", {QStringLiteral("--kyrsession"), QStringLiteral("/no/such.session")},
+     [](KyrMainGUI *gui) { return judgeStartUpBox(gui, QStringLiteral("could not load the session file")); }},
+    {"the root tree server failed to start",
+     {},
+     [](KyrMainGUI *gui) {
+         Exception failed(16001, QStringLiteral("libexec/corveth-treeserver is not installed in /opt/tavik: the "
+                                                "Tavik Corveth remote programs are not installed."));
+         emit gui->reportException(&failed);
+         QPointer<QMessageBox> box = shownBox(QStringLiteral("The root treeserver failed to start."));
+         const QString fault = box ? judged(box, false) : QStringLiteral("no box opened");
+         if (box)
+             box->close();
+         return fault;
+     }},
+    {"cannot start the backend, over Attach",
+     {},
+     [](KyrMainGUI *gui) {
+         // Attach scans the nodes as it opens, with a backend this
+         // installation does not have.
+         KyrConfig::instance()->setNodeMap({{QStringLiteral("localhost"), true}});
+         KyrConfig::instance()->setNodeListFile(QString());
+         QString fault;
+         judgeModalBox(&fault);
+         gui->debuggerFileMenu()->newSessionActions().value(2)->trigger();
+         waitUntil([gui] { return !gui->attachDialog()->findChildren<QMessageBox *>().isEmpty(); }, 10000);
+         waitUntil([gui] {
+             for (QMessageBox *box : gui->attachDialog()->findChildren<QMessageBox *>())
+                 if (box->isVisible())
+                     return false;
+             return true;
+         });
+         gui->attachDialog()->reject();
+         return fault;
+     }},
+    {"the program does not exist, over Run",
+     {QStringLiteral("/no/such/program")},
+     [](KyrMainGUI *gui) {
+         QDialog *run = gui->runDialog();
+         if (!waitUntil([run] { return run->isVisible(); }, 10000))
+             return QStringLiteral("Run did not open");
+         QString fault;
+         judgeModalBox(&fault);
+         // Run checks the program from the event loop.
+         run->findChild<QAbstractButton *>(QStringLiteral("runButton"))->click();
+         waitUntil([&fault] { return fault != QLatin1String("no box opened"); }, 10000);
+         run->hide();
+         return fault;
+     }},
+    {"the shared directory, over the main window",
+     {},
+     [](KyrMainGUI *gui) {
+         KyrConfig::instance()->setSharedDirectory(QStringLiteral("/no/such/shared/dir"));
+         KyrConfig::instance()->clearExpandedSharedDirectory();
+         QString fault = QStringLiteral("no question asked");
+         whenChildShown<SharedDirectoryDialog>(gui->mainWindow(), [&fault](SharedDirectoryDialog *dialog) {
+             fault = judged(dialog, false);
+         });
+         gui->checkSharedDirectory(false, true);
+         return fault;
+     }},
+};
+
+const QSize screens[] = {QSize(1600, 1000), QSize(1280, 800)};
+
+QString screenName(const QSize &size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+} // namespace dialogplacement
+
+void TestDialogPlacement::boxesOpenCentredOverTheirWindows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QSize>("screen");
+    for (const QSize &screen : dialogplacement::screens) {
+        for (int i = 0; i < int(std::size(dialogplacement::boxRows)); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(dialogplacement::boxRows[i].name),
+                                                                  dialogplacement::screenName(screen))))
+                << i << screen;
+    }
+}
+
+void TestDialogPlacement::boxesOpenCentredOverTheirWindows()
+{
+    QFETCH(int, row);
+    QFETCH(QSize, screen);
+    QVERIFY(dialogplacement::useScreen(screen));
+    KyrMainGUI *gui = start(dialogplacement::boxRows[row].arguments);
+    QVERIFY(gui);
+    QVERIFY(QTest::qWaitForWindowExposed(gui->mainWindow()));
+    QCOMPARE(dialogplacement::boxRows[row].open(gui), QString());
+}
+
+namespace dialogplacement {
+
+// The Run dialog (or Manual Launch) as the row opens it, to be judged.
+using RunOpener = std::function<QDialog *(KyrMainGUI *)>;
+
+struct RunRow
+{
+    const char *name;
+    QStringList arguments;
+    RunOpener open;
+};
+
+QDialog *openedFromTheMenu(KyrMainGUI *gui, int entry)
+{
+    gui->debuggerFileMenu()->newSessionActions().value(entry)->trigger();
+    QDialog *run = gui->runDialog();
+    return waitUntil([run] { return run->isVisible(); }, 10000) ? run : nullptr;
+}
+
+const RunRow runRows[] = {
+    {"run, from the command line",
+     {QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("--mpi"), QStringLiteral("/bin/true")},
+     [](KyrMainGUI *gui) -> QDialog * {
+         QDialog *run = gui->runDialog();
+         if (!waitUntil([run] { return run->isVisible(); }, 10000))
+             return nullptr;
+         placeMainWindow(gui->mainWindow());
+         return run;
+     }},
+    // The sections ticked grow it; cancelled, they are unticked again as
+    // it opens next.
+    {"run, opened again after MPI, OpenMP and CUDA were ticked and cancelled",
+     {},
+     [](KyrMainGUI *gui) -> QDialog * {
+         QDialog *run = openedFromTheMenu(gui, 0);
+         if (!run)
+             return nullptr;
+         for (const char *name : {"mpiDetailsWidget", "openmpDetailsWidget", "cudaDetailsWidget"}) {
+             auto *section = run->findChild<DetailsWidget *>(QLatin1String(name));
+             QCheckBox *box = section ? section->findChild<QCheckBox *>() : nullptr;
+             if (!box)
+                 return nullptr;
+             if (!box->isChecked())
+                 box->click();
+             settle();
+         }
+         run->findChild<QAbstractButton *>(QStringLiteral("cancelButton"))->click();
+         return openedFromTheMenu(gui, 0);
+     }},
+    {"manual launch", {}, [](KyrMainGUI *gui) { return openedFromTheMenu(gui, 1); }},
+};
+
+} // namespace dialogplacement
+
+void TestDialogPlacement::runDialogsOpenCentredAndAsTallAsTheirSections_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QSize>("screen");
+    for (const QSize &screen : dialogplacement::screens) {
+        for (int i = 0; i < int(std::size(dialogplacement::runRows)); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(dialogplacement::runRows[i].name),
+                                                                  dialogplacement::screenName(screen))))
+                << i << screen;
+    }
+}
+
+void TestDialogPlacement::runDialogsOpenCentredAndAsTallAsTheirSections()
+{
+    QFETCH(int, row);
+    QFETCH(QSize, screen);
+    QVERIFY(dialogplacement::useScreen(screen));
+    KyrMainGUI *gui = start(dialogplacement::runRows[row].arguments);
+    QVERIFY(gui);
+    QVERIFY(QTest::qWaitForWindowExposed(gui->mainWindow()));
+    QDialog *run = dialogplacement::runRows[row].open(gui);
+    QVERIFY(run);
+    QCOMPARE(dialogplacement::judged(run, true), QString());
+    run->hide();
+}
+
+CORVETH_TEST_SERVICES(TestDialogPlacement, registerProgramServices();)
+CORVETH_TEST_MAIN(TestDialogPlacement)
+#include "tst_dialogplacement.moc"
