@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -245,6 +246,13 @@ RemoteLaunchOptions::RemoteLaunchOptions(QWidget *parent, const RemoteLaunchSett
     , m_id(settings.id)
 {
     ui->setupUi(this);
+    // A character's width of room either side of the test button's text
+    // beyond the style's margin: the style's own size leaves the long text
+    // touching the button's edges.
+    QPushButton *test = ui->testRemoteLaunchButton;
+    const int room = test->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, test)
+                     + test->fontMetrics().averageCharWidth();
+    test->setMinimumWidth(test->fontMetrics().size(Qt::TextShowMnemonic, test->text()).width() + 2 * room);
 
     m_hostTemplate = RemoteLaunchSettings::hostTemplate();
     ui->hostname->setText(m_hostTemplate);

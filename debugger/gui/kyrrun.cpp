@@ -99,6 +99,11 @@ void KyrRun::installSectionBodies()
     ui->cudaDetailsWidget->setWidget(ui->cudaDetailsWidgetContents);
     ui->environmentDetailsWidget->setWidget(ui->environmentVariables);
     ui->pluginsDetailsWidget->setWidget(ui->pluginsDetailsWidgetContents);
+    // ROCm has nothing more to show and no settings to open: a details
+    // button would read "Details..." and do nothing. (The flag shows once
+    // the panel lays out its controls again, as a new summary makes it.)
+    ui->rocmDetailsWidget->setDetailButtonVisible(false);
+    ui->rocmDetailsWidget->setSummaryText(ui->rocmDetailsWidget->summaryText());
 }
 
 void KyrRun::init()

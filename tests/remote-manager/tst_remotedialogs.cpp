@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 
 // The form class lives in the dialog's source; its widgets are reached by
@@ -153,6 +154,25 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(),
                  QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#connecting-to-a-remote-system"));
+    }
+
+    // The test button's text keeps a character's width of room either side
+    // beyond the style's margin, as the dialog shows it.
+    void testButtonLeavesRoomRoundItsText()
+    {
+        RemoteLaunchOptions dialog(nullptr, RemoteLaunchSettings());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *button = TestSupport::namedChild<QPushButton>(&dialog, "testRemoteLaunchButton");
+        const QFontMetrics metrics = button->fontMetrics();
+        const int text = metrics.size(Qt::TextShowMnemonic, button->text()).width();
+        const int room = (button->width() - text) / 2;
+        const int wanted = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                           + metrics.averageCharWidth();
+        QVERIFY2(room >= wanted, qPrintable(QStringLiteral("%1 px either side of a text of %2 px, where %3 px is wanted")
+                                                .arg(room)
+                                                .arg(text)
+                                                .arg(wanted)));
     }
 
     // --- Connecting dialog ---------------------------------------------------------

@@ -7,6 +7,7 @@
 // system has yet to place the main window (the start of the program)
 // follows it when it is placed. The offscreen platform frames its windows
 // (two pixels each side), so the frames count as a window system's do.
+// Run's section buttons say whether they open a body or a window.
 
 #include "../gui-main/shellfixture.h"
 
@@ -15,6 +16,7 @@
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "gui/shareddirectorydialog.h"
+#include "libs/util-gui/detailsbutton.h"
 #include "libs/util-gui/detailswidget.h"
 #include "modalanswers.h"
 #include "protocol/replies/exception.h"
@@ -193,6 +195,7 @@ private slots:
     void boxesOpenCentredOverTheirWindows();
     void runDialogsOpenCentredAndAsTallAsTheirSections_data();
     void runDialogsOpenCentredAndAsTallAsTheirSections();
+    void runSectionButtonsSayWhatTheyDo();
 };
 
 namespace dialogplacement {
@@ -407,6 +410,54 @@ void TestDialogPlacement::runDialogsOpenCentredAndAsTallAsTheirSections()
     QVERIFY(run);
     QCOMPARE(dialogplacement::judged(run, true), QString());
     run->hide();
+}
+
+// Each section's details button of Run says what it does: "Details" where
+// it opens the section's body, a text ending in "..." where it opens a
+// window; a button that does neither is not shown.
+void TestDialogPlacement::runSectionButtonsSayWhatTheyDo()
+{
+    KyrMainGUI *gui = start({});
+    QVERIFY(gui);
+    QDialog *run = dialogplacement::openedFromTheMenu(gui, 0);
+    QVERIFY(run);
+    QStringList faults;
+    for (DetailsWidget *section : run->findChildren<DetailsWidget *>()) {
+        auto *button = section->findChild<DetailsButton *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!button || !button->isVisibleTo(run))
+            continue;
+        const QString name = section->objectName();
+        const QString text = button->detailButtonText();
+        if (button->isCheckable()) {
+            if (text != QLatin1String("Details"))
+                faults << QStringLiteral("%1 opens its body with \"%2\"").arg(name, text);
+            continue;
+        }
+        if (!text.endsWith(QLatin1String("...")))
+            faults << QStringLiteral("%1 opens a window with \"%2\"").arg(name, text);
+        // Ticked, the section's button can be used; what does it open?
+        auto *box = section->findChild<QCheckBox *>();
+        if (box && !box->isChecked())
+            box->click();
+        dialogplacement::settle();
+        const QList<QWidget *> before = QApplication::topLevelWidgets();
+        QStringList opened;
+        whenModal<QWidget>([&opened](QWidget *window) { opened << window->windowTitle(); });
+        button->click();
+        dialogplacement::settle();
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window != run && window != gui->mainWindow() && !before.contains(window)) {
+                opened << window->windowTitle();
+                window->close();
+            }
+        }
+        if (opened.isEmpty())
+            faults << QStringLiteral("%1's \"%2\" opens nothing").arg(name, text);
+        if (box && box->isChecked())
+            box->click();
+    }
+    run->hide();
+    QCOMPARE(faults.join(QLatin1Char('\n')), QString());
 }
 
 CORVETH_TEST_SERVICES(TestDialogPlacement, registerProgramServices();)
