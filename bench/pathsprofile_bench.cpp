@@ -10,22 +10,34 @@
 // a child process (this program run with --write-paths-profile), so that
 // the writing leaves nothing in this process's memory.
 //
-// - BM_OpenPathsProfile/W: OrqMainGUI::openProfileFile until exploring has
-//   started ("open_s"), then the selection rebuilt over all windows
-//   (ProfilerDataSelection::selectAll(true), "select_all_s"), each with the
-//   window's first paint of what it shows then, each against
-//   the floor of reading the file at all: the file inflated in 1 MiB pieces
-//   and each piece handed to a bare QXmlStreamReader token pass
-//   ("ratio_open_floor", goal 1.5; "ratio_select_floor", goal 1.0).
-//   "ratio_peak_xml": the peak resident memory of the open and the select
-//   above that of the empty window, over the bytes of the XML (goal 2.5);
+// Two shapes of the same profile: the writer's own document, indented by
+// four spaces a level, and a compact one, indented by a tab a level as
+// other writers do: the same elements, attributes and texts in 19, 112 and
+// 375 MB, about 250 bytes of XML a merged node at 100 windows where the
+// writer's own takes about 380, so that reading the file leaves the
+// window's work a larger share of the open.
+//
+// - BM_OpenPathsProfile/W, BM_OpenCompactPathsProfile/W:
+//   OrqMainGUI::openProfileFile until exploring has started ("open_s"),
+//   then the selection rebuilt over all windows
+//   (ProfilerDataSelection::selectAll(true), "select_all_s"), then a range
+//   of the first half of the windows selected ("range_s"), each with the
+//   window's first paint of what it shows then; the open and the select
+//   against the floor of reading the file at all: the file inflated in
+//   1 MiB pieces and each piece handed to a bare QXmlStreamReader token
+//   pass ("ratio_open_floor", goal 1.5; "ratio_select_floor", goal 1.0).
+//   "ratio_peak_xml": the peak resident memory of the whole run (the open,
+//   the select and the range, where the trees shown and the new ones live
+//   together) above that of the empty window, over the bytes of the XML
+//   (goal 2.5); "ratio_select_peak_xml" the same up to the end of the
+//   select, as the benchmark measured before it selected a range;
 //   "open_peak_MB" the peak of the open alone (absolute, as "peak_MB").
 //   "ms_per_knode": the open's time per thousand merged nodes (flat when
 //   linear).
 //
 // The biggest size takes a minute or more with its file's writing; it runs
 // with the others unless the filter leaves it out
-// (--benchmark_filter='BM_OpenPathsProfile/(5|30)$').
+// (--benchmark_filter='PathsProfile/(5|30)/').
 
 #include "app/services.h"
 #include "bench/benchsupport.h"
@@ -51,8 +63,11 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
+
+#include <utility>
 
 #include <unistd.h>
 #include <zlib.h>
@@ -183,9 +198,51 @@ ScalarMetric uniform(const QString &name, qint64 value)
     return metric;
 }
 
+// The document at `from` written again to `to` with a tab for each four
+// spaces that indent a line: the texts of this profile hold no line break.
+bool indentWithTabs(const QString &from, const QString &to)
+{
+    gzFile in = gzopen(QFile::encodeName(from).constData(), "rb");
+    gzFile out = gzopen(QFile::encodeName(to).constData(), "wb");
+    bool ok = in && out;
+    std::vector<char> piece(1 << 20);
+    std::vector<char> made;
+    made.reserve(piece.size());
+    bool lineStart = true;
+    int spaces = 0;
+    while (ok) {
+        const int got = gzread(in, piece.data(), unsigned(piece.size()));
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        made.clear();
+        for (int i = 0; i < got; ++i) {
+            const char c = piece[std::size_t(i)];
+            if (lineStart && c == ' ') {
+                if (++spaces == 4) {
+                    made.push_back('\t');
+                    spaces = 0;
+                }
+                continue;
+            }
+            made.insert(made.end(), std::size_t(spaces), ' ');
+            spaces = 0;
+            made.push_back(c);
+            lineStart = c == '\n';
+        }
+        ok = gzwrite(out, made.data(), unsigned(made.size())) == int(made.size());
+    }
+    if (in)
+        gzclose(in);
+    if (out && gzclose(out) != Z_OK)
+        ok = false;
+    return ok;
+}
+
 // The child process's work: the profile of that many windows written to
-// the path.
-int writeProfile(int windows, const QString &path)
+// the path, indented with tabs when compact.
+int writeProfile(int windows, const QString &path, bool compact)
 {
     ProfilerData::GatheredRun run;
     run.expectedSamples = windows;
@@ -202,7 +259,12 @@ int writeProfile(int windows, const QString &path)
         fillWindow(sample->cpuTree(), w);
         data.addSample(sample.release());
     }
-    return data.writeToFile(path) ? 0 : 1;
+    if (!compact)
+        return data.writeToFile(path) ? 0 : 1;
+    const QString written = path + QStringLiteral(".indented");
+    const bool ok = data.writeToFile(written) && indentWithTabs(written, path);
+    QFile::remove(written);
+    return ok ? 0 : 1;
 }
 
 // The merged tree's nodes: the shared chain, then every distinct prefix of
@@ -234,6 +296,8 @@ qint64 mergedNodes(int windows)
     return nodes;
 }
 
+enum class Shape { Indented, Compact };
+
 struct BenchFile
 {
     QTemporaryDir dir;
@@ -241,23 +305,31 @@ struct BenchFile
     qint64 nodes = 0;
     double writeSeconds = 0;
 
-    explicit BenchFile(int windows)
+    BenchFile(int windows, Shape shape)
     {
+        const bool compact = shape == Shape::Compact;
         path = dir.filePath(QStringLiteral("paths.orq"));
         nodes = mergedNodes(windows);
-        std::fprintf(stderr, "pathsprofile_bench: %d windows, %lld merged nodes; writing\n", windows, nodes);
+        std::fprintf(stderr, "pathsprofile_bench: %d windows, %lld merged nodes; writing%s\n", windows, nodes,
+                     compact ? " compact" : "");
         const auto start = benchsupport::Clock::now();
-        const int status = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                             {QStringLiteral("--write-paths-profile"), QString::number(windows), path});
+        QStringList arguments = {QStringLiteral("--write-paths-profile"), QString::number(windows), path};
+        if (compact)
+            arguments << QStringLiteral("compact");
+        const int status = QProcess::execute(QCoreApplication::applicationFilePath(), arguments);
         if (status != 0)
             std::abort();
         writeSeconds = benchsupport::secondsSince(start);
     }
 };
 
-BenchFile &file(int windows)
+BenchFile &file(int windows, Shape shape)
 {
-    return benchsupport::madeOnce<BenchFile>(windows);
+    static std::map<std::pair<int, Shape>, std::unique_ptr<BenchFile>> made;
+    std::unique_ptr<BenchFile> &entry = made[{windows, shape}];
+    if (!entry)
+        entry = std::make_unique<BenchFile>(windows, shape);
+    return *entry;
 }
 
 // The floor: the file read and inflated in 1 MiB pieces, each piece handed
@@ -312,10 +384,10 @@ Window &profilerWindow()
     return *theWindow;
 }
 
-void BM_OpenPathsProfile(benchmark::State &state)
+void openPathsProfile(benchmark::State &state, Shape shape)
 {
     const int windows = int(state.range(0));
-    BenchFile &made = file(windows);
+    BenchFile &made = file(windows, shape);
     Window &window = profilerWindow();
     if (!window.gui) {
         state.SkipWithError("no profiler window");
@@ -323,8 +395,10 @@ void BM_OpenPathsProfile(benchmark::State &state)
     }
     double open = 0;
     double select = 0;
+    double range = 0;
     double floor = 0;
     double peak = 0;
+    double selectPeak = 0;
     double openPeak = 0;
     qint64 xmlBytes = 0;
     for (auto _ : state) {
@@ -346,6 +420,16 @@ void BM_OpenPathsProfile(benchmark::State &state)
         const double selected = benchsupport::secondsSince(start);
         std::fprintf(stderr, "pathsprofile_bench: select all %.2f s, peak %.0f MB, then %.0f MB\n", selected,
                      statusBytes("VmHWM") / (1 << 20), statusBytes("VmRSS") / (1 << 20));
+        selectPeak = std::max(selectPeak, statusBytes("VmHWM"));
+
+        // The trees of all windows are shown while those of the first half
+        // are built.
+        start = benchsupport::Clock::now();
+        window.gui->selection()->select(0, windows / 2 - 1);
+        Window::settle();
+        const double ranged = benchsupport::secondsSince(start);
+        std::fprintf(stderr, "pathsprofile_bench: range of %d windows %.2f s, peak %.0f MB, then %.0f MB\n",
+                     windows / 2, ranged, statusBytes("VmHWM") / (1 << 20), statusBytes("VmRSS") / (1 << 20));
         peak = std::max(peak, statusBytes("VmHWM"));
         window.gui->endExplorePhase(false);
 
@@ -354,16 +438,20 @@ void BM_OpenPathsProfile(benchmark::State &state)
         floor += benchsupport::secondsSince(start);
         open += opened;
         select += selected;
+        range += ranged;
         state.SetIterationTime(opened);
     }
     const double n = double(state.iterations());
     state.counters["ratio_open_floor"] = floor > 0 ? open / floor : 0;
     state.counters["ratio_select_floor"] = floor > 0 ? select / floor : 0;
     state.counters["ratio_peak_xml"] = xmlBytes > 0 ? (peak - windowResident) / double(xmlBytes) : 0;
+    state.counters["ratio_select_peak_xml"] = xmlBytes > 0 ? (selectPeak - windowResident) / double(xmlBytes) : 0;
     state.counters["open_s"] = open / n;
     state.counters["select_all_s"] = select / n;
+    state.counters["range_s"] = range / n;
     state.counters["floor_s"] = floor / n;
     state.counters["peak_MB"] = peak / (1 << 20);
+    state.counters["select_peak_MB"] = selectPeak / (1 << 20);
     state.counters["open_peak_MB"] = openPeak / (1 << 20);
     state.counters["xml_MB"] = double(xmlBytes) / (1 << 20);
     state.counters["merged_nodes"] = double(made.nodes);
@@ -371,15 +459,27 @@ void BM_OpenPathsProfile(benchmark::State &state)
     state.counters["write_s"] = made.writeSeconds;
 }
 
+void BM_OpenPathsProfile(benchmark::State &state)
+{
+    openPathsProfile(state, Shape::Indented);
+}
+
+void BM_OpenCompactPathsProfile(benchmark::State &state)
+{
+    openPathsProfile(state, Shape::Compact);
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCompactPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--write-paths-profile") == 0) {
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--write-paths-profile") == 0) {
         QCoreApplication app(argc, argv);
-        return writeProfile(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return writeProfile(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]),
+                            argc == 5 && std::strcmp(argv[4], "compact") == 0);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
