@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -159,10 +160,8 @@ OrqPSVModelItem::OrqPSVModelItem(const Position &position, int activeCores, int 
                                  int sleepingMainThreads)
     : BaseOrqPSVModelItem(nullptr, position, QString())
 {
-    m_counts.activeCores = quint64(activeCores);
-    m_counts.sleepingCores = quint64(sleepingCores);
-    m_counts.activeMainThreads = quint64(activeMainThreads);
-    m_counts.sleepingMainThreads = quint64(sleepingMainThreads);
+    setSampleCounts({quint64(activeCores), quint64(sleepingCores), quint64(activeMainThreads),
+                     quint64(sleepingMainThreads)});
 }
 
 // The base copy clones the children; the copy constructors of the children
@@ -175,6 +174,19 @@ OrqPSVModelItem::OrqPSVModelItem(const OrqPSVModelItem &other)
 }
 
 OrqPSVModelItem::~OrqPSVModelItem() = default;
+
+void OrqPSVModelItem::setSampleCounts(const SampleCounts &counts)
+{
+    const quint64 largest = std::max(std::max(counts.activeCores, counts.sleepingCores),
+                                     std::max(counts.activeMainThreads, counts.sleepingMainThreads));
+    if (largest < WideCounts) {
+        m_counts = {quint32(counts.activeCores), quint32(counts.sleepingCores), quint32(counts.activeMainThreads),
+                    quint32(counts.sleepingMainThreads)};
+        return;
+    }
+    writableExtras().wideCounts = counts;
+    m_counts = {WideCounts, 0, 0, 0};
+}
 
 PSVModelItem *OrqPSVModelItem::clone() const
 {
@@ -223,7 +235,9 @@ void OrqPSVModelItem::setFootprints(const FootprintCounts &footprints)
 
 void OrqPSVModelItem::addSampleCounts(const OrqPSVModelItem &other, int mode)
 {
-    m_counts += other.m_counts;
+    SampleCounts sum = sampleCounts();
+    sum += other.sampleCounts();
+    setSampleCounts(sum);
     if (mode == 1 || !other.m_extras || other.m_extras->footprints.isEmpty())
         return;
     FootprintCounts &footprints = writableExtras().footprints;
@@ -233,7 +247,9 @@ void OrqPSVModelItem::addSampleCounts(const OrqPSVModelItem &other, int mode)
 
 void OrqPSVModelItem::subtractSampleCounts(const OrqPSVModelItem &other, int mode)
 {
-    m_counts -= other.m_counts;
+    SampleCounts difference = sampleCounts();
+    difference -= other.sampleCounts();
+    setSampleCounts(difference);
     if (mode == 1 || extras().footprints.isEmpty() || other.extras().footprints.isEmpty())
         return;
     FootprintCounts &footprints = m_extras->footprints;
@@ -248,7 +264,7 @@ bool OrqPSVModelItem::hasNonMainThreadSamples() const
         const PSVModelItem *item = pending.back();
         pending.pop_back();
         if (auto *orq = dynamic_cast<const OrqPSVModelItem *>(item)) {
-            const SampleCounts &c = orq->m_counts;
+            const SampleCounts c = orq->sampleCounts();
             if (c.activeMainThreads + c.sleepingMainThreads < c.activeCores + c.sleepingCores)
                 return true;
         }
@@ -293,7 +309,7 @@ QString OrqPSVModelItem::toDebugString(int depth) const
         if (!position.function.isEmpty() || !position.file.isEmpty())
             text += position.toString();
         if (auto *orq = dynamic_cast<const OrqPSVModelItem *>(item)) {
-            text += orq->library() + QStringLiteral("  <") + orq->m_counts.toString() + QLatin1Char('>');
+            text += orq->library() + QStringLiteral("  <") + orq->sampleCounts().toString() + QLatin1Char('>');
             const FootprintCounts &footprints = orq->extras().footprints;
             if (!footprints.isEmpty()) {
                 QStringList entries;
@@ -386,7 +402,9 @@ void OrqPSVModelItem::addThreadBacktrace(OrqPSVModelItem *target, const OrqPSVMo
             throw new Exception(21015, tr("Attempt to merge Orq PSV node for '%1' into a node for '%2'")
                                            .arg(backtrace->position().toString(), target->position().toString()));
         }
-        target->m_counts.addCoreStatus(int(status), mainThread);
+        SampleCounts counts = target->sampleCounts();
+        counts.addCoreStatus(int(status), mainThread);
+        target->setSampleCounts(counts);
         if (target->specialKind() == OrqSpecialNone)
             target->setSpecial(backtrace->specialKind());
         if (mainThread)
@@ -416,7 +434,10 @@ void OrqPSVModelItem::readXmlAttributes(const QXmlStreamAttributes &attributes)
 template <typename Attributes>
 void OrqPSVModelItem::readNodeAttributes(const Attributes &attributes)
 {
+    // The counts stay as they are unless the attributes give them.
+    const SampleCounts kept = sampleCounts();
     m_extras.reset();
+    setSampleCounts(kept);
     readFrameAttributes(attributes);
     // The counts, the rank set and the metrics in one pass; the counts,
     // when any is there, stand over the rank set.
@@ -444,12 +465,10 @@ void OrqPSVModelItem::readNodeAttributes(const Attributes &attributes)
             readCompactMetricAttribute(writableExtras().otherMetrics, local.mid(3), attribute.value());
     }
     if (hasCounts) {
-        m_counts = counts;
+        setSampleCounts(counts);
     } else if (hasProcesses) {
         const quint64 n = quint64(IntProcessMap(processes.toString()).count());
-        m_counts = SampleCounts();
-        m_counts.activeCores = n;
-        m_counts.activeMainThreads = n;
+        setSampleCounts({n, 0, n, 0});
     }
 }
 
@@ -458,7 +477,7 @@ void OrqPSVModelItem::readNodeAttributes(const Attributes &attributes)
 void OrqPSVModelItem::writeXmlAttributes(QXmlStreamWriter &writer) const
 {
     BaseOrqPSVModelItem::writeXmlAttributes(writer);
-    writeCounts(m_counts, writer);
+    writeCounts(sampleCounts(), writer);
     const Extras &written = extras();
     writeCompactMetricAttributes(written.metrics, allCoresPrefix(), writer);
     writeCompactMetricAttributes(written.otherMetrics, mainThreadsPrefix(), writer);

@@ -63,7 +63,12 @@ public:
     OrqPSVModelItem(const OrqPSVModelItem &other);
     ~OrqPSVModelItem() override;
 
-    const SampleCounts &sampleCounts() const { return m_counts; }
+    SampleCounts sampleCounts() const
+    {
+        if (m_counts.activeCores == WideCounts)
+            return m_extras->wideCounts;
+        return {m_counts.activeCores, m_counts.sleepingCores, m_counts.activeMainThreads, m_counts.sleepingMainThreads};
+    }
     FootprintCounts footprints() const { return extras().footprints; }
     CompactScalarMetricMap compactMetrics() const { return extras().metrics; }
     CompactScalarMetricMap otherCompactMetrics() const { return extras().otherMetrics; }
@@ -71,7 +76,7 @@ public:
     void mergeMainThreadCompactMetrics(const CompactScalarMetricMap &metrics);
     void setCompactMetrics(const CompactScalarMetricMap &metrics);
     void setMainThreadCompactMetrics(const CompactScalarMetricMap &metrics);
-    void setSampleCounts(const SampleCounts &counts) { m_counts = counts; }
+    void setSampleCounts(const SampleCounts &counts);
     void setFootprints(const FootprintCounts &footprints);
     // The counts of `other` added; unless mode is 1 its footprints too.
     void addSampleCounts(const OrqPSVModelItem &other, int mode = 0);
@@ -133,12 +138,14 @@ private:
     void readFootprint(const Attributes &attributes);
 
     // The footprints and metrics, which most nodes of most profiles never
-    // have: one pointer a node, null until one of them is written.
+    // have, and counts too large for the node itself: one pointer a node,
+    // null until one of them is written.
     struct Extras
     {
         FootprintCounts footprints;
         CompactScalarMetricMap metrics;
         CompactScalarMetricMap otherMetrics;
+        SampleCounts wideCounts;
     };
     const Extras &extras() const
     {
@@ -152,7 +159,20 @@ private:
         return *m_extras;
     }
 
-    SampleCounts m_counts;
+    // The four counts in 32 bits each, which a window's counts and most
+    // sums of them fit: a node and its merged nodes take 16 bytes less. A
+    // node whose counts do not fit keeps them in its extras, and its first
+    // count reads WideCounts.
+    struct PackedCounts
+    {
+        quint32 activeCores = 0;
+        quint32 sleepingCores = 0;
+        quint32 activeMainThreads = 0;
+        quint32 sleepingMainThreads = 0;
+    };
+    static constexpr quint32 WideCounts = 0xffffffffu;
+
+    PackedCounts m_counts;
     std::unique_ptr<Extras> m_extras;
 };
 

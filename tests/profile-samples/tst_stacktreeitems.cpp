@@ -69,6 +69,12 @@ void TestStackTreeItems::orqReadWrite_data()
                           "<footprint hash=\"ff\" sleeping_cores=\"2\"/></node>")
                .arg(frame)
         << "f[1,0/0,0]#255=active=0(0) sleeping=2(0)";
+    QTest::newRow("counts past 32 bits, beside a metric and a footprint")
+        << QStringLiteral("<node %1active_cores=\"4294967296\" sleeping_cores=\"4294967295\" "
+                          "active_main_threads=\"4294967294\" sleeping_main_threads=\"18446744073709551615\" "
+                          "ac_cycles=\"7\"><footprint hash=\"ff\" active_cores=\"1\"/></node>")
+               .arg(frame)
+        << "f[4294967296,4294967295/4294967294,18446744073709551615]{ac:cycles=7}#255=active=1(0) sleeping=0(0)";
     QTest::newRow("metric attributes of both maps")
         << QStringLiteral("<node %1active_cores=\"1\" ac_cycles=\"12\" mt_cycles=\"2.5\" ac_x=\"-3\"/>").arg(frame)
         << "f[1,0/0,0]{ac:cycles=12}{ac:x=-3}{mt:cycles=2.5}";
@@ -361,6 +367,17 @@ void TestStackTreeItems::countArithmetic()
     a.subtractSampleCounts(b);
     QCOMPARE(a.footprints().value(7).activeCores, quint64(0));
     QCOMPARE(a.sampleCounts().activeCores, quint64(18446744073709551613ULL));
+    // Sums past 32 bits keep every bit, and what is subtracted again
+    // leaves the counts they came from.
+    const OrqPSVModelItem part(Position(), std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::max(), 0);
+    OrqPSVModelItem sum(Position(), 0, 0, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        sum.addSampleCounts(part);
+    const quint64 large = 3 * quint64(std::numeric_limits<int>::max());
+    QCOMPARE(sum.sampleCounts(), (SampleCounts{large, 3, large, 0}));
+    sum.subtractSampleCounts(part);
+    sum.subtractSampleCounts(part);
+    QCOMPARE(sum.sampleCounts(), part.sampleCounts());
 
     // Core samples beyond the main-thread ones anywhere in the tree.
     OrqPSVModelItem tree;
