@@ -15,6 +15,9 @@
 
 namespace {
 
+// A merged tree keeps a record a node for each window it was sampled in.
+static_assert(sizeof(HitCounts) <= 56, "a window's record takes more than 56 bytes");
+
 // A: plain, B: plain, C: claims its callees and counts sleeping samples,
 // S: counts sleeping samples.
 class HitTestPhylum : public CategoryPhylum
@@ -136,6 +139,14 @@ void TestHitCounts::listStorage()
         self.addAll(alias);
         QCOMPARE(self.sum(), 2 * list.sum());
     }
+
+    // One pair of the null category lives in the list as any other pair.
+    HitCountList none = hitList({{nullptr, 3}});
+    QCOMPARE(none.size(), 1);
+    QCOMPARE(none.count(nullptr), qint64(3));
+    QVERIFY(HitCountList(none) == none);
+    QCOMPARE(none.moveHits(nullptr, p.a, 1), qint64(0));
+    QCOMPARE(listText(none), QStringLiteral("nullptr=2 A=1"));
 
     HitCountList list = hitList(all);
     QCOMPARE(list.moveHits(nullptr, p.b, 10), qint64(7));

@@ -6,54 +6,72 @@
 
 #include <algorithm>
 
+// A category's address is even: an odd word in a list's pair is a mark.
+static_assert(alignof(Category) >= 2, "a list tells its marks from categories by the lowest bit");
+
+void HitCountList::takeBlock(const Entry *from, quint32 size, quint32 capacity)
+{
+    auto *held = static_cast<Block *>(::operator new(sizeof(Block) + sizeof(Entry) * std::size_t(capacity)));
+    held->size = size;
+    held->capacity = capacity;
+    std::copy(from, from + size, entriesOf(held));
+    mOne = Entry{reinterpret_cast<CategoryRef>(reinterpret_cast<quintptr>(held) + 1), 0};
+}
+
 void HitCountList::append(CategoryRef category, qint64 count)
 {
-    if (mSize == mCapacity) {
-        const quint32 capacity = mCapacity * 2;
-        auto *grown = new Entry[capacity];
-        std::copy(data(), data() + mSize, grown);
-        release();
-        mStorage.heap = grown;
-        mCapacity = capacity;
+    const quintptr word = mark();
+    if (word == EmptyMark) {
+        mOne = Entry{category, count};
+        return;
     }
-    data()[mSize++] = Entry{category, count};
+    if ((word & 1) == 0) {
+        // The pair held moves to a block of two, as a list of capacity one
+        // that doubles.
+        const Entry one = mOne;
+        takeBlock(&one, 1, 2);
+    } else if (block()->size == block()->capacity) {
+        Block *old = block();
+        takeBlock(entriesOf(old), old->size, old->capacity * 2);
+        ::operator delete(old);
+    }
+    Block *held = block();
+    entriesOf(held)[held->size++] = Entry{category, count};
 }
 
 void HitCountList::remove(int index)
 {
-    Entry *entries = data();
-    std::copy(entries + index + 1, entries + mSize, entries + index);
-    --mSize;
+    if (!onHeap()) {
+        setEmpty();
+        return;
+    }
+    Block *held = block();
+    Entry *entries = entriesOf(held);
+    std::copy(entries + index + 1, entries + held->size, entries + index);
+    --held->size;
 }
 
 void HitCountList::copyFrom(const HitCountList &other)
 {
-    mSize = other.mSize;
-    if (other.mSize <= InlineCapacity) {
-        mCapacity = InlineCapacity;
-        std::copy(other.data(), other.data() + other.mSize, mStorage.local);
-        return;
-    }
-    mCapacity = other.mSize;
-    mStorage.heap = new Entry[mCapacity];
-    std::copy(other.data(), other.data() + other.mSize, mStorage.heap);
+    const int n = other.size();
+    if (n == 0)
+        setEmpty();
+    else if (n == 1)
+        mOne = other.data()[0];
+    else
+        takeBlock(other.data(), quint32(n), quint32(n));
 }
 
 void HitCountList::takeFrom(HitCountList &other)
 {
-    mSize = other.mSize;
-    mCapacity = other.mCapacity;
-    if (other.onHeap())
-        mStorage.heap = other.mStorage.heap;
-    else
-        std::copy(other.mStorage.local, other.mStorage.local + other.mSize, mStorage.local);
-    other.mSize = 0;
-    other.mCapacity = InlineCapacity;
+    mOne = other.mOne;
+    other.setEmpty();
 }
 
 bool HitCountList::operator==(const HitCountList &other) const
 {
-    return mSize == other.mSize && std::equal(data(), data() + mSize, other.data());
+    const int n = size();
+    return n == other.size() && std::equal(data(), data() + n, other.data());
 }
 
 void HitCountList::addAll(const HitCountList &other)

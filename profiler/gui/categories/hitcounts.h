@@ -17,8 +17,11 @@ class HitCountsScaling;
 // is a valid key); lookups are linear. Pairs of count 0 may exist. A merged
 // tree holds one list per window, node and store, most of a single pair: it
 // lives inside the list, so that making, copying, testing and freeing such a
-// window's record touches no heap, and a record takes 72 bytes; longer lists
-// move to a heap array of their own.
+// window's record touches no heap, and a record takes 56 bytes; longer lists
+// move to a heap block of their own, which holds their size and capacity.
+// A list takes 16 bytes: its one pair, or in the pair's category word an
+// address no category has, odd, for none (EmptyMark) or for the block (its
+// address plus one).
 class HitCountList
 {
 public:
@@ -68,9 +71,19 @@ public:
     }
     ~HitCountList() { release(); }
 
-    Entries entries() const { return Entries(data(), data() + mSize); }
-    bool isEmpty() const { return mSize == 0; }
-    int size() const { return int(mSize); }
+    Entries entries() const
+    {
+        const Entry *first = data();
+        return Entries(first, first + size());
+    }
+    bool isEmpty() const { return size() == 0; }
+    int size() const
+    {
+        const quintptr word = mark();
+        if ((word & 1) == 0)
+            return 1;
+        return word == EmptyMark ? 0 : int(block()->size);
+    }
     // The count of a category, 0 without a pair.
     qint64 count(CategoryRef category) const
     {
@@ -115,28 +128,42 @@ public:
     void clear()
     {
         release();
-        mSize = 0;
-        mCapacity = InlineCapacity;
+        setEmpty();
     }
 
     bool operator==(const HitCountList &other) const;
     bool operator!=(const HitCountList &other) const { return !(*this == other); }
 
 private:
-    static constexpr quint32 InlineCapacity = 1;
+    // What a heap block holds before its pairs.
+    struct Block
+    {
+        quint32 size;
+        quint32 capacity;
+    };
+    static_assert(sizeof(Block) % alignof(Entry) == 0, "the pairs follow the block's header");
+    static constexpr quintptr EmptyMark = 1;
 
-    bool onHeap() const { return mCapacity > InlineCapacity; }
-    Entry *data() { return onHeap() ? mStorage.heap : mStorage.local; }
-    const Entry *data() const { return onHeap() ? mStorage.heap : mStorage.local; }
+    quintptr mark() const { return reinterpret_cast<quintptr>(mOne.first); }
+    bool onHeap() const { return (mark() & 1) != 0 && mark() != EmptyMark; }
+    Block *block() const { return reinterpret_cast<Block *>(mark() - 1); }
+    static Entry *entriesOf(Block *block) { return reinterpret_cast<Entry *>(block + 1); }
+    Entry *data() { return onHeap() ? entriesOf(block()) : &mOne; }
+    const Entry *data() const { return onHeap() ? entriesOf(block()) : &mOne; }
+    void setEmpty() { mOne = Entry{reinterpret_cast<CategoryRef>(EmptyMark), 0}; }
     int indexOf(CategoryRef category) const
     {
         const Entry *entries = data();
-        for (quint32 i = 0; i < mSize; ++i) {
+        const int n = size();
+        for (int i = 0; i < n; ++i) {
             if (entries[i].first == category)
-                return int(i);
+                return i;
         }
         return -1;
     }
+    // A block with room for `capacity` pairs, holding the first `size` of
+    // `from`; it becomes the list's (the caller releases what was held).
+    void takeBlock(const Entry *from, quint32 size, quint32 capacity);
     void append(CategoryRef category, qint64 count);
     void remove(int index);
     void copyFrom(const HitCountList &other);
@@ -144,16 +171,11 @@ private:
     void release()
     {
         if (onHeap())
-            delete[] mStorage.heap;
+            ::operator delete(block());
     }
 
-    union Storage {
-        Entry local[InlineCapacity];
-        Entry *heap;
-        Storage() : local() {}
-    } mStorage;
-    quint32 mSize = 0;
-    quint32 mCapacity = InlineCapacity;
+    // The one pair, or the mark in its category word.
+    Entry mOne{reinterpret_cast<CategoryRef>(EmptyMark), 0};
 };
 
 // The seven time evaluations of one window's record against that window's
@@ -168,6 +190,7 @@ enum HitCountsTimeKind {
     HitCountsAllTime = 6,
 };
 
+// 56 bytes: two lists of 16, the two self counts and the category.
 class HitCounts
 {
 public:
