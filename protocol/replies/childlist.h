@@ -1,13 +1,16 @@
 #pragma once
 
 // The owned children of a stack-tree node in one word. Profiles make trees
-// of millions of nodes, most of them leaves, so a node keeps a single
-// pointer: null without children, else a block holding the list's size and
-// capacity followed by its entries. The capacity doubles from 1, as a
-// std::vector's does, and the 8 bytes of size and capacity fit in the room
-// the heap leaves over in the chunk of a vector's block of that capacity:
-// for no number of children does a list take more (a 32-byte chunk for one
-// or two). An entry may be empty.
+// of millions of nodes, most of them leaves or nodes of one child (every
+// frame of a call path that no other path shares), so a node keeps a
+// single word: null without children, the one child itself, or, marked by
+// its lowest bit, a block holding the list's size and capacity followed by
+// its entries. The capacity doubles from 1, as a std::vector's does, and
+// the 8 bytes of size and capacity fit in the room the heap leaves over in
+// the chunk of a vector's block of that capacity: for no number of
+// children does a list take more (none for one child, a 32-byte chunk for
+// two). An entry may be empty; a list of one empty entry keeps a block, and
+// an entry moved out of a list of one that keeps none leaves it empty.
 //
 // A template, so that its members are compiled where Item is complete: a
 // node's class holds a list of its own kind.
@@ -27,12 +30,12 @@ public:
     using Entry = std::unique_ptr<Item>;
 
     ChildList() = default;
-    ChildList(ChildList &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    ChildList(ChildList &&other) noexcept : m_word(std::move(other.m_word)) {}
     ChildList &operator=(ChildList &&other) noexcept
     {
         if (this != &other) {
             clear();
-            m_block = std::exchange(other.m_block, nullptr);
+            m_word = std::move(other.m_word);
         }
         return *this;
     }
@@ -40,39 +43,75 @@ public:
     ChildList &operator=(const ChildList &) = delete;
     ~ChildList() { clear(); }
 
-    size_t size() const { return m_block ? m_block->size : 0; }
+    size_t size() const
+    {
+        if (Block *held = block())
+            return held->size;
+        return m_word ? 1 : 0;
+    }
     bool empty() const { return size() == 0; }
-    // The entries the block has room for; 0 without a block.
-    size_t capacity() const { return m_block ? m_block->capacity : 0; }
+    // The entries the list has room for: 1 for its one child held in the
+    // word, 0 without either.
+    size_t capacity() const
+    {
+        if (Block *held = block())
+            return held->capacity;
+        return m_word ? 1 : 0;
+    }
 
-    Entry &operator[](size_t index) { return entriesOf(m_block)[index]; }
-    const Entry &operator[](size_t index) const { return entriesOf(m_block)[index]; }
-    Entry &back() { return entriesOf(m_block)[m_block->size - 1]; }
-    Entry *begin() { return m_block ? entriesOf(m_block) : nullptr; }
-    Entry *end() { return m_block ? entriesOf(m_block) + m_block->size : nullptr; }
-    const Entry *begin() const { return m_block ? entriesOf(m_block) : nullptr; }
-    const Entry *end() const { return m_block ? entriesOf(m_block) + m_block->size : nullptr; }
+    Entry &operator[](size_t index) { return begin()[index]; }
+    const Entry &operator[](size_t index) const { return begin()[index]; }
+    Entry &back() { return begin()[size() - 1]; }
+    Entry *begin()
+    {
+        if (Block *held = block())
+            return entriesOf(held);
+        return m_word ? &m_word : nullptr;
+    }
+    Entry *end() { return begin() + size(); }
+    const Entry *begin() const
+    {
+        if (Block *held = block())
+            return entriesOf(held);
+        return m_word ? &m_word : nullptr;
+    }
+    const Entry *end() const { return begin() + size(); }
 
     void push_back(Entry &&entry)
     {
         // Taken first: the entry may be one of this list's own, which a
         // new block leaves behind.
         Entry taken = std::move(entry);
-        if (!m_block || m_block->size == m_block->capacity)
-            grow();
-        new (entriesOf(m_block) + m_block->size) Entry(std::move(taken));
-        ++m_block->size;
+        Block *held = block();
+        if (!held && !m_word && taken) {
+            m_word = std::move(taken);
+            return;
+        }
+        if (!held || held->size == held->capacity)
+            held = grow();
+        new (entriesOf(held) + held->size) Entry(std::move(taken));
+        ++held->size;
     }
     void pop_back()
     {
-        back().~Entry();
-        --m_block->size;
+        Block *held = block();
+        if (!held) {
+            m_word.reset();
+            return;
+        }
+        entriesOf(held)[held->size - 1].~Entry();
+        --held->size;
     }
     // Removes the entry at `index`; those after it move up one place.
     void erase(size_t index)
     {
-        Entry *first = entriesOf(m_block);
-        std::move(first + index + 1, first + m_block->size, first + index);
+        Block *held = block();
+        if (!held) {
+            m_word.reset();
+            return;
+        }
+        Entry *first = entriesOf(held);
+        std::move(first + index + 1, first + held->size, first + index);
         pop_back();
     }
     // Removes the empty entries, keeping the order of the others.
@@ -85,12 +124,16 @@ public:
     // Destroys the entries in their order and frees the block.
     void clear()
     {
-        if (!m_block)
+        Block *held = block();
+        if (!held) {
+            m_word.reset();
             return;
-        for (Entry &entry : *this)
-            entry.~Entry();
-        ::operator delete(m_block);
-        m_block = nullptr;
+        }
+        // The word holds no item to delete.
+        (void)m_word.release();
+        for (quint32 i = 0; i < held->size; ++i)
+            entriesOf(held)[i].~Entry();
+        ::operator delete(held);
     }
 
 private:
@@ -105,21 +148,37 @@ private:
     {
         return reinterpret_cast<Entry *>(reinterpret_cast<char *>(block) + sizeof(Block));
     }
-
-    void grow()
+    // The block the word marks, or null when it holds no block.
+    Block *block() const
     {
-        const quint32 size = m_block ? m_block->size : 0;
-        const quint32 capacity = m_block ? m_block->capacity : 0;
+        static_assert(alignof(Item) >= 2, "the lowest bit of an item's address marks a block");
+        const auto word = reinterpret_cast<quintptr>(m_word.get());
+        return (word & 1) != 0 ? reinterpret_cast<Block *>(word - 1) : nullptr;
+    }
+
+    // A block of twice the room, holding the entries (a held child first);
+    // the word marks it.
+    Block *grow()
+    {
+        Block *old = block();
+        const quint32 size = old ? old->size : (m_word ? 1 : 0);
+        const quint32 capacity = old ? old->capacity : (m_word ? 1 : 0);
         if (capacity > 0x7fffffffu)
             throw std::bad_alloc();
         const quint32 grown = capacity ? capacity * 2 : 1;
-        auto *block = static_cast<Block *>(::operator new(sizeof(Block) + sizeof(Entry) * size_t(grown)));
-        new (block) Block{size, grown};
-        for (quint32 i = 0; i < size; ++i)
-            new (entriesOf(block) + i) Entry(std::move(entriesOf(m_block)[i]));
-        clear();
-        m_block = block;
+        auto *made = static_cast<Block *>(::operator new(sizeof(Block) + sizeof(Entry) * size_t(grown)));
+        new (made) Block{size, grown};
+        if (old) {
+            for (quint32 i = 0; i < size; ++i)
+                new (entriesOf(made) + i) Entry(std::move(entriesOf(old)[i]));
+            clear();
+        } else if (m_word) {
+            new (entriesOf(made)) Entry(std::move(m_word));
+        }
+        m_word.reset(reinterpret_cast<Item *>(reinterpret_cast<quintptr>(made) + 1));
+        return made;
     }
 
-    Block *m_block = nullptr;
+    // The one child, or the block's address plus one, or null.
+    Entry m_word;
 };

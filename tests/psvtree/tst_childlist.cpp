@@ -1,7 +1,7 @@
 // The one-word list of a stack-tree node's children: its growth, which
 // keeps the order and the items across new blocks, erasing and dropping
 // empty entries, and clearing and moving, which free the block; the items
-// a list drops are deleted, once.
+// a list drops are deleted, once; a list's one child, held in its word.
 
 #include "protocol/replies/childlist.h"
 #include "testmain.h"
@@ -159,6 +159,19 @@ void TestChildList::clearAndMove()
         Tags doomed = std::move(target);
     }
     QCOMPARE(deleted, 6);
+
+    // The one child is held in the list's word: moved out, it leaves the
+    // list empty, and the ways a node drops such an entry delete nothing.
+    Tags one = listOf(QStringLiteral("f"), &deleted);
+    Tags::Entry taken = std::move(one[0]);
+    QVERIFY(one.empty() && one.begin() == one.end());
+    one.erase(0);
+    one.push_back(std::move(taken));
+    taken = std::move(one.back());
+    one.pop_back();
+    QVERIFY(one.empty());
+    QCOMPARE(deleted, 6);
+    QCOMPARE(taken->name, QLatin1Char('f'));
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestChildList)
