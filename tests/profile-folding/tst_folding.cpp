@@ -39,6 +39,7 @@ private slots:
     void aCalleeNameIsListedOnce_data();
     void aCalleeNameIsListedOnce();
     void siblingsKeepTheirOwnCallees();
+    void equalLabelsShareTheirText();
     void threadRootsAreNeverGathered();
     void childrenOrderedByTimeStably();
     void hiddenFramesGo();
@@ -174,6 +175,30 @@ void FoldingTest::siblingsKeepTheirOwnCallees()
     const MultiSamplePSVModelItem *others = childNode(main, 3);
     QCOMPARE(others->label(), QStringLiteral("1 other"));
     QCOMPARE(childNode(others, 0)->label(), QStringLiteral("y"));
+}
+
+// Rows of the same callees under different paths, and others rows of as
+// many rows, hold one text of their label.
+void FoldingTest::equalLabelsShareTheirText()
+{
+    Tree tree;
+    for (const QString &caller : {QStringLiteral("p@p.c:1"), QStringLiteral("q@q.c:1")}) {
+        addStack(tree.window(0), {"main@m.c:1", caller, "big@g.c:1", "a@a.c:1"}, 40);
+        addStack(tree.window(0), {"main@m.c:1", caller, "big@g.c:1", "b@b.c:1"}, 30);
+        addStack(tree.window(0), {"main@m.c:1", caller, "tiny@t.c:1"}, 1);
+    }
+    MultiSamplePSVModelRootItem *root = tree.build();
+    root->foldInsignificant(50, 0, nullptr, false, false, nullptr);
+    const MultiSamplePSVModelItem *main = childNode(root, 0);
+    QCOMPARE(childFunctions(main), (QStringList{"p", "q"}));
+    for (const int row : {0, 1}) {
+        const QString label = row == 0 ? QStringLiteral("a, b") : QStringLiteral("1 other");
+        const MultiSamplePSVModelItem *underP = nodeAt(main, {0, row});
+        const MultiSamplePSVModelItem *underQ = nodeAt(main, {1, row});
+        QCOMPARE(underP->label(), label);
+        QCOMPARE(underQ->label(), label);
+        QVERIFY2(underP->label().constData() == underQ->label().constData(), qPrintable(label));
+    }
 }
 
 void FoldingTest::threadRootsAreNeverGathered()

@@ -12,6 +12,8 @@
 #include "profiler/data/functionclassifiers.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 #include <QStringList>
 
@@ -23,12 +25,34 @@
 namespace Folding {
 
 
+// The labels that one pass made of callee names and of the rows gathered
+// into an others node, each text kept once: the same frames call the same
+// callees under many paths, and every row keeps its label.
+class SharedLabels
+{
+public:
+    QString shared(const QString &label)
+    {
+        const QMutexLocker locked(&m_mutex);
+        const auto found = m_labels.constFind(label);
+        if (found != m_labels.constEnd())
+            return *found;
+        m_labels.insert(label);
+        return label;
+    }
+
+private:
+    QMutex m_mutex;
+    QSet<QString> m_labels;
+};
+
 // The settings of one folding pass that every node shares.
 struct Pass
 {
     int scope = 0;
     bool omitPartialTraces = false;
     ProjectFilesIndex *index = nullptr;
+    SharedLabels *labels = nullptr;
 };
 
 // Room the pass reuses from node to node: each child's time with its place.
@@ -263,7 +287,7 @@ MultiSamplePSVModelItem *nextChildToFold(Frame &frame, const Pass &pass, qint64 
     return nullptr;
 }
 
-QString joinedCallees(MultiSamplePSVModelItem *node, const QStringList &callees)
+QString joinedCallees(MultiSamplePSVModelItem *node, const QStringList &callees, SharedLabels &labels)
 {
     QStringList names = callees;
     if (node->specialKind() == OrqSpecialOmp) {
@@ -278,10 +302,10 @@ QString joinedCallees(MultiSamplePSVModelItem *node, const QStringList &callees)
     // One name is its own label, sharing the name's text.
     if (names.size() == 1)
         return names.first();
-    return names.join(QStringLiteral(", "));
+    return labels.shared(names.join(QStringLiteral(", ")));
 }
 
-QString nodeLabel(MultiSamplePSVModelItem *node, const QStringList &callees)
+QString nodeLabel(MultiSamplePSVModelItem *node, const QStringList &callees, SharedLabels &labels)
 {
     const MultiSamplePSVModelRootItem *root = node->root();
     const QString &function = node->position().function;
@@ -316,10 +340,10 @@ QString nodeLabel(MultiSamplePSVModelItem *node, const QStringList &callees)
             return function;
         return QString();
     }
-    return joinedCallees(node, callees);
+    return joinedCallees(node, callees, labels);
 }
 
-void leave(Frame &frame, Tally &tally)
+void leave(Frame &frame, const Pass &pass, Tally &tally)
 {
     MultiSamplePSVModelItem *node = frame.node;
     if (frame.others) {
@@ -328,12 +352,12 @@ void leave(Frame &frame, Tally &tally)
         if (frame.omitInsignificant)
             label += MultiSamplePSVModelItem::tr(" [to see set env. var. '%1OMIT_INSIGNIFICANT_ITEMS=0']")
                          .arg(QStringLiteral("MORVANE_"));
-        frame.others->setLabel(InternStringCache::intern(label));
+        frame.others->setLabel(pass.labels->shared(label));
         frame.others->setOthersNode(true);
         node->appendNewChild(std::move(frame.others));
     }
     if (!node->isCollapsedExternal() && !node->isOthersNode())
-        node->setLabel(nodeLabel(node, frame.calleeNames));
+        node->setLabel(nodeLabel(node, frame.calleeNames, *pass.labels));
     if (node->specialKind() == OrqSpecialOmp)
         ++tally.ompNodes;
     ++tally.nodes;
@@ -347,7 +371,8 @@ void MultiSamplePSVModelItem::foldInsignificant(qint64 threshold, int scope, Mul
 {
     using Folding::Item;
     using Folding::Tally;
-    const Folding::Pass pass{scope, omitPartialTraces, index};
+    Folding::SharedLabels labels;
+    const Folding::Pass pass{scope, omitPartialTraces, index, &labels};
     // A node is folded before its children: its walk over them decides
     // which stay, with what threshold, and names it; its subtree depends on
     // nothing else. Once a child's subtree is done, its parent learns
@@ -364,7 +389,7 @@ void MultiSamplePSVModelItem::foldInsignificant(qint64 threshold, int scope, Mul
             bool childOmit = false;
             while (MultiSamplePSVModelItem *child = Folding::nextChildToFold(frame, pass, childThreshold, childOmit))
                 next.push_back({child, item.node, childThreshold, childOmit});
-            Folding::leave(frame, tally);
+            Folding::leave(frame, pass, tally);
         },
         [](const Item &item) {
             if (item.parent)
