@@ -45,37 +45,42 @@ public:
 
     size_t size() const
     {
-        if (Block *held = block())
-            return held->size;
-        return m_word ? 1 : 0;
+        const quintptr word = bits();
+        return (word & 1) != 0 ? blockAt(word)->size : size_t(word != 0);
     }
     bool empty() const { return size() == 0; }
     // The entries the list has room for: 1 for its one child held in the
     // word, 0 without either.
     size_t capacity() const
     {
-        if (Block *held = block())
-            return held->capacity;
-        return m_word ? 1 : 0;
+        const quintptr word = bits();
+        return (word & 1) != 0 ? blockAt(word)->capacity : size_t(word != 0);
     }
 
     Entry &operator[](size_t index) { return begin()[index]; }
     const Entry &operator[](size_t index) const { return begin()[index]; }
-    Entry &back() { return begin()[size() - 1]; }
+    Entry &back() { return end()[-1]; }
+    // The word itself without a block: its one child, or no entry.
     Entry *begin()
     {
-        if (Block *held = block())
-            return entriesOf(held);
-        return m_word ? &m_word : nullptr;
+        const quintptr word = bits();
+        return (word & 1) != 0 ? entriesOf(blockAt(word)) : &m_word;
     }
-    Entry *end() { return begin() + size(); }
+    Entry *end()
+    {
+        const quintptr word = bits();
+        return (word & 1) != 0 ? entriesOf(blockAt(word)) + blockAt(word)->size : &m_word + (word != 0);
+    }
     const Entry *begin() const
     {
-        if (Block *held = block())
-            return entriesOf(held);
-        return m_word ? &m_word : nullptr;
+        const quintptr word = bits();
+        return (word & 1) != 0 ? entriesOf(blockAt(word)) : &m_word;
     }
-    const Entry *end() const { return begin() + size(); }
+    const Entry *end() const
+    {
+        const quintptr word = bits();
+        return (word & 1) != 0 ? entriesOf(blockAt(word)) + blockAt(word)->size : &m_word + (word != 0);
+    }
 
     void push_back(Entry &&entry)
     {
@@ -148,12 +153,17 @@ private:
     {
         return reinterpret_cast<Entry *>(reinterpret_cast<char *>(block) + sizeof(Block));
     }
+    quintptr bits() const
+    {
+        static_assert(alignof(Item) >= 2, "the lowest bit of an item's address marks a block");
+        return reinterpret_cast<quintptr>(m_word.get());
+    }
+    static Block *blockAt(quintptr word) { return reinterpret_cast<Block *>(word - 1); }
     // The block the word marks, or null when it holds no block.
     Block *block() const
     {
-        static_assert(alignof(Item) >= 2, "the lowest bit of an item's address marks a block");
-        const auto word = reinterpret_cast<quintptr>(m_word.get());
-        return (word & 1) != 0 ? reinterpret_cast<Block *>(word - 1) : nullptr;
+        const quintptr word = bits();
+        return (word & 1) != 0 ? blockAt(word) : nullptr;
     }
 
     // A block of twice the room, holding the entries (a held child first);
