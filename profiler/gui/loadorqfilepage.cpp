@@ -2,6 +2,7 @@
 
 #include "common/tasks/gui/progresswidget.h"
 #include "common/tasks/progressobject.h"
+#include "common/tasks/taskprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/gui/widgets/consoleprogressbar.h"
 
@@ -144,8 +145,9 @@ void LoadOrqFilePage::setProjectFilesIndexProgress(int task, ProgressObject *pro
         mSourcesProgress->setFixedPleaseWaitText(tr("Searching for source files..."));
     else
         return;
-    if (progress)
-        connect(this, &LoadOrqFilePage::requestCancelLoadOrqFile, progress, &ProgressObject::receiveCancelled);
+    // Cancel stops the task itself, through the task manager that runs it.
+    if (auto *task = qobject_cast<TaskProgress *>(progress))
+        connect(this, &LoadOrqFilePage::requestCancelLoadOrqFile, task, &TaskProgress::cancel);
     mSourcesProgress->setProgressObject(progress);
 }
 

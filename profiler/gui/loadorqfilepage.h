@@ -35,8 +35,8 @@ public slots:
     void setSearchForSourcesProgress(ProgressObject *progress);
     void setMultiSamplePSVModelProgress(MultiSamplePSVModelProgress *progress);
     // Task 0 lists the source directories, task 1 searches for files;
-    // other tasks are not shown. (The project files index's tasks report
-    // through plain progress objects.)
+    // other tasks are not shown. Cancel cancels a task whose progress is a
+    // started task's (TaskProgress).
     void setProjectFilesIndexProgress(int task, ProgressObject *progress);
     void cancelButtonClicked();
 

@@ -1,14 +1,14 @@
 // The profiler's window setting up the exploration of a profile around the
 // project files index, which searches for the profile's sources in the
 // background: exploring waits for that search, on the loading page (whose
-// Cancel ends the explore phase, the wait still lasting until the index is
-// done) or, without the page, in the index's own progress dialog; and when
-// none of the profile's source files counts as application code, the window
-// asks which directories hold it, without a Cancel button, except in an
-// export.
+// Cancel ends the explore phase and the index's task the page shows) or,
+// without the page, in the index's own progress dialog; and when none of
+// the profile's source files counts as application code, the window asks
+// which directories hold it, without a Cancel button, except in an export.
 //
 // The index's file search is held running by the task service below until
-// a test lets it end, as a search over a large tree runs. The waits nest
+// a test lets it end, as a search over a large tree runs; the Cancel case
+// holds the task manager's own task instead (TaskGate). The waits nest
 // event loops, so each test acts from a timer inside them.
 
 #include "orqguitesting.h"
@@ -20,6 +20,9 @@
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/projectfiles/projectfilestaskservice.h"
 #include "gui/projectfiles/taskprogressdialog.h"
+#include "common/tasks/backgroundtaskrunnerimpl.h"
+#include "common/tasks/backgroundtaskthread.h"
+#include "common/tasks/canceller.h"
 #include "common/tasks/progressobject.h"
 #include "libs/util/qshutdown.h"
 #include "modalanswers.h"
@@ -35,6 +38,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -105,6 +109,88 @@ private:
     const char *m_finishedSlot = nullptr;
 };
 
+// Holds the task manager's thread tasks of one class before they start,
+// each until the manager cancels it or the gate is opened; the other
+// classes run as the program runs them. One gate at a time; a task still
+// held when the gate goes is let through.
+class TaskGate
+{
+public:
+    explicit TaskGate(const QString &taskClass) : m_state(std::make_shared<State>())
+    {
+        m_state->taskClass = taskClass;
+        s_state = m_state;
+        BackgroundTaskRunnerImpl::setThreadTaskFactory(&TaskGate::create);
+    }
+    ~TaskGate()
+    {
+        BackgroundTaskThread::installInRunner();
+        s_state.reset();
+        open();
+    }
+
+    // A task of the class has come to the gate.
+    bool reached() const { return m_state->reached.loadAcquire() != 0; }
+    // The manager has cancelled one of them.
+    bool cancelled() const { return m_state->cancelled.loadAcquire() != 0; }
+    // Lets every task of the class through, now and later.
+    void open()
+    {
+        m_state->opened.storeRelease(1);
+        m_state->passage.release(1000);
+    }
+
+private:
+    // Shared with the held tasks, which may outlive the gate.
+    struct State
+    {
+        QString taskClass;
+        QSemaphore passage;
+        QAtomicInt reached;
+        QAtomicInt cancelled;
+        QAtomicInt opened;
+    };
+
+    class HeldThread : public BackgroundTaskThread
+    {
+    public:
+        HeldThread(int taskId, const QString &className, const QVariantMap &properties,
+                   const std::shared_ptr<State> &state)
+            : BackgroundTaskThread(taskId, className, properties), m_state(state)
+        {
+            // The manager's cancel reaches a thread task through its
+            // canceller, as the task starts or while it runs.
+            auto *canceller = findChild<Canceller *>();
+            connect(canceller, &Canceller::cancelled, canceller, [state] {
+                state->cancelled.storeRelease(1);
+                state->passage.release();
+            }, Qt::DirectConnection);
+        }
+        void run() override
+        {
+            m_state->reached.storeRelease(1);
+            if (!m_state->opened.loadAcquire())
+                m_state->passage.acquire();
+            BackgroundTaskThread::run();
+        }
+
+    private:
+        const std::shared_ptr<State> m_state;
+    };
+
+    static BackgroundTaskThread *create(int taskId, const QString &className, const QVariantMap &properties)
+    {
+        if (s_state && className == s_state->taskClass)
+            return new HeldThread(taskId, className, properties, s_state);
+        return new BackgroundTaskThread(taskId, className, properties);
+    }
+
+    static std::shared_ptr<State> s_state;
+    const std::shared_ptr<State> m_state;
+};
+
+std::shared_ptr<TaskGate::State> TaskGate::s_state;
+
 } // namespace
 
 class TestOrqExploreSetup : public QObject
@@ -117,7 +203,8 @@ private slots:
     void cleanup();
 
     void exploringWaitsOnTheLoadingPageForTheIndex();
-    void cancelOnTheLoadingPageEndsTheExplorePhaseAfterTheWait();
+    void cancelOnTheLoadingPageEndsTheTaskItShows_data();
+    void cancelOnTheLoadingPageEndsTheTaskItShows();
     void anExplorePhaseEndedDuringTheWaitIsNotExplored();
     void withoutTheLoadingPageTheIndexShowsItsWait();
     void theApplicationsDirectoriesAreAskedForWhenNoneIsKnown();
@@ -195,43 +282,55 @@ void TestOrqExploreSetup::exploringWaitsOnTheLoadingPageForTheIndex()
     QVERIFY(gui->selection()->profilerData());
 }
 
-void TestOrqExploreSetup::cancelOnTheLoadingPageEndsTheExplorePhaseAfterTheWait()
+void TestOrqExploreSetup::cancelOnTheLoadingPageEndsTheTaskItShows_data()
 {
-    OrqMainGUI *gui = start(m_profiles[TestProfiles::CpuOnly]);
+    QTest::addColumn<QString>("taskClass");
+    QTest::addColumn<bool>("commandLineDirs");
+    QTest::newRow("the search for the profile's files") << "SearchForFilesTask" << false;
+    QTest::newRow("the listing of the source directories") << "ListSourceDirsTask" << true;
+}
+
+// The task manager runs the index's real task, held before its first step
+// until it is cancelled: without the cancel the wait would not end.
+void TestOrqExploreSetup::cancelOnTheLoadingPageEndsTheTaskItShows()
+{
+    QFETCH(QString, taskClass);
+    QFETCH(bool, commandLineDirs);
+    m_service->holding = false;
+    TaskGate gate(taskClass);
+    QStringList arguments{QStringLiteral("corveth"), QStringLiteral("--tool=orq")};
+    if (commandLineDirs)
+        arguments << QStringLiteral("--source-dirs=") + m_dir.path();
+    arguments << m_profiles[TestProfiles::CpuOnly];
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(arguments);
     QVERIFY(gui);
     QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
     QSignalSpy ended(gui->workflow(), &OrqWorkflow::exploreComplete);
-    QPointer<ProgressObject> search;
-    bool searchCancelled = false;
-    bool stillWaiting = false;
+    bool clicked = false;
+    bool cancelReachedTheTask = false;
     int endedBefore = -1;
     onceWhen(
-        gui, [this, gui] { return m_service->held && gui->isExploring() && gui->loadOrqFilePage(); },
+        gui, [&gate, gui] { return gate.reached() && gui->isExploring() && gui->loadOrqFilePage(); },
         [&] {
-            search = m_service->held;
-            endedBefore = ended.count();
             auto *cancel = gui->loadOrqFilePage()->findChild<QPushButton *>(QStringLiteral("LoadOrqFilePage::mCancelButton"));
             QVERIFY(cancel);
+            endedBefore = ended.count();
             cancel->click();
-            // The page's Cancel reaches the search it shows.
-            searchCancelled = search && search->isCancelled;
-            // The workflow ends the explore phase at once; the window still
-            // waits for the index, on the page.
-            onceWhen(
-                gui, [&ended, &endedBefore] { return ended.count() > endedBefore; },
-                [&] {
-                    stillWaiting = gui->loadOrqFilePage() && gui->projectFilesIndex()->isBusy() && exploring.isEmpty();
-                    m_service->release();
-                });
+            clicked = true;
+            // The task manager hands the cancel to the task at once.
+            cancelReachedTheTask = gate.cancelled();
+            if (!cancelReachedTheTask)
+                gate.open();
         });
-    QVERIFY(waitUntil([gui, &stillWaiting] { return stillWaiting && !gui->isExploring() && !gui->loadOrqFilePage(); }));
-    QVERIFY(searchCancelled);
+    QVERIFY(waitUntil([&] { return clicked && !gui->isExploring() && !gui->loadOrqFilePage(); }));
+    QVERIFY(cancelReachedTheTask);
+    QVERIFY(waitUntil([gui] { return !gui->projectFilesIndex()->isBusy(); }));
     QCOMPARE(ended.count(), endedBefore + 1);
     QCOMPARE(exploring.count(), 0);
     QVERIFY(!gui->workflow()->profilerData());
     QVERIFY(!gui->selection()->profilerData());
     // The window can explore again.
-    m_service->holding = false;
+    gate.open();
     QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
     QVERIFY(waitForSignals(exploring));
 }
