@@ -354,6 +354,24 @@ void ProjectFilesIndex::clear(int mode)
     emit cleared();
 }
 
+void ProjectFilesIndex::clearAllButDefaultSourceDirs()
+{
+    if (defaultSourceDirs.isEmpty()) {
+        clear(ClearAll);
+        return;
+    }
+    if (QSet<QString>(sourceDirs.cbegin(), sourceDirs.cend())
+        == QSet<QString>(defaultSourceDirs.cbegin(), defaultSourceDirs.cend())) {
+        internalDirs.clear();
+        clear(KeepSourceDirs);
+        return;
+    }
+    clear(ClearAll);
+    sourceDirs = defaultSourceDirs;
+    if (!relistSourceDirs())
+        expandedSourceDirs = sourceDirs;
+}
+
 const ProjectFilesNode *ProjectFilesIndex::fileTree() const
 {
     return fileTreeRoot.get();

@@ -200,6 +200,11 @@ signals:
 public slots:
     // A ClearMode; any other value only empties the two trees.
     void clear(int mode = ClearAll);
+    // As clear(ClearAll), except that the source directories given at
+    // construction (the command line's) stay: alone with their listing,
+    // running or done, when they are all the directories there are; else
+    // they replace the others and are listed again.
+    void clearAllButDefaultSourceDirs();
     void cancelBackgroundTasks();
     void scheduleListSourceDirsTask();
     void scheduleSearchForFilesTask(bool clearCache = false);

@@ -91,10 +91,13 @@ void OrqMainGUI::buildMainWindow()
     createViewModeActions();
     mPlayToLineDone = false;
     connect(this, &OrqMainGUI::selectedPositionChanged, this, &OrqMainGUI::displayFileInCodedoc);
-    // The index keeps the explored profile's files until exploring ends.
+    // The index keeps the explored profile's files until exploring ends;
+    // then its folders and the choice of the application's go with it, but
+    // the folders given on the command line are kept for the next profile.
     mClearProjectFilesAtCleanup = false;
     if (mProjectFilesIndex)
-        connect(this, &OrqMainGUI::explorePhaseFinished, mProjectFilesIndex, [this]() { mProjectFilesIndex->clear(1); });
+        connect(this, &OrqMainGUI::explorePhaseFinished, mProjectFilesIndex,
+                &ProjectFilesIndex::clearAllButDefaultSourceDirs);
     createWorkflow();
     mPreloads = new OrqPreloads(this);
     connect(mPreloads, &OrqPreloads::startSession, this, &OrqMainGUI::continueStartSession);

@@ -28,6 +28,7 @@
 #include "modalanswers.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/loadorqfilepage.h"
+#include "profiler/gui/orqfilemenu.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/workflow/orqworkflow.h"
 #include "testmain.h"
@@ -35,6 +36,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
@@ -206,6 +208,8 @@ private slots:
     void cancelOnTheLoadingPageEndsTheTaskItShows_data();
     void cancelOnTheLoadingPageEndsTheTaskItShows();
     void anExplorePhaseEndedDuringTheWaitIsNotExplored();
+    void closingTheProfileLeavesOnlyTheCommandLinesFolders_data();
+    void closingTheProfileLeavesOnlyTheCommandLinesFolders();
     void withoutTheLoadingPageTheIndexShowsItsWait();
     void theApplicationsDirectoriesAreAskedForWhenNoneIsKnown();
     void anExportDoesNotAsk();
@@ -363,6 +367,59 @@ void TestOrqExploreSetup::anExplorePhaseEndedDuringTheWaitIsNotExplored()
     QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
     QVERIFY(waitForSignals(exploring));
     QVERIFY(gui->selection()->profilerData());
+}
+
+void TestOrqExploreSetup::closingTheProfileLeavesOnlyTheCommandLinesFolders_data()
+{
+    QTest::addColumn<bool>("commandLineDirs");
+    QTest::addColumn<bool>("profileAddsAFolder");
+    QTest::newRow("no folders on the command line") << false << true;
+    QTest::newRow("the command line's folders and the profile's") << true << true;
+    QTest::newRow("the command line's folders alone") << true << false;
+}
+
+// The profile's folders, the choice of the application's folders and a
+// listing of them go when the profile is closed, so that the next
+// profile's files are not searched for there; the folders given on the
+// command line stay, and a listing of them alone goes on.
+void TestOrqExploreSetup::closingTheProfileLeavesOnlyTheCommandLinesFolders()
+{
+    QFETCH(bool, commandLineDirs);
+    QFETCH(bool, profileAddsAFolder);
+    m_service->holding = false;
+    const QString given = QDir(m_dir.path()).filePath(QStringLiteral("given"));
+    const QString added = QDir(m_dir.path()).filePath(QStringLiteral("added"));
+    QVERIFY(QDir().mkpath(given) && QDir().mkpath(added));
+    QStringList arguments{QStringLiteral("corveth"), QStringLiteral("--tool=orq")};
+    if (commandLineDirs)
+        arguments << QStringLiteral("--source-dirs=") + given;
+    arguments << m_profiles[TestProfiles::CpuOnly];
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(arguments);
+    QVERIFY(gui);
+    QVERIFY(OrqGuiTesting::waitForExploring(gui));
+    ProjectFilesIndex *index = gui->projectFilesIndex();
+
+    // While the profile is explored its folder is added (as for a file the
+    // user located) or the folders are listed again, held running, and the
+    // user chooses the application's folders.
+    TaskGate gate(QStringLiteral("ListSourceDirsTask"));
+    if (profileAddsAFolder)
+        index->addSourceDirectory(added);
+    else
+        index->scheduleListSourceDirsTask();
+    QVERIFY(waitUntil([&gate] { return gate.reached(); }));
+    index->setInternalDirs({added});
+
+    gui->orqFileMenu()->closeAction()->trigger();
+    QVERIFY(!gui->isExploring());
+    const QStringList kept = commandLineDirs ? QStringList{given} : QStringList();
+    QCOMPARE(index->sourceDirectories(), kept);
+    QVERIFY(index->internalDirectories().isEmpty());
+    QCOMPARE(gate.cancelled(), profileAddsAFolder);
+    // What is listed from now on is the command line's folders alone.
+    gate.open();
+    QVERIFY(waitUntil([index] { return !index->isBusy() && !index->taskProgress(ProjectFilesIndex::ListSourceDirs); }));
+    QCOMPARE(index->expandedSourceDirectories(), kept);
 }
 
 void TestOrqExploreSetup::withoutTheLoadingPageTheIndexShowsItsWait()
