@@ -74,6 +74,10 @@ void OrqMainGUI::buildMainWindow()
         mIODock->hide();
     if (mEditorManager)
         mEditorManager->setAutoFoldAction(true, tr("Auto-fold to show &sampled code"));
+    // The index gets a profile's files when the profile is shown: the job's
+    // programs and the backend's file lists of a profiling run would only
+    // start searches that exploring throws away.
+    mAutoAddFiles = false;
     buildViewModeDisplay();
     createProjectFilesDock();
     if (mProjectFilesDock) {

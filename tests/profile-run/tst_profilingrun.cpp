@@ -23,6 +23,7 @@
 #include "debugger/model/vsystem2.h"
 #include "gui/mainwindow.h"
 #include "gui/morvanetoolwithlogic.h"
+#include "gui/projectfiles/projectfilesindex.h"
 #include "libs/util/qshutdown.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/widgets/runtimecontrolwidget.h"
@@ -50,6 +51,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace TestSupport;
@@ -92,6 +94,9 @@ public:
     bool isPlayHeld() const { return !held.name.isEmpty(); }
 
     bool holdPlay = false;
+    // The job's file list is sent, late: as the job starts to play, as
+    // from a backend slow to read the programs' debug information.
+    bool answerFiles = false;
     int stops = 0;
     // Every command the far side received, kept past the session's end.
     QList<SentText> received;
@@ -101,6 +106,10 @@ private:
     void handle(const SentText &command)
     {
         received << command;
+        if (command.name == QLatin1String("orq_play") && !files.name.isEmpty()) {
+            far->play(QStringLiteral("files-solver.xml"), files.uid, files.nodes);
+            files = SentText();
+        }
         if (command.name == QLatin1String("orq_play") && holdPlay) {
             held = command;
             return;
@@ -113,10 +122,15 @@ private:
             far->play(QStringLiteral("stop-exited.xml"), command.uid, command.nodes);
             return;
         }
+        if (command.name == QLatin1String("get files") && answerFiles) {
+            files = command;
+            return;
+        }
         answer(command);
     }
 
     SentText held;
+    SentText files;
 };
 
 // A dialog as "class|title" (and "|text" for a message box).
@@ -216,6 +230,7 @@ private slots:
     void cleanup();
 
     void unattendedRunEndToEnd();
+    void theRunLeavesTheProjectFilesIndexAlone();
     void unattendedRunFailures_data();
     void unattendedRunFailures();
     void theDefaultMetricsMustLoad();
@@ -424,6 +439,40 @@ void TestProfilingRun::unattendedRunEndToEnd()
         QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" not after %2 in:\n%3").arg(line).arg(at).arg(text)));
         at = found + line.size();
     }
+}
+
+// The project files index gets a profile's files when the profile is
+// shown: the job's programs and the backend's file list at the session's
+// set-up go nowhere, and no search starts during the run.
+void TestProfilingRun::theRunLeavesTheProjectFilesIndexAlone()
+{
+    if (m_solver.isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("g++ is needed to build the program to profile");
+    ScriptedRunOptions options;
+    options.processes = processCount;
+    RunBackend backend(options);
+    backend.answerFiles = true;
+    captureStderr([&] {
+        QVERIFY(startWindow(true));
+        ProjectFilesIndex *index = m_gui->projectFilesIndex();
+        QVERIFY(index);
+        QSignalSpy tasks(index, &ProjectFilesIndex::backgroundTaskProgress);
+        QVERIFY(launch(backend));
+        QCOMPARE(index->reportedFilePaths(), QSet<QString>());
+        QVERIFY(endSession());
+        QVERIFY(waitUntil([this] { return m_quits > 0; }, 20000));
+        QCOMPARE(index->reportedFilePaths(), QSet<QString>());
+        QCOMPARE(index->targetPaths(), QStringList());
+        QCOMPARE(tasks.count(), 0);
+    });
+    QCOMPARE(exitCode(), 0);
+    // The file list did reach the window: the run's profile names its
+    // source.
+    const ProfilerData *profile = m_gui->workflow()->profilerData();
+    QVERIFY(profile);
+    const QSet<QString> sources = profile->sourceFiles();
+    QVERIFY(std::any_of(sources.cbegin(), sources.cend(),
+                        [](const QString &path) { return path.endsWith(QLatin1String("/solver.c")); }));
 }
 
 void TestProfilingRun::unattendedRunFailures_data()
