@@ -4,9 +4,9 @@
 #include "common/tasks/progressobject.h"
 #include "common/tasks/taskprogress.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/gui/codeviewerfont.h"
 #include "profiler/gui/widgets/consoleprogressbar.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextEdit>
@@ -53,10 +53,7 @@ LoadOrqFilePage::LoadOrqFilePage(QWidget *parent, bool console)
     for (ProgressWidget *widget : {mFileProgress, mSourcesProgress, mAggregateProgress, mCalculateProgress})
         connect(widget, &ProgressWidget::abortedAndErrorDisplayed, this, &LoadOrqFilePage::abortedAndErrorDisplayed);
 
-    const QFont codeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    QFont font(codeFont.family());
-    font.setPointSize(codeFont.pointSize() > 0 ? codeFont.pointSize() : font.pointSize());
-    mConsoleText->setFont(font);
+    mConsoleText->setFont(codeViewerFont());
     mConsoleText->setReadOnly(true);
     mConsoleText->setFixedWidth(600);
     mConsoleText->setMaximumHeight(1000);

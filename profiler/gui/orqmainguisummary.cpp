@@ -13,11 +13,11 @@
 #include "profiler/data/profile/durationtexts.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/codeviewerfont.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/widgets/processesandcoresdialog.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QMessageBox>
@@ -148,7 +148,7 @@ void OrqMainGUI::showMetadataSummary()
     ProfilerData *data = mSelection->profilerData();
     if (!data)
         return;
-    const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    const QString family = codeViewerFont().family();
     const QString summary = data->metadataSummary(100, false);
     const QString text = QStringLiteral("<pre style=\"font-family: %1; font-size: %2pt\">")
                              .arg(family)

@@ -24,6 +24,7 @@
 #include "common/texthelpers.h"
 #include "common/productpaths.h"
 #include "config/argparser.h"
+#include "config/editorconfig.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/shellservices.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
@@ -63,6 +64,9 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QScopeGuard>
+#include <QTextEdit>
+#include <QFontDatabase>
 #include <QPushButton>
 #include <QImage>
 #include <QLabel>
@@ -78,6 +82,8 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <qpa/qwindowsysteminterface.h>
 
@@ -239,6 +245,7 @@ private slots:
     void theInputOutputTabShowsTheRunsOutput_data();
     void theInputOutputTabShowsTheRunsOutput();
     void theLoadingPageCancels();
+    void theLoadingPageAndProgramDetailsUseTheCodeViewersFont();
     void aCancelDuringTheTreeBuildReturnsToTheStartPage();
     void aCancelDuringTheLoadLeavesTheFinishedStepsTicked();
     void aCancelledRangeSelectionKeepsThePreviousViews();
@@ -513,6 +520,59 @@ void TestOrqMainGUI::theLoadingPageCancels()
     page.setLoadFileProgress(&progress);
     progress.receiveConsoleText(QStringLiteral("Loading file a.orq\n"));
     QCOMPARE(page.consoleText(), QStringLiteral("Loading file a.orq\n"));
+}
+
+// The font the user chose for the code viewer in Options: its family and
+// point size on the loading page, its family in View > Program Details
+// (whose size is the window's).
+void TestOrqMainGUI::theLoadingPageAndProgramDetailsUseTheCodeViewersFont()
+{
+    EditorConfig *editor = m_config->editorConfig();
+    const QString oldFamily = editor->fontFamily();
+    const int oldSize = editor->fontSize();
+    const auto restore = qScopeGuard([&] {
+        editor->setFontFamily(oldFamily);
+        editor->setFontSize(oldSize);
+    });
+    // An installed family other than the one the texts had before.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QString family;
+    for (const QString &candidate : QFontDatabase().families()) {
+        if (!candidate.contains(QLatin1Char('[')) && candidate != fixed.family() && candidate != oldFamily) {
+            family = candidate;
+            break;
+        }
+    }
+    QVERIFY2(!family.isEmpty(), "the font database lists a single family");
+    const int size = std::max(fixed.pointSize(), oldSize) + 7;
+    editor->setFontFamily(family);
+    editor->setFontSize(size);
+
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    QVERIFY(waitUntil([gui] { return gui->hasStarted() && gui->isWelcomePageShowing(); }));
+    QFont pageFont;
+    connect(gui->workflow(), &OrqWorkflow::loadingFile, this, [gui, &pageFont] {
+        if (LoadOrqFilePage *page = gui->loadOrqFilePage())
+            if (auto *text = page->findChild<QTextEdit *>())
+                pageFont = text->font();
+    });
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
+    QVERIFY(waitForSignals(exploring));
+    QCOMPARE(pageFont.family(), family);
+    QCOMPARE(pageFont.pointSize(), size);
+
+    QString details;
+    whenModal<QMessageBox>([&details](QMessageBox *box) {
+        details = box->text();
+        box->close();
+    });
+    gui->programDetailsAction()->trigger();
+    QVERIFY2(details.startsWith(QStringLiteral("<pre style=\"font-family: %1; font-size: %2pt\">")
+                                    .arg(family)
+                                    .arg(QApplication::font().pointSize())),
+             qPrintable(details));
 }
 
 void TestOrqMainGUI::aCancelDuringTheTreeBuildReturnsToTheStartPage()

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QLabel>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWhatsThis>
