@@ -235,8 +235,14 @@ public:
     void distributeEnergy(const std::set<int> &chosen);
     // Merges the converted sample of the same window from another host.
     // The other sample is left as it was: its trees are merged from copies,
-    // and a tree this sample shares is copied before it changes.
+    // and a tree this sample shares is copied before it changes. Raises
+    // Exception 21025 with mergeProblem()'s text, before anything changes,
+    // when the counts cannot be added.
     void merge(const Sample &other);
+    // Why merge() cannot add the other's counts to this sample's: a count
+    // (the "new" count, the hosts, an unwind error's, a metric's) whose sum
+    // leaves its type, which only a damaged reply gives. Empty when it can.
+    QString mergeProblem(const Sample &other) const;
 
 private:
     template <typename Attributes>

@@ -82,6 +82,10 @@ void ScalarMetric::mergeGeneral(const ScalarMetric &other)
         copyStatistics(other);
         return;
     }
+    if (!countAddsUp(other)) {
+        throw new Exception(21025, QStringLiteral("Metric counts do not add up in merge of %1: %2 + %3")
+                                       .arg(name(), QString::number(na), QString::number(nb)));
+    }
     if (mergePlain(other))
         return;
     // A refused histogram merge must leave the statistics as they were.
@@ -262,4 +266,20 @@ QString ScalarMetric::toString() const
                           "rank of max=(%7)}")
         .arg(m_name, m_mean.toDebugString(), m_min.toDebugString(), m_max.toDebugString(),
              variance().toDebugString(), QString::number(m_minRank), QString::number(m_maxRank));
+}
+
+QString countSumProblem(const QString &what, const QString &mine, const QString &theirs)
+{
+    return QStringLiteral("The %1 %2 and %3 add up to more than a count can hold").arg(what, mine, theirs);
+}
+
+QString metricCountsProblem(const QMap<QString, ScalarMetric> &target, const QMap<QString, ScalarMetric> &source)
+{
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        const auto found = target.constFind(it.key());
+        if (found != target.cend() && !found->countAddsUp(it.value()))
+            return countSumProblem(QStringLiteral("counts of metric %1").arg(it.key()), QString::number(found->count()),
+                                   QString::number(it.value().count()));
+    }
+    return QString();
 }

@@ -15,6 +15,7 @@
 #include "profiler/data/metricvalue.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QString>
 
 class QXmlStreamReader;
@@ -46,9 +47,10 @@ public:
     void setValue(const MetricValue &v);
 
     // Folds in the statistics of a disjoint set of values of the same
-    // metric. Raises Exception 21003 when the names differ and the
-    // histogram's exceptions when the histograms cannot merge; in both cases
-    // nothing has changed.
+    // metric. Raises Exception 21003 when the names differ, 21025 when the
+    // two counts add up to more than a count holds (only damaged counts do)
+    // and the histogram's exceptions when the histograms cannot merge; in
+    // each case nothing has changed.
     Q_ALWAYS_INLINE void merge(const ScalarMetric &other)
     {
         // The common case on the spot; everything else, the refusals too,
@@ -57,6 +59,9 @@ public:
             return;
         mergeGeneral(other);
     }
+
+    // Whether merge() can add the other's count to this one's.
+    bool countAddsUp(const ScalarMetric &other) const { return m_count + other.m_count >= m_count; }
 
     // "---unnamed---" for a metric without name.
     QString name() const;
@@ -198,6 +203,8 @@ Q_ALWAYS_INLINE bool ScalarMetric::mergePlain(const ScalarMetric &other)
     const quint64 na = m_count;
     const quint64 nb = other.m_count;
     const quint64 n = na + nb;
+    if (n < na)
+        return false; // mergeGeneral() refuses it
     mergeExtremes(other);
     // As mergeGeneral() computes them: this mean and M2 are doubles
     // already, so every step is one in double.
@@ -227,3 +234,9 @@ Q_ALWAYS_INLINE bool ScalarMetric::mergePlain(const ScalarMetric &other)
     m_count = n;
     return true;
 }
+
+// The text that says two counts of `what` cannot be added.
+QString countSumProblem(const QString &what, const QString &mine, const QString &theirs);
+// Why merging the metrics of `source` into those of the same names in
+// `target` cannot add a pair's counts, or an empty text when it can.
+QString metricCountsProblem(const QMap<QString, ScalarMetric> &target, const QMap<QString, ScalarMetric> &source);

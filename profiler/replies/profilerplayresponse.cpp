@@ -1,5 +1,6 @@
 #include "profiler/replies/profilerplayresponse.h"
 
+#include "protocol/replies/exception.h"
 #include "protocol/replies/saxhandler.h"
 
 #include <QXmlStreamReader>
@@ -244,11 +245,26 @@ void ProfilerPlayResponse::writeBody(QXmlStreamWriter &writer) const
     writeFootprintHashTable(m_footprints, writer);
 }
 
+// A reply whose counts cannot be added is refused before anything changes.
+void ProfilerPlayResponse::throwIfCountsDoNotAddUp(const ProfilerPlayResponse &other) const
+{
+    for (auto it = other.m_unknownInstructions.cbegin(); it != other.m_unknownInstructions.cend(); ++it) {
+        const quint32 mine = m_unknownInstructions.value(it.key());
+        if (quint32(mine + it.value()) < mine)
+            throw new Exception(21025, countSumProblem(QStringLiteral("counts of unknown instruction %1").arg(it.key()),
+                                                       QString::number(mine), QString::number(it.value())));
+    }
+    const QString problem = metricCountsProblem(m_metrics, other.m_metrics);
+    if (!problem.isEmpty())
+        throw new Exception(21025, problem);
+}
+
 bool ProfilerPlayResponse::mergeTyped(const Command *command, ProfilerPlayResponse *other)
 {
     Q_UNUSED(command);
     if (other->m_ignoreProfile)
         return true;
+    throwIfCountsDoNotAddUp(*other);
     for (auto it = other->m_unknownInstructions.cbegin(); it != other->m_unknownInstructions.cend(); ++it)
         m_unknownInstructions[it.key()] += it.value();
     if (m_stopReason == 0)

@@ -60,7 +60,8 @@ public:
     // A part marked to be ignored changes nothing; otherwise counts add,
     // flags and sets unite, statistics merge, the first non-zero stop reason
     // stays and a library found at two paths becomes multipleLocations().
-    // The architecture and processor family stay the accumulator's.
+    // The architecture and processor family stay the accumulator's. Counts
+    // that cannot be added raise Exception 21025 before anything changes.
     bool mergeTyped(const Command *command, ProfilerPlayResponse *other) override;
 
 private:
@@ -75,6 +76,7 @@ private:
     void readPlayAttributes(const QXmlStreamReader &reader);
     bool readChild(QXmlStreamReader &reader, QString *errorText);
     void writeAttributes(QXmlStreamWriter &writer) const;
+    void throwIfCountsDoNotAddUp(const ProfilerPlayResponse &other) const;
 
     bool m_interrupted = false;
     QMap<QString, ScalarMetric> m_metrics;

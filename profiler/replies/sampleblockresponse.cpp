@@ -68,6 +68,16 @@ bool SampleBlockResponse::mergeTyped(const Command *, SampleBlockResponse *other
     if (other->m_blockNumber != m_blockNumber || other->m_blockSize != m_blockSize
         || other->m_samples.size() != m_samples.size())
         return false;
+    // A block whose counts cannot be added is refused whole, before any of
+    // its samples changes.
+    for (size_t i = 0; i < m_samples.size(); ++i) {
+        const QString problem = m_samples[i]->mergeProblem(*other->m_samples[i]);
+        if (!problem.isEmpty())
+            throw new Exception(21025, QStringLiteral("Cannot merge sample %1 of sample block %2: %3")
+                                           .arg(i)
+                                           .arg(m_blockNumber)
+                                           .arg(problem));
+    }
     for (size_t i = 0; i < m_samples.size(); ++i)
         m_samples[i]->merge(*other->m_samples[i]);
     return true;

@@ -111,6 +111,8 @@ private slots:
     void sampleBlockFailures_data();
     void sampleBlockFailures();
     void sampleBlockMerge();
+    void sampleBlockRefusesCountsThatDoNotAddUp_data();
+    void sampleBlockRefusesCountsThatDoNotAddUp();
     void sampleBlockOwnsSamples();
     void sampleBlockCompletion();
     void sampleBlockCompletionRefusesBlockNumbers_data();
@@ -285,6 +287,72 @@ void TestBlockReplies::sampleBlockMerge()
     }
     QTest::ignoreMessage(QtWarningMsg, "Tried to merge NULL response");
     QVERIFY(!three->merge(nullptr, nullptr));
+}
+
+void TestBlockReplies::sampleBlockRefusesCountsThatDoNotAddUp_data()
+{
+    // The second sample of each block carries the count; counts that just
+    // fit are summed.
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<bool>("adds");
+    const QString unwind = QStringLiteral("<sample new=\"1\"><unw_err code=\"3\" count=\"%1\"/></sample>");
+    const QString metric = QStringLiteral("<sample new=\"1\"><metric name=\"cycles\" num=\"%1\" min=\"1\" max=\"1\" "
+                                          "minRank=\"0\" maxRank=\"0\" sum=\"1\" exact=\"yes\" mean=\"1\" var=\"0\" "
+                                          "M2=\"0\"/></sample>");
+    QTest::newRow("new") << QStringLiteral("<sample new=\"1220340674\"/>") << QStringLiteral("<sample new=\"1220340674\"/>")
+                         << false;
+    QTest::newRow("new, negative") << QStringLiteral("<sample new=\"-2147483647\"/>")
+                                   << QStringLiteral("<sample new=\"-2\"/>") << false;
+    QTest::newRow("new, fits") << QStringLiteral("<sample new=\"1073741823\"/>")
+                               << QStringLiteral("<sample new=\"1073741824\"/>") << true;
+    QTest::newRow("hosts") << QStringLiteral("<sample new=\"1\" num_hosts=\"2147483647\"/>")
+                           << QStringLiteral("<sample new=\"1\" num_hosts=\"1\"/>") << false;
+    QTest::newRow("unwind errors") << unwind.arg(2147483000) << unwind.arg(1000) << false;
+    QTest::newRow("unwind errors, fits") << unwind.arg(2147483000) << unwind.arg(647) << true;
+    QTest::newRow("metric count") << metric.arg(-1) << metric.arg(1) << false;
+    QTest::newRow("metric count, fits") << metric.arg(-2) << metric.arg(1) << true;
+}
+
+// A block whose counts cannot be summed is refused with an error that
+// names the block, the sample and the counts, and both blocks stay as they
+// were, its earlier samples too.
+void TestBlockReplies::sampleBlockRefusesCountsThatDoNotAddUp()
+{
+    QFETCH(QString, count);
+    QFETCH(QString, theirs);
+    QFETCH(bool, adds);
+    const auto read = [](const QString &second) {
+        auto block = std::make_unique<SampleBlockResponse>();
+        block->parse(blockText("block_size=\"2\" block_number=\"9\" uid=\"1\" nodes=\"0\"",
+                               sampleElement(QStringLiteral("5")) + second));
+        return block;
+    };
+    auto mine = read(count);
+    auto other = read(theirs);
+    QCOMPARE(mine->sampleCount(), 2);
+    const QString mineBefore = mine->toString();
+    const QString otherBefore = other->toString();
+    QString message;
+    try {
+        QVERIFY(mine->merge(nullptr, other.get()));
+    } catch (Exception *error) {
+        QCOMPARE(error->firstCode(), 21025);
+        message = error->messages().join(QLatin1Char('\n'));
+        delete error;
+    }
+    QCOMPARE(message.isEmpty(), adds);
+    if (adds) {
+        QCOMPARE(mine->samples().at(0)->scalarMetric("cycles").sum().toString(), QStringLiteral("10"));
+        return;
+    }
+    QVERIFY2(message.startsWith(QLatin1String("Cannot merge sample 1 of sample block 9: The ")), qPrintable(message));
+    QVERIFY2(message.endsWith(QLatin1String(" add up to more than a count can hold")), qPrintable(message));
+    QCOMPARE(mine->toString(), mineBefore);
+    QCOMPARE(other->toString(), otherBefore);
+    // A sample merged on its own refuses the same counts.
+    Sample copy(*mine->samples().at(1));
+    QCOMPARE(raisedCode([&] { copy.merge(*other->samples().at(1)); }), 21025);
 }
 
 void TestBlockReplies::sampleBlockOwnsSamples()

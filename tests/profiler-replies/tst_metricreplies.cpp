@@ -8,6 +8,7 @@
 #include "profiler/replies/sendmetricscollectedattheendresponse.h"
 #include "profiler/replies/sendsamplesresponse.h"
 #include "profiler/replies/sendtorsamptablesresponse.h"
+#include "protocol/replies/exception.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -381,6 +382,27 @@ void MetricRepliesTest::playPartsMerge()
     QVERIFY(!accumulator.metric(QStringLiteral("rchar_total")).isValid());
     QCOMPARE(accumulator.metrics().size(), ProfilerPlayResponse::builtInMetricNames().size());
     QVERIFY(roundTrips(accumulator));
+
+    // Counts that cannot be summed refuse the part, and the accumulator
+    // keeps what it had.
+    const QString before = accumulator.toString();
+    const QStringList damaged = {
+        QStringLiteral("<unknown_instruction name=\"vpdpbusd\" count=\"4294967295\"/>"),
+        QStringLiteral("<metric name=\"num_samples\" num=\"-1\" min=\"1\" max=\"1\" minRank=\"0\" maxRank=\"0\" "
+                       "sum=\"1\" exact=\"yes\" mean=\"1\" var=\"0\" M2=\"0\"/>")};
+    for (const QString &body : damaged) {
+        const auto part = parsed<ProfilerPlayResponse>(reply(QStringLiteral("orq_play_response"), QString(), body));
+        QVERIFY(part);
+        int code = 0;
+        try {
+            accumulator.merge(nullptr, part.get());
+        } catch (Exception *error) {
+            code = error->firstCode();
+            delete error;
+        }
+        QCOMPARE(code, 21025);
+        QCOMPARE(accumulator.toString(), before);
+    }
 }
 
 void MetricRepliesTest::playReadsAndWrites()
