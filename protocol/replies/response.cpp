@@ -7,6 +7,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <limits>
+
 
 Response::Response() = default;
 
@@ -96,7 +98,15 @@ void Response::addProcess(int rank)
 void Response::mergeFrom(const Response &other)
 {
     if (other.m_count != 0) {
-        m_count += other.m_count;
+        // Counts that no job reaches come only from damaged replies: the sum
+        // stops at the limit of a count, and the reply says so.
+        int sum = 0;
+        if (__builtin_add_overflow(m_count, other.m_count, &sum)) {
+            noteDamage(QStringLiteral("the counts %1 and %2 add up to more than a count can hold")
+                           .arg(QString::number(m_count), QString::number(other.m_count)));
+            sum = other.m_count > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+        }
+        m_count = sum;
         m_path.clear();
         m_processes.clear();
     } else if (!other.m_processes.isEmpty()) {

@@ -12,6 +12,8 @@
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <limits>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -412,6 +414,19 @@ void TestResponseBase::mergeHeaders()
     QVERIFY(!counted.hasProcesses());
     QVERIFY(counted.path().isEmpty());
     QCOMPARE(counted.count(), 4);
+    QVERIFY(counted.damage().isEmpty());
+
+    // Counts that do not add up stop at the limit, and the reply says so.
+    for (const int sign : {1, -1}) {
+        Response big(QStringLiteral("r"));
+        big.setCount(sign * 1610612737);
+        Response more(QStringLiteral("r"));
+        more.setCount(sign * 1610612737);
+        big.mergeFrom(more);
+        QCOMPARE(big.count(), sign > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min());
+        QCOMPARE(big.damage(), QStringLiteral("the counts %1 and %1 add up to more than a count can hold")
+                                   .arg(sign * 1610612737));
+    }
 
     // Processes unite and leave the path alone.
     Response a(QStringLiteral("r"));
