@@ -70,24 +70,37 @@ QWidget *KyrModelHooks::mainWindow() const
     return m_gui ? m_gui->mainWindow() : nullptr;
 }
 
+namespace {
+
+// The session state of each backend feature the model follows.
+using FeatureSwitch = void (*)(bool);
+const struct
+{
+    const char *name;
+    FeatureSwitch setSupported;
+} followedFeatures[] = {
+    {"watches", &Morphable::setWatchesSupported},
+    {"scheduler locking", &Morphable::setSchedulerLockingSupported},
+    {"catch fork/exec", &Morphable::setForkExecCatchSupported},
+    {"signal disposition", &Morphable::setSignalDispositionSupported},
+};
+
+} // namespace
+
 void KyrModelHooks::debuggerFeatureMissing(const QString &feature)
 {
-    using Switch = void (*)(bool);
-    static const struct {
-        const char *name;
-        Switch switchOff;
-    } features[] = {
-        {"watches", &Morphable::setWatchesSupported},
-        {"scheduler locking", &Morphable::setSchedulerLockingSupported},
-        {"catch fork/exec", &Morphable::setForkExecCatchSupported},
-        {"signal disposition", &Morphable::setSignalDispositionSupported},
-    };
-    for (const auto &entry : features) {
+    for (const auto &entry : followedFeatures) {
         if (feature == QLatin1String(entry.name)) {
-            entry.switchOff(false);
+            entry.setSupported(false);
             return;
         }
     }
+}
+
+void KyrModelHooks::resetDebuggerFeatures()
+{
+    for (const auto &entry : followedFeatures)
+        entry.setSupported(true);
 }
 
 void KyrModelHooks::leaveCoreMode()

@@ -31,6 +31,7 @@ public:
     void autoAnswerBox(QMessageBox *box, int answer, int ms) const override;
     QWidget *mainWindow() const override;
     void debuggerFeatureMissing(const QString &feature) override;
+    void resetDebuggerFeatures() override;
     void leaveCoreMode() override;
     std::shared_ptr<SessionExceptionHandler> stringExceptionHandler(QObject *handler) override;
     TaskProgress *startBackgroundTask(int kind, const QString &taskName, const QVariantMap &properties,

@@ -57,6 +57,10 @@ void ModelHooks::debuggerFeatureMissing(const QString &feature)
     Q_UNUSED(feature)
 }
 
+void ModelHooks::resetDebuggerFeatures()
+{
+}
+
 void ModelHooks::leaveCoreMode()
 {
 }

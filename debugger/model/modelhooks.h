@@ -84,6 +84,9 @@ public:
     // follows ("watches", "scheduler locking", "catch fork/exec", "signal
     // disposition"): the GUI switches that state off. Nothing by default.
     virtual void debuggerFeatureMissing(const QString &feature);
+    // A new session's backend is taken to offer all four until it reports
+    // otherwise: the GUI switches that state back on. Nothing by default.
+    virtual void resetDebuggerFeatures();
     // The session is shutting down: the GUI leaves core-file mode without
     // re-arranging its views (they change with the next session). Nothing
     // by default.

@@ -120,6 +120,8 @@ void VSystem2::construct(const QString &debuggerName)
     connectLaunchSystem();
     m_launchSystem->initLaunchHandler();
     selectDebugger(debuggerName);
+    // What an earlier session's backend lacked says nothing of this one's.
+    ModelHooks::instance()->resetDebuggerFeatures();
     m_expectedConnections = m_params.processCount + (usesDebuggerStarter() ? 1 : 0);
     if (KyrConfig *config = KyrConfig::instance())
         config->connectChanged(ConfigKeys::signalDispositions, this, &VSystem2::signalDispositionsChanged);

@@ -1,9 +1,10 @@
 // The debugger's window at the edges of a session, over the scripted launch
 // side: what a session's end leaves for the next one (the Fortran modules
 // and their dock, the GPU threads dock, the assembly viewer's variable
-// list), a saved file's breakpoints, and what a later thread list does (the
-// open stop box names the thread; a process paused by an interrupt shows
-// the GPU threads of a range with a source, and the backend follows).
+// list, the controls an earlier backend lacked), a saved file's
+// breakpoints, and what a later thread list does (the open stop box names
+// the thread; a process paused by an interrupt shows the GPU threads of a
+// range with a source, and the backend follows).
 
 #include "../gui-main/shellfixture.h"
 #include "../gui-main/shellsession.h"
@@ -96,6 +97,7 @@ private slots:
     void anInterruptShowsTheGpuRangeWithASource_data();
     void anInterruptShowsTheGpuRangeWithASource();
     void theAssemblyViewerReadsALiveListInTheNextSession();
+    void aNewSessionOffersWhatItsBackendOffers();
 
 private:
     EditorManager *editors() const { return m_gui->editorManager(); }
@@ -316,6 +318,46 @@ void TestSessionEdges::theAssemblyViewerReadsALiveListInTheNextSession()
         QVERIFY(viewer->variablesOnLines(true, 1, 3).isEmpty());
         QVERIFY(endSession());
     }
+}
+
+// A session whose backend lacked watches, fork and exec catching and
+// signal dispositions took their controls away; the next session's
+// backend has them all, and the controls are back.
+void TestSessionEdges::aNewSessionOffersWhatItsBackendOffers()
+{
+    QVERIFY(window());
+    QAction *fork = m_gui->findChild<QAction *>(QStringLiteral("stop_on_fork"));
+    QAction *exec = m_gui->findChild<QAction *>(QStringLiteral("stop_on_exec"));
+    QAction *signalHandling = ShellFixture::windowAction(m_gui, QStringLiteral("Signal Handling..."));
+    QVERIFY(fork && exec && signalHandling && m_gui->watchpointDock());
+    const auto offered = [&] {
+        Morphable::morphNow();
+        QStringList on;
+        if (fork->isEnabled())
+            on << QStringLiteral("stop on fork");
+        if (exec->isEnabled())
+            on << QStringLiteral("stop on exec");
+        if (signalHandling->isVisible())
+            on << QStringLiteral("signal handling");
+        if (window()->wantedVisibility(m_gui->watchpointDock()))
+            on << QStringLiteral("watchpoints");
+        return on;
+    };
+    const QStringList all{QStringLiteral("stop on fork"), QStringLiteral("stop on exec"),
+                          QStringLiteral("signal handling"), QStringLiteral("watchpoints")};
+    const QString report = ScriptedLSystem2Impl::fixtureText(QStringLiteral("init-succeeded-two.xml"));
+    const QString features = QStringLiteral("watches,signal disposition");
+    QVERIFY(report.contains(features));
+    // As the program's start leaves the state.
+    Morphable::resetSessionState(false);
+
+    QVERIFY(ShellFixture::goLive(m_gui, {}, QString(report).replace(features, QStringLiteral("thread names"))));
+    QCOMPARE(offered(), QStringList());
+    QVERIFY(endSession());
+    QVERIFY(ShellFixture::goLive(
+        m_gui, {},
+        QString(report).replace(features, QStringLiteral("watches,scheduler locking,catch fork/exec,signal disposition"))));
+    QCOMPARE(offered(), all);
 }
 
 CORVETH_TEST_MAIN(TestSessionEdges)
