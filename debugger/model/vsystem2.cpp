@@ -3,6 +3,7 @@
 #include "common/tasks/taskprogress.h"
 #include "config/kyrconfig.h"
 #include "config/launchcontext.h"
+#include "config/morvanetool.h"
 #include "debugger/model/action.h"
 #include "debugger/model/actionregistry.h"
 #include "debugger/model/lsystem2.h"
@@ -125,6 +126,12 @@ void VSystem2::construct(const QString &debuggerName)
     m_expectedConnections = m_params.processCount + (usesDebuggerStarter() ? 1 : 0);
     if (KyrConfig *config = KyrConfig::instance())
         config->connectChanged(ConfigKeys::signalDispositions, this, &VSystem2::signalDispositionsChanged);
+    // A profiled job runs the ROCm runtime without its interrupts, unless
+    // ROCm profiling is off or the user keeps the runtime's own setting.
+    const MorvaneTool *tool = MorvaneTool::current();
+    if (tool && !tool->isDebugger() && !envSwitchEnabled("SAMPLER_DISABLE_ROCM_PROFILING")
+        && !envSwitchEnabled("NO_HSA_INTERRUPT_ENABLE_0"))
+        m_extraTargetEnvironment << QStringLiteral("HSA_ENABLE_INTERRUPT=0");
     if (sessionCookiesSwitchedOff()) {
         // Once now and again for the start-up dialog, which is connected
         // after construction.
