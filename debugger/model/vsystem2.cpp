@@ -1,6 +1,7 @@
 #include "debugger/model/vsystem2.h"
 
 #include "common/tasks/taskprogress.h"
+#include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "config/launchcontext.h"
 #include "config/morvanetool.h"
@@ -202,6 +203,17 @@ void VSystem2::connectLaunchSystem()
     connect(system, &LSystem2::quotaNeedsReplenishing, system, &LSystem2::replenishQuota);
 }
 
+namespace {
+
+// The command line leaves it to the debugger to find the job's GPUs.
+bool gpuAutoDetect()
+{
+    const ArgParser *parser = ArgParser::instance();
+    return parser && parser->isGpuAutoDetect();
+}
+
+} // namespace
+
 void VSystem2::selectDebugger(const QString &name)
 {
     QString chosen = name;
@@ -218,7 +230,7 @@ void VSystem2::selectDebugger(const QString &name)
             chosen = QStringLiteral("cuda-gdb");
         else if (config && config->isRocmActive())
             chosen = QStringLiteral("rocm-gdb");
-        else if (config && config->launchConfig().coreModeEnabled())
+        else if ((config && config->launchConfig().coreModeEnabled()) || gpuAutoDetect())
             chosen = QStringLiteral("cuda-gdb-auto");
     }
     m_debuggerName = chosen;

@@ -1,5 +1,6 @@
 // A tool's window while its session starts, over the scripted launch side:
-// what the launch side is told (the target's environment).
+// what the launch side is told (the target's environment, the backend's
+// debugger).
 
 #include "../gui-main/shellfixture.h"
 #include "../gui-main/shellsession.h"
@@ -19,6 +20,18 @@
 using namespace TestSupport;
 
 namespace {
+
+// Makes `tool` current and builds its main GUI for the command line given
+// after the program's name; an unattended run writes its log in `home`.
+MainGUI *startTool(MorvaneToolWithLogic *tool, const QStringList &arguments, const QString &home)
+{
+    QStringList line{QStringLiteral("corveth")};
+    if (arguments.contains(QLatin1String("--offline")))
+        line << QStringLiteral("--output=%1/offline.html").arg(home);
+    MorvaneTool::setCurrent(tool);
+    ArgParser::setInstance(tool->createArgParser(line + arguments, 0));
+    return MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance());
+}
 
 // Answers the start-up's first questions so that the session goes on to
 // launch the job, while it lives.
@@ -57,6 +70,8 @@ private slots:
 
     void theProfiledJobRunsWithoutRocmInterrupts_data();
     void theProfiledJobRunsWithoutRocmInterrupts();
+    void anUnattendedExpressLaunchDetectsTheGpus_data();
+    void anUnattendedExpressLaunchDetectsTheGpus();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -108,6 +123,32 @@ void TestWindowStartup::theProfiledJobRunsWithoutRocmInterrupts()
     }, 10000));
     const QStringList environment = ScriptedLSystem2Impl::last()->launchedEnvironment;
     QCOMPARE(int(environment.count(QStringLiteral("HSA_ENABLE_INTERRUPT=0"))), added);
+}
+
+void TestWindowStartup::anUnattendedExpressLaunchDetectsTheGpus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("debugger");
+    QTest::newRow("offline express launch") << QStringList{"--offline", "mpirun", "-n", "2", "/bin/true"}
+                                            << "cuda-gdb-auto";
+    QTest::newRow("offline express launch without CUDA")
+        << QStringList{"--offline", "--no-cuda", "mpirun", "-n", "2", "/bin/true"} << "gdb";
+    QTest::newRow("interactive express launch") << QStringList{"mpirun", "-n", "2", "/bin/true"} << "gdb";
+    QTest::newRow("offline program") << QStringList{"--offline", "/bin/true"} << "gdb";
+}
+
+// Where the command line leaves GPU debugging to be detected, the backend
+// runs the debugger that detects it, as the configuration summary says.
+void TestWindowStartup::anUnattendedExpressLaunchDetectsTheGpus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, debugger);
+    m_gui = startTool(DebuggerTool::instance(), arguments, m_home->path());
+    QVERIFY(m_gui);
+    QCOMPARE(ArgParser::instance()->isGpuAutoDetect(), debugger == QLatin1String("cuda-gdb-auto"));
+    m_gui->startSession(1, false);
+    QVERIFY(m_gui->system());
+    QCOMPARE(ScriptedLSystem2Impl::last()->debuggerName, debugger);
 }
 
 CORVETH_TEST_MAIN(TestWindowStartup)

@@ -66,11 +66,17 @@ inline bool goLive(MainGUI *gui, const QList<QPair<QString, QString>> &answers =
 }
 
 // Ends a session that was killed: the launch side's shutdown steps run to
-// their end; true once the window has let the session go.
+// their end (the process killer, with a time-out in an unattended run);
+// true once the window has let the session go.
 inline bool endSession(MainGUI *gui)
 {
     const QPointer<ScriptedLSystem2Impl> far = ScriptedLSystem2Impl::last();
-    if (!TestSupport::waitUntil([far] { return far && far->calls.contains(QStringLiteral("shutdown 10")); }, 10000))
+    const auto killerAsked = [far] {
+        return far
+            && (far->calls.contains(QStringLiteral("shutdown %1").arg(int(ShutdownStep::RunKiller)))
+                || far->calls.contains(QStringLiteral("shutdown %1").arg(int(ShutdownStep::RunKillerWithTimeout))));
+    };
+    if (!TestSupport::waitUntil(killerAsked, 10000))
         return false;
     if (ScriptedLaunchContextImpl *context = ScriptedLaunchContextImpl::last())
         context->finishShutdown();
