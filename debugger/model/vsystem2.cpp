@@ -478,6 +478,14 @@ void VSystem2::connectionEstablished(Response *response)
         if (TimingLog *timing = TimingLog::instance())
             timing->finish(QStringLiteral("connections"), true);
     }
+    // The launcher came first: its MPI may have a word for the wait until
+    // the job's own processes connect.
+    if (m_mastersByPath.size() == 1 && usesDebuggerStarter()) {
+        const QString message = mpiVersionInfo().startupMessage();
+        if (!message.isEmpty())
+            emit startupMessage(message);
+        startTiming("mpirun init started");
+    }
     emit processesConnected(reply->hosts().size());
 }
 

@@ -1,6 +1,6 @@
 // A tool's window while its session starts, over the scripted launch side:
 // what the launch side is told (the target's environment, the backend's
-// debugger).
+// debugger) and what the start-up dialog shows.
 
 #include "../gui-main/shellfixture.h"
 #include "../gui-main/shellsession.h"
@@ -9,10 +9,16 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include "common/timinglog.h"
 #include "config/kyrconfig.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/maingui.h"
+#include "gui/startupprogressdialog.h"
+#include "launch/mpiversion.h"
+#include "modalanswers.h"
 
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -33,22 +39,69 @@ MainGUI *startTool(MorvaneToolWithLogic *tool, const QStringList &arguments, con
     return MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance());
 }
 
-// Answers the start-up's first questions so that the session goes on to
-// launch the job, while it lives.
-class LaunchingSide
+// Answers every far system object made while it lives starts with.
+class PresetAnswers
 {
 public:
-    LaunchingSide() : m_before(ScriptedLSystem2Impl::presetAnswers())
+    explicit PresetAnswers(const QHash<QString, QVariant> &answers) : m_before(ScriptedLSystem2Impl::presetAnswers())
     {
-        QHash<QString, QVariant> &preset = ScriptedLSystem2Impl::presetAnswers();
-        preset.insert(QStringLiteral("startTreeServer"), true);
-        preset.insert(QStringLiteral("initFileNames"), true);
+        for (auto it = answers.begin(); it != answers.end(); ++it)
+            ScriptedLSystem2Impl::presetAnswers().insert(it.key(), it.value());
     }
-    ~LaunchingSide() { ScriptedLSystem2Impl::presetAnswers() = m_before; }
+    ~PresetAnswers() { ScriptedLSystem2Impl::presetAnswers() = m_before; }
 
 private:
     QHash<QString, QVariant> m_before;
 };
+
+// The start-up's first questions answered so that the session goes on to
+// launch the job.
+const QHash<QString, QVariant> launching{{QStringLiteral("startTreeServer"), true},
+                                         {QStringLiteral("initFileNames"), true}};
+// The job's launcher is debugged too, and connects as a process of its own.
+const QHash<QString, QVariant> starter{{QStringLiteral("debugStarterProcess"), true}};
+
+// The names of the start-up timing log's records while it lives.
+class TimingRecords
+{
+public:
+    TimingRecords()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&TimingRecords::handle);
+    }
+    ~TimingRecords()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+
+    QStringList names;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        static const QRegularExpression record(QStringLiteral("^\\[\\d+\\] \\[.*\\]: Time for (.*): \\d+ms\\n$"));
+        if (s_current && type == QtDebugMsg) {
+            const QRegularExpressionMatch match = record.match(text);
+            if (match.hasMatch())
+                s_current->names << match.captured(1);
+        }
+        if (s_current && s_current->m_previous)
+            s_current->m_previous(type, context, text);
+    }
+
+    static TimingRecords *s_current;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TimingRecords *TimingRecords::s_current = nullptr;
+
+QString connectionReply(const char *name, const QString &path)
+{
+    return QStringLiteral("<response name=\"%1\"><host path=\"%2\" names=\"node1\"/></response>")
+        .arg(QLatin1String(name), path);
+}
 
 } // namespace
 
@@ -72,6 +125,7 @@ private slots:
     void theProfiledJobRunsWithoutRocmInterrupts();
     void anUnattendedExpressLaunchDetectsTheGpus_data();
     void anUnattendedExpressLaunchDetectsTheGpus();
+    void theStartupDialogShowsTheMpisWordForTheWait();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -112,7 +166,7 @@ void TestWindowStartup::theProfiledJobRunsWithoutRocmInterrupts()
     std::unique_ptr<ScopedEnv> chosen;
     if (!variable.isEmpty())
         chosen = std::make_unique<ScopedEnv>(variable.constData(), value.constData());
-    LaunchingSide side;
+    PresetAnswers side(launching);
     m_gui = ShellFixture::startTool(profiler ? static_cast<MorvaneToolWithLogic *>(ProfilerTool::instance())
                                              : DebuggerTool::instance());
     QVERIFY(m_gui);
@@ -149,6 +203,37 @@ void TestWindowStartup::anUnattendedExpressLaunchDetectsTheGpus()
     m_gui->startSession(1, false);
     QVERIFY(m_gui->system());
     QCOMPARE(ScriptedLSystem2Impl::last()->debuggerName, debugger);
+}
+
+// The launcher connects first, as a process of its own: the start-up
+// dialog shows what its MPI has to say while the job's processes start.
+void TestWindowStartup::theStartupDialogShowsTheMpisWordForTheWait()
+{
+    PresetAnswers side(starter);
+    launch::internal::MPIVersion *pals = launch::internal::MPIVersion::findByName(QStringLiteral("Cray PALS"));
+    QVERIFY(pals);
+    const LaunchConfig launch;
+    ScriptedLaunchContextImpl::presetMpi() = pals->versionInfo(&launch);
+    const auto unset = qScopeGuard([] { ScriptedLaunchContextImpl::presetMpi() = MPIVersionInfo(); });
+    m_gui = ShellFixture::startTool(DebuggerTool::instance());
+    QVERIFY(m_gui);
+    m_gui->startSession(1, false);
+    QVERIFY(m_gui->system());
+    auto *dialog = m_gui->mainWindow()->findChild<StartupProgressDialog *>();
+    QVERIFY(dialog);
+
+    QVERIFY2(TimingLog::instance()->isEnabled(), "runs with KYR_TIME_SELF=1");
+    TimingRecords timing;
+    ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+    far->playText(connectionReply("connection established", QStringLiteral("0.1")));
+    const QString message = QStringLiteral("Please wait while CTI launches your session...");
+    QVERIFY2(waitUntil([dialog, &message] { return dialog->statusText() == message; }, 10000),
+             qPrintable(dialog->statusText()));
+    // The wait for the launcher's debugger is timed until it starts.
+    ScopedEnv anyVersion("KYR_IGNORE_VERSION_MISMATCH", "1");
+    far->playText(QStringLiteral("<response name=\"init started\" path=\"0.1\" backend_version=\"x\"/>"));
+    QVERIFY2(waitUntil([&timing] { return timing.names.contains(QLatin1String("mpirun init started")); }, 10000),
+             qPrintable(timing.names.join(QLatin1Char(','))));
 }
 
 CORVETH_TEST_MAIN(TestWindowStartup)

@@ -446,9 +446,16 @@ bool ScriptedLSystem2Impl::wasBackendOutOfMemory()
 }
 
 ScriptedLaunchContextImpl::ScriptedLaunchContextImpl()
-    : tarballFileName(ScriptedLSystem2Impl::presetAnswers().value(QStringLiteral("getTarballFileName")).toString())
+    : mpi(presetMpi()),
+      tarballFileName(ScriptedLSystem2Impl::presetAnswers().value(QStringLiteral("getTarballFileName")).toString())
 {
     s_lastContext = this;
+}
+
+MPIVersionInfo &ScriptedLaunchContextImpl::presetMpi()
+{
+    static MPIVersionInfo preset;
+    return preset;
 }
 
 ScriptedLaunchContextImpl::~ScriptedLaunchContextImpl()

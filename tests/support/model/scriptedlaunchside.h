@@ -207,6 +207,9 @@ public:
     ScriptedLaunchContextImpl();
     ~ScriptedLaunchContextImpl() override;
     static ScriptedLaunchContextImpl *last();
+    // The MPI description every context made from now on starts with (the
+    // session's proxy asks for it once, while the session is made).
+    static MPIVersionInfo &presetMpi();
 
     void raise(const ExceptionBase &exception) { emit reportException(exception); }
     // The launch side's process killer has finished.
