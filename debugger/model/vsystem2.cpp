@@ -494,7 +494,10 @@ void VSystem2::connectionClosed(Response *response)
     auto *reply = dynamic_cast<ConnectionEstablishedResponse *>(response);
     if (!reply)
         return;
-    bool launcherLost = false;
+    // Only the launcher's debugger has connected: whatever closes is the
+    // launcher's.
+    const bool starterOnly = isDebugStarterOnly();
+    bool launcherLost = starterOnly;
     ProcessSet lostRanks;
     int hiddenLost = 0;
     int dropped = 0;
@@ -510,7 +513,7 @@ void VSystem2::connectionClosed(Response *response)
         VMaster *master = record.path.isEmpty() ? nullptr : masterForPath(record.path);
         if (!master)
             continue;
-        if (master->pid() != -1 || master == m_launcherMaster) {
+        if (master->pid() != -1 || master == m_launcherMaster || starterOnly) {
             if (ignore)
                 continue;
             if (master == m_launcherMaster)

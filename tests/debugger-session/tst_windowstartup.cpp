@@ -1,6 +1,7 @@
 // A tool's window while its session starts, over the scripted launch side:
 // what the launch side is told (the target's environment, the backend's
-// debugger) and what the start-up dialog shows.
+// debugger), what the start-up dialog shows and the error that ends a
+// start-up whose launcher was lost.
 
 #include "../gui-main/shellfixture.h"
 #include "../gui-main/shellsession.h"
@@ -110,7 +111,9 @@ class TestWindowStartup : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
+    // A home and configuration for each test: a command line's options
+    // stay in the configuration.
+    void init()
     {
         m_home = std::make_unique<TemporaryHome>();
         m_config = ShellFixture::prepareScriptedSession(m_home->path());
@@ -119,6 +122,8 @@ private slots:
     {
         QVERIFY(ShellFixture::closeWindow(m_gui));
         ModelSession::settle();
+        m_config.reset();
+        m_home.reset();
     }
 
     void theProfiledJobRunsWithoutRocmInterrupts_data();
@@ -126,6 +131,7 @@ private slots:
     void anUnattendedExpressLaunchDetectsTheGpus_data();
     void anUnattendedExpressLaunchDetectsTheGpus();
     void theStartupDialogShowsTheMpisWordForTheWait();
+    void aStarterLostBeforeItsInitEndsTheStartup();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -234,6 +240,27 @@ void TestWindowStartup::theStartupDialogShowsTheMpisWordForTheWait()
     far->playText(QStringLiteral("<response name=\"init started\" path=\"0.1\" backend_version=\"x\"/>"));
     QVERIFY2(waitUntil([&timing] { return timing.names.contains(QLatin1String("mpirun init started")); }, 10000),
              qPrintable(timing.names.join(QLatin1Char(','))));
+}
+
+// The launcher's debugger goes before it has reported in: the start-up
+// ends at once with its error, where it waited for its whole time-out.
+void TestWindowStartup::aStarterLostBeforeItsInitEndsTheStartup()
+{
+    PresetAnswers side(starter);
+    m_gui = ShellFixture::startTool(DebuggerTool::instance());
+    QVERIFY(m_gui);
+    m_gui->startSession(1, false);
+    QVERIFY(m_gui->system());
+    ShellFixture::MessageBoxCatcher boxes;
+    ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+    far->playText(connectionReply("connection established", QStringLiteral("0.1")));
+    far->playText(connectionReply("connection closed", QStringLiteral("0.1")));
+    QVERIFY(waitUntil([&boxes] { return !boxes.texts.isEmpty(); }, 10000));
+    // The session has no MPI: its program is its launcher.
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("The debugger disconnected prematurely while debugging true "
+                                                     "during startup.")});
+    QVERIFY(ShellFixture::endSession(m_gui));
+    QCOMPARE(boxes.texts.size(), 1);
 }
 
 CORVETH_TEST_MAIN(TestWindowStartup)
