@@ -168,12 +168,11 @@ void VSystem2::timeout()
         box->addButton(tr("Wait"), QMessageBox::AcceptRole);
         QAbstractButton *abort = box->addButton(QMessageBox::Abort);
         m_timeoutBox = box;
-        if (ModelHooks::instance()->isOffline()) {
-            const int delay = envInt(envSwitchName("OFFLINE_CONNECT_TIMEOUT"), 30000);
-            QTimer::singleShot(delay, box, [abort] { abort->click(); });
-        }
-        box->exec();
-        const bool aborted = box->clickedButton() == abort;
+        // An unattended run aborts by itself, and its log keeps the box.
+        ModelHooks::instance()->autoAnswerBox(box, QMessageBox::Abort,
+                                              envInt(envSwitchName("OFFLINE_CONNECT_TIMEOUT"), 30000));
+        const int result = box->exec();
+        const bool aborted = result == QMessageBox::Abort || box->clickedButton() == abort;
         m_timeoutBox = nullptr;
         if (box->parent())
             box->deleteLater();

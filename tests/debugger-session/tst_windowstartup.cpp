@@ -1,7 +1,8 @@
 // A tool's window while its session starts, over the scripted launch side:
 // what the launch side is told (the target's environment, the backend's
-// debugger), what the start-up dialog shows and the error that ends a
-// start-up whose launcher was lost.
+// debugger), what the start-up dialog shows, the error that ends a
+// start-up whose launcher was lost and an unattended run's log of its
+// start-up time-out.
 
 #include "../gui-main/shellfixture.h"
 #include "../gui-main/shellsession.h"
@@ -12,14 +13,18 @@
 
 #include "common/timinglog.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/logbook/logbookview.h"
 #include "debugger/model/vsystem2.h"
 #include "gui/maingui.h"
 #include "gui/startupprogressdialog.h"
 #include "launch/mpiversion.h"
+#include "libs/util/qshutdown.h"
 #include "modalanswers.h"
 
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -38,6 +43,17 @@ MainGUI *startTool(MorvaneToolWithLogic *tool, const QStringList &arguments, con
     MorvaneTool::setCurrent(tool);
     ArgParser::setInstance(tool->createArgParser(line + arguments, 0));
     return MorvaneToolWithLogic::createCurrentMainGUI(ArgParser::instance());
+}
+
+// An unattended run, and an express launch, quit the program once their
+// session is over: every event loop entered after the quit returns at once
+// (a modal box does not wait, a spy's wait does not wait). The test program
+// goes on, so the quit is taken: the application's own loop returns to it
+// and leaves the next loops as they were.
+void takeTheQuit()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 // Answers every far system object made while it lives starts with.
@@ -122,6 +138,7 @@ private slots:
     {
         QVERIFY(ShellFixture::closeWindow(m_gui));
         ModelSession::settle();
+        takeTheQuit();
         m_config.reset();
         m_home.reset();
     }
@@ -132,6 +149,7 @@ private slots:
     void anUnattendedExpressLaunchDetectsTheGpus();
     void theStartupDialogShowsTheMpisWordForTheWait();
     void aStarterLostBeforeItsInitEndsTheStartup();
+    void anUnattendedRunLogsItsStartupTimeout();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -261,6 +279,39 @@ void TestWindowStartup::aStarterLostBeforeItsInitEndsTheStartup()
                                                      "during startup.")});
     QVERIFY(ShellFixture::endSession(m_gui));
     QCOMPARE(boxes.texts.size(), 1);
+}
+
+// An unattended run's start-up times out: the Startup Timeout box answers
+// itself with Abort, and the run's log holds what it said.
+void TestWindowStartup::anUnattendedRunLogsItsStartupTimeout()
+{
+    QHash<QString, QVariant> answers = launching;
+    answers.insert(QStringLiteral("isBulkLaunch"), true);
+    PresetAnswers side(answers);
+    ScopedEnv noTimeout("KYR_NO_TIMEOUT", nullptr);
+    ScopedEnv atOnce("KYR_OFFLINE_CONNECT_TIMEOUT", "0");
+    const auto exitCode = qScopeGuard([] { QShutdownGroup::globalInstance()->setExitCode(0); });
+    m_gui = startTool(DebuggerTool::instance(), {QStringLiteral("--offline"), QStringLiteral("/bin/true")},
+                      m_home->path());
+    auto *gui = qobject_cast<KyrMainGUI *>(m_gui);
+    QVERIFY(gui && gui->logbookView());
+    m_gui->startSession(1, false);
+    QVERIFY(waitUntil([] {
+        const ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+        return far && far->calls.contains(QStringLiteral("launch"));
+    }, 10000));
+    QSignalSpy cancelled(m_gui->system(), &VSystem2::startupCancelled);
+    // Nothing connects.
+    m_gui->system()->restartStartupTimeout(0, QStringLiteral("launch"));
+    QVERIFY(waitForSignals(cancelled, 1, 10000));
+    const QString logged = gui->logbookView()->contentsText();
+    for (const QString &line :
+         {QStringLiteral("The target program is not connecting to Tavik Kyr during startup."),
+          QStringLiteral("Startup has timed out. Aborting."),
+          QStringLiteral("Some processes may remain after aborting and need to be manually killed."),
+          QStringLiteral("You can disable this timeout by setting the MORVANE_NO_TIMEOUT environment variable "
+                         "before you launch Tavik Corveth.")})
+        QVERIFY2(logged.contains(line), qPrintable(logged));
 }
 
 CORVETH_TEST_MAIN(TestWindowStartup)
