@@ -96,6 +96,8 @@ VSystem2::~VSystem2()
 
 void VSystem2::construct(const QString &debuggerName)
 {
+    // The whole start-up, until every expected process has reported.
+    TimingLog::instance()->start(QStringLiteral("start"));
     s_system = this;
     ModelBreakpointLink::installForModel();
     m_continueOnFork = envSwitchEnabled("CONTINUE_ON_FORK");

@@ -147,8 +147,12 @@ void VSystem2::masterInit(InitSucceededResponse *response)
         internalException(exception, nullptr, true);
     noteDebugInfoAndThreads(response);
 
-    emit processesReady(entries.size());
-    emit initCompleted(response);
+    {
+        // The views' answer to the processes' report: often the longest step.
+        const TimingLog::Scope timing(QStringLiteral("masterInit: emit signals"));
+        emit processesReady(entries.size());
+        emit initCompleted(response);
+    }
     if (reportMissingProcTable(response, procTableNeeded.value())) {
         finishEvent(QStringLiteral("masterInit"));
         return;

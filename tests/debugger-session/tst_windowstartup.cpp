@@ -1,8 +1,8 @@
 // A tool's window while its session starts, over the scripted launch side:
 // what the launch side is told (the target's environment, the backend's
 // debugger), what the start-up dialog shows, the error that ends a
-// start-up whose launcher was lost and an unattended run's log of its
-// start-up time-out.
+// start-up whose launcher was lost, an unattended run's log of its
+// start-up time-out and the start-up timing log.
 
 #include "../gui-main/shellfixture.h"
 #include "../gui-main/shellsession.h"
@@ -150,6 +150,7 @@ private slots:
     void theStartupDialogShowsTheMpisWordForTheWait();
     void aStarterLostBeforeItsInitEndsTheStartup();
     void anUnattendedRunLogsItsStartupTimeout();
+    void theTimingLogTimesTheWholeStartup();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -312,6 +313,19 @@ void TestWindowStartup::anUnattendedRunLogsItsStartupTimeout()
           QStringLiteral("You can disable this timeout by setting the MORVANE_NO_TIMEOUT environment variable "
                          "before you launch Tavik Corveth.")})
         QVERIFY2(logged.contains(line), qPrintable(logged));
+}
+
+// The start-up timing log that a user sends with a slow start-up times the
+// whole start-up and the window's answer to the processes' reports.
+void TestWindowStartup::theTimingLogTimesTheWholeStartup()
+{
+    QVERIFY2(TimingLog::instance()->isEnabled(), "runs with KYR_TIME_SELF=1");
+    TimingRecords timing;
+    m_gui = ShellFixture::startTool(DebuggerTool::instance());
+    QVERIFY(m_gui);
+    QVERIFY(ShellFixture::goLive(m_gui));
+    for (const char *event : {"start", "masterInit: emit signals"})
+        QVERIFY2(timing.names.contains(QLatin1String(event)), qPrintable(timing.names.join(QLatin1Char(','))));
 }
 
 CORVETH_TEST_MAIN(TestWindowStartup)
