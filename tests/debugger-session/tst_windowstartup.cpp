@@ -6,6 +6,7 @@
 
 #include "../gui-main/shellfixture.h"
 #include "../gui-main/shellsession.h"
+#include "../tcp/messagecapture.h"
 #include "modelsession.h"
 #include "offlinetesting.h"
 #include "testmain.h"
@@ -35,7 +36,7 @@ namespace {
 
 // Makes `tool` current and builds its main GUI for the command line given
 // after the program's name; an unattended run writes its log in `home`.
-MainGUI *startTool(MorvaneToolWithLogic *tool, const QStringList &arguments, const QString &home)
+MainGUI *startWithArguments(MorvaneToolWithLogic *tool, const QStringList &arguments, const QString &home)
 {
     QStringList line{QStringLiteral("corveth")};
     if (arguments.contains(QLatin1String("--offline")))
@@ -78,41 +79,27 @@ const QHash<QString, QVariant> launching{{QStringLiteral("startTreeServer"), tru
 // The job's launcher is debugged too, and connects as a process of its own.
 const QHash<QString, QVariant> starter{{QStringLiteral("debugStarterProcess"), true}};
 
-// The names of the start-up timing log's records while it lives.
-class TimingRecords
+// The names of the start-up timing log's records among the messages.
+QStringList timingRecords(const MessageCapture &messages)
 {
-public:
-    TimingRecords()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&TimingRecords::handle);
-    }
-    ~TimingRecords()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-
+    static const QRegularExpression record(QStringLiteral("^\\[\\d+\\] \\[.*\\]: Time for (.*): \\d+ms\\n$"));
     QStringList names;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        static const QRegularExpression record(QStringLiteral("^\\[\\d+\\] \\[.*\\]: Time for (.*): \\d+ms\\n$"));
-        if (s_current && type == QtDebugMsg) {
-            const QRegularExpressionMatch match = record.match(text);
-            if (match.hasMatch())
-                s_current->names << match.captured(1);
-        }
-        if (s_current && s_current->m_previous)
-            s_current->m_previous(type, context, text);
+    for (const QString &text : messages.messages(QtDebugMsg)) {
+        const QRegularExpressionMatch match = record.match(text);
+        if (match.hasMatch())
+            names << match.captured(1);
     }
+    return names;
+}
 
-    static TimingRecords *s_current;
-    QtMessageHandler m_previous = nullptr;
-};
-
-TimingRecords *TimingRecords::s_current = nullptr;
+// True once the launch side was asked to launch the job.
+bool waitForLaunch()
+{
+    return waitUntil([] {
+        const ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+        return far && far->calls.contains(QStringLiteral("launch"));
+    }, 10000);
+}
 
 QString connectionReply(const char *name, const QString &path)
 {
@@ -196,10 +183,7 @@ void TestWindowStartup::theProfiledJobRunsWithoutRocmInterrupts()
                                              : DebuggerTool::instance());
     QVERIFY(m_gui);
     m_gui->startSession(1, false);
-    QVERIFY(waitUntil([] {
-        const ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
-        return far && far->calls.contains(QStringLiteral("launch"));
-    }, 10000));
+    QVERIFY(waitForLaunch());
     const QStringList environment = ScriptedLSystem2Impl::last()->launchedEnvironment;
     QCOMPARE(int(environment.count(QStringLiteral("HSA_ENABLE_INTERRUPT=0"))), added);
 }
@@ -222,7 +206,7 @@ void TestWindowStartup::anUnattendedExpressLaunchDetectsTheGpus()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, debugger);
-    m_gui = startTool(DebuggerTool::instance(), arguments, m_home->path());
+    m_gui = startWithArguments(DebuggerTool::instance(), arguments, m_home->path());
     QVERIFY(m_gui);
     QCOMPARE(ArgParser::instance()->isGpuAutoDetect(), debugger == QLatin1String("cuda-gdb-auto"));
     m_gui->startSession(1, false);
@@ -248,7 +232,7 @@ void TestWindowStartup::theStartupDialogShowsTheMpisWordForTheWait()
     QVERIFY(dialog);
 
     QVERIFY2(TimingLog::instance()->isEnabled(), "runs with KYR_TIME_SELF=1");
-    TimingRecords timing;
+    MessageCapture messages;
     ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
     far->playText(connectionReply("connection established", QStringLiteral("0.1")));
     const QString message = QStringLiteral("Please wait while CTI launches your session...");
@@ -257,8 +241,9 @@ void TestWindowStartup::theStartupDialogShowsTheMpisWordForTheWait()
     // The wait for the launcher's debugger is timed until it starts.
     ScopedEnv anyVersion("KYR_IGNORE_VERSION_MISMATCH", "1");
     far->playText(QStringLiteral("<response name=\"init started\" path=\"0.1\" backend_version=\"x\"/>"));
-    QVERIFY2(waitUntil([&timing] { return timing.names.contains(QLatin1String("mpirun init started")); }, 10000),
-             qPrintable(timing.names.join(QLatin1Char(','))));
+    QVERIFY2(waitUntil([&messages] {
+        return timingRecords(messages).contains(QLatin1String("mpirun init started"));
+    }, 10000), qPrintable(timingRecords(messages).join(QLatin1Char(','))));
 }
 
 // The launcher's debugger goes before it has reported in: the start-up
@@ -292,15 +277,12 @@ void TestWindowStartup::anUnattendedRunLogsItsStartupTimeout()
     ScopedEnv noTimeout("KYR_NO_TIMEOUT", nullptr);
     ScopedEnv atOnce("KYR_OFFLINE_CONNECT_TIMEOUT", "0");
     const auto exitCode = qScopeGuard([] { QShutdownGroup::globalInstance()->setExitCode(0); });
-    m_gui = startTool(DebuggerTool::instance(), {QStringLiteral("--offline"), QStringLiteral("/bin/true")},
-                      m_home->path());
+    m_gui = startWithArguments(DebuggerTool::instance(), {QStringLiteral("--offline"), QStringLiteral("/bin/true")},
+                               m_home->path());
     auto *gui = qobject_cast<KyrMainGUI *>(m_gui);
     QVERIFY(gui && gui->logbookView());
     m_gui->startSession(1, false);
-    QVERIFY(waitUntil([] {
-        const ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
-        return far && far->calls.contains(QStringLiteral("launch"));
-    }, 10000));
+    QVERIFY(waitForLaunch());
     QSignalSpy cancelled(m_gui->system(), &VSystem2::startupCancelled);
     // Nothing connects.
     m_gui->system()->restartStartupTimeout(0, QStringLiteral("launch"));
@@ -320,12 +302,13 @@ void TestWindowStartup::anUnattendedRunLogsItsStartupTimeout()
 void TestWindowStartup::theTimingLogTimesTheWholeStartup()
 {
     QVERIFY2(TimingLog::instance()->isEnabled(), "runs with KYR_TIME_SELF=1");
-    TimingRecords timing;
+    MessageCapture messages;
     m_gui = ShellFixture::startTool(DebuggerTool::instance());
     QVERIFY(m_gui);
     QVERIFY(ShellFixture::goLive(m_gui));
+    const QStringList records = timingRecords(messages);
     for (const char *event : {"start", "masterInit: emit signals"})
-        QVERIFY2(timing.names.contains(QLatin1String(event)), qPrintable(timing.names.join(QLatin1Char(','))));
+        QVERIFY2(records.contains(QLatin1String(event)), qPrintable(records.join(QLatin1Char(','))));
 }
 
 CORVETH_TEST_MAIN(TestWindowStartup)
