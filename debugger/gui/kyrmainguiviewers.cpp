@@ -122,8 +122,15 @@ bool KyrMainGUI::onMainWindowAboutToClose()
         return false;
     if (mGroupDockWindow)
         mGroupDockWindow->setWindowTitle(tr("Process Groups"));
+    const bool interactive = m_parser && m_parser->isInteractive();
+    // Closed from the start page, the window holds its docks and tool bars
+    // hidden: they come back as the user had them before the layout is
+    // saved, and before the feature docks take the user's own choice again.
+    MainWindow *shell = shellWindow();
+    if (interactive && shell && shell->areDocksSuspended())
+        shell->restoreDocksAndToolBars();
     FeatureDockWidget::restoreAllUserVisibility();
-    if (!m_parser || !m_parser->isInteractive())
+    if (!interactive)
         return true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     KyrConfig *config = KyrConfig::instance();

@@ -2,9 +2,10 @@
 // side: what a session's end leaves for the next one (the Fortran modules
 // and their dock, the GPU threads dock, the assembly viewer's variable
 // list, the controls an earlier backend lacked), a saved file's
-// breakpoints, and what a later thread list does (the open stop box names
+// breakpoints, what a later thread list does (the open stop box names
 // the thread; a process paused by an interrupt shows the GPU threads of a
-// range with a source, and the backend follows).
+// range with a source, and the backend follows), and the layout saved
+// when the window is closed from the start page after it.
 
 #include "../gui-main/shellfixture.h"
 #include "../gui-main/shellsession.h"
@@ -28,6 +29,7 @@
 #include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
+#include "gui/toggleaction.h"
 #include "gui/vcs/kyrversioncontrolmanager.h"
 
 #include <QAction>
@@ -35,6 +37,7 @@
 #include <QDockWidget>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QToolBar>
 #include <QtTest>
 
 #include <functional>
@@ -98,6 +101,7 @@ private slots:
     void anInterruptShowsTheGpuRangeWithASource();
     void theAssemblyViewerReadsALiveListInTheNextSession();
     void aNewSessionOffersWhatItsBackendOffers();
+    void closingAfterTheEndSavesTheSessionsLayout();
 
 private:
     EditorManager *editors() const { return m_gui->editorManager(); }
@@ -358,6 +362,41 @@ void TestSessionEdges::aNewSessionOffersWhatItsBackendOffers()
         m_gui, {},
         QString(report).replace(features, QStringLiteral("watches,scheduler locking,catch fork/exec,signal disposition"))));
     QCOMPARE(offered(), all);
+}
+
+// The usual way to leave: a session ended, the start page hid the docks and
+// tool bars, and the window is closed. The layout saved is the session's,
+// with the Raw Command dock the user opened and the process-control tool
+// bars, not the start page's empty frame.
+void TestSessionEdges::closingAfterTheEndSavesTheSessionsLayout()
+{
+    auto *rawCommand = qobject_cast<QDockWidget *>(m_gui->rawCommandWidget());
+    QToolBar *processControls = m_gui->groupDockWindow()->processToolBar();
+    QVERIFY(window() && rawCommand && processControls);
+    QVERIFY(ShellFixture::goLive(m_gui));
+    m_gui->windowMenuAboutToShow();
+    ToggleAction *toggle = nullptr;
+    for (ToggleAction *action : m_gui->windowToggles())
+        if (action->widget() == rawCommand)
+            toggle = action;
+    QVERIFY(toggle && toggle->isEnabled());
+    toggle->trigger();
+    QVERIFY(!rawCommand->isHidden() && !processControls->isHidden());
+
+    m_gui->killSession(true);
+    QVERIFY(ShellFixture::endSession(m_gui));
+    // The start page comes back a moment after the end.
+    QVERIFY(waitUntil([this] { return m_gui->isWelcomePageShowing(); }, 10000));
+    QVERIFY(rawCommand->isHidden() && processControls->isHidden());
+
+    m_config->setDockWindows(QString());
+    QVERIFY(window()->close());
+    const QByteArray state = QByteArray::fromPercentEncoding(m_config->dockWindows().toLocal8Bit());
+    rawCommand->hide();
+    processControls->hide();
+    QVERIFY(window()->restoreState(state, 310));
+    QVERIFY(!rawCommand->isHidden());
+    QVERIFY(!processControls->isHidden());
 }
 
 CORVETH_TEST_MAIN(TestSessionEdges)
