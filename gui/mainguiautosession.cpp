@@ -21,8 +21,11 @@ void MainGUI::autoSaveSession()
     const QString path = autoSessionFiles();
     if (path.isNull())
         return;
+    // Only the parts that a later run of the program takes back from it (the
+    // partial form): the launch settings, the program's arguments and
+    // environment among them, stay out of a file written on every run.
     // A failed write is not reported: the automatic file is a convenience.
-    portal->writeTextFile(path, KyrSettingsFile::save(false));
+    portal->writeTextFile(path, KyrSettingsFile::save(true));
 }
 
 bool MainGUI::autoSessionsEnabled()

@@ -4,8 +4,9 @@
 // list, the controls an earlier backend lacked), a saved file's
 // breakpoints, what a later thread list does (the open stop box names
 // the thread; a process paused by an interrupt shows the GPU threads of a
-// range with a source, and the backend follows), and the layout saved
-// when the window is closed from the start page after it.
+// range with a source, and the backend follows), the layout saved when
+// the window is closed from the start page after it, and what the
+// automatic session file of the program keeps.
 
 #include "../gui-main/shellfixture.h"
 #include "../gui-main/shellsession.h"
@@ -19,6 +20,7 @@
 #include "debugger/gui/control/signalmessagebox.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/processes/focuscontrol.h"
+#include "debugger/gui/sessionhelpers.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/variables/fortranmodulespane.h"
 #include "debugger/model/vprocess.h"
@@ -102,6 +104,7 @@ private slots:
     void theAssemblyViewerReadsALiveListInTheNextSession();
     void aNewSessionOffersWhatItsBackendOffers();
     void closingAfterTheEndSavesTheSessionsLayout();
+    void theAutomaticSessionFileHoldsNoLaunchSettings();
 
 private:
     EditorManager *editors() const { return m_gui->editorManager(); }
@@ -397,6 +400,40 @@ void TestSessionEdges::closingAfterTheEndSavesTheSessionsLayout()
     QVERIFY(window()->restoreState(state, 310));
     QVERIFY(!rawCommand->isHidden());
     QVERIFY(!processControls->isHidden());
+}
+
+// The automatic session file of a program, written when its session has
+// started and again at its end, keeps what a later run of the program takes
+// back (breakpoints, evaluations, groups): not the program, its arguments,
+// the values of its environment (secret ones among them) or the build
+// settings, which a later run does not read from it.
+void TestSessionEdges::theAutomaticSessionFileHoldsNoLaunchSettings()
+{
+    const QString arguments = m_config->arguments();
+    const QString environment = m_config->mpiEnvironmentVariables();
+    m_config->setArguments(QStringLiteral("--input deck-77.nml"));
+    m_config->setMPIEnvironmentVariables(QStringLiteral("SOLVER_API_TOKEN=hunter2\nSOLVER_MODE=plainvalue"));
+    auto *build = qobject_cast<BuildManager *>(m_gui->buildManager());
+    QVERIFY(build);
+    build->onBuildConfigurationRequested(QStringLiteral("make -j7 solverbuild"), m_home->path());
+    const bool live = ShellFixture::goLive(m_gui);
+    m_config->setArguments(arguments);
+    m_config->setMPIEnvironmentVariables(environment);
+    QVERIFY(live);
+
+    const QString path = m_gui->autoSessionFiles();
+    QVERIFY(!path.isEmpty());
+    for (int written = 0; written < 2; ++written) {
+        if (written == 1)
+            QVERIFY(endSession());
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QLatin1String("<breakpoints")), qPrintable(text));
+        for (const char *held : {"/bin/true", "deck-77", "hunter2", "plainvalue", "<configuration", "<buildmanager",
+                                 "solverbuild"})
+            QVERIFY2(!text.contains(QLatin1String(held)), held);
+    }
 }
 
 CORVETH_TEST_MAIN(TestSessionEdges)
