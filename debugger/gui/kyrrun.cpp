@@ -710,12 +710,39 @@ void KyrRun::templateVariablesButton_clicked()
     updateTemplateVariablesSummary();
 }
 
+// The client program is one of the remote programs: its path is that of the
+// installation on the current portal's side, which no page of the guide can
+// give.
+QString KyrRun::manualLaunchHelpText() const
+{
+    const MorvaneTool *tool = MorvaneTool::current();
+    const QString product = htmlEscape(tool ? tool->productName() : QString());
+    const QString client = QLatin1String(clientProgramName);
+    const QString intro =
+        tr("The Manual Launch feature allows you to debug multi-process and multi-executable programs. These programs "
+           "don't necessarily need to be MPI programs. You can debug programs that use other parallel frameworks, or "
+           "both the client and the server from a client/server application in the same %2 session, for "
+           "example.<br><br>You must run each program you want to debug manually using the <tt>%1</tt> command, "
+           "similar to debugging with a scalar debugger like the GNU debugger (gdb). However, unlike a scalar "
+           "debugger, you can debug more than one process at the same time in the same %2 session. Each program you "
+           "run will show up as a new process in the %2 window.<br><br>Start your program(s) using the command line "
+           "below:<br><br><tt>")
+            .arg(client, product);
+    Portal *portal = Portal::instance();
+    const QString command =
+        PathString(portal ? portal->installDirectory() : QString()).filePath(QStringLiteral("bin/") + client);
+    const QString outro =
+        tr(" PROGRAM</tt><br><br>Replace <tt>PROGRAM</tt> with the path to your program.<br><br>You can start several "
+           "different executables, for example a client and a server program.<br><br>You may continue to launch "
+           "extra programs after your initial program(s) have started and they will be added to your debugging "
+           "session.");
+    return intro + htmlEscape(command) + outro;
+}
+
 void KyrRun::helpPushButton_clicked()
 {
-    // The guide's page says what to run where: the client program is one of
-    // the remote programs, not of this installation.
     if (isManualLaunch()) {
-        emit launchAssistant(QStringLiteral("kyr/get_started_kyr/manual_launch.html#manual-launch"));
+        informationBox(this, tr("Manual Launch Help"), manualLaunchHelpText(), Qt::RichText);
         return;
     }
     if (const MorvaneTool *tool = MorvaneTool::current())

@@ -215,6 +215,7 @@ private:
     void connectConfiguration();
     void useRecentLists();
     QString startDirectoryOf(const QString &text) const;
+    QString manualLaunchHelpText() const;
 
     MessageFunction mMessageFunction;
     TemplateDialogFunction mTemplateDialogFunction;

@@ -22,12 +22,16 @@
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/toggleaction.h"
+#include "portal/localportal.h"
 #include "portal/portal.h"
+#include "modalanswers.h"
 #include "testmain.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QSpinBox>
 #include <QTest>
@@ -71,6 +75,14 @@ QList<AddBreakpointDialog *> openAddDialogs()
     return MainWindow::instance()->findChildren<AddBreakpointDialog *>();
 }
 
+// A portal whose side keeps the suite's programs under a folder of its own.
+class FarSidePortal : public LocalPortal
+{
+public:
+    FarSidePortal() { initObjects(); }
+    QString installDirectory() override { return QStringLiteral("/opt/r&d/corveth"); }
+};
+
 } // namespace
 
 class TestWindowMenus : public QObject
@@ -95,6 +107,7 @@ private slots:
     void upFrameStopsAtTheOutermostFrame();
     void addBreakpointDialogs();
     void sessionDialogs();
+    void manualLaunchHelpNamesTheClientOfThePortalsSide();
     void coreModeChangesTheDocksOnce();
     void closingSavesTheLayoutOfAnInteractiveRun();
 
@@ -436,6 +449,36 @@ void TestWindowMenus::sessionDialogs()
     QVERIFY(m_gui->attachDialog() && m_gui->attachDialog()->isVisible());
     QCOMPARE(m_gui->attachDialog()->appName(), QStringLiteral("/jobs/solver"));
     m_gui->attachDialog()->hide();
+}
+
+// Manual Launch's Help gives the command line to start each program with:
+// the client program of the installation on the side the session runs on.
+void TestWindowMenus::manualLaunchHelpNamesTheClientOfThePortalsSide()
+{
+    FarSidePortal far;
+    Portal::setRemotePortal(&far, false);
+    m_gui->showManualLaunchDialog();
+    QWidget *run = m_gui->runDialog();
+    QVERIFY(run && run->isVisible());
+    QString title;
+    QString text;
+    whenChildShown<QMessageBox>(run, [&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+    });
+    run->findChild<QPushButton *>(QStringLiteral("helpPushButton"))->click();
+    run->hide();
+    Portal::setRemotePortal(nullptr, false);
+    QCOMPARE(title, QStringLiteral("Manual Launch Help"));
+    QVERIFY2(text.startsWith(QLatin1String("The Manual Launch feature allows you to debug multi-process")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("the <tt>corveth-client</tt> command")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("show up as a new process in the %1 window.")
+                               .arg(DebuggerTool::instance()->productName())),
+             qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("<br><br><tt>/opt/r&amp;d/corveth/bin/corveth-client PROGRAM</tt><br><br>"
+                                         "Replace <tt>PROGRAM</tt> with the path to your program.")),
+             qPrintable(text));
 }
 
 void TestWindowMenus::coreModeChangesTheDocksOnce()

@@ -328,18 +328,18 @@ void TestKyrRun::launchModes()
                                          ? QStringLiteral("Start listening for connections from corveth-client.")
                                          : QStringLiteral("Run and start debugging the program."));
 
-    // Help opens the mode's page of the guide and no box: Manual Launch's
-    // page says where the client program it names is installed.
+    // Help opens the mode's page of the guide; Manual Launch's shows the
+    // command line to start the programs with instead.
     {
+        const bool manual = mode == QLatin1String("manual");
         QStringList boxes;
-        whenModal<QMessageBox>([&](QMessageBox *shown) { boxes << shown->text(); });
+        whenChildShown<QMessageBox>(run.get(), [&](QMessageBox *shown) { boxes << shown->windowTitle(); });
         QSignalSpy help(run.get(), &KyrRun::launchAssistant);
         namedChild<QPushButton>(run.get(), "helpPushButton")->click();
-        QCOMPARE(boxes, QStringList());
-        QCOMPARE(help.count(), 1);
-        QCOMPARE(help.at(0).at(0).toString(), mode == QLatin1String("manual")
-                                                  ? QStringLiteral("kyr/get_started_kyr/manual_launch.html#manual-launch")
-                                                  : DebuggerTool::instance()->startPageHelpPage());
+        QCOMPARE(boxes, manual ? QStringList{QStringLiteral("Manual Launch Help")} : QStringList());
+        QCOMPARE(help.count(), manual ? 0 : 1);
+        if (!manual)
+            QCOMPARE(help.at(0).at(0).toString(), DebuggerTool::instance()->startPageHelpPage());
     }
 
     // The program's own settings are written back except in an express
