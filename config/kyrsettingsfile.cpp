@@ -48,6 +48,22 @@ QString whereReadingStopped(const QString &text, const QString &reason, int line
         .arg(open.last(), why);
 }
 
+// Tells every registered object that a load of its category (partial
+// objects only for a partial load, the one named when a name is given) is
+// starting.
+void announceLoad(int category, const QString &name, bool partial)
+{
+    // A copy: an object may register or remove objects as it prepares.
+    const QMap<QString, Saveable *> objects = Saveable::registeredBySaveName();
+    for (auto it = objects.constBegin(); it != objects.constEnd(); ++it) {
+        if (!name.isEmpty() && it.key() != name)
+            continue;
+        Saveable *object = Saveable::findBySaveName(it.key());
+        if (object && object->category() == category && (!partial || object->isPartial()))
+            object->loadStarting();
+    }
+}
+
 // The older form: one child per object named by its alias name, holding a
 // document of its own as text. Two passes, category 0 and then category 1;
 // each pass stops at the first child that is not an element. Malformed
@@ -59,6 +75,7 @@ void loadOlderForm(const QString &text)
         return;
     const QDomElement root = document.documentElement();
     for (int pass = 0; pass < 2; ++pass) {
+        announceLoad(pass, QString(), false);
         for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
             if (!node.isElement())
                 break;
@@ -114,6 +131,7 @@ bool load(const QString &text, int category, const QString &name, bool partial)
     const QDomElement root = document.documentElement();
     if (root.isNull() || root.tagName() != QLatin1String("session"))
         return false;
+    announceLoad(category, name, partial);
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())
             continue;

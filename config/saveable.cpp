@@ -58,6 +58,7 @@ bool Saveable::loadFromString(const QString &text)
     const QDomElement root = document.documentElement();
     if (root.isNull() || root.tagName() != m_saveName)
         return false;
+    loadStarting();
     return load(root, false);
 }
 
@@ -68,6 +69,7 @@ bool Saveable::loadFromText(const QString &text)
     QDomDocument document;
     if (!document.setContent(text))
         return false;
+    loadStarting();
     return load(document.documentElement(), false);
 }
 

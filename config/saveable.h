@@ -38,6 +38,12 @@ public:
     virtual bool load(const QDomElement &element, bool partial) = 0;
     // Writes the object's content into an element the caller has opened.
     virtual void save(QXmlStreamWriter &writer, bool partial) = 0;
+    // Called at the start of every load that could hand the object its
+    // element, once the document has been read and whether or not it holds
+    // one: an object whose element may be missing takes its defaults here,
+    // so that an older or foreign document leaves nothing of the last one.
+    // Nothing by default.
+    virtual void loadStarting() {}
 
     QString saveName() const { return m_saveName; }
     QString aliasName() const { return m_aliasName; }

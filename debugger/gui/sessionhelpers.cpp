@@ -162,9 +162,14 @@ void BuildManager::resetToDefaults()
     mDefaultWorkingDirectory = directory;
 }
 
-bool BuildManager::load(const QDomElement &element, bool)
+void BuildManager::loadStarting()
 {
     resetToDefaults();
+}
+
+// The defaults are in place (loadStarting).
+bool BuildManager::load(const QDomElement &element, bool)
+{
     const QString command = element.firstChildElement(QStringLiteral("build_command")).text();
     if (!command.isEmpty())
         mBuildCommand = command;

@@ -75,6 +75,9 @@ public:
     // The command "make" and the directory of the program's entry point
     // (else the far side's working directory, else the current one).
     void resetToDefaults();
+    // Every session load starts from the defaults, whether or not its
+    // document has build settings.
+    void loadStarting() override;
     bool load(const QDomElement &element, bool partial) override;
     void save(QXmlStreamWriter &writer, bool partial) override;
 

@@ -1,5 +1,6 @@
 // Session documents: registered objects written into one document, handed
-// their elements back by category, name and partial flag; the older form;
+// their elements back by category, name and partial flag (each told first
+// that a load starts, whether or not it has an element); the older form;
 // one object as a document of its own.
 
 #include "config/kyrsettingsfile.h"
@@ -24,8 +25,11 @@ public:
     {
     }
 
+    void loadStarting() override { ++starts; }
     bool load(const QDomElement &element, bool partial) override
     {
+        if (starts == 0)
+            loadedBeforeStart = true;
         ++loads;
         lastPartial = partial;
         lastTag = element.tagName();
@@ -44,8 +48,10 @@ public:
     }
 
     QStringList items;
+    int starts = 0;
     int loads = 0;
     int saves = 0;
+    bool loadedBeforeStart = false;
     bool lastPartial = false;
     bool loadResult = true;
     QString lastTag;
@@ -138,17 +144,26 @@ void TestSessionFile::loadFilters_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("partial");
     QTest::addColumn<QStringList>("loaded"); // objects that received their element
+    // Objects told first that the load starts, with an element or without.
+    QTest::addColumn<QStringList>("told");
 
     QTest::newRow("category 0") << 0 << QString() << false
+                                << QStringList{QStringLiteral("configuration"), QStringLiteral("groups")}
                                 << QStringList{QStringLiteral("configuration"), QStringLiteral("groups")};
     // Category 1 ignores the configuration element.
     QTest::newRow("category 1") << 1 << QString() << false
-                                << QStringList{QStringLiteral("breakpoints"), QStringLiteral("evaluations")};
+                                << QStringList{QStringLiteral("breakpoints"), QStringLiteral("evaluations")}
+                                << QStringList{QStringLiteral("breakpoints"), QStringLiteral("evaluations"),
+                                               QStringLiteral("sources")};
     QTest::newRow("configuration alone") << 0 << QStringLiteral("configuration") << false
+                                         << QStringList{QStringLiteral("configuration")}
                                          << QStringList{QStringLiteral("configuration")};
-    QTest::newRow("name of another category") << 1 << QStringLiteral("configuration") << false << QStringList();
-    QTest::newRow("partial category 0") << 0 << QString() << true << QStringList{QStringLiteral("groups")};
-    QTest::newRow("partial category 1") << 1 << QString() << true << QStringList{QStringLiteral("breakpoints")};
+    QTest::newRow("name of another category") << 1 << QStringLiteral("configuration") << false << QStringList()
+                                              << QStringList();
+    QTest::newRow("partial category 0") << 0 << QString() << true << QStringList{QStringLiteral("groups")}
+                                        << QStringList{QStringLiteral("groups")};
+    QTest::newRow("partial category 1") << 1 << QString() << true << QStringList{QStringLiteral("breakpoints")}
+                                        << QStringList{QStringLiteral("breakpoints"), QStringLiteral("sources")};
 }
 
 void TestSessionFile::loadFilters()
@@ -157,11 +172,14 @@ void TestSessionFile::loadFilters()
     QFETCH(QString, name);
     QFETCH(bool, partial);
     QFETCH(QStringList, loaded);
+    QFETCH(QStringList, told);
 
     Notes config(QStringLiteral("configuration"), 0, false);
     Notes groups(QStringLiteral("Groups"), 0, true);
     Notes breakpoints(QStringLiteral("Breakpoints"), 1, true);
     Notes evaluations(QStringLiteral("Evaluations"), 1, false);
+    // Registered, but the document has no element of it.
+    Notes sources(QStringLiteral("Sources"), 1, true);
     const QString text = QStringLiteral(
         "<?xml version=\"1.0\"?><session>"
         "<breakpoints><note>b</note></breakpoints>"
@@ -173,7 +191,12 @@ void TestSessionFile::loadFilters()
         "</session>");
     QVERIFY(KyrSettingsFile::load(text, category, name, partial));
     QStringList received;
-    for (Notes *n : {&breakpoints, &config, &evaluations, &groups}) {
+    QStringList heard;
+    for (Notes *n : {&breakpoints, &config, &evaluations, &groups, &sources}) {
+        QVERIFY(!n->loadedBeforeStart);
+        QVERIFY(n->starts <= 1);
+        if (n->starts)
+            heard << n->saveName();
         if (n->loads) {
             received << n->saveName();
             QCOMPARE(n->loads, 1);
@@ -183,6 +206,7 @@ void TestSessionFile::loadFilters()
     }
     std::sort(loaded.begin(), loaded.end());
     QCOMPARE(received, loaded);
+    QCOMPARE(heard, told);
 }
 
 void TestSessionFile::rejectedDocuments_data()
@@ -201,6 +225,7 @@ void TestSessionFile::rejectedDocuments()
     QFETCH(QString, text);
     Notes config(QStringLiteral("configuration"), 0, false);
     QVERIFY(!KyrSettingsFile::load(text, 0));
+    QCOMPARE(config.starts, 0);
     QCOMPARE(config.loads, 0);
 }
 
@@ -264,10 +289,14 @@ void TestSessionFile::olderForm()
     QCOMPARE(threads.items, QStringList{QStringLiteral("t")});
     QCOMPARE(threads.lastTag, QStringLiteral("x"));
     QCOMPARE(groups.loads, 0);
+    // Each object of a pass is told the load starts, read element or not.
+    for (Notes *n : {&config, &threads, &groups})
+        QCOMPARE(n->starts, 1);
 
     // Malformed older content is passed over, and still counts as read.
     QVERIFY(KyrSettingsFile::load(QStringLiteral("<KyrSettingsFile><configuration>"), 0));
     QCOMPARE(config.loads, 1);
+    QCOMPARE(config.starts, 1);
 }
 
 void TestSessionFile::oneObjectAsDocument()

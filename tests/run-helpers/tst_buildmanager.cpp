@@ -10,6 +10,7 @@
 
 #include "app/services.h"
 #include "config/buildconfigdialog.h"
+#include "config/kyrsettingsfile.h"
 #include "debugger/gui/sessionhelpers.h"
 #include "gui/logbookevent.h"
 #include "gui/offlinelog.h"
@@ -209,6 +210,35 @@ private slots:
         const QString saved = m_manager->saveToString();
         QVERIFY(saved.contains(QStringLiteral("<build_command>./build.sh -j2</build_command>")));
         QVERIFY(saved.contains(QStringLiteral("<build_working_directory>/w</build_working_directory>")));
+    }
+
+    // Every session load starts from the defaults: a session file without
+    // build settings (an older one, or one of another program) leaves
+    // nothing of the settings before it. A file that is not a session file
+    // changes nothing.
+    void sessionLoadsStartFromTheDefaults_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("no build element") << "<?xml version=\"1.0\"?><session><breakpoints/></session>" << true;
+        QTest::newRow("older form") << "<KyrSettingsFile><Breakpoints>&lt;breakpoints/&gt;</Breakpoints>"
+                                       "</KyrSettingsFile>"
+                                    << true;
+        QTest::newRow("not a session file") << "<?xml version=\"1.0\"?><profile/>" << false;
+    }
+    void sessionLoadsStartFromTheDefaults()
+    {
+        QFETCH(QString, document);
+        QFETCH(bool, reset);
+        const QString source = m_home->path() + QStringLiteral("/src/main.c");
+        m_gui->projectFilesIndex()->addPathMapping(source, source);
+        m_gui->projectFilesIndex()->setEntryPointFiles({source});
+        m_manager->onBuildConfigurationRequested(QStringLiteral("./custom.sh"), QStringLiteral("/elsewhere"));
+        for (int category : {0, 1})
+            KyrSettingsFile::load(document, category);
+        QCOMPARE(m_manager->command(), reset ? QStringLiteral("make") : QStringLiteral("./custom.sh"));
+        QCOMPARE(m_manager->workingDirectory(),
+                 reset ? m_home->path() + QStringLiteral("/src") : QStringLiteral("/elsewhere"));
     }
 
     // A build without a working directory opens the configuration with the
