@@ -11,6 +11,7 @@
 #include "gui/maingui.h"
 #include "gui/offlinesupport.h"
 #include "libs/util/backtrace.h"
+#include "libs/util/childprocesses.h"
 #include "libs/util/qshutdown.h"
 #include "libs/util/threadchecker.h"
 #include "platform/signalpipe.h"
@@ -519,6 +520,7 @@ struct CrashKit
     std::string selfDebugTail;
     std::string savingLine;
     std::string unableLine;
+    std::string killLine;
     std::string quitLine;
     std::string versionText;
     std::string backtraceFile;
@@ -580,6 +582,7 @@ void prepareCrashKit()
     kit->backtraceFile = QFile::encodeName(file).toStdString();
     kit->savingLine = "Saving backtrace to: " + kit->backtraceFile + "\n";
     kit->unableLine = "Unable to save backtrace (requires gdb).\n";
+    kit->killLine = "Attempting to kill any remote processes...\n";
     kit->quitLine = localText(QStringLiteral("%1 will now quit.\n").arg(product));
     kit->versionText = localText(MainGUI::versionInformation(false, nullptr) + QLatin1Char('\n'));
 
@@ -808,20 +811,38 @@ void writeApologyAndBacktraceWithoutLocks(const CrashKit &kit, int signalNumber)
         writeAll(STDERR_FILENO, kit.savingLine);
     }
     const bool saved = saveGdbBacktraceWithoutLocks(kit);
-    if (console && !saved)
-        writeAll(STDERR_FILENO, kit.unableLine);
+    if (console) {
+        if (!saved)
+            writeAll(STDERR_FILENO, kit.unableLine);
+        writeAll(STDERR_FILENO, kit.killLine);
+    }
+}
+
+// The orderly shutdown's end of the session's processes, by the one road
+// that needs neither the GUI thread nor a lock: the children that the
+// program runs (the launcher with the job it started, the root tree server
+// with its connections to the nodes, the remote shells of a debug starter)
+// get SIGTERM, with their groups where they lead one, and SIGKILL when
+// they have not ended in the time the shutdown's killer gives them. A
+// session behind a remote connection, whose launch side runs on the far
+// host, learns of the crash only as its connection ends with this process;
+// a queued job and processes that left their group are not reached.
+void endChildProcesses()
+{
+    ChildProcesses::endAll(2000);
 }
 
 // A crash on the GUI thread: that thread waits in its handler, so nothing
 // may touch the GUI, and the watcher takes no lock (above). It writes the
-// backtrace (or restarts) and the signal then ends the process; the orderly
-// shutdown cannot run. With nobody waiting for the verdict, the watcher
-// raises the signal itself.
+// backtrace (or restarts) and ends the session's processes in place of the
+// orderly shutdown, which cannot run; the signal then ends the process.
+// With nobody waiting for the verdict, the watcher raises the signal itself.
 void handleCrashWithoutGui(int signalNumber, bool threadWaits)
 {
     recordCrashSignal(signalNumber);
     const bool closingDown = QCoreApplication::closingDown();
     if (!switchOnNow("NO_CRASH_RECOVERY") && !closingDown && switchOnNow("RESTART_ON_CRASH")) {
+        endChildProcesses();
         restoreCrashDefaults();
         ::execve(s_programFile, s_reexecArgv, environ);
     }
@@ -833,6 +854,7 @@ void handleCrashWithoutGui(int signalNumber, bool threadWaits)
         } else if (!closingDown) {
             if (!switchOnNow("NO_CRASH_BACKTRACE"))
                 writeApologyAndBacktraceWithoutLocks(*kit, signalNumber);
+            endChildProcesses();
             if (consoleErrors())
                 writeAll(STDERR_FILENO, kit->quitLine);
         }

@@ -16,7 +16,11 @@
 // watcher itself takes the same road. A crash on the GUI thread itself
 // leaves no thread that may touch the GUI: the watcher then writes the
 // backtrace (or restarts the program) without a dialog and without the
-// orderly shutdown, and the signal ends the process. The crashed thread may
+// orderly shutdown, ends in its place the children the program runs, with
+// the groups they lead (the session's launcher and root tree server among
+// them: ChildProcesses), and the signal ends the process. It cannot reach a
+// session's far side behind a remote connection, which only sees its
+// connection end. The crashed thread may
 // hold any lock (the allocator's among them), so that report takes none: it
 // is made ready when the handlers are installed and runs on system calls
 // alone. A crashed thread's wait for the verdict is bounded, so that a

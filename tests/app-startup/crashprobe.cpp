@@ -15,7 +15,13 @@
 // holding a lock that the orderly shutdown then waits for,
 // "pool-holding-event-queue" a thread-pool thread holding the lock of the GUI
 // thread's event queue (as a thread does while it posts an event there),
-// "gatherer" a file model's information gatherer, "gui" the GUI thread.
+// "gatherer" a file model's information gatherer, "gui" the GUI thread,
+// "gui-in-session" the GUI thread once a session's launch side (the
+// launch-side tests' stage) has started its root tree server and the job's
+// launcher, each of which records its id and that of a child of its own,
+// all of them running until they are ended, in $CRASHPROBE_RECORD_DIR
+// ("treeserver.pid", "treeserver-child.pid", "launcher.pid",
+// "launcher-child.pid") and says "session started" on standard output.
 //
 // CRASHPROBE_HANDLING_MS and CRASHPROBE_BACKTRACE_SILENCE_MS, when set,
 // shorten the crashed thread's bounds and gdb's silence limit.
@@ -25,7 +31,9 @@
 #include "app/kyrargparser.h"
 #include "app/messagehandler.h"
 #include "app/services.h"
+#include "launchsidetesting.h"
 #include "libs/util/qshutdown.h"
+#include "protocol/exceptionbase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -174,6 +182,55 @@ void stopGuiThreadInAllocator()
     ::malloc_stats();
 }
 
+// A program of the stage that records its id and that of a child it
+// starts, then waits for that child, which runs on until it is ended.
+bool writeLingeringProgram(const QString &path, const char *name, const QByteArray &handshake = QByteArray())
+{
+    const QByteArray text = QByteArrayLiteral("#!/bin/sh\necho $$ > \"$CRASHPROBE_RECORD_DIR/") + name
+        + QByteArrayLiteral(".pid\"\nsleep 600 &\necho $! > \"$CRASHPROBE_RECORD_DIR/") + name
+        + QByteArrayLiteral("-child.pid\"\n") + handshake + QByteArrayLiteral("wait\n");
+    return TestSupport::writeFile(path, text)
+        && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The launch side of a session with its root tree server and the job's
+// launcher running, as the launch-side tests start them; false when they
+// did not start.
+bool startLingeringSession()
+{
+    const QString record = qEnvironmentVariable("CRASHPROBE_RECORD_DIR");
+    if (record.isEmpty())
+        return false;
+    // They live to the end of the process, as a session's launch side does.
+    static auto *const stage = new LaunchSideTesting::Stage;
+    const QByteArray handshake = QByteArrayLiteral("printf '%s\\n' 'Session: ")
+        + QFile::encodeName(stage->sessionFile())
+        + QByteArrayLiteral("' '<session port=\"4242\" host=\"node1\" cookie=\"")
+        + LaunchSideTesting::Stage::cookieText + QByteArrayLiteral("\" session=\"7\"/>'\n");
+    if (!writeLingeringProgram(stage->file(QStringLiteral("corveth-treeserver")), "treeserver", handshake)
+        || !writeLingeringProgram(stage->file(QStringLiteral("fake-mpirun")), "launcher"))
+        return false;
+    static auto *const session = new LaunchSideTesting::Session(LaunchSideTesting::testConfig());
+    launch::internal::LSystem2Impl *system = session->system();
+    try {
+        if (!system->initFileNames() || !system->startTreeServer({4242}, QString(), QString(), QString()))
+            return false;
+        LaunchSideTesting::StubLaunchHandler::daemonEnvironment = system->getKyrDebuggerEnvironment();
+        system->launch(LaunchParams(), QStringList());
+    } catch (ExceptionBase *error) {
+        delete error;
+        return false;
+    }
+    const QStringList files{QStringLiteral("treeserver.pid"), QStringLiteral("treeserver-child.pid"),
+                            QStringLiteral("launcher.pid"), QStringLiteral("launcher-child.pid")};
+    return TestSupport::waitUntil([&] {
+        for (const QString &name : files)
+            if (QFile(QDir(record).filePath(name)).size() == 0)
+                return false;
+        return true;
+    });
+}
+
 // Starts the thread-kind mode; false for an unknown mode.
 bool startSignalMode(const QByteArray &mode, QMainWindow *window)
 {
@@ -242,6 +299,13 @@ bool startSignalMode(const QByteArray &mode, QMainWindow *window)
         return true;
     }
     if (mode == "gui") {
+        abortThreadWhen(QByteArray());
+        return true;
+    }
+    if (mode == "gui-in-session") {
+        if (!startLingeringSession())
+            return false;
+        say("session started");
         abortThreadWhen(QByteArray());
         return true;
     }

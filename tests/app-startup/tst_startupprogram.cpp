@@ -163,6 +163,44 @@ QString stuckProbeReport(QProcess &probe)
     return report + QStringLiteral("Its standard error:\n") + QString::fromLocal8Bit(probe.readAllStandardError());
 }
 
+// Whether the process has ended (a zombie waiting to be reaped has).
+bool processEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+// The processes a probe's session recorded in a folder, by file name; any
+// still running when the object goes are killed, with their groups.
+class RecordedProcesses
+{
+public:
+    RecordedProcesses(const QString &folder, const QStringList &names) : m_folder(folder), m_names(names) {}
+    ~RecordedProcesses()
+    {
+        for (const QString &name : m_names) {
+            const qint64 pid = id(name);
+            if (pid > 0 && !processEnded(pid)) {
+                ::kill(-pid_t(pid), SIGKILL);
+                ::kill(pid_t(pid), SIGKILL);
+            }
+        }
+    }
+    qint64 id(const QString &name) const
+    {
+        QFile file(QDir(m_folder).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+    }
+
+private:
+    QString m_folder;
+    QStringList m_names;
+};
+
 } // namespace
 
 class TestStartupProgram : public QObject
@@ -607,7 +645,8 @@ void TestStartupProgram::crashWritesGdbBacktrace()
     const QByteArray err = run.standardError();
     QCOMPARE(err.contains("We're sorry, Kyr has received signal 11 and must exit immediately."), apology);
     QVERIFY(err.contains("Saving backtrace to: " + QFile::encodeName(backtrace)));
-    QVERIFY(err.contains("Tavik Corveth will now quit."));
+    QVERIFY2(err.contains("Attempting to kill any remote processes...\nTavik Corveth will now quit.\n"),
+             err.constData());
 }
 
 void TestStartupProgram::crashWithoutBacktrace()
@@ -754,34 +793,44 @@ void TestStartupProgram::signalOnEachKindOfThread_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<bool>("orderlyShutdown");
+    // What the probe writes on standard output: the participant's line
+    // where the orderly shutdown runs.
+    QTest::addColumn<QByteArray>("output");
     QTest::addColumn<bool>("report");
+    // The probe ran a session's launch side, whose processes must end.
+    QTest::addColumn<bool>("session");
     const QStringList noBacktrace{"KYR_NO_CRASH_BACKTRACE=1"};
+    const QByteArray orderly("participant shutdown\n");
     QTest::newRow("GUI thread holding the standard error stream")
-        << "gui-holding-stderr" << noBacktrace << false << true;
+        << "gui-holding-stderr" << noBacktrace << QByteArray() << true << false;
     // With the backtrace on, the apology is the first critical message of
     // the run, and the last message follows it.
-    QTest::newRow("GUI thread holding Qt's environment lock") << "gui-holding-environment" << QStringList() << false
-                                                              << true;
+    QTest::newRow("GUI thread holding Qt's environment lock")
+        << "gui-holding-environment" << QStringList() << QByteArray() << true << false;
     // The report and the backtrace are made while the GUI thread holds the
     // allocator's lock. With one arena for all threads (as on a machine with
     // few cores and many threads) any allocation of the watcher, and any
     // fork, would wait for it until the crashed thread's bound (30 s) ended
     // the process without the report.
     QTest::newRow("GUI thread holding the allocator's lock")
-        << "gui-holding-allocator" << QStringList{"MALLOC_ARENA_MAX=1"} << false << true;
-    QTest::newRow("crash watcher") << "watcher" << noBacktrace << true << true;
-    QTest::newRow("thread pool") << "pool" << noBacktrace << true << true;
-    QTest::newRow("file information gatherer") << "gatherer" << noBacktrace << true << true;
+        << "gui-holding-allocator" << QStringList{"MALLOC_ARENA_MAX=1"} << QByteArray() << true << false;
+    // No thread is left to run the orderly shutdown: the watcher still ends
+    // the session's root tree server and the job's launcher, with what each
+    // of them started, so that no job is left running on the cluster.
+    QTest::newRow("GUI thread during a session")
+        << "gui-in-session" << noBacktrace << QByteArray("session started\n") << true << true;
+    QTest::newRow("crash watcher") << "watcher" << noBacktrace << orderly << true << false;
+    QTest::newRow("thread pool") << "pool" << noBacktrace << orderly << true << false;
+    QTest::newRow("file information gatherer") << "gatherer" << noBacktrace << orderly << true << false;
     // As a thread does while it posts an event to the GUI thread (the file
     // information gatherer among them): the GUI thread then waits for good,
     // and the watcher makes the report.
     QTest::newRow("thread pool holding the GUI thread's event queue")
-        << "pool-holding-event-queue" << noBacktrace << false << true;
+        << "pool-holding-event-queue" << noBacktrace << QByteArray() << true << false;
     // The shutdown waits for good on the lock: the crashed thread's bound
     // (shortened by the probe) ends the process without the last message.
     QTest::newRow("thread pool holding what the shutdown needs")
-        << "pool-holding-lock" << noBacktrace << false << false;
+        << "pool-holding-lock" << noBacktrace << QByteArray() << false << false;
 }
 
 // A crash signal sent from outside may reach any of the program's threads:
@@ -791,12 +840,19 @@ void TestStartupProgram::signalOnEachKindOfThread()
 {
     QFETCH(QString, mode);
     QFETCH(QStringList, environment);
-    QFETCH(bool, orderlyShutdown);
+    QFETCH(QByteArray, output);
     QFETCH(bool, report);
+    QFETCH(bool, session);
     Sandbox box;
+    const QString record = QDir(box.home()).filePath(QStringLiteral("record"));
+    QVERIFY(QDir().mkpath(record));
+    const QStringList started{QStringLiteral("treeserver.pid"), QStringLiteral("treeserver-child.pid"),
+                              QStringLiteral("launcher.pid"), QStringLiteral("launcher-child.pid")};
+    const RecordedProcesses processes(record, started);
     QProcess probe;
     const QString backtrace = QDir(box.home()).filePath(QStringLiteral("bt.txt"));
-    probe.setProcessEnvironment(box.environment(environment + QStringList{"KYR_BACKTRACE_FILE=" + backtrace}));
+    probe.setProcessEnvironment(box.environment(
+        environment + QStringList{"KYR_BACKTRACE_FILE=" + backtrace, "CRASHPROBE_RECORD_DIR=" + record}));
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crashprobe"), {mode});
     if (!probe.waitForFinished(120000))
         QFAIL(qPrintable(stuckProbeReport(probe)));
@@ -805,8 +861,13 @@ void TestStartupProgram::signalOnEachKindOfThread()
     QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
     QCOMPARE(probe.exitCode(), int(SIGABRT));
     if (report) {
-        QCOMPARE(out, orderlyShutdown ? QByteArray("participant shutdown\n") : QByteArray());
+        QCOMPARE(out, output);
         QVERIFY2(err.contains("Tavik Corveth will now quit.\n"), err.constData());
+    }
+    for (const QString &name : session ? started : QStringList()) {
+        const qint64 pid = processes.id(name);
+        QVERIFY2(pid > 0, qPrintable(name));
+        QVERIFY2(waitUntil([pid] { return processEnded(pid); }, 20000), qPrintable(name));
     }
 }
 

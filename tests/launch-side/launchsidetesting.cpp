@@ -57,6 +57,8 @@ bool StubLaunchHandler::startExecution(const LaunchParams &params, const QString
     for (const QString &entry : daemonEnvironment)
         environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     m_process->setProcessEnvironment(environment);
+    // As the launch handlers start a launcher: leading a group of its own.
+    m_process->setProcessGroup(0);
     const QStringList arguments = mpiVersion()->mpirunArguments(config(), params, launcherArgs,
                                                                 splitArguments(programArgs), extraTargetEnvironment,
                                                                 program, backendArgs, true)

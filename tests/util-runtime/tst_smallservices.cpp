@@ -1,8 +1,11 @@
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
 #include "libs/util/backtrace.h"
+#include "libs/util/childprocesses.h"
 #include "libs/util/qprocessgroupprocess.h"
 #include "libs/util/qqueuedrunnable.h"
 #include "libs/util/singleshot.h"
@@ -10,9 +13,50 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <csignal>
+#include <string>
+
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// A shell command started as the leader of a group of its own, or in this
+// process's group; its id, 0 when it did not start.
+pid_t spawnShell(const char *command, bool leader = true)
+{
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (leader) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    char shell[] = "/bin/sh";
+    char option[] = "-c";
+    std::string text(command);
+    char *argv[] = {shell, option, &text[0], nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, shell, nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    return failed ? 0 : pid;
+}
+
+// Whether anything is left of the group (a member that has ended but waits
+// to be reaped by its new parent counts as gone).
+bool groupLive(pid_t group)
+{
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!entry.toInt() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = stat.readAll().split(')').last().split(' ');
+        // After the name: state (field 3), parent, group (field 5).
+        if (fields.size() > 3 && fields.at(1) != "Z" && fields.at(3).toInt() == group)
+            return true;
+    }
+    return false;
+}
 
 class CountingRunnable : public QQueuedRunnable
 {
@@ -76,6 +120,7 @@ private slots:
     void backtraceText();
     void processGroup_data();
     void processGroup();
+    void childProcessesEndAtACrash();
 };
 
 void TestSmallServices::queuedRunnableRunsOnceAndDeletes()
@@ -274,6 +319,38 @@ void TestSmallServices::processGroup()
         QCOMPARE(pgid, pid);
     else
         QCOMPARE(pgid, qint64(getpgrp()));
+}
+
+// What a crash ends: every recorded group, a member started by its leader
+// among it, and one that ignores SIGTERM by SIGKILL once the grace is over;
+// a child of this process's own group alone, and not the group; nothing
+// no longer recorded.
+void TestSmallServices::childProcessesEndAtACrash()
+{
+    const pid_t plain = spawnShell("sleep 600 & wait");
+    const pid_t stubborn = spawnShell("trap '' TERM; sleep 600 & wait");
+    const pid_t forgotten = spawnShell("sleep 600 & wait");
+    const pid_t alone = spawnShell("exec sleep 600", false);
+    QVERIFY(plain && stubborn && forgotten && alone);
+    QVERIFY(TestSupport::waitUntil([&] { return groupLive(plain) && groupLive(stubborn) && groupLive(forgotten); }));
+    for (pid_t leader : {plain, stubborn, forgotten})
+        QVERIFY(ChildProcesses::add(leader, true));
+    QVERIFY(ChildProcesses::add(alone, false));
+    ChildProcesses::remove(forgotten);
+
+    QCOMPARE(ChildProcesses::endAll(500), 3);
+    QVERIFY(TestSupport::waitUntil([&] { return !groupLive(plain) && !groupLive(stubborn); }));
+    // Reaped by the end, or to be reaped here.
+    QVERIFY(TestSupport::waitUntil([alone] {
+        int status = 0;
+        return ::waitpid(alone, &status, WNOHANG) != 0;
+    }));
+    QVERIFY(groupLive(forgotten));
+    ::kill(-forgotten, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(forgotten, &status, 0), forgotten);
+    for (pid_t child : {plain, stubborn, alone})
+        ChildProcesses::remove(child);
 }
 
 CORVETH_TEST_GUILESS_MAIN(TestSmallServices)
