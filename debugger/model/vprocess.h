@@ -333,6 +333,12 @@ private:
 
     void setRank(int rank);
     void rebuildThreadTable();
+    // One GPU thread synchronised with a stack: when one of its ranges
+    // matches the stack and does not hold its current GPU thread, the
+    // matching frame is selected and (with changeThread) the GPU thread
+    // moves to that range; true then.
+    bool moveGpuThreadToStack(ThreadIndex thread, GpuThreadsResponse &part, const QList<Position> &targetStack,
+                              bool changeThread);
     void releaseThreads();
     bool settleUnlessPaused(Action *action) const;
     void resendPendingBreakpoints();

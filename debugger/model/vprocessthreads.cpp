@@ -6,6 +6,7 @@
 #include "debugger/model/vprocessinternal.h"
 
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "debugger/model/action.h"
 #include "debugger/model/vprocesslistener.h"
 #include "protocol/replies/gputhreadsresponse.h"
 #include "protocol/replies/positionresponse.h"
@@ -19,6 +20,35 @@ namespace {
 bool isGpuArchitecture(const QString &architecture)
 {
     return architecture == QLatin1String("cuda") || architecture == QLatin1String("rocm");
+}
+
+// Where a GPU thread's ranges stand on a stack: the first range whose
+// stack matches it, the innermost frame's address included. Nothing to
+// change when no range matches or the matching range already holds the
+// current GPU thread; otherwise the range's first GPU thread is the one to
+// move to, and `frame` the frame of its stack that matches.
+struct GpuRangeMatch
+{
+    bool change = false;
+    int frame = -1;
+    GpuThreadIdx target;
+};
+
+GpuRangeMatch matchGpuRange(const GpuThreadsResponse &part, const QList<Position> &targetStack)
+{
+    GpuRangeMatch match;
+    for (const GpuThreadRange &range : part.ranges()) {
+        int frame = -1;
+        if (!range.stack() || !range.stack()->matchesPositions(targetStack, true, &frame))
+            continue;
+        if (!range.contains(part.current(), part.dimensions())) {
+            match.change = true;
+            match.frame = frame;
+            match.target = range.low();
+        }
+        break;
+    }
+    return match;
 }
 
 } // namespace
@@ -329,28 +359,54 @@ void VProcess::setThreadByStack(const QList<Position> &targetStack, bool changeT
         qWarning("%s", qPrintable(reason.arg(rank())));
         return;
     }
-    // GPU threads follow their own ranges and are left to the GPU views.
     const QExplicitlySharedDataPointer<ThreadsResponse> threads = m_threads;
     const int cur = threads->currentIndex();
     bool curMatched = false;
     int otherMatch = -1;
+    const auto noteMatch = [&](int i) {
+        if (i == cur)
+            curMatched = true;
+        else if (otherMatch < 0)
+            otherMatch = i;
+    };
     for (int i = 0; i < threads->count(); ++i) {
         ThreadResponse *thread = threads->at(i);
-        if (isGpuArchitecture(thread->architecture()))
+        if (isGpuArchitecture(thread->architecture())) {
+            GpuThreadsResponse *part = thread->gpuThreads();
+            if (part && moveGpuThreadToStack(i, *part, targetStack, changeThread))
+                noteMatch(i);
             continue;
+        }
         StackResponse *stack = thread->stack();
         int frame = -1;
         if (!stack || !stack->matchesPositions(targetStack, false, &frame))
             continue;
         if (changeThread || i != cur)
             setFrameInThread(frame, i, false);
-        if (i == cur)
-            curMatched = true;
-        else if (otherMatch < 0)
-            otherMatch = i;
+        noteMatch(i);
     }
     if (changeThread && !curMatched && otherMatch >= 0)
         setThread(otherMatch);
+}
+
+bool VProcess::moveGpuThreadToStack(ThreadIndex i, GpuThreadsResponse &part, const QList<Position> &targetStack,
+                                    bool changeThread)
+{
+    const GpuRangeMatch match = matchGpuRange(part, targetStack);
+    if (!match.change)
+        return false;
+    if (!changeThread && i == m_threads->currentIndex())
+        return true;
+    // The thread stands on the matching range from now on, so that the
+    // frame is chosen in that range's stack; the backend is told below.
+    if (changeThread)
+        part.selectThread(match.target);
+    setFrameInThread(match.frame, i, false);
+    if (changeThread) {
+        const QString kernel = part.kernel() ? part.kernel()->function() : QString();
+        setGpuThread(ProcessSet(rank()), kernel, match.target, new Action(this));
+    }
+    return true;
 }
 
 void VProcess::setThreadByStack(const ProcessSet &set, const QList<Position> &targetStack)

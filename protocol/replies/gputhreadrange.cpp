@@ -42,6 +42,8 @@ SaxHandler *GpuThreadRange::getNestedStruct(const QString &elementName)
         return &m_high;
     if (elementName == QLatin1String("stack")) {
         auto *stack = new StackResponse;
+        // Read as a thread's own stack is: it holds what the element gives.
+        stack->setFilled(true);
         m_stack = QExplicitlySharedDataPointer<StackResponse>(stack);
         return stack;
     }

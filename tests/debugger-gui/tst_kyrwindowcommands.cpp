@@ -2,7 +2,8 @@
 // window with its own session views over the scripted launch side: the
 // stack-frame actions of the process-control bar move the current frame
 // and the Current Stack list, a frame in a Fortran file switches the index
-// bracket of expressions, the frame's depth in the stack view reaches the
+// bracket of expressions, a frame chosen in a GPU kernel moves the other
+// processes' GPU threads, the frame's depth in the stack view reaches the
 // system model, the margin's Add tracepoint entries add a tracepoint at
 // their line, a moved breakpoint's mark follows it, the suppression
 // window's Help is wired, a Python file in front is told, the group bar follows a process chosen in the stack view, and
@@ -166,6 +167,59 @@ private slots:
         WindowAccess::setSessionRunning(m_gui, false);
         up->trigger();
         QCOMPARE(process->currentFrame(), 0);
+    }
+
+    // A frame chosen in the Current Stack list while the current process
+    // stands in a GPU kernel: a process whose GPU thread is in another
+    // range is moved to the first GPU thread of the range that stands on
+    // the same stack, the matching frame of that range is chosen, and the
+    // process, whose CPU thread does not match, switches to its GPU thread.
+    // A process whose GPU thread is in that range already is left alone.
+    void aFrameInAKernelMovesTheOtherProcessesGpuThreads()
+    {
+        startSession(3);
+        // Each process in threads-gpu-two-ranges.xml: the CPU thread in main
+        // or the GPU thread current, the GPU thread in block 0 (saxpy at
+        // line 20) or in block 1 (add at line 40 called from saxpy at 14).
+        const auto give = [](int rank, int active, int block) {
+            QString text = ThreadsBackendFixtures::filled(QStringLiteral("threads-gpu-two-ranges.xml"), 1,
+                                                          QString::number(rank));
+            text.replace(QLatin1String("{param:active}"), QString::number(active))
+                .replace(QLatin1String("{param:bx}"), QString::number(block));
+            VProcess::receiveResponse(ResponseFactory::createResponse(text));
+        };
+        give(0, 1, 1);
+        give(1, 0, 0);
+        give(2, 0, 1);
+        QVERIFY(vprocessAt(0)->hasValidThreads() && vprocessAt(1)->hasValidThreads()
+                && vprocessAt(2)->hasValidThreads());
+        StackArgsListView *list = m_gui->stackArgsView();
+        list->updateStackCombo();
+        QCOMPARE(list->topLevelItemCount(), 2);
+
+        const int mark = m_session->far->sent.size();
+        QTreeWidgetItem *saxpy = list->topLevelItem(0);
+        // A click on saxpy's row: the row becomes current, then the click.
+        list->setCurrentItem(saxpy);
+        emit list->itemClicked(saxpy, 0);
+        QCOMPARE(currentStackRow(m_gui), QStringLiteral("1:saxpy"));
+        QStringList others;
+        for (int i = mark; i < m_session->far->sent.size(); ++i) {
+            const SentText &sent = m_session->far->sent.at(i);
+            if (sent.nodes != QLatin1String("0"))
+                others << ModelSession::describe(sent.text);
+        }
+        QCOMPARE(others, (QStringList{
+                             QStringLiteral("set frame in thread debugger 1 -: frame index=1; thread id=10000"),
+                             QStringLiteral("set gpu thread debugger 1 yes: bx=1; by=0; bz=0; current proc=0; "
+                                            "kernel=saxpy; tx=0; ty=0; tz=0"),
+                             QStringLiteral("set thread debugger 1 -: thread id=10000"),
+                         }));
+        // The moved process stands on the range's stack, at saxpy's frame.
+        VProcess *moved = vprocessAt(1);
+        QCOMPARE(moved->currentThreadIndex(), 1);
+        QCOMPARE(moved->currentFrame(), 1);
+        QCOMPARE(moved->currentPosition().line, 14);
     }
 
     // Group stepping asks the system model for the depth of the frame
