@@ -334,7 +334,9 @@ void MainGUI::changeThread(ThreadIndex index)
     process->setThread(index);
     process->syncFramesFromCurrent();
     jumpToProcess(process, false);
-    LogMessage message(logKindSelect, tr("Select %1 %2").arg(tr("Thread"), process->threadLabel(index)));
+    MainGUIServices *shared = services();
+    const QString thread = shared ? shared->threadsTerm(true, false) : tr("Thread");
+    LogMessage message(logKindSelect, tr("Select %1 %2").arg(thread, process->threadLabel(index)));
     message.setRanks(ProcessSet(process->rank(), process->rank() + 1));
     OfflineSupport::log(&message);
     emit threadChanged();

@@ -35,6 +35,9 @@ public:
     virtual QString backgroundStatusText() = 0;
     // The session's lower-case word for a process, without an MPI prefix.
     virtual QString processesTerm(bool plural) = 0;
+    // The session's word for a thread ("Thread", or "Native Thread" where
+    // the programming model's own units are threads).
+    virtual QString threadsTerm(bool capitalised, bool plural) = 0;
     // The session's programming model ("MPI", "UPC", ...), "MPI" when it
     // has none of them; "MPI" by default.
     virtual QString programmingModelName();

@@ -83,6 +83,11 @@ QString ShellServices::processesTerm(bool plural)
     return Nomenclature::processesTerm(false, plural, false, true);
 }
 
+QString ShellServices::threadsTerm(bool capitalised, bool plural)
+{
+    return Nomenclature::threadsTerm(capitalised, plural, false, true);
+}
+
 QString ShellServices::programmingModelName()
 {
     return Nomenclature::programmingModelName(false, true);

@@ -19,6 +19,7 @@ public:
     void connectSharedServices(MainGUI *gui) override;
     QString backgroundStatusText() override;
     QString processesTerm(bool plural) override;
+    QString threadsTerm(bool capitalised, bool plural) override;
     QWidget *createProgramOutputView(MainGUI *gui, QDockWidget *dock, QWidget **stdinPanel) override;
     void appendProgramOutput(QWidget *view, const QString &text, int channel) override;
     void appendProgramOutput(QWidget *view, OutputResponse *output) override;

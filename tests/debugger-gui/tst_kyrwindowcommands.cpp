@@ -3,7 +3,8 @@
 // stack-frame actions of the process-control bar move the current frame
 // and the Current Stack list, a frame in a Fortran file switches the index
 // bracket of expressions, a frame chosen in a GPU kernel moves the other
-// processes' GPU threads, the frame's depth in the stack view reaches the
+// processes' GPU threads, a thread chosen in the thread bar is logged in
+// the session's words, the frame's depth in the stack view reaches the
 // system model, the margin's Add tracepoint entries add a tracepoint at
 // their line, a moved breakpoint's mark follows it, the suppression
 // window's Help is wired, a Python file in front is told, the group bar follows a process chosen in the stack view, and
@@ -25,10 +26,15 @@
 #include "debugger/gui/processes/kyrparallelstackview.h"
 #include "debugger/gui/processes/kyrprocessgroupwidget.h"
 #include "debugger/gui/processes/plistrow.h"
+#include "debugger/gui/processes/threaddockwindow.h"
+#include "debugger/gui/processes/threadgroupwidget.h"
 #include "debugger/gui/stacks/stackargslistview.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
+#include "gui/logbookevent.h"
 #include "gui/morphable.h"
+#include "gui/offlinelog.h"
+#include "gui/offlinesupport.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
 #include "gui/codeeditorbasewidget.h"
@@ -72,6 +78,23 @@ QString currentStackRow(KyrMainGUI *gui)
     const QTreeWidgetItem *row = list ? list->currentItem() : nullptr;
     return row ? QStringLiteral("%1:%2").arg(list->currentFrame()).arg(row->text(1)) : QString();
 }
+
+// Keeps the texts of the logbook's message events while it lives.
+class MessageLog : public OfflineLog
+{
+public:
+    MessageLog() { OfflineSupport::instance()->registerLog(this); }
+    ~MessageLog() override { OfflineSupport::instance()->removeLog(this); }
+
+    void log(const LogbookEvent *event) override
+    {
+        if (const auto *message = dynamic_cast<const LogMessage *>(event))
+            texts << message->text();
+    }
+    QString contentsText() const override { return QString(); }
+
+    QStringList texts;
+};
 
 } // namespace
 
@@ -220,6 +243,36 @@ private slots:
         QCOMPARE(moved->currentThreadIndex(), 1);
         QCOMPARE(moved->currentFrame(), 1);
         QCOMPARE(moved->currentPosition().line, 14);
+    }
+
+    // A thread chosen in the thread bar is logged under the session's word
+    // for a thread.
+    void aChosenThreadIsLoggedInTheSessionsWords_data()
+    {
+        QTest::addColumn<bool>("upc");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("MPI") << false << "Select Thread 4";
+        QTest::newRow("UPC") << true << "Select Native Thread 4";
+    }
+    void aChosenThreadIsLoggedInTheSessionsWords()
+    {
+        QFETCH(bool, upc);
+        QFETCH(QString, logged);
+        startSession(1);
+        m_session->system->setMpiVersionInfo(MPIVersionInfo(
+            QStringLiteral("mpi"), QStringLiteral("mpich"), QStringLiteral("MPI"), QString(), QString(), {},
+            QString(), QString(), {}, {}, 0, !upc, upc, false, false, false, false, false, false, false, false,
+            false, false, false, false, false, false, false, false, false, false, {}, QString()));
+        // The backend names a UPC job by the plug-in it loads.
+        m_session->system->setUdaPluginLibrary(upc);
+        VProcess::receiveResponse(ResponseFactory::createResponse(
+            ThreadsBackendFixtures::filled(QStringLiteral("threads-two.xml"), 1, QStringLiteral("0"))));
+        MessageLog log;
+        ThreadGroupWidget *bar = m_gui->threadDock()->threadBar();
+        bar->populateWithCurrentThreads();
+        bar->updateSelectionNew(bar->getRow(0), 4);
+        QCOMPARE(vprocessAt(0)->currentThreadIndex(), 1);
+        QVERIFY2(log.texts.contains(logged), qPrintable(log.texts.join(QLatin1Char('|'))));
     }
 
     // Group stepping asks the system model for the depth of the frame
