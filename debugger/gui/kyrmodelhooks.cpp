@@ -6,6 +6,7 @@
 #include "config/kyrconfig.h"
 #include "debugger/gui/nomenclature/nomenclature.h"
 #include "debugger/gui/nomenclature/processsetdescription.h"
+#include "gui/logaddtracepoint.h"
 #include "gui/logbookevent.h"
 #include "gui/maingui.h"
 #include "gui/morphable.h"
@@ -27,6 +28,18 @@ void KyrModelHooks::logEvent(int kind, const QString &text, const ProcessSet &ra
 {
     const LogMessage message(kind, text, ranks);
     OfflineSupport::log(&message);
+}
+
+void KyrModelHooks::logTracepointEvent(int kind, const QString &text, const ProcessSet &ranks,
+                                       const QString &function, const QString &file, int line, int tracepointId)
+{
+    if (kind == 17) {
+        const LogEditTracepoint edited(function, file, line, tracepointId, text, ranks);
+        OfflineSupport::log(&edited);
+    } else {
+        const LogAddTracepoint added(function, file, line, tracepointId, text, ranks);
+        OfflineSupport::log(&added);
+    }
 }
 
 QString KyrModelHooks::processesTerm(bool plural) const

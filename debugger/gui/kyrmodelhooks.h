@@ -21,6 +21,8 @@ public:
     Q_DISABLE_COPY(KyrModelHooks)
 
     void logEvent(int kind, const QString &text, const ProcessSet &ranks) override;
+    void logTracepointEvent(int kind, const QString &text, const ProcessSet &ranks, const QString &function,
+                            const QString &file, int line, int tracepointId) override;
     QString processesTerm(bool plural) const override;
     QString describeProcessSet(const ProcessSet &set, int maxLength) const override;
     QString groupsTerm() const override;

@@ -117,6 +117,13 @@ void ModelBreakpointLink::logEvent(int kind, const QString &text, const ProcessS
     ModelHooks::instance()->logEvent(kind, text, ranks);
 }
 
+void ModelBreakpointLink::logTracepointEvent(int kind, const QString &text, const ProcessSet &ranks,
+                                             const Breakpoint &tracepoint)
+{
+    ModelHooks::instance()->logTracepointEvent(kind, text, ranks, tracepoint.function(), tracepoint.fileName(),
+                                               tracepoint.line(), tracepoint.id());
+}
+
 void ModelBreakpointLink::installForModel()
 {
     static ModelBreakpointLink link;

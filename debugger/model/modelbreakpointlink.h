@@ -27,6 +27,8 @@ public:
     // added." with Pause and Ignore; Pause pauses them.
     void askToPause(const ProcessSet &running, int type) override;
     void logEvent(int kind, const QString &text, const ProcessSet &ranks) override;
+    void logTracepointEvent(int kind, const QString &text, const ProcessSet &ranks,
+                            const Breakpoint &tracepoint) override;
 
     // The program's one link; installs it.
     static void installForModel();

@@ -32,6 +32,12 @@ ModelHooks::~ModelHooks()
 
 void ModelHooks::logEvent(int, const QString &, const ProcessSet &) {}
 
+void ModelHooks::logTracepointEvent(int kind, const QString &text, const ProcessSet &ranks, const QString &,
+                                    const QString &, int, int)
+{
+    logEvent(kind, text, ranks);
+}
+
 QString ModelHooks::processesTerm(bool plural) const
 {
     return plural ? QStringLiteral("processes") : QStringLiteral("process");

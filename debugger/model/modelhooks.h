@@ -58,6 +58,10 @@ public:
     // A logbook message event (kinds: 1 play, 2 step into, 4 step over,
     // 5 step out, 7 pause, 8 snapshot, 10 group, 11 select, 27 warning box).
     virtual void logEvent(int kind, const QString &text, const ProcessSet &ranks);
+    // A tracepoint added (kind 16) or edited (kind 17), with its place and
+    // id; the default logs the message alone.
+    virtual void logTracepointEvent(int kind, const QString &text, const ProcessSet &ranks, const QString &function,
+                                    const QString &file, int line, int tracepointId);
     // "process"/"processes", or the programming model's own word.
     virtual QString processesTerm(bool plural) const;
     // "%1 %2": the term for processes (singular for one member) and the

@@ -6,7 +6,8 @@
 // processes' GPU threads, a thread chosen in the thread bar is logged in
 // the session's words, the frame's depth in the stack view reaches the
 // system model, the margin's Add tracepoint entries add a tracepoint at
-// their line, a moved breakpoint's mark follows it, the suppression
+// their line, a tracepoint's rows of the logbook jump to it, also read back
+// from a saved logbook, a moved breakpoint's mark follows it, the suppression
 // window's Help is wired, a Python file in front is told, the group bar follows a process chosen in the stack view, and
 // run to line with threads stepped together runs every thread to the line.
 
@@ -19,6 +20,10 @@
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/control/executethreadsdialog.h"
 #include "debugger/gui/control/processsync.h"
+#include "debugger/gui/kyrmodelhooks.h"
+#include "debugger/gui/logbook/logbookview.h"
+#include "debugger/gui/logbook/logbookwidget.h"
+#include "debugger/gui/logbook/tracepointlogmodel.h"
 #include "debugger/gui/memory/memorydebugger.h"
 #include "debugger/gui/memory/memoryerrormessagebox.h"
 #include "debugger/gui/memory/suppressiondialog.h"
@@ -355,6 +360,65 @@ private slots:
                      qPrintable(m_session->describeLast()));
             // The new tracepoint is drawn in the margin.
             QVERIFY(editor->breakpointMarkAt(entry.line));
+        }
+    }
+
+    // A tracepoint's add and edit reach the logbook with its place and id:
+    // a double click on either row, or on a row of its hits, shows its
+    // line, and a saved logbook read back keeps them.
+    void aTracepointsLogbookRowsJumpToIt()
+    {
+        startSession(4);
+        // The window's hooks, as a session's start installs them.
+        KyrModelHooks::installFor(m_gui);
+        const QString path = m_home->path() + QStringLiteral("/trace.c");
+        const QString other = m_home->path() + QStringLiteral("/other.c");
+        QVERIFY(writeFile(path, "int main(int argc, char **argv)\n{\n    int i = argc;\n    return i;\n}\n"));
+        QVERIFY(writeFile(other, "int other;\n"));
+        Breakpoint *tracepoint = m_gui->breakpointModel()->addBreakpoint(
+            Breakpoint::createTracepoint(path, 4, QString(), {QStringLiteral("i")}, true));
+        QVERIFY(tracepoint);
+        ModelSession::settle();
+        tracepoint->setVariables({QStringLiteral("i"), QStringLiteral("argc")});
+        m_gui->tracepointLogModel()->addTracepoints(
+            QStringLiteral("<response name=\"tracepoints\"><tracepoint id=\"%1\" seq=\"1\" nodes=\"0\" "
+                           "time_last_updated=\"1700000001000\"><variable name=\"i\"><ranges min=\"3\" "
+                           "max=\"3\"/></variable></tracepoint></response>")
+                .arg(tracepoint->id()));
+
+        LogbookView *logbook = m_gui->logbookView();
+        QTreeWidget *tree = logbook->widget()->tree();
+        const auto rowStarting = [](QTreeWidget *in, const QString &start) -> QTreeWidgetItem * {
+            for (QTreeWidgetItemIterator it(in); *it; ++it)
+                if ((*it)->text(3).startsWith(start))
+                    return *it;
+            return nullptr;
+        };
+        QTreeWidgetItem *added = rowStarting(tree, QStringLiteral("Add tracepoint for"));
+        QTreeWidgetItem *edited = rowStarting(tree, QStringLiteral("Edit tracepoint for"));
+        QTreeWidgetItem *hits = rowStarting(tree, QStringLiteral("Tracepoints"));
+        QVERIFY2(added && edited && hits && hits->childCount() == 1, qPrintable(logbook->contentsText()));
+        for (QTreeWidgetItem *row : {added, edited, hits->child(0)}) {
+            m_gui->jumpTo(other, 1, 0, false);
+            emit tree->itemDoubleClicked(row, 0);
+            CodeEditor *shown = m_gui->editorManager()->getActiveEditor();
+            QVERIFY(shown);
+            QCOMPARE(shown->getDebugPath(), path);
+            QCOMPARE(shown->getLine(), 4);
+        }
+
+        const QString saved = m_home->path() + QStringLiteral("/logbook.xml");
+        QVERIFY(logbook->saveXml(saved));
+        LogbookView reopened(1, nullptr, nullptr);
+        QVERIFY(reopened.loadXml(saved));
+        QSignalSpy jumps(&reopened, &LogbookView::jumpToFileLine);
+        QTreeWidget *readBack = reopened.widget()->tree();
+        for (const char *start : {"Add tracepoint for", "Edit tracepoint for"}) {
+            QTreeWidgetItem *row = rowStarting(readBack, QLatin1String(start));
+            QVERIFY2(row, start);
+            emit readBack->itemDoubleClicked(row, 0);
+            QCOMPARE(jumps.size(), 1);
+            QCOMPARE(jumps.takeFirst(), (QVariantList{path, 4}));
         }
     }
 

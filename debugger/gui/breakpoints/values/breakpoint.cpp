@@ -186,9 +186,14 @@ void Breakpoint::logAction(bool adding) const
         text = (adding ? tr("Add watchpoint for %1") : tr("Remove watchpoint for %1")).arg(expression());
         break;
     case TracepointType:
-        kind = adding ? 16 : 18;
-        text = adding ? tr("Add tracepoint for %1 \nVars: %2").arg(locationText(), variables().join(QLatin1String(", ")))
-                      : tr("Remove tracepoint for %1").arg(locationText());
+        if (adding) {
+            link->logTracepointEvent(
+                16, tr("Add tracepoint for %1 \nVars: %2").arg(locationText(), variables().join(QLatin1String(", "))),
+                scopeProcesses(), *this);
+            return;
+        }
+        kind = 18;
+        text = tr("Remove tracepoint for %1").arg(locationText());
         break;
     default:
         kind = adding ? 14 : 15;
@@ -326,9 +331,9 @@ void Breakpoint::setVariables(const QStringList &variables)
     }
     emit variablesChanged();
     if (link && isAdded() && type() == TracepointType)
-        link->logEvent(17,
-                       tr("Edit tracepoint for %1 \nVars: %2").arg(locationText(), variables.join(QLatin1String(", "))),
-                       scopeProcesses());
+        link->logTracepointEvent(
+            17, tr("Edit tracepoint for %1 \nVars: %2").arg(locationText(), variables.join(QLatin1String(", "))),
+            scopeProcesses(), *this);
 }
 
 void Breakpoint::setPinned(bool pinned, const QString &address, const QString &type)

@@ -57,6 +57,11 @@ public:
     // tracepoint, 19 add watchpoint, 20 edit watchpoint, 21 remove
     // watchpoint).
     virtual void logEvent(int kind, const QString &text, const ProcessSet &ranks) = 0;
+    // A logbook event of a tracepoint added (kind 16) or edited (kind 17):
+    // the message with the tracepoint's function, file, line and id, which
+    // the logbook jumps to.
+    virtual void logTracepointEvent(int kind, const QString &text, const ProcessSet &ranks,
+                                    const Breakpoint &tracepoint) = 0;
 
     // The installed link, or null.
     static BreakpointProcessLink *instance();
