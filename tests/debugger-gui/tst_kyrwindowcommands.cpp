@@ -4,8 +4,8 @@
 // and the Current Stack list, a frame in a Fortran file switches the index
 // bracket of expressions, a frame chosen in a GPU kernel moves the other
 // processes' GPU threads, a thread chosen in the thread bar is logged in
-// the session's words, the frame's depth in the stack view reaches the
-// system model, the margin's Add tracepoint entries add a tracepoint at
+// the session's words, each refill of the Current Stack list is logged,
+// the frame's depth in the stack view reaches the system model, the margin's Add tracepoint entries add a tracepoint at
 // their line, a tracepoint's rows of the logbook jump to it, also read back
 // from a saved logbook, a moved breakpoint's mark follows it, the suppression
 // window's Help is wired, a Python file in front is told, the group bar follows a process chosen in the stack view, and
@@ -37,6 +37,7 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "gui/logbookevent.h"
+#include "gui/logdata.h"
 #include "gui/morphable.h"
 #include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
@@ -84,7 +85,8 @@ QString currentStackRow(KyrMainGUI *gui)
     return row ? QStringLiteral("%1:%2").arg(list->currentFrame()).arg(row->text(1)) : QString();
 }
 
-// Keeps the texts of the logbook's message events while it lives.
+// Keeps the texts of the logbook's message events and Current Stack entries
+// while it lives.
 class MessageLog : public OfflineLog
 {
 public:
@@ -95,10 +97,13 @@ public:
     {
         if (const auto *message = dynamic_cast<const LogMessage *>(event))
             texts << message->text();
+        if (const auto *data = dynamic_cast<const LogData *>(event); data && data->kind() == LogData::CurrentStack)
+            currentStacks << data->value().toString();
     }
     QString contentsText() const override { return QString(); }
 
     QStringList texts;
+    QStringList currentStacks;
 };
 
 } // namespace
@@ -278,6 +283,28 @@ private slots:
         bar->updateSelectionNew(bar->getRow(0), 4);
         QCOMPARE(vprocessAt(0)->currentThreadIndex(), 1);
         QVERIFY2(log.texts.contains(logged), qPrintable(log.texts.join(QLatin1Char('|'))));
+    }
+
+    // Each refill of the Current Stack list is logged, also one that empties
+    // it for a thread without frames.
+    void anEmptiedStackListIsLogged()
+    {
+        startSession(1);
+        MessageLog log;
+        const QString frames =
+            ThreadsBackendFixtures::filled(QStringLiteral("threads-mixed-fortran.xml"), 1, QStringLiteral("0"));
+        QString empty = frames;
+        empty.replace(QRegularExpression(QStringLiteral("<response name=\"stack\" frame=\"0\">.*?</response>\\s*</response>"),
+                                         QRegularExpression::DotMatchesEverythingOption),
+                      QStringLiteral("<response name=\"stack\" frame=\"0\"/></response>"));
+        QVERIFY(empty != frames);
+        // The thread lists of two stops: the window refills the list at each.
+        for (const QString &threads : {frames, empty})
+            VProcess::receiveResponse(ResponseFactory::createResponse(threads));
+        QCOMPARE(m_gui->stackArgsView()->topLevelItemCount(), 0);
+        QCOMPARE(log.currentStacks.size(), 2);
+        QVERIFY2(log.currentStacks.first().startsWith(QLatin1String("#2 main ()")), qPrintable(log.currentStacks.first()));
+        QCOMPARE(log.currentStacks.last(), QString());
     }
 
     // Group stepping asks the system model for the depth of the frame

@@ -130,7 +130,8 @@ void TestStackArgsList::emptyStack()
     StackResponse stack;
     list.setStack(&stack);
     QCOMPARE(list.topLevelItemCount(), 0);
-    QVERIFY(m_log.entries.isEmpty());
+    // The refill is logged all the same, with no rows.
+    QCOMPARE(m_log.entries, QStringList{QStringLiteral("2:")});
     QCOMPARE(list.currentFrame(), -1);
     QVERIFY(list.currentFrameDescription().isEmpty());
     QApplication::clipboard()->setText(QStringLiteral("before"));

@@ -118,9 +118,9 @@ void StackArgsListView::setStack(const StackResponse *stack)
     if (m_inClick || !stack)
         return;
     clear();
+    // A stack without frame lines leaves the list empty; the refill is
+    // still logged, so the logbook shows that the stack is empty now.
     const QStringList &lines = stack->lines();
-    if (lines.isEmpty())
-        return;
     const QVector<PositionResponse *> &frames = stack->frameVector();
     for (int i = 0; i < lines.size(); ++i) {
         const PositionResponse *frame = frames.value(i);
