@@ -324,7 +324,10 @@ QString RemoteLaunchOptions::multiHopHelpText()
 
 void RemoteLaunchOptions::testRemoteLaunch()
 {
-    runRemoteLaunchTest(settings(), this);
+    TestRemoteLaunchDialog test(settings(), this);
+    connect(&test, &TestRemoteLaunchDialog::launchAssistant, this, &RemoteLaunchOptions::launchAssistant);
+    test.startTest();
+    test.exec();
 }
 
 void RemoteLaunchOptions::updateEnabledStates()

@@ -4,8 +4,10 @@
 #include "remote/remoteportal.h"
 
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 TestRemoteLaunchDialog::TestRemoteLaunchDialog(const RemoteLaunchSettings &settings, QWidget *parent)
@@ -46,9 +48,19 @@ TestRemoteLaunchDialog::TestRemoteLaunchDialog(const RemoteLaunchSettings &setti
     connect(&m_timer, &QTimer::timeout, this, &TestRemoteLaunchDialog::timeout);
     // While the user answers a login prompt the time does not run.
     connect(m_terminalWidget, &AutoTerminalWidget::newPrompt, &m_timer, &QTimer::stop);
-    connect(m_terminalWidget, &AutoTerminalWidget::returnPressed, &m_timer, QOverload<>::of(&QTimer::start));
+    connect(m_terminalWidget, &AutoTerminalWidget::returnPressed, this, &TestRemoteLaunchDialog::resumeTimer);
     connect(m_terminalWidget, &AutoTerminalWidget::visibilityChanged, this,
             &TestRemoteLaunchDialog::updateFixedHeightConstraint);
+    // No Help button: F1 alone opens the page, as the Help button of the
+    // connection's settings does.
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { emit launchAssistant(helpPage()); });
+}
+
+QString TestRemoteLaunchDialog::helpPage()
+{
+    return QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#testing-a-connection");
 }
 
 TestRemoteLaunchDialog::~TestRemoteLaunchDialog()
@@ -81,26 +93,32 @@ void TestRemoteLaunchDialog::startTest()
     m_portal->startConnection();
 }
 
-void TestRemoteLaunchDialog::replaceButtonsByOk()
+void TestRemoteLaunchDialog::showResult(const QString &text)
 {
+    m_resultShown = true;
+    m_timer.stop();
+    m_label->setText(text);
     m_buttonBox->clear();
     m_buttonBox->setStandardButtons(QDialogButtonBox::Ok);
+}
+
+void TestRemoteLaunchDialog::resumeTimer()
+{
+    if (!m_resultShown)
+        m_timer.start();
 }
 
 void TestRemoteLaunchDialog::timeout()
 {
     if (m_portal)
         disconnect(m_portal, nullptr, this, nullptr);
-    m_label->setText(tr("Vedavo Devoze test timed out.\n\nEnsure the host name and the path to %1 are correct.")
-                         .arg(QStringLiteral("corveth-backend")));
-    replaceButtonsByOk();
+    showResult(tr("Vedavo Devoze test timed out.\n\nEnsure the host name and the path to %1 are correct.")
+                   .arg(QStringLiteral("corveth-backend")));
 }
 
 void TestRemoteLaunchDialog::onConnectionFailed(const QString &reason)
 {
-    m_timer.stop();
-    m_label->setText(tr("Vedavo Devoze test failed.\n\n%1").arg(reason));
-    replaceButtonsByOk();
+    showResult(tr("Vedavo Devoze test failed.\n\n%1").arg(reason));
 }
 
 QString TestRemoteLaunchDialog::successMessage(const QString &answer)
@@ -133,8 +151,7 @@ void TestRemoteLaunchDialog::onConnectionSucceeded()
 {
     m_timer.stop();
     const QString answer = m_portal ? m_portal->testRemoteLaunch() : QString();
-    m_label->setText(successMessage(answer));
-    replaceButtonsByOk();
+    showResult(successMessage(answer));
 }
 
 void TestRemoteLaunchDialog::resetTerminal()
@@ -145,14 +162,6 @@ void TestRemoteLaunchDialog::resetTerminal()
 void TestRemoteLaunchDialog::updateFixedHeightConstraint(bool visible)
 {
     setFixedHeightConstraint(!visible);
-}
-
-void runRemoteLaunchTest(const RemoteLaunchSettings &settings, QWidget *parent)
-{
-    auto *dialog = new TestRemoteLaunchDialog(settings, parent);
-    dialog->startTest();
-    dialog->exec();
-    delete dialog;
 }
 
 #include "moc_testremotelaunchdialog.cpp"

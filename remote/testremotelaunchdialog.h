@@ -4,7 +4,8 @@
 // entry's host, installation directory, private key and script, waits at
 // most 20 seconds (not counting the time a login prompt waits for the user),
 // asks the remote daemon for its host name, operating system and version
-// and reports the result.
+// and reports the result, which stays once shown. F1 asks for the guide's
+// page on testing a connection.
 
 #include "config/fixedheightdialog.h"
 #include "remote/values/remotelaunchsettings.h"
@@ -35,12 +36,17 @@ public:
     // The success text for a daemon test answer: the success line, followed
     // by the host, OS and version lines when the answer holds them.
     static QString successMessage(const QString &answer);
+    // The guide's page that F1 asks for.
+    static QString helpPage();
 
     QLabel *label() const { return m_label; }
     AutoTerminalWidget *terminalWidget() const { return m_terminalWidget; }
     QDialogButtonBox *buttonBox() const { return m_buttonBox; }
     QTimer *timer() { return &m_timer; }
     RemotePortal *portal() const { return m_portal; }
+
+signals:
+    void launchAssistant(const QString &page);
 
 public slots:
     void timeout();
@@ -50,7 +56,12 @@ public slots:
     void updateFixedHeightConstraint(bool visible);
 
 private:
-    void replaceButtonsByOk();
+    // The time runs again after the user answered a prompt, while the test
+    // waits for its result.
+    void resumeTimer();
+    // The result is shown: the buttons become OK, and the time no longer
+    // runs.
+    void showResult(const QString &text);
 
     RemoteLaunchSettings m_settings;
     QTimer m_timer;
@@ -58,8 +69,5 @@ private:
     QLabel *m_label = nullptr;
     AutoTerminalWidget *m_terminalWidget = nullptr;
     QDialogButtonBox *m_buttonBox = nullptr;
+    bool m_resultShown = false;
 };
-
-// Runs the test of the entry in a modal dialog over the parent, then deletes
-// the dialog.
-void runRemoteLaunchTest(const RemoteLaunchSettings &settings, QWidget *parent);

@@ -41,9 +41,14 @@ qint64 Terminal::readData(char *data, qint64 maxSize)
     return m_input.read(data, int(qMin<qint64>(maxSize, m_input.size())));
 }
 
+bool Terminal::hasRunningProcess() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning && m_process->isWritable();
+}
+
 qint64 Terminal::writeData(const char *data, qint64 size)
 {
-    if (!m_process)
+    if (!hasRunningProcess())
         return 0;
     return m_process->write(data, size);
 }

@@ -30,6 +30,9 @@ public:
     bool atEnd() const override;
     qint64 bytesAvailable() const override;
 
+    // Whether a process is attached and still takes what is written.
+    bool hasRunningProcess() const;
+
     void setWindowSize(int columns, int rows);
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
@@ -45,7 +48,8 @@ public slots:
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
-    // To the attached process's standard input; 0 without a process.
+    // To the attached process's standard input; 0 (the bytes dropped)
+    // without a process or once it has ended.
     qint64 writeData(const char *data, qint64 size) override;
 
 private:

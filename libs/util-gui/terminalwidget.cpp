@@ -172,6 +172,14 @@ void TerminalWidget::keyPressEvent(QKeyEvent *event)
         QTextEdit::keyPressEvent(event);
         return;
     }
+    // Once the process has ended nothing reads the keys: their text is
+    // dropped, and Escape and the keys without text go on to the window
+    // (a dialog closes on Escape).
+    if (!m_terminal->hasRunningProcess()) {
+        if (event->key() == Qt::Key_Escape || event->text().isEmpty())
+            event->ignore();
+        return;
+    }
     if (event->text().isEmpty())
         return;
     QByteArray bytes = event->text().toLocal8Bit();

@@ -5,7 +5,8 @@
 // backspace moves back, ESC "[K" cuts to the end of the line, other control
 // bytes and escape sequences are dropped), writes the user's keys to the
 // terminal as bytes without echoing them, and prints a line when the
-// process starts and when it ends.
+// process starts and when it ends. Once the process has ended, typed text
+// is dropped and Escape goes to the window.
 
 #include "libs/util-gui/kyrutilgui_global.h"
 #include "libs/util-gui/terminal.h"

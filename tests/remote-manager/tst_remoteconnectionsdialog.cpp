@@ -1,25 +1,34 @@
 // The connections dialog on a copy of the configured list: add, edit,
 // duplicate, remove and reorder, the buttons enabled for the selection, the
-// questions about the active connection, and the list written back however
-// the dialog is closed.
+// questions about the active connection, the list written back however
+// the dialog is closed, and an entry's test that failed, with the keys of its
+// window.
 
+#include "common/productpaths.h"
 #include "config/kyrconfig.h"
 #include "modaldriver.h"
 #include "remote/remoteconnectionsdialog.h"
 #include "remote/remotelaunchmanager.h"
 #include "remote/remotelaunchoptions.h"
+#include "remote/autoterminalwidget.h"
 #include "remote/remotelaunchsettingsmodel.h"
+#include "remote/testremotelaunchdialog.h"
+#include "libs/util-gui/terminalwidget.h"
 #include "remote/values/remotelaunchsettings.h"
 #include "testfixtures.h"
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -291,6 +300,67 @@ private slots:
             stored << e.displayName();
         QCOMPARE(stored, QStringList({"B", "A"}));
         QVERIFY(QFile::exists(home.path() + QStringLiteral("/user.conf")));
+    }
+
+    // Edit > Test over OpenSSH's client to a port of 127.0.0.1 where nothing
+    // listens: the failure's reason stays after Return and typing in the
+    // terminal pane, whose keys are dropped now that the client has ended;
+    // F1 asks for the test's help page, and Escape closes the test.
+    void aFailedTestKeepsItsReasonAndTheDialogsKeys()
+    {
+        if (TestSupport::findProgram(QStringLiteral("ssh")).isEmpty())
+            SKIP_FOR_MISSING_PROGRAM("OpenSSH's client ssh is needed");
+        ProductPaths::instance()->setAllDirectories(TestSupport::stageDirectory() + QStringLiteral("/libexec"));
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        config->setRemoteLaunchSettings(
+            {connectionEntry(QStringLiteral("refused"), QStringLiteral("nobody@127.0.0.1:%1").arg(port))});
+        RemoteConnectionsDialog dialog;
+        QSignalSpy help(&dialog, &RemoteConnectionsDialog::launchAssistant);
+        QString failure;
+        QString afterKeys;
+        QStringList warnings;
+        bool timerRan = true;
+        bool closedByEscape = false;
+        whenModal<TestRemoteLaunchDialog>([&](TestRemoteLaunchDialog *test) {
+            QVERIFY(TestSupport::waitUntil([test] { return test->buttonBox()->button(QDialogButtonBox::Ok); },
+                                           30000));
+            failure = test->label()->text();
+            AutoTerminalWidget *pane = test->terminalWidget();
+            pane->showTerminal();
+            QApplication::setActiveWindow(test);
+            {
+                TestSupport::WarningRecorder recorder;
+                QTest::keyClicks(pane->terminalWidget(), QStringLiteral("yes"));
+                QTest::keyClick(pane->terminalWidget(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+                warnings = recorder.messages();
+            }
+            timerRan = test->timer()->isActive();
+            afterKeys = test->label()->text();
+            QTest::keyClick(pane->terminalWidget(), Qt::Key_F1);
+            QTest::keyClick(pane->terminalWidget(), Qt::Key_Escape);
+            closedByEscape = !test->isVisible();
+        });
+        whenModal<RemoteLaunchOptions>([](RemoteLaunchOptions *editor) {
+            TestSupport::namedChild<QPushButton>(editor, "testRemoteLaunchButton")->click();
+            editor->reject();
+        });
+        button(dialog, "editButton")->click();
+
+        QVERIFY2(failure.startsWith(QStringLiteral("Vedavo Devoze test failed.\n\nCould not connect using SSH to "
+                                                   "nobody@127.0.0.1")),
+                 qPrintable(failure));
+        QCOMPARE(afterKeys, failure);
+        QVERIFY(!timerRan);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(help.size(), 1);
+        QCOMPARE(help.at(0).at(0).toString(), TestRemoteLaunchDialog::helpPage());
+        QVERIFY(closedByEscape);
     }
 };
 
