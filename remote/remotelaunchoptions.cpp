@@ -194,6 +194,8 @@ public:
             tr("<a href=\"#multi-hop-help\">How do I connect via a gateway (multi-hop)?</a>"));
         pathToKyrLabel->setText(tr("Remote &Installation Directory:"));
         pathToKyr->setToolTip(tr("The path to the Tavik Corveth installation on the remote machine."));
+        // OK and Test wait for it, as they wait for the host name.
+        pathToKyr->setPlaceholderText(tr("Required"));
         userScriptLabel->setText(tr("Remote &Script:"));
         userScript->setToolTip(
             tr("<html><head/><body>"

@@ -1,8 +1,8 @@
 // The connections dialog on a copy of the configured list: add, edit,
 // duplicate, remove and reorder, the buttons enabled for the selection, the
 // questions about the active connection, the list written back however
-// the dialog is closed, and an entry's test that failed, with the keys of its
-// window.
+// the dialog is closed, the entry editor's required installation directory,
+// and an entry's test that failed, with the keys of its window.
 
 #include "common/productpaths.h"
 #include "config/kyrconfig.h"
@@ -26,6 +26,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -300,6 +302,36 @@ private slots:
             stored << e.displayName();
         QCOMPARE(stored, QStringList({"B", "A"}));
         QVERIFY(QFile::exists(home.path() + QStringLiteral("/user.conf")));
+    }
+
+    // A new entry's installation directory says that it is required, whole
+    // in its field, while OK and Test wait for it.
+    void theInstallationDirectoryIsMarkedRequired()
+    {
+        config->setRemoteLaunchSettings({});
+        RemoteConnectionsDialog dialog;
+        QString placeholder;
+        bool shownWhole = false;
+        QList<bool> enabled;
+        whenModal<RemoteLaunchOptions>([&](RemoteLaunchOptions *editor) {
+            auto *directory = TestSupport::namedChild<QLineEdit>(editor, "pathToKyr");
+            QPushButton *ok = TestSupport::namedChild<QDialogButtonBox>(editor, "buttonBox")->button(QDialogButtonBox::Ok);
+            QPushButton *test = TestSupport::namedChild<QPushButton>(editor, "testRemoteLaunchButton");
+            TestSupport::namedChild<QLineEdit>(editor, "hostname")->setText(QStringLiteral("me@cluster"));
+            placeholder = directory->placeholderText();
+            QStyleOptionFrame option;
+            option.initFrom(directory);
+            const QRect text = directory->style()->subElementRect(QStyle::SE_LineEditContents, &option, directory);
+            shownWhole = directory->fontMetrics().horizontalAdvance(placeholder) <= text.width();
+            enabled << ok->isEnabled() << test->isEnabled();
+            directory->setText(QStringLiteral("/opt/suite"));
+            enabled << ok->isEnabled() << test->isEnabled();
+            editor->reject();
+        });
+        button(dialog, "addButton")->click();
+        QCOMPARE(placeholder, QStringLiteral("Required"));
+        QVERIFY(shownWhole);
+        QCOMPARE(enabled, (QList<bool>{false, false, true, true}));
     }
 
     // Edit > Test over OpenSSH's client to a port of 127.0.0.1 where nothing
