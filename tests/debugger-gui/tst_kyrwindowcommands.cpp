@@ -11,6 +11,7 @@
 // window's Help is wired, a Python file in front is told, the group bar follows a process chosen in the stack view, and
 // run to line with threads stepped together runs every thread to the line.
 
+#include "../variable-ui/viewtesting.h"
 #include "debuggerwindow.h"
 #include "modelsession.h"
 #include "threadsbackend.h"
@@ -36,11 +37,7 @@
 #include "debugger/gui/stacks/stackargslistview.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
-#include "gui/logbookevent.h"
-#include "gui/logdata.h"
 #include "gui/morphable.h"
-#include "gui/offlinelog.h"
-#include "gui/offlinesupport.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
 #include "gui/codeeditorbasewidget.h"
@@ -85,26 +82,15 @@ QString currentStackRow(KyrMainGUI *gui)
     return row ? QStringLiteral("%1:%2").arg(list->currentFrame()).arg(row->text(1)) : QString();
 }
 
-// Keeps the texts of the logbook's message events and Current Stack entries
-// while it lives.
-class MessageLog : public OfflineLog
+// The Current Stack entries the log kept, in order.
+QStringList currentStacks(const EventLog &log)
 {
-public:
-    MessageLog() { OfflineSupport::instance()->registerLog(this); }
-    ~MessageLog() override { OfflineSupport::instance()->removeLog(this); }
-
-    void log(const LogbookEvent *event) override
-    {
-        if (const auto *message = dynamic_cast<const LogMessage *>(event))
-            texts << message->text();
-        if (const auto *data = dynamic_cast<const LogData *>(event); data && data->kind() == LogData::CurrentStack)
-            currentStacks << data->value().toString();
-    }
-    QString contentsText() const override { return QString(); }
-
-    QStringList texts;
-    QStringList currentStacks;
-};
+    QStringList stacks;
+    for (const auto &event : log.dataEvents)
+        if (event.first == LogData::CurrentStack)
+            stacks << event.second.toString();
+    return stacks;
+}
 
 } // namespace
 
@@ -277,12 +263,12 @@ private slots:
         m_session->system->setUdaPluginLibrary(upc);
         VProcess::receiveResponse(ResponseFactory::createResponse(
             ThreadsBackendFixtures::filled(QStringLiteral("threads-two.xml"), 1, QStringLiteral("0"))));
-        MessageLog log;
+        EventLog log;
         ThreadGroupWidget *bar = m_gui->threadDock()->threadBar();
         bar->populateWithCurrentThreads();
         bar->updateSelectionNew(bar->getRow(0), 4);
         QCOMPARE(vprocessAt(0)->currentThreadIndex(), 1);
-        QVERIFY2(log.texts.contains(logged), qPrintable(log.texts.join(QLatin1Char('|'))));
+        QVERIFY2(log.messages.contains(logged), qPrintable(log.messages.join(QLatin1Char('|'))));
     }
 
     // Each refill of the Current Stack list is logged, also one that empties
@@ -290,7 +276,7 @@ private slots:
     void anEmptiedStackListIsLogged()
     {
         startSession(1);
-        MessageLog log;
+        EventLog log;
         const QString frames =
             ThreadsBackendFixtures::filled(QStringLiteral("threads-mixed-fortran.xml"), 1, QStringLiteral("0"));
         QString empty = frames;
@@ -302,9 +288,10 @@ private slots:
         for (const QString &threads : {frames, empty})
             VProcess::receiveResponse(ResponseFactory::createResponse(threads));
         QCOMPARE(m_gui->stackArgsView()->topLevelItemCount(), 0);
-        QCOMPARE(log.currentStacks.size(), 2);
-        QVERIFY2(log.currentStacks.first().startsWith(QLatin1String("#2 main ()")), qPrintable(log.currentStacks.first()));
-        QCOMPARE(log.currentStacks.last(), QString());
+        const QStringList stacks = currentStacks(log);
+        QCOMPARE(stacks.size(), 2);
+        QVERIFY2(stacks.first().startsWith(QLatin1String("#2 main ()")), qPrintable(stacks.first()));
+        QCOMPARE(stacks.last(), QString());
     }
 
     // Group stepping asks the system model for the depth of the frame
