@@ -14,6 +14,7 @@
 #include "common/productinfo.h"
 #include "common/productpaths.h"
 #include "common/syscalls.h"
+#include "common/texthelpers.h"
 #include "common/timinglog.h"
 #include "config/argparser.h"
 #include "config/interactivetoolargparser.h"
@@ -42,6 +43,8 @@
 #include "portal/systeminfo.h"
 #include "profiler/gui/orqpreloads.h"
 #include "profiler/gui/profilertool.h"
+#include "profiler/orqargparser.h"
+#include "profiler/workflow/orqworkflow.h"
 #include "remote/frontendlocalportal.h"
 #include "remote/remotefileengine.h"
 #include "remote/remoteportal.h"
@@ -573,6 +576,20 @@ PhaseResult checkOfflineOutput(StartupRun &run)
     return 1;
 }
 
+// An unattended profiler run writes its export at its end: an export file
+// that cannot be written where the command line names it ends the run at
+// once, before the profile is read or the job started, with the line the
+// failed write would give.
+PhaseResult checkProfilerExport(StartupRun &run)
+{
+    const auto *parser = qobject_cast<const OrqArgParser *>(run.parser);
+    const QString problem = parser ? OrqWorkflow::exportFileProblem(*parser) : QString();
+    if (problem.isEmpty())
+        return std::nullopt;
+    writeToStandardError(problem);
+    return 1;
+}
+
 // The user's style and font, the font options, and the one restart with
 // X11 fonts when fontconfig offers next to none.
 PhaseResult applyStyleAndFonts(StartupRun &run, bool *userConfigFound)
@@ -677,6 +694,8 @@ int corvethMain(int argc, char **argv)
     if (const PhaseResult result = runConsoleModes(run))
         return *result;
     if (const PhaseResult result = checkOfflineOutput(run))
+        return *result;
+    if (const PhaseResult result = checkProfilerExport(run))
         return *result;
 
     bool userConfigFound = false;

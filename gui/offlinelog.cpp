@@ -1,7 +1,6 @@
 #include "gui/offlinelog.h"
 
 #include "common/envswitches.h"
-#include "common/syscalls.h"
 #include "config/morvanetool.h"
 #include "gui/logaddtracepoint.h"
 #include "gui/logbookevent.h"
@@ -11,17 +10,14 @@
 #include "gui/logtracepoints.h"
 #include "gui/offlinesupport.h"
 #include "gui/processsettext.h"
+#include "libs/util/savefile.h"
 #include "protocol/replies/tracepointresponse.h"
 #include "protocol/replies/tracepointsresponse.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-
-#include <unistd.h>  // W_OK, X_OK
 
 namespace {
 
@@ -352,18 +348,7 @@ QString offlineLogOpenFailure(const QString &fileName, const QString &reason)
 
 QString offlineLogFolderProblem(const QString &path)
 {
-    const QFileInfo file(path);
-    const QFileInfo folder(file.absolutePath());
-    int error = 0;
-    if (!folder.exists())
-        error = ENOENT;
-    else if (!folder.isDir())
-        error = ENOTDIR;
-    else if (file.isDir())
-        error = EISDIR;
-    else if (sc_access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
-        error = errno;
-    return error == 0 ? QString() : qt_error_string(error);
+    return reasonFolderTakesNoFile(path);
 }
 
 void FileOfflineLog::openOrExit()

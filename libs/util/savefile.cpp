@@ -33,6 +33,32 @@ QString reasonFileMayNotBeReplaced(const QString &path)
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+QString reasonFolderTakesNoFile(const QString &path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    int error = 0;
+    if (!folder.exists())
+        error = ENOENT;
+    else if (!folder.isDir())
+        error = ENOTDIR;
+    else if (file.isDir())
+        error = EISDIR;
+    else if (::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
+        error = errno;
+    return error == 0 ? QString() : qt_error_string(error);
+}
+
+QString reasonFileCannotBeSaved(const QString &path)
+{
+    const QFileInfo file(path);
+    // A device or a pipe is written in place, whatever its folder takes.
+    if (file.exists() && !file.isFile() && !file.isDir())
+        return QString();
+    const QString folder = reasonFolderTakesNoFile(path);
+    return folder.isEmpty() ? reasonFileMayNotBeReplaced(path) : folder;
+}
+
 std::unique_ptr<QFileDevice> openFileForSaving(const QString &path)
 {
     const QFileInfo info(path);

@@ -29,6 +29,18 @@ KYR_UTIL_EXPORT std::unique_ptr<QFileDevice> openFileForSaving(const QString &pa
 // so every whole-file save asks this first.
 KYR_UTIL_EXPORT QString reasonFileMayNotBeReplaced(const QString &path);
 
+// Why no file can be written at `path` for its folder: the folder is
+// missing, is no folder or takes no new file, or the path is a folder; the
+// system's text for it, as opening the file would give it, or an empty
+// text when the folder takes it.
+KYR_UTIL_EXPORT QString reasonFolderTakesNoFile(const QString &path);
+
+// Why a save to `path` with openFileForSaving() would fail before writing
+// a byte (its folder, or an existing file that may not be replaced), or an
+// empty text. Work that saves its result at its end asks this before it
+// starts, so that it does not work for nothing.
+KYR_UTIL_EXPORT QString reasonFileCannotBeSaved(const QString &path);
+
 // Writes all of `bytes` to a device from openFileForSaving() and replaces
 // the old file with it (or closes the device). True when everything was
 // written; otherwise false, nothing is replaced and `reason`, when given,

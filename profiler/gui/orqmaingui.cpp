@@ -195,8 +195,10 @@ void OrqMainGUI::connectWorkflow()
 
 void OrqMainGUI::shutdown(bool deleteWhenFinished)
 {
+    // A profiling run that wrote no profile failed; a profile named on the
+    // command line was read to be exported, and its export tells.
     const auto *parser = qobject_cast<const OrqArgParser *>(argParser());
-    if (parser && parser->isProfile() && !mProfileFileWritten)
+    if (parser && parser->isProfile() && parser->positionalFileName().isEmpty() && !mProfileFileWritten)
         QShutdownGroup::globalInstance()->setExitCode(1);
     MainGUI::shutdown(deleteWhenFinished);
 }

@@ -60,7 +60,7 @@ void OrqMainGUI::offlineModeExportJson(ProfilerData *data, const QString &filena
     QString reason;
     const bool written = showExplorationGUI(data) && exportJsonTo(filename, &reason);
     if (mWorkflow)
-        mWorkflow->printSaveResult(written, filename, reason);
+        mWorkflow->printSaveResult(written, OrqWorkflow::writtenPath(filename), reason);
     mSelection->setProfilerData(nullptr);
 }
 

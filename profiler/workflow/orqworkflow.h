@@ -33,6 +33,7 @@
 class Command;
 class Exception;
 class IOSummary;
+class OrqArgParser;
 class ProfilerData;
 class ProfilerSystem;
 class ProgressObject;
@@ -113,6 +114,16 @@ public:
     // code 1 whether or not the line is printed.
     // `reason`, when known, says why a file was not written.
     void printSaveResult(bool written, const QString &path, const QString &reason = QString());
+    // The path the console lines give for a file written through the
+    // active portal: a relative name joined to the far side's working
+    // directory, where it is written.
+    static QString writtenPath(const QString &name);
+    // The line an unattended run prints when the export its command line
+    // asks for cannot be written where it names it (its folder is missing
+    // or takes no file, or the file may not be replaced); empty when
+    // nothing stands in the way. Start-up asks before the profile is read
+    // or a run begins.
+    static QString exportFileProblem(const OrqArgParser &parser);
     // Whether the progress lines go to standard error: the run is
     // unattended or the program runs in debug mode, and the configuration
     // is not silent.
@@ -225,6 +236,8 @@ private:
     static void setFailureExitCode();
     static void quitApplication();
     static QString shortName();
+    // "Orq failed to write to PATH", with the reason when known.
+    static QString failureLine(const QString &path, const QString &reason);
 
     const IOSummary *m_ioSummary = nullptr;
     QString m_currentFile;

@@ -15,6 +15,7 @@
 #include "gui/messageboxes.h"
 #include "gui/offlinesupport.h"
 #include "libs/util/pathstring.h"
+#include "libs/util/savefile.h"
 #include "portal/portal.h"
 #include "portal/portalutils.h"
 #include "profiler/data/profile/profilerdata.h"
@@ -64,6 +65,13 @@ QString farWorkingDirectory()
 
 // ---- Console lines
 
+QString OrqWorkflow::failureLine(const QString &path, const QString &reason)
+{
+    if (reason.isEmpty())
+        return tr("%1 failed to write to %2\n").arg(shortName(), path);
+    return tr("%1 failed to write to %2: %3\n").arg(shortName(), path, reason);
+}
+
 bool OrqWorkflow::printsConsoleProgress()
 {
     const bool wanted = !isInteractiveRun() || ProductPaths::instance()->isDebugMode();
@@ -95,13 +103,35 @@ void OrqWorkflow::printSaveResult(bool written, const QString &path, const QStri
         return;
     if (written)
         writeToStandardError(tr("%1 generated %2\n").arg(shortName(), path));
-    else if (reason.isEmpty())
-        writeToStandardError(tr("%1 failed to write to %2\n").arg(shortName(), path));
     else
-        writeToStandardError(tr("%1 failed to write to %2: %3\n").arg(shortName(), path, reason));
+        writeToStandardError(failureLine(path, reason));
     if (m_data && m_data->samplerStoppedEarly())
         writeToStandardError(tr("%1 will now terminate your application (--stop-after time limit reached)\n")
                          .arg(shortName()));
+}
+
+QString OrqWorkflow::writtenPath(const QString &name)
+{
+    if (!PathString(name).isRelative())
+        return name;
+    const QString directory = farWorkingDirectory();
+    return directory.isEmpty() ? name : PathString::joinPath({directory, name});
+}
+
+QString OrqWorkflow::exportFileProblem(const OrqArgParser &parser)
+{
+    // Only the functions export is written when both are asked for. The
+    // JSON export is written through the portal: asked here only when that
+    // is this machine's.
+    QString file = parser.functionsExportFile();
+    if (file.isNull()) {
+        if (!parser.isJsonExport() || !parser.remoteHost().isEmpty())
+            return QString();
+        file = parser.jsonExportFile();
+    }
+    const QString path = QFileInfo(file).absoluteFilePath();
+    const QString reason = reasonFileCannotBeSaved(path);
+    return reason.isEmpty() ? QString() : failureLine(path, reason);
 }
 
 // ---- The run's results
@@ -274,12 +304,7 @@ void OrqWorkflow::saveGatheredData(ProfilerData *data)
 
     if (m_saveGatheredData) {
         const QString name = outputFileNameFor(data);
-        QString displayPath = name;
-        if (PathString(name).isRelative()) {
-            const QString directory = farWorkingDirectory();
-            if (!directory.isEmpty())
-                displayPath = PathString::joinPath({directory, name});
-        }
+        const QString displayPath = writtenPath(name);
 
         ProgressObject progress(tr("Saving Orq file %1").arg(name), tr("Saving file..."));
         emit savingFile(&progress);

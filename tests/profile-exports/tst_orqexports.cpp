@@ -4,7 +4,9 @@
 // run ends with exit code 0; a profile that does not read, or an export
 // that is not written whole (a full disk, a file size limit), ends it with
 // exit code 1, also when the silent setting keeps the console line away,
-// and leaves an older file of that name as it was.
+// and leaves an older file of that name as it was. The exports of a
+// profile viewed with --profile end alike, and an export whose folder
+// cannot take it ends the run before the profile is read or a job starts.
 
 #include "testprofiles.h"
 
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <cerrno>
@@ -69,6 +72,10 @@ private slots:
     void writesTheJsonOfTheExploredProfile();
     void aFailedExportEndsWithExitCode1_data();
     void aFailedExportEndsWithExitCode1();
+    void theExportsOfAViewedProfileEndWithExitCode0_data();
+    void theExportsOfAViewedProfileEndWithExitCode0();
+    void anExportItsFolderCannotTakeFailsFirst_data();
+    void anExportItsFolderCannotTakeFailsFirst();
     void aLogIsConvertedWithoutADisplay_data();
     void aLogIsConvertedWithoutADisplay();
 
@@ -78,6 +85,9 @@ private:
     // Without `namedPlatform`, the run has no display and names no
     // platform, as a batch job on a machine without a screen.
     ExportRun run(const QStringList &arguments, int limitBlocks = 0, bool namedPlatform = true);
+    // The absolute path the console lines give for a name relative to
+    // `m_work`.
+    QString shownPath(const QString &name) const;
 
     QTemporaryDir m_profilesDir;
     QString m_profiles[3];
@@ -143,6 +153,11 @@ ExportRun TestOrqExports::run(const QStringList &arguments, int limitBlocks, boo
     return result;
 }
 
+QString TestOrqExports::shownPath(const QString &name) const
+{
+    return QDir(m_work->path()).canonicalPath() + QLatin1Char('/') + name;
+}
+
 void TestOrqExports::writesTheJsonOfTheExploredProfile_data()
 {
     QTest::addColumn<int>("kind");
@@ -165,7 +180,8 @@ void TestOrqExports::writesTheJsonOfTheExploredProfile()
     const ExportRun result = run({QStringLiteral("--export"), QStringLiteral("out.json"), profile}, 0, namedPlatform);
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-    QVERIFY2(result.err.contains(QStringLiteral(" generated out.json\n")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral(" generated %1\n").arg(shownPath(QStringLiteral("out.json")))),
+             qPrintable(result.err));
     // It shows no window, and prints nothing of the platform it draws its
     // window on.
     QVERIFY2(!result.err.contains(QStringLiteral("This plugin does not support")), qPrintable(result.err));
@@ -195,8 +211,7 @@ void TestOrqExports::aFailedExportEndsWithExitCode1_data()
     QTest::newRow("file size limit over an older file")
         << "good" << "old" << QStringList{} << 4 << true << unableToWrite + qt_error_string(EFBIG);
     QTest::newRow("folder that does not exist")
-        << "good" << "no folder" << QStringList{} << 0 << true
-        << "Parent directory of \"%1\" does not exist.";
+        << "good" << "no folder" << QStringList{} << 0 << true << qt_error_string(ENOENT);
 }
 
 void TestOrqExports::aFailedExportEndsWithExitCode1()
@@ -231,8 +246,12 @@ void TestOrqExports::aFailedExportEndsWithExitCode1()
     const ExportRun result = run(options + QStringList{QStringLiteral("--export"), name, profilePath}, limitBlocks);
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 1, qPrintable(result.err));
-    const QString line = reason.isEmpty() ? QStringLiteral(" failed to write to %1\n").arg(name)
-                                          : QStringLiteral(" failed to write to %1: %2\n").arg(name, reason.arg(name));
+    // The line names the file by its absolute path, the system's reason
+    // as the file was named.
+    const QString shown = shownPath(name);
+    const QString line = reason.isEmpty()
+        ? QStringLiteral(" failed to write to %1\n").arg(shown)
+        : QStringLiteral(" failed to write to %1: %2\n").arg(shown, QString(reason).replace(QLatin1String("%1"), name));
     QVERIFY2(result.err.contains(line) == lineShown, qPrintable(result.err));
     QVERIFY2(!result.err.contains(QLatin1String(" failed to write to ")) || lineShown, qPrintable(result.err));
     // Viewing a profile, nobody was asked for a profile to write.
@@ -248,6 +267,99 @@ void TestOrqExports::aFailedExportEndsWithExitCode1()
         if (output == QLatin1String("old"))
             QCOMPARE(fileContentsOf(path), old);
     }
+}
+
+// A profile viewed with --profile for its functions export (CSV or XML)
+// or its JSON export: the run that wrote its file whole ends with exit
+// code 0, and its line names the file by its absolute path.
+void TestOrqExports::theExportsOfAViewedProfileEndWithExitCode0_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("profile");
+    QTest::newRow("functions, CSV") << "--export-functions=%1" << "functions.csv" << true;
+    QTest::newRow("functions, XML") << "--export-functions=%1" << "functions.xml" << true;
+    QTest::newRow("JSON") << "--export=%1" << "out.json" << true;
+    QTest::newRow("JSON without --profile") << "--export=%1" << "out.json" << false;
+}
+
+void TestOrqExports::theExportsOfAViewedProfileEndWithExitCode0()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, name);
+    QFETCH(bool, profile);
+    const QString profilePath = m_profiles[TestProfiles::CpuOnly];
+    QStringList arguments{option.arg(name), profilePath};
+    if (profile)
+        arguments.prepend(QStringLiteral("--profile"));
+    const ExportRun result = run(arguments);
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral(" generated %1\n").arg(shownPath(name))), qPrintable(result.err));
+
+    // The file is whole.
+    const QByteArray written = fileContentsOf(m_work->filePath(name));
+    if (name.endsWith(QLatin1String(".json"))) {
+        QCOMPARE(written, exploredJson(profilePath));
+    } else if (name.endsWith(QLatin1String(".xml"))) {
+        QXmlStreamReader reader(written);
+        int elements = 0;
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement)
+                ++elements;
+        }
+        QVERIFY2(!reader.hasError() && elements > 1, qPrintable(reader.errorString()));
+    } else {
+        const QList<QByteArray> lines = written.split('\n');
+        QVERIFY2(lines.size() > 2 && lines.last().isEmpty(), written.constData());
+    }
+}
+
+// An export to a folder that does not exist, or to one that is a file,
+// ends the run at once with its line and exit code 1: the profile it names
+// is not read (there is none: its reading would say so), and no job
+// starts for a program it names.
+void TestOrqExports::anExportItsFolderCannotTakeFailsFirst_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target"); // "profile" or "program"
+    QTest::addColumn<QString>("reason");
+    const QString functions = QStringLiteral("--export-functions=%1");
+    const QString json = QStringLiteral("--export=%1");
+    const QString missing = qt_error_string(ENOENT);
+    QTest::newRow("functions, no folder") << QStringList{"--profile", functions} << "missing/functions.csv"
+                                          << "profile" << missing;
+    QTest::newRow("functions, a file for the folder")
+        << QStringList{"--profile", functions} << "plain/functions.xml" << "profile" << qt_error_string(ENOTDIR);
+    QTest::newRow("JSON, no folder") << QStringList{json} << "missing/out.json" << "profile" << missing;
+    QTest::newRow("JSON with --profile, no folder") << QStringList{"--profile", json} << "missing/out.json"
+                                                    << "profile" << missing;
+    QTest::newRow("functions of a run, no folder") << QStringList{"--profile", functions} << "missing/functions.csv"
+                                                   << "program" << missing;
+}
+
+void TestOrqExports::anExportItsFolderCannotTakeFailsFirst()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QVERIFY(writeFile(m_work->filePath(QStringLiteral("plain")), "a file\n"));
+    options.last() = options.last().arg(name);
+    const QString targetPath = target == QLatin1String("profile") ? m_home->filePath(QStringLiteral("missing.orq"))
+                                                                  : QStringLiteral("/bin/true");
+    const ExportRun result = run(options + QStringList{targetPath});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 1, qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral(" failed to write to %1: %2\n").arg(shownPath(name), reason)),
+             qPrintable(result.err));
+    // Nothing was read, started or written.
+    QVERIFY2(!result.err.contains(QLatin1String("File does not exist")), qPrintable(result.err));
+    QVERIFY2(!result.err.contains(QLatin1String("treeserver")), qPrintable(result.err));
+    QVERIFY2(!result.err.contains(QLatin1String(" generated ")), qPrintable(result.err));
+    QCOMPARE(QDir(m_work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("plain")});
 }
 
 CORVETH_TEST_SERVICES(TestOrqExports, registerProgramServices();)
