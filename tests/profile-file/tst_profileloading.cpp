@@ -358,6 +358,10 @@ void TestProfileLoading::portalFailures_data()
     QTest::newRow("empty file") << "empty" << QStringLiteral("File is empty: %1");
     QTest::newRow("random bytes") << "random" << QStringLiteral("File is not a profile: %1");
     QTest::newRow("text that is no XML") << "text" << QStringLiteral("File is not a profile: %1");
+    // Its text once inflated tells a packed file that is no profile.
+    QTest::newRow("a page of markup") << "html" << QStringLiteral("File is not a profile: %1");
+    QTest::newRow("a packed page of markup") << "packed html" << QStringLiteral("File is not a profile: %1");
+    QTest::newRow("packed bytes that are no text") << "packed random" << QStringLiteral("File is not a profile: %1");
 }
 
 void TestProfileLoading::portalFailures()
@@ -384,11 +388,16 @@ void TestProfileLoading::portalFailures()
         Portal::setUseLocalPortal(false);
     } else if (kind == QLatin1String("empty")) {
         path = write(QStringLiteral("empty.orq"), QByteArray());
-    } else if (kind == QLatin1String("random")) {
+    } else if (kind.endsWith(QLatin1String("random"))) {
         QByteArray bytes;
         for (int i = 0; i < 4096; ++i)
             bytes.append(char((i * 7919 + 13) % 251));
-        path = write(QStringLiteral("random.orq"), bytes);
+        path = kind.startsWith(QLatin1String("packed")) ? write(QStringLiteral("random.orq"), gzip::gzip(bytes))
+                                                        : write(QStringLiteral("random.orq"), bytes);
+    } else if (kind.endsWith(QLatin1String("html"))) {
+        const QByteArray page = "<!DOCTYPE html>\n<html><head><title>A page</title></head><body><p>No profile</p></body></html>\n";
+        path = kind.startsWith(QLatin1String("packed")) ? write(QStringLiteral("html.orq"), gzip::gzip(page))
+                                                        : write(QStringLiteral("html.orq"), page);
     } else if (kind == QLatin1String("text")) {
         path = write(QStringLiteral("text.orq"), "This is no profile.\n");
     }

@@ -61,6 +61,7 @@ bool ProfileFileReader::read()
 bool ProfileFileReader::readDocument()
 {
     if (!xmlNextChildElement(m_reader) || m_reader.name() != QLatin1String("profile")) {
+        m_notAProfile = m_reader.isStartElement() || m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError;
         if (m_reader.hasError())
             return failOnReaderError();
         return fail(tr("failed to read profile start element"));

@@ -85,6 +85,10 @@ public:
     Q_DISABLE_COPY(ProfileFileReader)
 
     bool read();
+    // The read failed before a profile began: the text is no XML, or its
+    // first element is not a profile's (a document cut short before it is
+    // not told so).
+    bool isNotAProfile() const { return m_notAProfile; }
 
     // The support address shown when the installation's metric definitions
     // are missing.
@@ -143,4 +147,5 @@ private:
     SampleCutter *m_cutter = nullptr;
     int m_expectedSamples = 0;
     bool m_definitionsRead = false;
+    bool m_notAProfile = false;
 };

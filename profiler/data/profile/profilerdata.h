@@ -288,9 +288,11 @@ public:
     virtual bool readXml(QXmlStreamReader &reader, QString *errorText = nullptr,
                          const CancelTest &cancelled = CancelTest());
     // The same, the windows that `cutter` (may be null) cut out of the
-    // reader's text taken from it.
+    // reader's text taken from it; `notAProfile` (may be null) tells a
+    // failure before a profile began: text that is no XML, or a document
+    // of another kind.
     bool readDocument(QXmlStreamReader &reader, QString *errorText, const CancelTest &cancelled,
-                      SampleCutter *cutter);
+                      SampleCutter *cutter, bool *notAProfile = nullptr);
     // Reads a profile file, a local one in pieces and a remote one through
     // the active portal, inflating it as it is parsed; reports to
     // `progress` (may be null). Decompressed data beyond

@@ -297,7 +297,8 @@ struct ReadOutcome
     bool uncompressingFailed = false;
     // The packed stream failed at the file's end, sound up to there.
     bool packedCutShort = false;
-    // The file holds nothing, or neither a packed nor a plain profile.
+    // The file holds nothing, or neither a packed nor a plain profile (its
+    // first bytes, or its text once read or inflated, are of another kind).
     bool empty = false;
     bool notAProfile = false;
     // The document ends before its profile does: the file was cut short.
@@ -338,7 +339,7 @@ bool parseProfileText(QIODevice &text, ProfilerData &profile, ReadOutcome &outco
                                  const HeldMessages::Hold notHeld(nullptr);
                                  progress->receiveConsoleText(summary);
                              });
-        ok = profile.readDocument(reader, &outcome.error, cancelled, &cutter);
+        ok = profile.readDocument(reader, &outcome.error, cancelled, &cutter, &outcome.notAProfile);
         outcome.cutShort = !ok && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
         outcome.cut = cutter.hasCut();
         outcome.outOfMemory = cutter.outOfMemory();
@@ -431,7 +432,7 @@ bool ProfilerData::readXml(QXmlStreamReader &reader, QString *errorText, const C
 }
 
 bool ProfilerData::readDocument(QXmlStreamReader &reader, QString *errorText, const CancelTest &cancelled,
-                                SampleCutter *cutter)
+                                SampleCutter *cutter, bool *notAProfile)
 {
     const ProfileFileReader::Fields fields{
         m_target, m_targetProcs, m_nodes, m_timestamp, m_finishedTimestamp, m_samplerStartOffset,
@@ -441,7 +442,10 @@ bool ProfilerData::readDocument(QXmlStreamReader &reader, QString *errorText, co
         m_memcpyAnalysis, m_cudaUsed, m_rocmUsed, m_ioSummary, m_mpiCallMetrics, m_torsampTables, m_libraries,
         m_metricDefinitions, m_metricErrors, m_samples};
     ProfileFileReader fileReader(*this, fields, reader, errorText, cancelled, cutter);
-    return fileReader.read();
+    const bool read = fileReader.read();
+    if (notAProfile)
+        *notAProfile = !read && fileReader.isNotAProfile();
+    return read;
 }
 
 std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName, ProgressObject *progress,
@@ -485,10 +489,11 @@ std::unique_ptr<ProfilerData> ProfilerData::loadFromFile(const QString &fileName
         return reporter.abort(loadingText("There was not enough memory to read the data in: %1").arg(fileName));
     if (outcome.empty)
         return reporter.abort(loadingText("File is empty: %1").arg(fileName));
-    if (outcome.notAProfile)
-        return reporter.abort(loadingText("File is not a profile: %1").arg(fileName));
+    // A packed stream that fails tells more than the text it gave.
     if (outcome.uncompressingFailed && !outcome.packedCutShort)
         return reporter.abort(loadingText("An error occurred uncompressing the data in: %1").arg(fileName));
+    if (outcome.notAProfile)
+        return reporter.abort(loadingText("File is not a profile: %1").arg(fileName));
     if (!outcome.profile && (outcome.cutShort || outcome.packedCutShort))
         return reporter.abort(loadingText("File is cut short: %1").arg(fileName));
     if (!outcome.profile)
