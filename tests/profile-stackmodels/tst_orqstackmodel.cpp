@@ -344,6 +344,15 @@ void TestOrqStackModel::tooltipParts_data()
         << 2 << 0 << QStringLiteral("caller")
         << QStringLiteral("<strong>20.00</strong>% of selected time on the main thread was in <strong>1</strong> "
                           "function (<em>draw&lt;img src=&quot;x.png&quot;&gt;</em>) called from this line");
+    // Its own time is on its line; a frame without debug information has
+    // none, and its time shows on the line that called it.
+    QTest::newRow("stacks: time on the row's line")
+        << 0 << 0 << QStringLiteral("alpha")
+        << QStringLiteral("<strong>25.00</strong>% of selected time in non&#8209;function code on this line<br/>");
+    QTest::newRow("stacks: no debug info, time on the caller's line")
+        << 0 << 0 << templateName
+        << QStringLiteral("<strong>15.00</strong>% of selected time in this function itself, shown on the caller's "
+                          "line<br/>");
     QTest::newRow("insignificant items")
         << 0 << 0 << QString()
         << QStringLiteral("<p><span style=\"white-space: nowrap\"><strong>5</strong> items, each contributing &lt;1% "

@@ -109,6 +109,8 @@ struct OrqStackRowToolTip
     QString body() const;
     QString childPart() const;
     QString selfPart() const;
+    // A frame above the row has a source line.
+    bool callerHasLine() const;
     QString glyphPart() const;
     QString rescalePart() const;
 };
@@ -223,7 +225,16 @@ QString OrqStackRowToolTip::selfPart() const
     if (!(self > 0))
         return QString();
     const QString share = htmlBold(percent(self, denominator));
-    if (model->isFunctionsLayout())
+    // A function's frame without debug information has no line of its own:
+    // its time shows on the line that called it, where a frame above it has
+    // one.
+    const bool ownLine = exempt || row->specialKind() != OrqSpecialNone || row->isCollapsedExternal()
+        || OrqParallelStackViewModel::hasSourcePosition(row);
+    if (!model->isFunctionsLayout() && !ownLine && callerHasLine())
+        return QStringLiteral("<br/>")
+            + OrqParallelStackViewModel::tr("%1% of %2%3 in this function itself, shown on the caller's line<br/>")
+                  .arg(share, htmlEscape(timeTerm()), onMainThread);
+    if (model->isFunctionsLayout() || !ownLine)
         return QStringLiteral("<br/>")
             + OrqParallelStackViewModel::tr("%1% of %2%3 in this function itself<br/>")
                   .arg(share, htmlEscape(timeTerm()), onMainThread);
@@ -231,6 +242,15 @@ QString OrqStackRowToolTip::selfPart() const
         + OrqParallelStackViewModel::tr("%1% of %2%3 in non-function code%4<br/>")
               .arg(share, htmlEscape(timeTerm()), onMainThread,
                    exempt ? QString() : OrqParallelStackViewModel::tr(" on this line"));
+}
+
+bool OrqStackRowToolTip::callerHasLine() const
+{
+    for (PSVModelItem *caller = row->parent(); caller; caller = caller->parent()) {
+        if (OrqParallelStackViewModel::hasSourcePosition(caller))
+            return true;
+    }
+    return false;
 }
 
 QString OrqStackRowToolTip::glyphPart() const
