@@ -317,7 +317,7 @@ std::unique_ptr<ProfilerData> rocmProfile(QString *error)
     header.gpuProfilingEnabled = true;
     header.rocmUsed = true;
     run.setCommandLine(QStringLiteral("./device_hip 4096 200"));
-    run.addStack(QStringLiteral("main@device_hip.cpp:82{main} > main@device_hip.cpp:87 > fillField@device_hip.cpp:51"),
+    run.addStack(QStringLiteral("main@device_hip.cpp:82{main} > main@device_hip.cpp:88 > fillField@device_hip.cpp:51"),
                  ExampleRun::during(1, 0, 0.1, kWindows));
     run.addStack(QStringLiteral("main@device_hip.cpp:82{main} > main@device_hip.cpp:99 > hipDeviceSynchronize@[libamdhip64.so.5]"),
                  ExampleRun::during(0.85, 0.1, 0.92, kWindows));

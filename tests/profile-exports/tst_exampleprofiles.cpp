@@ -12,7 +12,9 @@
 // stall reasons of every window a kernel was sampled in, and in the GPU
 // Kernels table each sampled line with its source and shares; the GPU
 // Memory Transfers view's glyphs show the share of each window a call
-// site's transfers took.
+// site's transfers took. Every row of the staged examples names a line of
+// the source shipped beside them that holds the call or the statement the
+// row stands for.
 
 #include "messagecapture.h"
 #include "profilefiletesting.h"
@@ -27,6 +29,7 @@
 #include "profiler/data/profile/profilefilewriter.h"
 #include "profiler/data/profile/profilejsonexporter.h"
 #include "profiler/data/profile/profilerdata.h"
+#include "profiler/data/sample.h"
 #include "profiler/examples/exampleprofiles.h"
 #include "profiler/examples/generatorsession.h"
 #include "profiler/gui/orqviewmode.h"
@@ -39,6 +42,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ProfileFileTesting;
@@ -140,6 +145,98 @@ QList<QModelIndex> allRows(const QAbstractItemModel &model, const QModelIndex &p
     return rows;
 }
 
+// The sources shipped with the examples, by file name: the installation's
+// examples and the documentation scenes' sources.
+QHash<QString, QStringList> shippedSources(const QDir &stage)
+{
+    QHash<QString, QStringList> sources;
+    for (const char *folder : {"examples", "kyrdocs/userguide/screenshot-src"}) {
+        QDirIterator files(stage.filePath(QLatin1String(folder)), {"*.c", "*.cu", "*.cpp", "*.f90", "*.py"},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            sources.insert(QFileInfo(path).fileName(), QString::fromUtf8(fileContentsOf(path)).split(QLatin1Char('\n')));
+        }
+    }
+    return sources;
+}
+
+// How a source writes the call of a callee it does not name: what NumPy
+// and the interpreter run for a line of Python, and the body of an OpenMP
+// region the compiler outlined.
+QString callInSource(const QString &callee)
+{
+    static const QHash<QString, QString> written = {
+        {QStringLiteral("<listcomp>"), QStringLiteral(" for ")},
+        {QStringLiteral("PyArray_FromAny"), QStringLiteral("np.array(")},
+        {QStringLiteral("npy_aquicksort"), QStringLiteral("argsort(")},
+    };
+    if (callee.contains(QLatin1String("._omp_fn.")))
+        return QStringLiteral("#pragma omp ");
+    return written.value(callee);
+}
+
+// Whether a line of source holds a call of `callee`: its name as a word
+// (Fortran's in any case), or as callInSource() gives it.
+bool holdsCall(const QString &line, const QString &callee)
+{
+    const QString written = callInSource(callee);
+    if (!written.isEmpty())
+        return line.contains(written);
+    const QRegularExpression name(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(callee)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    return name.match(line).hasMatch();
+}
+
+// Whether a line of source holds a statement: no blank, comment or brace
+// alone.
+bool holdsStatement(const QString &line)
+{
+    const QString text = line.trimmed();
+    static const QStringList notStatements = {QStringLiteral("//"), QStringLiteral("/*"), QStringLiteral("*"),
+                                              QStringLiteral("!"), QStringLiteral("#")};
+    if (text.isEmpty() || text == QLatin1String("{") || text == QLatin1String("}"))
+        return false;
+    return std::none_of(notStatements.cbegin(), notStatements.cend(),
+                        [&text](const QString &start) { return text.startsWith(start); });
+}
+
+// What is wrong with the lines a tree's rows name: a file that is not
+// shipped, a line beyond its end, a line that does not call a callee
+// below it, or the line of a row without callees that holds no statement.
+QStringList lineFaults(const PSVModelItem *root, const QHash<QString, QStringList> &sources)
+{
+    QStringList faults;
+    for (const PSVModelItem *node : StackShares::allNodes(root)) {
+        const Position &at = node->position();
+        if (node == root || at.file.filePath().isEmpty() || at.line < 1)
+            continue;
+        const QString where = QStringLiteral("%1@%2:%3").arg(at.function, at.file.fileName()).arg(at.line);
+        const auto source = sources.constFind(at.file.fileName());
+        if (source == sources.cend()) {
+            faults << where + QStringLiteral(": no such source is shipped");
+            continue;
+        }
+        if (at.line > source->size()) {
+            faults << where + QStringLiteral(": beyond the end of the file");
+            continue;
+        }
+        const QString line = source->at(at.line - 1);
+        QStringList callees;
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (!node->child(i)->position().function.isEmpty())
+                callees << node->child(i)->position().function;
+        }
+        for (const QString &callee : qAsConst(callees)) {
+            if (!holdsCall(line, callee))
+                faults << QStringLiteral("%1 calls %2 on \"%3\"").arg(where, callee, line.trimmed());
+        }
+        if (callees.isEmpty() && !holdsStatement(line))
+            faults << QStringLiteral("%1 runs no statement: \"%2\"").arg(where, line.trimmed());
+    }
+    return faults;
+}
+
 } // namespace
 
 class TestExampleProfiles : public QObject
@@ -161,6 +258,8 @@ private slots:
     void theTransferGlyphsShowTheTimeTransfersTook();
     void theStagedExamplesFindTheirSourcesBesideThem_data();
     void theStagedExamplesFindTheirSourcesBesideThem();
+    void everyRowNamesALineOfItsShippedSource_data() { exampleRows(); }
+    void everyRowNamesALineOfItsShippedSource();
 
 private:
     // One row per example profile the build writes.
@@ -513,6 +612,41 @@ void TestExampleProfiles::theStagedExamplesFindTheirSourcesBesideThem()
     QVERIFY(data->scalarMetric(QStringLiteral("num_cores_per_node")).max().toInt64() > 0);
     QVERIFY(data->hasValidMetric(QStringLiteral("num_physical_cores_per_node")));
     QVERIFY(data->scalarMetric(QStringLiteral("num_physical_cores_per_node")).max().toInt64() > 0);
+}
+
+// Each staged example's frames, as every window of its samples holds them
+// (the stacks of every thread, the GPU kernels and memory transfers), and
+// the tables of its sampling units name a line of the source shipped
+// beside the examples: one that calls each callee below it, or, for a
+// frame without callees, runs a statement.
+void TestExampleProfiles::everyRowNamesALineOfItsShippedSource()
+{
+    QFETCH(int, entry);
+    const QDir stage(stageDirectory());
+    const QHash<QString, QStringList> sources = shippedSources(stage);
+    QVERIFY(!sources.isEmpty());
+    const std::unique_ptr<ProfilerData> data = ProfilerData::loadFromFile(stage.filePath(m_entries.at(entry).path));
+    QVERIFY(data);
+    QSet<QString> faults;
+
+    for (const Sample *sample : data->samples()) {
+        for (const PSVModelItem *tree : std::initializer_list<const PSVModelItem *>{
+                 sample->cpuTree(), sample->gpuTree(), sample->gpuMemoryTransferTree()}) {
+            if (tree)
+                faults.unite(QSet<QString>::fromList(lineFaults(tree, sources)));
+        }
+    }
+    const PositionMetricTables tables = data->torsampTables();
+    for (const QString &name : tables.tableNames()) {
+        for (const Position &at : tables.table(name).positions()) {
+            const QStringList lines = sources.value(at.file.fileName());
+            if (at.line < 1 || at.line > lines.size() || !holdsStatement(lines.at(at.line - 1)))
+                faults << QStringLiteral("%1: %2@%3:%4 runs no statement").arg(name, at.function, at.file.fileName()).arg(at.line);
+        }
+    }
+    QStringList sorted = faults.values();
+    sorted.sort();
+    QVERIFY2(sorted.isEmpty(), qPrintable(sorted.join(QLatin1Char('\n'))));
 }
 
 CORVETH_TEST_MAIN(TestExampleProfiles)
