@@ -10,6 +10,7 @@
 #include "editor/find.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainguiservices.h"
+#include "gui/mainwindow.h"
 #include "gui/toggleaction.h"
 #include "gui/projectfiles/projectfiles.h"
 #include "gui/projectfiles/sourcefileclassification.h"
@@ -366,6 +367,8 @@ void MainGUI::createViCommandLabel()
     mViCommandLabel->setObjectName(QStringLiteral("ViCommandLabel"));
     mainWindow()->statusBar()->addWidget(mViCommandLabel);
     mViCommandLabel->hide();
+    if (auto *shell = qobject_cast<MainWindow *>(mainWindow()))
+        shell->setMessageAreaWidget(mViCommandLabel);
 }
 
 void MainGUI::updateFakeVimCommandBuffer(const QString &contents, int cursorPos)
@@ -387,9 +390,11 @@ void MainGUI::setViModeEnabled(bool enabled)
     if (enabled) {
         // The handler's own switches that the editors rely on while vi mode
         // is on.
+        // Shown before the message is cleared for it, so that the standing
+        // message does not come back over it.
         createViCommandLabel();
-        updateFakeVimCommandBuffer(QString(), -1);
         mViCommandLabel->show();
+        updateFakeVimCommandBuffer(QString(), -1);
         for (int code : {1, 3, 11, 10})
             vi::setViSetting(code, true);
     } else if (mViCommandLabel) {

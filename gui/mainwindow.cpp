@@ -317,16 +317,28 @@ QMenu *MainWindow::createPopupMenu()
 void MainWindow::setStandingMessage(const QString &text)
 {
     m_standingMessage = text;
-    statusBar()->showMessage(text);
+    QStatusBar *bar = statusBar();
+    connect(bar, &QStatusBar::messageChanged, this, &MainWindow::statusMessageChanged, Qt::UniqueConnection);
+    bar->showMessage(text);
+}
+
+void MainWindow::statusMessageChanged(const QString &text)
+{
+    // The message area's own widget, shown again as the message ended,
+    // keeps its place.
+    if (!text.isEmpty() || m_standingMessage.isEmpty() || (m_messageAreaWidget && !m_messageAreaWidget->isHidden()))
+        return;
+    statusBar()->showMessage(m_standingMessage);
 }
 
 bool MainWindow::event(QEvent *event)
 {
     // A status tip shows over the standing message; its end (the pointer
-    // leaving a menu entry, the menu closing) brings the message back.
+    // leaving a menu entry, the menu closing) ends the tip as a timed
+    // message ends, which brings the standing message back.
     if (event->type() == QEvent::StatusTip && !m_standingMessage.isEmpty()
         && static_cast<QStatusTipEvent *>(event)->tip().isEmpty()) {
-        statusBar()->showMessage(m_standingMessage);
+        statusBar()->clearMessage();
         return true;
     }
     return QMainWindow::event(event);

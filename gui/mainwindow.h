@@ -63,10 +63,15 @@ public:
     void ignoreNextClose() { m_ignoreNextClose = true; }
 
     // The status bar's message that stays (an empty text clears it): shown
-    // now, and again whenever a status tip that replaced it, a menu's say,
-    // is taken back. clearContents() clears it.
+    // now, and again whenever the message that replaced it ends (a status
+    // tip taken back, a menu's say, or a timed message that expires).
+    // clearContents() clears it.
     void setStandingMessage(const QString &text);
     QString standingMessage() const { return m_standingMessage; }
+    // A widget of the status bar's message area (the code viewer's vi
+    // command label): while it shows, the standing message does not come
+    // back over it.
+    void setMessageAreaWidget(QWidget *widget) { m_messageAreaWidget = widget; }
 
     // The wish recorded for a dock or tool bar; `known` tells whether one is
     // recorded.
@@ -87,6 +92,9 @@ private slots:
     void toolBarVisibilityChanged(bool visible);
     void dockWidgetDestroyed(QObject *o);
     void toolBarDestroyed(QObject *o);
+    // The status bar's message changed: an empty one brings the standing
+    // message back.
+    void statusMessageChanged(const QString &text);
 
 protected:
     bool event(QEvent *event) override;
@@ -121,4 +129,5 @@ private:
     bool m_docksSuspended = false;
     bool m_ignoreNextClose = false;
     QString m_standingMessage;
+    QPointer<QWidget> m_messageAreaWidget;
 };

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QTemporaryDir>
@@ -90,6 +91,7 @@ private slots:
     void activityText_data();
     void activityText();
     void smallSlotsOutsideASession();
+    void theStandingMessageComesBackAfterATimedOne();
     void stdinReachesTheOutputView();
     void errorOutputKeepsItsOwnLines();
     void outputIsLoggedAndSummarisedFromItsBytes();
@@ -368,6 +370,31 @@ void TestMainGUI::smallSlotsOutsideASession()
     gui->showOptions(0);
     QCOMPARE(gui->optionsDialog(), options);
     options->close();
+}
+
+// A timed message shows over the standing one, which comes back when it
+// expires; while the code viewer's vi command label shows, the label keeps
+// its place instead.
+void TestMainGUI::theStandingMessageComesBackAfterATimedOne()
+{
+    MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
+    QStatusBar *bar = MainWindow::instance()->statusBar();
+    const QString standing = QStringLiteral("Showing what stays");
+    gui->setMessage(standing, 0);
+    gui->setMessage(QStringLiteral("Done for a moment"), 10);
+    QCOMPARE(bar->currentMessage(), QStringLiteral("Done for a moment"));
+    QVERIFY(waitUntil([bar, &standing] { return bar->currentMessage() == standing; }));
+
+    gui->setViModeEnabled(true);
+    QLabel *label = gui->viCommandLabel();
+    QVERIFY(label && !label->isHidden());
+    QSignalSpy changed(bar, &QStatusBar::messageChanged);
+    gui->setMessage(QStringLiteral("Done for a moment"), 10);
+    QVERIFY(waitUntil([&changed] { return !changed.isEmpty() && changed.last().first().toString().isEmpty(); }));
+    QCOMPARE(bar->currentMessage(), QString());
+    QVERIFY(!label->isHidden());
+    gui->setViModeEnabled(false);
+    gui->setMessage(QString(), 0);
 }
 
 void TestMainGUI::stdinReachesTheOutputView()

@@ -465,6 +465,9 @@ void TestOrqMenus::exportJsonFromTheFileMenu()
         QCOMPARE(fileContentsOf(path), ProfileJsonExporter(gui->selection()).toJson());
         QCOMPARE(message, QStringLiteral("JSON successfully exported to %1").arg(path));
         QVERIFY(warnings.isEmpty());
+        // Its two seconds over, the sample counts come back.
+        QVERIFY(before.startsWith(QLatin1String("Showing data from ")));
+        QVERIFY(waitUntil([&before] { return MainWindow::instance()->statusBar()->currentMessage() == before; }));
     } else {
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings.first().startsWith(QStringLiteral("Error writing file (")), qPrintable(warnings.first()));
