@@ -61,8 +61,8 @@ OrqArgParser::OrqArgParser(const QStringList &arguments, int mode, QObject *pare
     addOption(1, View, tr("(main|pthread|openmp)"), tr("Select the initial view mode"), 2, 0);
     addOption(1, ExportFunctions, tr("FILE"),
               tr("Export all the available columns in the functions view to a CSV file\nTo be used in conjunction "
-                 "with %1 argument")
-                  .arg(dashedName(Profile)),
+                 "with %1 argument\nThe functions are those of the main thread view unless %2 selects another view")
+                  .arg(dashedName(Profile), dashedName(View)),
               2, 0);
     addFlag(1, CudaKernelAnalysis, tr("Analysis of the CUDA kernel source code lines"), 1, 0);
     addFlag(1, CudaTransferAnalysis, tr("Analysis of CUDA memory transfers"), 1, 0);

@@ -76,6 +76,8 @@ private slots:
     void theExportsOfAViewedProfileEndWithExitCode0();
     void anExportItsFolderCannotTakeFailsFirst_data();
     void anExportItsFolderCannotTakeFailsFirst();
+    void theFunctionsExportTakesTheViewItIsGiven_data();
+    void theFunctionsExportTakesTheViewItIsGiven();
     void aLogIsConvertedWithoutADisplay_data();
     void aLogIsConvertedWithoutADisplay();
 
@@ -360,6 +362,31 @@ void TestOrqExports::anExportItsFolderCannotTakeFailsFirst()
     QVERIFY2(!result.err.contains(QLatin1String(" generated ")), qPrintable(result.err));
     QCOMPARE(QDir(m_work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("plain")});
+}
+
+// The functions export of an OpenMP profile takes the main thread view, as
+// --help says, or the view --view selects: the OpenMP view holds the
+// worker threads' entry too.
+void TestOrqExports::theFunctionsExportTakesTheViewItIsGiven_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("workers");
+    QTest::newRow("main thread view") << QStringList{} << false;
+    QTest::newRow("--view=openmp") << QStringList{"--view=openmp"} << true;
+}
+
+void TestOrqExports::theFunctionsExportTakesTheViewItIsGiven()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, workers);
+    const QString profile = QDir(stageDirectory()).filePath(QStringLiteral("orq/frontend/screenshots/wave_openmp.orq"));
+    const ExportRun result =
+        run(QStringList{QStringLiteral("--profile"), QStringLiteral("--export-functions=f.csv")} + options + QStringList{profile});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QByteArray csv = fileContentsOf(m_work->filePath(QStringLiteral("f.csv")));
+    QVERIFY2(csv.contains("\"run._omp_fn.1\""), csv.constData());
+    QVERIFY2(csv.contains("\"gomp_thread_start\"") == workers, csv.constData());
 }
 
 CORVETH_TEST_SERVICES(TestOrqExports, registerProgramServices();)

@@ -219,6 +219,13 @@ void TestOrqArgParser::helpListsShownOptionsOnly()
     for (const char *hidden : {"--select-ranks", "--enable-metrics", "--list-target-hosts", "--log2orq", "--torsamp",
                                "--export="})
         QVERIFY2(!help.contains(QLatin1String(hidden)), hidden);
+    // The functions export says which view it takes (the window opens an
+    // OpenMP profile in another) and how to choose one.
+    const QString exportHelp = help.mid(help.indexOf(QLatin1String("--export-functions=FILE")));
+    const QString unbroken = exportHelp.left(exportHelp.indexOf(QLatin1String("\n  -"))).simplified();
+    QVERIFY2(unbroken.contains(QLatin1String("The functions are those of the main thread view unless --view selects "
+                                             "another view")),
+             qPrintable(unbroken));
 }
 
 CORVETH_TEST_SERVICES(TestOrqArgParser, registerProgramServices();)
