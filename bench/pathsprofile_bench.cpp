@@ -15,9 +15,16 @@
 // other writers do: the same elements, attributes and texts in 19, 112 and
 // 375 MB, about 250 bytes of XML a merged node at 100 windows where the
 // writer's own takes about 380, so that reading the file leaves the
-// window's work a larger share of the open.
+// window's work a larger share of the open. A third shape is the same tree
+// with every frame in one source file, as a big application's hot code
+// often lies in a few files: 1,070 framed lines of 270 functions, each
+// path's leaf kernel one of 1,000 lines of their own, compact as the
+// second (18, 108 and 359 MB). The file is written beside the profile, so
+// that the code viewer opens it at the hottest row and its per-line
+// figures cover every node of the tree.
 //
-// - BM_OpenPathsProfile/W, BM_OpenCompactPathsProfile/W:
+// - BM_OpenPathsProfile/W, BM_OpenCompactPathsProfile/W,
+//   BM_OpenOneFilePathsProfile/W:
 //   OrqMainGUI::openProfileFile until exploring has started ("open_s"),
 //   then the selection rebuilt over all windows
 //   (ProfilerDataSelection::selectAll(true), "select_all_s"), then a range
@@ -51,6 +58,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -85,6 +93,10 @@ constexpr qint64 Spread = 123457;
 
 // ---- The frames -------------------------------------------------------------
 
+enum class Shape { Indented, Compact, OneFile };
+
+// Each frame in a file of its own (a chain frame, a branch) or in the one
+// kernels' file.
 Position chainPosition(int depth)
 {
     if (depth == 0)
@@ -105,6 +117,82 @@ Position kernelPosition()
     return Position(QStringLiteral("app::kernels::update_cells"), QStringLiteral("/home/user/src/app/kernels.cpp"),
                     212, -1, 0);
 }
+
+// Every frame in one file of 1,119 lines, 1,070 of them framed: 1,000 leaf
+// kernels on lines of their own, five to each of 200 functions, then the
+// branches' 60 lines and the chain's 10; 270 function names. The file lies
+// beside the profile, so that the code viewer shows it as a user's would.
+constexpr int OneFileKernels = 1000;
+constexpr int KernelLinesPerFunction = 5;
+constexpr int KernelsFrom = 10;
+constexpr int BranchesFrom = KernelsFrom + OneFileKernels;
+constexpr int ChainFrom = BranchesFrom + 10 * Levels + 40;
+constexpr int OneFileLines = ChainFrom + ChainFrames;
+
+QString kernelName(int kernel)
+{
+    return QStringLiteral("app::kernels::kernel_%1").arg(kernel / KernelLinesPerFunction);
+}
+
+QString branchName(int level, int branch)
+{
+    return QStringLiteral("app::stage_%1::branch_%2").arg(level).arg(branch);
+}
+
+QString chainName(int depth)
+{
+    return depth == 0 ? QStringLiteral("main") : QStringLiteral("app::driver::step_%1").arg(depth);
+}
+
+// The one file's text: line n (from 1) holds the call its frames name.
+QByteArray oneFileText()
+{
+    QByteArray text;
+    for (int line = 1; line <= OneFileLines; ++line) {
+        QString code;
+        if (line >= KernelsFrom && line < BranchesFrom)
+            code = QStringLiteral("void %1_%2(Cells &c) { c.update(%2); }")
+                       .arg(kernelName(line - KernelsFrom))
+                       .arg(line - KernelsFrom);
+        else if (line >= BranchesFrom && line < BranchesFrom + 10 * Levels)
+            code = QStringLiteral("void %1(Cells &c) { next(c); }")
+                       .arg(branchName((line - BranchesFrom) / 10 + 1, (line - BranchesFrom) % 10));
+        else if (line >= ChainFrom)
+            code = QStringLiteral("void %1() { step(); }").arg(chainName(line - ChainFrom));
+        else
+            code = QStringLiteral("// solver");
+        text += code.toUtf8() + '\n';
+    }
+    return text;
+}
+
+// The frames of a shape; `file` is the one file's path. A path's kernel in
+// the one file follows from the whole path, so that the paths under one
+// branch reach many kernels.
+struct Frames
+{
+    Shape shape;
+    QString file;
+
+    Position chain(int depth) const
+    {
+        return shape == Shape::OneFile ? Position(chainName(depth), file, ChainFrom + depth, -1, 0)
+                                       : chainPosition(depth);
+    }
+    Position level(int level, int branch) const
+    {
+        return shape == Shape::OneFile
+            ? Position(branchName(level, branch), file, BranchesFrom + 10 * (level - 1) + branch, -1, 0)
+            : levelPosition(level, branch);
+    }
+    int kernels() const { return shape == Shape::OneFile ? OneFileKernels : 1; }
+    int kernelOf(int path) const { return int(qint64(path) * 7919 % kernels()); }
+    Position kernel(int kernel) const
+    {
+        return shape == Shape::OneFile ? Position(kernelName(kernel), file, KernelsFrom + kernel, -1, 0)
+                                       : kernelPosition();
+    }
+};
 
 // ---- One window's tree -------------------------------------------------------
 
@@ -135,10 +223,20 @@ int digit(int path, int level)
     return path / powers[std::size_t(level)] % 10;
 }
 
-void fillWindow(OrqPSVModelItem *root, int window)
+void fillWindow(OrqPSVModelItem *root, int window, const Frames &frames)
 {
     const WindowPaths w = windowPaths(window);
-    const Position kernel = kernelPosition();
+    // The frames made once each: a profile's frames share their texts.
+    std::vector<Position> chain;
+    for (int d = 0; d < ChainFrames; ++d)
+        chain.push_back(frames.chain(d));
+    std::vector<Position> branches;
+    for (int level = 0; level < Levels; ++level)
+        for (int branch = 0; branch < 10; ++branch)
+            branches.push_back(frames.level(level + 1, branch));
+    std::vector<Position> kernels;
+    for (int k = 0; k < frames.kernels(); ++k)
+        kernels.push_back(frames.kernel(k));
     // The branch node made last at each level.
     struct Pending
     {
@@ -154,7 +252,7 @@ void fillWindow(OrqPSVModelItem *root, int window)
     root->addSampleCounts(OrqPSVModelItem(Position(), Processes, 0, Processes, 0), 1);
     OrqPSVModelItem *top = root;
     for (int d = 0; d < ChainFrames; ++d)
-        top = make(top, chainPosition(d), Processes);
+        top = make(top, chain[std::size_t(d)], Processes);
     // The samples under each prefix of each level.
     std::vector<std::vector<std::pair<int, int>>> prefixSamples(Levels);
     for (int level = 0; level < Levels; ++level) {
@@ -183,11 +281,11 @@ void fillWindow(OrqPSVModelItem *root, int window)
             // new at every level below.
             if (i == 0 || slot.prefix != prefix) {
                 const int samples = prefixSamples[std::size_t(level)][next[std::size_t(level)]++].second;
-                slot = {make(parent, levelPosition(level + 1, digit(path, level)), samples), prefix};
+                slot = {make(parent, branches[std::size_t(level * 10 + digit(path, level))], samples), prefix};
             }
             parent = slot.item;
         }
-        make(parent, kernel, w.samples[i]);
+        make(parent, kernels[std::size_t(frames.kernelOf(path))], w.samples[i]);
     }
 }
 
@@ -240,9 +338,22 @@ bool indentWithTabs(const QString &from, const QString &to)
     return ok;
 }
 
+// The shapes by the name the child process is given.
+const char *shapeName(Shape shape)
+{
+    switch (shape) {
+    case Shape::Compact:
+        return "compact";
+    case Shape::OneFile:
+        return "onefile";
+    default:
+        return "indented";
+    }
+}
+
 // The child process's work: the profile of that many windows written to
-// the path, indented with tabs when compact.
-int writeProfile(int windows, const QString &path, bool compact)
+// the path, indented with tabs but in the writer's own shape.
+int writeProfile(int windows, const QString &path, const Frames &frames)
 {
     ProfilerData::GatheredRun run;
     run.expectedSamples = windows;
@@ -256,10 +367,10 @@ int writeProfile(int windows, const QString &path, bool compact)
     data.addWholeRunMetric(uniform(QStringLiteral("num_samples"), windows));
     for (int w = 0; w < windows; ++w) {
         auto sample = std::make_unique<Sample>();
-        fillWindow(sample->cpuTree(), w);
+        fillWindow(sample->cpuTree(), w, frames);
         data.addSample(sample.release());
     }
-    if (!compact)
+    if (frames.shape == Shape::Indented)
         return data.writeToFile(path) ? 0 : 1;
     const QString written = path + QStringLiteral(".indented");
     const bool ok = data.writeToFile(written) && indentWithTabs(written, path);
@@ -296,26 +407,31 @@ qint64 mergedNodes(int windows)
     return nodes;
 }
 
-enum class Shape { Indented, Compact };
-
 struct BenchFile
 {
-    QTemporaryDir dir;
+    // A short name, as a user's source folder has: the one file's path is
+    // written in every node.
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/ppb-XXXXXX")};
     QString path;
     qint64 nodes = 0;
     double writeSeconds = 0;
 
     BenchFile(int windows, Shape shape)
     {
-        const bool compact = shape == Shape::Compact;
         path = dir.filePath(QStringLiteral("paths.orq"));
         nodes = mergedNodes(windows);
-        std::fprintf(stderr, "pathsprofile_bench: %d windows, %lld merged nodes; writing%s\n", windows, nodes,
-                     compact ? " compact" : "");
+        std::fprintf(stderr, "pathsprofile_bench: %d windows, %lld merged nodes; writing %s\n", windows, nodes,
+                     shapeName(shape));
         const auto start = benchsupport::Clock::now();
-        QStringList arguments = {QStringLiteral("--write-paths-profile"), QString::number(windows), path};
-        if (compact)
-            arguments << QStringLiteral("compact");
+        const QString source = dir.filePath(QStringLiteral("src/solver.cpp"));
+        if (shape == Shape::OneFile) {
+            QDir().mkpath(dir.filePath(QStringLiteral("src")));
+            QFile text(source);
+            if (!text.open(QIODevice::WriteOnly) || text.write(oneFileText()) < 0)
+                std::abort();
+        }
+        const QStringList arguments = {QStringLiteral("--write-paths-profile"), QString::number(windows), path,
+                                       QString::fromLatin1(shapeName(shape)), source};
         const int status = QProcess::execute(QCoreApplication::applicationFilePath(), arguments);
         if (status != 0)
             std::abort();
@@ -469,17 +585,26 @@ void BM_OpenCompactPathsProfile(benchmark::State &state)
     openPathsProfile(state, Shape::Compact);
 }
 
+void BM_OpenOneFilePathsProfile(benchmark::State &state)
+{
+    openPathsProfile(state, Shape::OneFile);
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCompactPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenOneFilePathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--write-paths-profile") == 0) {
+    if (argc == 6 && std::strcmp(argv[1], "--write-paths-profile") == 0) {
         QCoreApplication app(argc, argv);
-        return writeProfile(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]),
-                            argc == 5 && std::strcmp(argv[4], "compact") == 0);
+        Frames frames{Shape::Indented, QString::fromLocal8Bit(argv[5])};
+        for (Shape named : {Shape::Compact, Shape::OneFile})
+            if (std::strcmp(argv[4], shapeName(named)) == 0)
+                frames.shape = named;
+        return writeProfile(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]), frames);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
