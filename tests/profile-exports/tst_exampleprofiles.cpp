@@ -8,7 +8,8 @@
 // Functions view is the stack views' share for it (the program's entry
 // frame and an OpenMP region's frame hold their lines' time too), and no
 // time the stacks show under a frame with a source position is left out of
-// every line; the GPU views show the kernels' samples: the warp
+// every line; each line's glyphs are its frames' glyphs added up as the
+// plain rule adds them, to the bit; the GPU views show the kernels' samples: the warp
 // stall reasons of every window a kernel was sampled in, and in the GPU
 // Kernels table each sampled line with its source and shares; the GPU
 // Memory Transfers view's glyphs show the share of each window a call
@@ -19,6 +20,7 @@
 #include "messagecapture.h"
 #include "profilefiletesting.h"
 #include "stackshares.h"
+#include "plainlineglyphs.h"
 #include "portal/portal.h"
 #include "profiler/data/profile/glyphs/gpumemorytransfertimeglyphdata.h"
 #include "profiler/data/profile/glyphs/gputimeglyphdata.h"
@@ -252,6 +254,8 @@ private slots:
     void exportsEveryValueWithoutWarnings();
     void linesAndFunctionsAgreeWithTheStacks_data();
     void linesAndFunctionsAgreeWithTheStacks();
+    void eachLinesGlyphsAreItsFramesAddedInWalkOrder_data() { linesAndFunctionsAgreeWithTheStacks_data(); }
+    void eachLinesGlyphsAreItsFramesAddedInWalkOrder();
     void theGpuViewsShowTheKernelsSamples_data();
     void theGpuViewsShowTheKernelsSamples();
     void theTransferGlyphsShowTheTimeTransfersTook_data();
@@ -433,6 +437,34 @@ void TestExampleProfiles::linesAndFunctionsAgreeWithTheStacks()
                                percent(functionSelf.value(function.key()), denominator));
     }
     panel.setProfile(nullptr);
+    selection.setProfilerData(nullptr);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestExampleProfiles::eachLinesGlyphsAreItsFramesAddedInWalkOrder()
+{
+    QFETCH(int, entry);
+    QFETCH(int, viewMode);
+    QString error;
+    const std::unique_ptr<ProfilerData> gathered = m_entries.at(entry).gather(&error);
+    QVERIFY2(gathered, qPrintable(error));
+    const ReadResult read = readDocument(ProfileFileWriter::document(*gathered));
+    QVERIFY2(read.ok, qPrintable(read.error));
+    OrqNomenclature nomenclature;
+    ProfilerDataSelection selection(nullptr, nullptr, &nomenclature);
+    selection.setViewMode(viewMode);
+    selection.setProfilerData(read.profile.get());
+    const int scope = int(selection.dataScope());
+    const Item *stacks = selection.psvRootItem();
+    QVERIFY(stacks);
+    QStringList faults;
+    for (const QString &file : read.profile->sourceFiles()) {
+        if (file.isEmpty())
+            continue;
+        FileProfileModel *model = selection.fileProfileModel(file);
+        QVERIFY(model);
+        faults << PlainLineGlyphs::faults(*model, stacks, file, scope);
+    }
     selection.setProfilerData(nullptr);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }

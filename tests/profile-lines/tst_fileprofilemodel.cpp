@@ -3,18 +3,24 @@
 // and an OpenMP region's frame holding their lines and the frames that
 // stand for a thread or the program never making lines, the line colour between the plain background and
 // the highlight, the tooltip, the header and the regions mode; and the
-// lines of a wide tree, whose glyphs are made on the thread pool, equal to
-// their frames' glyphs added in walk order.
+// lines of a wide tree, whose glyphs are made on the thread pool, and the
+// regions glyphs of a line that regions run through on two paths of two
+// thread kinds, equal to their frames' glyphs added in walk order.
 
 #include "common/texthelpers.h"
 #include "libs/util/pathstring.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
+#include "profiler/gui/categories/regions/regionsmodelitem.h"
+#include "profiler/gui/categories/regionscategorisationpolicy.h"
 #include "profiler/gui/graphs/timeglyphdelegate.h"
+#include "profiler/gui/orqviewmode.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "testmain.h"
 #include "tests/profile-gpu/gputreetesting.h"
 #include "tests/profile-lines/linesprofile.h"
+#include "tests/profile-lines/plainlineglyphs.h"
+#include "tests/profile-regions/regionprofiles.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,6 +50,8 @@ private slots:
     void gpuLinesCountCudaFramesAsLeaves();
     void sharedLinesEqualTheirFramesAddedInOrder_data();
     void sharedLinesEqualTheirFramesAddedInOrder();
+    void regionLinesEqualTheirFramesAddedInOrder_data();
+    void regionLinesEqualTheirFramesAddedInOrder();
 
 private:
     QString file(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -390,6 +398,44 @@ void FileProfileModelTest::sharedLinesEqualTheirFramesAddedInOrder()
             QVERIFY2(line.bins.valueAt(w) == plain.bins.valueAt(w),
                      qPrintable(QStringLiteral("line %1, window %2").arg(it.key()).arg(w)));
     }
+}
+
+void FileProfileModelTest::regionLinesEqualTheirFramesAddedInOrder_data()
+{
+    QTest::addColumn<int>("viewMode");
+    QTest::addColumn<bool>("regions");
+
+    QTest::newRow("all threads, regions") << int(OrqViewMode::ThreadView) << true;
+    QTest::newRow("all threads, no region enabled") << int(OrqViewMode::ThreadView) << false;
+    QTest::newRow("main threads, regions") << int(OrqViewMode::MainThreadOnlyView) << true;
+}
+
+void FileProfileModelTest::regionLinesEqualTheirFramesAddedInOrder()
+{
+    QFETCH(int, viewMode);
+    QFETCH(bool, regions);
+    RegionProfiles::Labels labels;
+    labels.otherThread = true;
+    labels.workerComputes = true;
+    QString error;
+    const std::unique_ptr<ProfilerData> data = RegionProfiles::gather(&error, labels);
+    QVERIFY2(data, qPrintable(error));
+    ProfilerDataSelection selection(nullptr, nullptr, nullptr);
+    selection.setViewMode(viewMode);
+    selection.setProfilerData(data.get());
+    if (regions)
+        selection.regionsCategorisationPolicy()->regionsModel()->setEnabledRecursively(true, true);
+    const QString file = QStringLiteral("/src/compute.c");
+    FileProfileModel *model = selection.fileProfileModel(file);
+    QVERIFY(model);
+    const int scope = int(selection.dataScope());
+    const QStringList faults = PlainLineGlyphs::faults(*model, selection.psvRootItem(), file, scope);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // The line's sums are of frames of both kinds, the regions' of rescaled
+    // windows.
+    const PlainLineGlyphs::Lines plain = PlainLineGlyphs::of(selection.psvRootItem(), file, scope);
+    QCOMPARE(plain.cpu.value(7).threadKind, 0u);
+    QCOMPARE(plain.regions.value(7).rescaledBinCount() > 0, regions);
 }
 
 CORVETH_TEST_MAIN(FileProfileModelTest)

@@ -24,6 +24,11 @@ struct Labels
     // One more sample per window, of (outer), in a thread of its own
     // beside main (a node of another thread kind).
     bool otherThread = false;
+    // With the other thread: its worker calls compute too, on main's line,
+    // in two more samples of (outer, mid) and (outer, mid, inner), so that
+    // the line's frames lie on two paths of two thread kinds and a window
+    // holds more samples than the profile's processes.
+    bool workerComputes = false;
 };
 
 inline QString hex(quint64 key)
@@ -36,15 +41,26 @@ inline QString window(const Labels &labels, int w)
     const QString outer = hex(footprintKey({labels.outer}));
     const QString mid = hex(footprintKey({labels.outer, labels.mid}));
     const QString inner = hex(footprintKey({labels.outer, labels.mid, labels.inner}));
+    const bool computes = labels.otherThread && labels.workerComputes;
+    const QString workerCompute =
+        computes ? QStringLiteral("<node function=\"compute\" file=\"/src/compute.c\" line=\"7\" library=\"app\" "
+                                  "active_cores=\"2\" active_main_threads=\"2\">"
+                                  "<footprint hash=\"%1\" active_cores=\"1\" active_main_threads=\"1\"/>"
+                                  "<footprint hash=\"%2\" active_cores=\"1\" active_main_threads=\"1\"/>"
+                                  "</node>")
+                       .arg(inner, mid)
+                 : QString();
     const QString thread = labels.otherThread
                                ? QStringLiteral("<node function=\"worker\" file=\"/src/main.c\" line=\"3\" "
-                                                "library=\"app\" special=\"thread\" active_cores=\"1\" "
-                                                "active_main_threads=\"1\">"
+                                                "library=\"app\" special=\"thread\" active_cores=\"%2\" "
+                                                "active_main_threads=\"%2\">"
                                                 "<footprint hash=\"%1\" active_cores=\"1\" active_main_threads=\"1\"/>"
-                                                "</node>")
+                                                "%3</node>")
                                      .arg(outer)
+                                     .arg(computes ? 3 : 1)
+                                     .arg(workerCompute)
                                : QString();
-    const int samples = labels.otherThread ? 5 : 4;
+    const int samples = labels.otherThread ? (computes ? 7 : 5) : 4;
     return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%5\" sleeping_cores=\"0\" "
                           "active_main_threads=\"%5\" sleeping_main_threads=\"0\">"
                           "<node function=\"main\" file=\"/src/main.c\" line=\"9\" library=\"app\" special=\"main\" "

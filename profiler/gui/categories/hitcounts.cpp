@@ -1,6 +1,7 @@
 #include "profiler/gui/categories/hitcounts.h"
 
 #include "profiler/gui/categories/hitcountsscaling.h"
+#include "profiler/gui/categories/timeglyphbin.h"
 
 #include <QStringList>
 
@@ -343,16 +344,20 @@ void HitCounts::activityKindTimes(const HitCountsScaling &scaling, double (&time
     times[HitCountsSleepingSelfAndChildTime] = totalApart;
 }
 
-QMap<CategoryRef, float> HitCounts::binShares(const HitCountsScaling &scaling, CategoryRef sleepingCategory) const
+namespace {
+
+// The values of a bin of all hits, respectively of the self hits: add(c, v)
+// for each value in turn, which the bin sums per category.
+template<typename Add>
+void visitBinShares(const HitCounts &counts, const HitCountsScaling &scaling, CategoryRef sleepingCategory, Add add)
 {
-    QMap<CategoryRef, float> shares;
-    const CategoryRef own = categoryIncludesCallees(category) ? category : nullptr;
-    for (const HitCountList::Entry &entry : mActiveSelfAndChildHits.entries()) {
+    const CategoryRef own = categoryIncludesCallees(counts.category) ? counts.category : nullptr;
+    for (const HitCountList::Entry &entry : counts.mActiveSelfAndChildHits.entries()) {
         if (entry.second == 0)
             continue;
-        shares[own ? own : entry.first] += float(double(entry.second) * scaling.activeFactor(entry.first));
+        add(own ? own : entry.first, float(double(entry.second) * scaling.activeFactor(entry.first)));
     }
-    for (const HitCountList::Entry &entry : mSleepingSelfAndChildHits.entries()) {
+    for (const HitCountList::Entry &entry : counts.mSleepingSelfAndChildHits.entries()) {
         if (entry.second == 0)
             continue;
         const float value = float(double(entry.second) * scaling.sleepingFactor(entry.first));
@@ -361,24 +366,52 @@ QMap<CategoryRef, float> HitCounts::binShares(const HitCountsScaling &scaling, C
             target = own;
         else if (categoryCountsSleeping(entry.first))
             target = entry.first;
-        shares[target] += value;
+        add(target, value);
     }
+}
+
+template<typename Add>
+void visitSelfBinShares(const HitCounts &counts, const HitCountsScaling &scaling, CategoryRef sleepingCategory,
+                        Add add)
+{
+    const CategoryRef category = counts.category;
+    if (categoryIncludesCallees(category)) {
+        visitBinShares(counts, scaling, sleepingCategory, add);
+        return;
+    }
+    if (counts.activeSelfHits != 0)
+        add(category, float(double(counts.activeSelfHits) * scaling.activeFactor(category)));
+    if (counts.sleepingSelfHits != 0) {
+        const CategoryRef target = categoryCountsSleeping(category) ? category : sleepingCategory;
+        add(target, float(double(counts.sleepingSelfHits) * scaling.sleepingFactor(category)));
+    }
+}
+
+} // namespace
+
+QMap<CategoryRef, float> HitCounts::binShares(const HitCountsScaling &scaling, CategoryRef sleepingCategory) const
+{
+    QMap<CategoryRef, float> shares;
+    visitBinShares(*this, scaling, sleepingCategory, [&shares](CategoryRef c, float value) { shares[c] += value; });
     return shares;
 }
 
 QMap<CategoryRef, float> HitCounts::selfBinShares(const HitCountsScaling &scaling,
                                                   CategoryRef sleepingCategory) const
 {
-    if (categoryIncludesCallees(category))
-        return binShares(scaling, sleepingCategory);
     QMap<CategoryRef, float> shares;
-    if (activeSelfHits != 0)
-        shares[category] += float(double(activeSelfHits) * scaling.activeFactor(category));
-    if (sleepingSelfHits != 0) {
-        const CategoryRef target = categoryCountsSleeping(category) ? category : sleepingCategory;
-        shares[target] += float(double(sleepingSelfHits) * scaling.sleepingFactor(category));
-    }
+    visitSelfBinShares(*this, scaling, sleepingCategory, [&shares](CategoryRef c, float value) { shares[c] += value; });
     return shares;
+}
+
+void HitCounts::addBinShares(const HitCountsScaling &scaling, CategoryRef sleepingCategory, bool selfOnly,
+                             FlatTimeGlyphBin &into) const
+{
+    const auto add = [&into](CategoryRef c, float value) { into.addValue(c, value); };
+    if (selfOnly)
+        visitSelfBinShares(*this, scaling, sleepingCategory, add);
+    else
+        visitBinShares(*this, scaling, sleepingCategory, add);
 }
 
 namespace {

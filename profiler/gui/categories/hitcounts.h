@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QVector>
 
+class FlatTimeGlyphBin;
 class HitCountsScaling;
 
 // (category, count) pairs in insertion order, at most one per category (null
@@ -239,6 +240,9 @@ public:
     // sleepingCategory.
     QMap<CategoryRef, float> binShares(const HitCountsScaling &scaling, CategoryRef sleepingCategory) const;
     QMap<CategoryRef, float> selfBinShares(const HitCountsScaling &scaling, CategoryRef sleepingCategory) const;
+    // The values of either added to a bin's values.
+    void addBinShares(const HitCountsScaling &scaling, CategoryRef sleepingCategory, bool selfOnly,
+                      FlatTimeGlyphBin &into) const;
 
     // Per-window operations of the stack-tree builders: target first, then
     // the source, then the category c the builder passes. An empty source

@@ -10,6 +10,11 @@
 
 #include <QMap>
 
+#include <utility>
+#include <vector>
+
+class FlatTimeGlyphBin;
+
 class TimeGlyphBin
 {
 public:
@@ -30,6 +35,11 @@ public:
     // then the larger one, or the sum of the values when that is larger (the
     // bin is then rescaled).
     void merge(const TimeGlyphBin &other);
+    // The same of a bin kept without a map.
+    void merge(const FlatTimeGlyphBin &other);
+    // merge()'s last step: a total below the sum of the values rises to it,
+    // and the bin is then rescaled.
+    static void raiseTotalToSum(float sum, float &total, bool &rescaled);
     // The values added in map order, in single precision.
     float sumOfValues() const;
     // The value of a category, 0 without one.
@@ -39,6 +49,34 @@ public:
     bool operator!=(const TimeGlyphBin &other) const { return !(*this == other); }
 
     QMap<CategoryRef, float> values;
+    float total = 0;
+    bool rescaled = false;
+    bool empty = true;
+
+private:
+    // merge() of a non-empty bin given by its parts: valuesInto(map) adds
+    // its values to a map, copyValues() makes them this bin's.
+    template<typename AddValues, typename CopyValues>
+    void mergeParts(AddValues valuesInto, CopyValues copyValues, float otherTotal, bool otherRescaled);
+};
+
+// A bin's fields with its values as pairs in the map's key order, each
+// category once: the work space of a sum that makes no bin of its own,
+// whose room clear() keeps. Its operations are TimeGlyphBin's.
+class FlatTimeGlyphBin
+{
+public:
+    using Value = std::pair<CategoryRef, float>;
+
+    void clear();
+    // values[category] += value.
+    void addValue(CategoryRef category, float value);
+    // TimeGlyphBin::add().
+    void add(const FlatTimeGlyphBin &other);
+    float sumOfValues() const;
+    QMap<CategoryRef, float> valueMap() const;
+
+    std::vector<Value> values;
     float total = 0;
     bool rescaled = false;
     bool empty = true;

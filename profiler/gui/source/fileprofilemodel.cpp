@@ -73,8 +73,8 @@ void walkCountingLinesOnce(Node *root, Visit visit)
     walkCountingLinesOnce<Node>(root, LinesOnPath(), visit, -1, [](const PSVModelItem *, const LinesOnPath &) {});
 }
 
-// Below this many stored windows a file's glyphs are made on this thread:
-// a window's bin costs about half a microsecond, starting the pool tens.
+// Below this many stored windows a file's lines are summed on this thread:
+// a window's bin costs a fraction of a microsecond, starting the pool tens.
 constexpr std::size_t SharedFrom = std::size_t(1) << 10;
 
 } // namespace
@@ -203,91 +203,65 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
     return walked;
 }
 
-void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)
+FileProfileModel::FramesByLine FileProfileModel::framesByLine(const std::vector<CountedFrame> &frames)
 {
-    const std::vector<CountedFrame> frames = countedCpuFrames(root);
-    // Every counted line has its two glyphs, made in the order the lines
-    // were first met; the frames' glyphs are then added in walk order.
-    for (const CountedFrame &frame : frames) {
-        m_cpuGlyphs[frame.line];
-        m_regionsGlyphs[frame.line];
-    }
-    const int scope = int(m_scope);
-    // A frame's glyphs read its own records and the root's weights, and a
-    // line's sum only its frames' glyphs, so frames and then lines share
-    // the thread pool; each line still adds its frames in walk order. The
-    // frames are taken in batches, so that only one batch's glyphs are
-    // held at once.
-    const auto weight = [scope](const MultiSamplePSVModelItem *node) {
-        return std::size_t(node->scopeWindowCounts(scope).storedWindowCount())
-            + std::size_t(node->scopeWindowRegionCounts(scope).storedWindowCount()) + 1;
-    };
-    constexpr std::size_t BatchWeight = std::size_t(1) << 15;
-    std::vector<CpuTimeGlyphData> cpu;
-    std::vector<RegionsTimeGlyphData> regions;
-    std::vector<std::size_t> weights;
-    for (std::size_t first = 0; first < frames.size();) {
-        std::size_t end = first;
-        std::size_t batchWeight = 0;
-        weights.clear();
-        while (end < frames.size() && (end == first || batchWeight < BatchWeight)) {
-            weights.push_back(weight(frames[end].node));
-            batchWeight += weights.back();
-            ++end;
-        }
-        const std::size_t count = end - first;
-        cpu.assign(count, CpuTimeGlyphData());
-        regions.assign(count, RegionsTimeGlyphData());
-        SharedRanges::forEach(
-            count, batchWeight, SharedFrom, [&weights](std::size_t i) { return weights[i]; },
-            [&](std::size_t i) {
-                const MultiSamplePSVModelItem *node = frames[first + i].node;
-                cpu[i] = node->cpuTimeGlyphData(scope, true);
-                regions[i] = node->regionsTimeGlyphData(scope);
-            });
-        addFrameGlyphs(frames, first, end, weights, batchWeight, cpu, regions);
-        first = end;
-    }
-}
-
-void FileProfileModel::addFrameGlyphs(const std::vector<CountedFrame> &frames, std::size_t first, std::size_t end,
-                                      const std::vector<std::size_t> &weights, std::size_t batchWeight,
-                                      std::vector<CpuTimeGlyphData> &cpu, std::vector<RegionsTimeGlyphData> &regions)
-{
-    // The batch's frames by line, each line's in walk order.
-    struct LineSum
-    {
-        CpuTimeGlyphData *cpu = nullptr;
-        RegionsTimeGlyphData *regions = nullptr;
-        std::vector<std::size_t> frames;
-        std::size_t weight = 0;
-    };
-    std::vector<LineSum> lines;
+    FramesByLine grouped;
+    std::vector<std::size_t> lineOfFrame(frames.size());
     QHash<int, std::size_t> lineIndex;
-    for (std::size_t k = first; k < end; ++k) {
+    for (std::size_t k = 0; k < frames.size(); ++k) {
         const int line = frames[k].line;
         auto known = lineIndex.constFind(line);
         if (known == lineIndex.constEnd()) {
-            known = lineIndex.insert(line, lines.size());
-            LineSum sum;
-            sum.cpu = &m_cpuGlyphs[line];
-            sum.regions = &m_regionsGlyphs[line];
-            lines.push_back(std::move(sum));
+            known = lineIndex.insert(line, grouped.lines.size());
+            grouped.lines.emplace_back();
+            m_cpuGlyphs[line];
+            m_regionsGlyphs[line];
         }
-        LineSum &sum = lines[known.value()];
-        sum.frames.push_back(k - first);
-        sum.weight += weights[k - first];
+        lineOfFrame[k] = known.value();
+        ++grouped.lines[known.value()].frames;
     }
+    // The hashes hold every line now: their values stay where they are.
+    for (auto it = lineIndex.cbegin(); it != lineIndex.cend(); ++it) {
+        LineFrames &line = grouped.lines[it.value()];
+        line.cpu = &m_cpuGlyphs[it.key()];
+        line.regions = &m_regionsGlyphs[it.key()];
+    }
+    std::size_t at = 0;
+    for (LineFrames &line : grouped.lines) {
+        line.firstFrame = at;
+        at += line.frames;
+        line.frames = 0;
+    }
+    const int scope = int(m_scope);
+    grouped.nodes.resize(frames.size());
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        LineFrames &line = grouped.lines[lineOfFrame[k]];
+        const MultiSamplePSVModelItem *node = frames[k].node;
+        grouped.nodes[line.firstFrame + line.frames++] = node;
+        const std::size_t weight = std::size_t(node->scopeWindowCounts(scope).storedWindowCount())
+            + std::size_t(node->scopeWindowRegionCounts(scope).storedWindowCount()) + 1;
+        line.weight += weight;
+        grouped.weight += weight;
+    }
+    return grouped;
+}
+
+void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)
+{
+    const FramesByLine grouped = framesByLine(countedCpuFrames(root));
+    const int scope = int(m_scope);
+    // A line's sum reads its frames' records and the root's weights, and
+    // adds them in walk order without a glyph of each frame: the lines
+    // share the thread pool.
     SharedRanges::forEach(
-        lines.size(), batchWeight, SharedFrom, [&lines](std::size_t i) { return lines[i].weight; },
-        [&](std::size_t i) {
-            LineSum &sum = lines[i];
-            for (const std::size_t frame : sum.frames) {
-                sum.cpu->add(cpu[frame]);
-                sum.regions->add(regions[frame]);
-                // Freed here, on the thread that read it last.
-                cpu[frame] = CpuTimeGlyphData();
-                regions[frame] = RegionsTimeGlyphData();
+        grouped.lines.size(), grouped.weight, SharedFrom,
+        [&grouped](std::size_t i) { return grouped.lines[i].weight; },
+        [&grouped, scope](std::size_t i) {
+            const LineFrames &line = grouped.lines[i];
+            MultiSamplePSVModelItem::GlyphSumSpace space;
+            for (std::size_t k = line.firstFrame; k < line.firstFrame + line.frames; ++k) {
+                grouped.nodes[k]->addCpuTimeGlyphTo(*line.cpu, scope, true, space);
+                grouped.nodes[k]->addRegionsTimeGlyphTo(*line.regions, scope, space);
             }
         });
 }

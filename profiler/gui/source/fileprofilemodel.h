@@ -94,12 +94,27 @@ private:
         const MultiSamplePSVModelItem *node = nullptr;
     };
     std::vector<CountedFrame> countedCpuFrames(MultiSamplePSVModelRootItem *root);
+    // A counted line: its two glyphs, its frames' place among the nodes of
+    // all lines and their stored windows.
+    struct LineFrames
+    {
+        CpuTimeGlyphData *cpu = nullptr;
+        RegionsTimeGlyphData *regions = nullptr;
+        std::size_t firstFrame = 0;
+        std::size_t frames = 0;
+        std::size_t weight = 0;
+    };
+    struct FramesByLine
+    {
+        std::vector<LineFrames> lines;
+        // Line by line, each line's frames in walk order.
+        std::vector<const MultiSamplePSVModelItem *> nodes;
+        std::size_t weight = 0;
+    };
+    // The frames by line; every counted line has its two glyphs, made in
+    // the order the lines were first met.
+    FramesByLine framesByLine(const std::vector<CountedFrame> &frames);
     void collectCpu(MultiSamplePSVModelRootItem *root);
-    // Adds the glyphs of frames first .. end - 1 (cpu and regions, by
-    // place in the batch) to their lines' glyphs.
-    void addFrameGlyphs(const std::vector<CountedFrame> &frames, std::size_t first, std::size_t end,
-                        const std::vector<std::size_t> &weights, std::size_t batchWeight,
-                        std::vector<CpuTimeGlyphData> &cpu, std::vector<RegionsTimeGlyphData> &regions);
     void collectGpu(MultiSampleGpuPSVModelRootItem *root);
     void collectGpuMemoryTransfer(MultiSampleGpuMemoryTransferPSVModelRootItem *root);
     // Whether a frame's file is this file, by the frame's file text: the

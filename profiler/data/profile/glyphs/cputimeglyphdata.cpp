@@ -71,17 +71,29 @@ void CpuTimeGlyphData::add(const CpuTimeGlyphData &other)
 
 TimeGlyphBin CpuTimeGlyphData::windowBin(const HitCounts &counts, const HitCountsScaling &weights, bool inclusive)
 {
-    if (weights.maxHits == 0 || counts.isEmpty()) {
+    FlatTimeGlyphBin made;
+    if (!windowBin(counts, weights, inclusive, made)) {
         TimeGlyphBin bin;
         bin.rescaled = weights.rescaling;
         return bin;
     }
+    return TimeGlyphBin(made.valueMap(), made.total, made.rescaled);
+}
+
+bool CpuTimeGlyphData::windowBin(const HitCounts &counts, const HitCountsScaling &weights, bool inclusive,
+                                 FlatTimeGlyphBin &bin)
+{
+    bin.clear();
+    if (weights.maxHits == 0 || counts.isEmpty())
+        return false;
     // Sleeping samples of a category that does not count them as its time
     // are shown as unspecified sleeping.
     const CategoryRef sleeping = ApplicationActivityCategoryPhylum::instance()->unspecifiedSleeping;
-    const QMap<CategoryRef, float> hits = inclusive ? counts.binShares(weights, sleeping)
-                                                    : counts.selfBinShares(weights, sleeping);
-    return TimeGlyphBin(hits, float(weights.maxHits), weights.rescaling);
+    counts.addBinShares(weights, sleeping, !inclusive, bin);
+    bin.total = float(weights.maxHits);
+    bin.rescaled = weights.rescaling;
+    bin.empty = false;
+    return true;
 }
 
 QString CpuTimeGlyphData::tooltip(const OrqNomenclature *nomenclature, int site) const

@@ -7,6 +7,7 @@
 
 #include <QMetaType>
 
+class FlatTimeGlyphBin;
 class HitCountsScaling;
 class HitCounts;
 
@@ -35,6 +36,9 @@ public:
     // maximum and its rescaled flag. A window without expected cores or
     // without counts gives a null bin.
     static TimeGlyphBin windowBin(const HitCounts &counts, const HitCountsScaling &weights, bool inclusive);
+    // The same bin without a map; false for a null one (`bin` then empty).
+    static bool windowBin(const HitCounts &counts, const HitCountsScaling &weights, bool inclusive,
+                          FlatTimeGlyphBin &bin);
 
     // The thread scope the glyph was built for (2: main threads).
     quint32 scope = 0;

@@ -110,11 +110,23 @@ QString RegionsTimeGlyphData::tooltip(const OrqNomenclature *nomenclature, int s
     return startParagraph(text);
 }
 
+bool regionsWindowBin(const HitCounts &regionCounts, const HitCountsScaling &weights, FlatTimeGlyphBin &bin)
+{
+    bin.clear();
+    if (!hasRegionHits(regionCounts) || weights.maxHits == 0)
+        return false;
+    regionCounts.addBinShares(weights, nullptr, false, bin);
+    bin.total = float(weights.maxHits);
+    bin.rescaled = weights.rescaling;
+    bin.empty = false;
+    return true;
+}
+
 void regionsWindowFiller(TimeGlyphBin &bin, const HitCounts &regionCounts, const HitCountsScaling &weights)
 {
-    if (!hasRegionHits(regionCounts) || weights.maxHits == 0)
-        return;
-    bin.merge(TimeGlyphBin(regionCounts.binShares(weights, nullptr), float(weights.maxHits), weights.rescaling));
+    FlatTimeGlyphBin made;
+    if (regionsWindowBin(regionCounts, weights, made))
+        bin.merge(made);
 }
 
 QDebug operator<<(QDebug debug, const RegionsTimeGlyphData &glyph)

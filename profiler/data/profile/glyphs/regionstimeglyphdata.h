@@ -12,6 +12,7 @@
 #include <QMetaType>
 #include <QSharedPointer>
 
+class FlatTimeGlyphBin;
 class HitCountsScaling;
 class RegionsCategoryPhylum;
 class HitCounts;
@@ -51,6 +52,9 @@ Q_DECLARE_METATYPE(RegionsTimeGlyphData)
 // the window's region counts weighted by the window's weights; a window
 // without counts or without capacity leaves the bin as it is.
 void regionsWindowFiller(TimeGlyphBin &bin, const HitCounts &regionCounts, const HitCountsScaling &weights);
+// The bin the filler merges in, without a map; false when it merges none
+// (`bin` then empty).
+bool regionsWindowBin(const HitCounts &regionCounts, const HitCountsScaling &weights, FlatTimeGlyphBin &bin);
 
 // "RegionsTimeGlyphData(" expectedSamples "," total of totals ")".
 QDebug operator<<(QDebug debug, const RegionsTimeGlyphData &glyph);

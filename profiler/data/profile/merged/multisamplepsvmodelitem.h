@@ -17,6 +17,7 @@
 
 #include "profiler/data/orqpsvmodelitem.h"
 #include "profiler/gui/categories/hitcounts.h"
+#include "profiler/gui/categories/timeglyphbin.h"
 
 #include <QHash>
 #include <QList>
@@ -254,6 +255,28 @@ public:
     // ---- Glyphs ---------------------------------------------------------
     CpuTimeGlyphData cpuTimeGlyphData(int scope, bool inclusive) const;
     RegionsTimeGlyphData regionsTimeGlyphData(int scope) const;
+    // The room the sums below work in, kept from node to node: one for each
+    // thread that sums.
+    struct GlyphSumSpace
+    {
+        // A bin of the node's glyph with samples, and the windows its
+        // builder's run holds after it.
+        struct WindowBin
+        {
+            int window = 0;
+            int runAfter = 0;
+            FlatTimeGlyphBin bin;
+        };
+        std::vector<WindowBin> bins;
+        std::size_t used = 0;
+        FlatTimeGlyphBin totals;
+    };
+    // sum.add(cpuTimeGlyphData(scope, inclusive)), and
+    // sum.add(regionsTimeGlyphData(scope)), to the same bits, without
+    // making the node's glyph once the sum holds samples: for a pass that
+    // adds up the glyphs of many nodes.
+    void addCpuTimeGlyphTo(CpuTimeGlyphData &sum, int scope, bool inclusive, GlyphSumSpace &space) const;
+    void addRegionsTimeGlyphTo(RegionsTimeGlyphData &sum, int scope, GlyphSumSpace &space) const;
 
     // ---- Texts and flags -------------------------------------------------
     // The text of the node's line from the source lines its tree's root was
