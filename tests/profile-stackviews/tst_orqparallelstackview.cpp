@@ -119,6 +119,7 @@ private slots:
     void openingAtTheHottestFrameTakesTheFirstTieInRowOrder();
     void openingAtTheHottestFrameFindsItBelowAnyOfManyCallers_data();
     void openingAtTheHottestFrameFindsItBelowAnyOfManyCallers();
+    void theHottestFrameMayFollowACalleeTheViewHides();
 
     void jumpsToOpenMpRegions();
     void followsPositionsWithoutBounce();
@@ -452,6 +453,26 @@ void TestOrqParallelStackView::openingAtTheHottestFrameFindsItBelowAnyOfManyCall
     view.openAtHottestFrame();
     QCOMPARE(functionOf(view.currentIndex()), QStringLiteral("deep"));
     QCOMPARE(functionOf(view.currentIndex().parent()), QStringLiteral("l%1").arg(hot));
+}
+
+void TestOrqParallelStackView::theHottestFrameMayFollowACalleeTheViewHides()
+{
+    // Over main threads, a callee sampled on other threads only is no row:
+    // main → elsewhere (hidden), hot → leaf. hot scores its own 7 less its
+    // leaf's 2, above main's 3 and the leaf's 2.
+    Window window;
+    OrqPSVModelItem *main = frame(window.tree(10), "main", 10, "/src/main.c", 9, OrqSpecialMain);
+    main->appendChild(
+        std::make_unique<OrqPSVModelItem>(Position("elsewhere", "/src/e.c", 4, -1, 0), 3, 0, 0, 0));
+    frame(frame(main, "hot", 7, "/src/h.c", 2), "leaf", 2, "/src/l.c", 5);
+    auto root = window.merged();
+
+    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 2, 0, 1);
+    view.setPsvData(root.get());
+    QVERIFY(!rowOf(view.model(), "elsewhere").isValid());
+    view.collapseAll();
+    view.openAtHottestFrame();
+    QCOMPARE(functionOf(view.currentIndex()), QStringLiteral("hot"));
 }
 
 void TestOrqParallelStackView::jumpsToOpenMpRegions()

@@ -91,6 +91,26 @@ bool isAlwaysOpened(quint32 kind)
     }
 }
 
+// A row the hottest-frame search scores: one with a source position, and
+// with skipExternal not of external code.
+bool isCandidate(PSVModelItem *item, bool skipExternal)
+{
+    if (!hasSourcePosition(item))
+        return false;
+    if (!skipExternal)
+        return true;
+    MultiSamplePSVModelItem *node = cpuItem(item);
+    return !(node && node->isExternal());
+}
+
+double summedTotalOf(PSVModelItem *item, int scope)
+{
+    // The times are summed afresh and not kept: a search over every row
+    // gives none of them a cache.
+    MultiSamplePSVModelItem *node = cpuItem(item);
+    return node ? node->summedTotalTime(scope) : 0;
+}
+
 double shareOf(double time, PSVModelItem *item, int scope)
 {
     MultiSamplePSVModelItem *node = cpuItem(item);
@@ -509,20 +529,16 @@ void OrqParallelStackView::setSelectedPosition(const QString &function, const QS
 
 bool OrqParallelStackView::hotScore(PSVModelItem *item, bool skipExternal, int scope, double *score) const
 {
-    MultiSamplePSVModelItem *node = cpuItem(item);
-    if (!hasSourcePosition(item) || (skipExternal && node && node->isExternal()))
+    if (!isCandidate(item, skipExternal))
         return false;
     // The row's time that no callee with a source position holds: its own,
     // its callees' without source, and the callees the tree no longer shows
     // (MPI calls, interpreter frames).
-    // The times are summed afresh and not kept: a search over every row
-    // gives none of them a cache. Each row's node is cast once.
-    *score = node ? node->summedTotalTime(scope) : 0;
+    *score = summedTotalOf(item, scope);
     for (int i = 0, count = item->childCount(); i < count; ++i) {
         PSVModelItem *child = item->child(i);
-        MultiSamplePSVModelItem *childNode = cpuItem(child);
-        if (hasSourcePosition(child) && !(skipExternal && childNode && childNode->isExternal()))
-            *score -= childNode ? childNode->summedTotalTime(scope) : 0;
+        if (isCandidate(child, skipExternal))
+            *score -= summedTotalOf(child, scope);
     }
     return true;
 }
@@ -530,11 +546,13 @@ bool OrqParallelStackView::hotScore(PSVModelItem *item, bool skipExternal, int s
 namespace {
 
 // The rows scoring best so far, and their score: a tally of one share of
-// the tree's rows, added to another's.
+// the tree's rows, added to another's. `reachable` is its thread's room for
+// a row's reachable children.
 struct BestRows
 {
     double score = -std::numeric_limits<double>::infinity();
     std::vector<PSVModelItem *> rows;
+    std::vector<PSVModelItem *> reachable;
 
     // A row's score: rows score only above the score they started from.
     void consider(PSVModelItem *item, double itemScore)
@@ -560,6 +578,14 @@ struct BestRows
     }
 };
 
+// A row of the search, with its summed time once its parent's step has
+// summed it (a candidate's, which its parent subtracts).
+struct SearchedRow
+{
+    PSVModelItem *item = nullptr;
+    double total = 0;
+};
+
 } // namespace
 
 std::vector<PSVModelItem *> OrqParallelStackView::bestScoringRows(bool skipExternal, int scope,
@@ -568,19 +594,33 @@ std::vector<PSVModelItem *> OrqParallelStackView::bestScoringRows(bool skipExter
     // Which of the tied rows comes first is settled by row order
     // afterwards, so the rows may be scored in any order: the tree is
     // worked from the top down, its subtrees shared out over the pool's
-    // threads, each scoring its rows into a tally of its own. The steps
-    // only read the tree.
+    // threads, each scoring its rows into a tally of its own. A row's step
+    // sums each callee's time once, for its own score and for the callee's,
+    // which takes it along. The steps only read the tree.
     PSVModelItem *const root = m_model->getRootItem();
-    BestRows found{bestScore, {}};
+    BestRows found{bestScore, {}, {}};
     Restructuring::workTopDown(
-        root, found,
-        [this, root, skipExternal, scope](PSVModelItem *item, std::vector<PSVModelItem *> &next, BestRows &best) {
-            double itemScore = 0;
-            if (item != root && hotScore(item, skipExternal, scope, &itemScore))
-                best.consider(item, itemScore);
-            m_model->appendReachableChildren(item, next);
+        SearchedRow{root, 0}, found,
+        [this, root, skipExternal, scope](SearchedRow &row, std::vector<SearchedRow> &next, BestRows &best) {
+            const bool scored = row.item != root && isCandidate(row.item, skipExternal);
+            double score = row.total;
+            best.reachable.clear();
+            m_model->appendReachableChildren(row.item, best.reachable);
+            std::size_t reached = 0;
+            for (int i = 0, count = row.item->childCount(); i < count; ++i) {
+                PSVModelItem *child = row.item->child(i);
+                const double total = isCandidate(child, skipExternal) ? summedTotalOf(child, scope) : 0;
+                if (scored)
+                    score -= total;
+                if (reached < best.reachable.size() && best.reachable[reached] == child) {
+                    next.push_back({child, total});
+                    ++reached;
+                }
+            }
+            if (scored)
+                best.consider(row.item, score);
         },
-        [](PSVModelItem *) {}, [](BestRows &) {});
+        [](const SearchedRow &) {}, [](BestRows &) {});
     bestScore = found.score;
     return std::move(found.rows);
 }
