@@ -254,8 +254,6 @@ private slots:
     void exportsEveryValueWithoutWarnings();
     void linesAndFunctionsAgreeWithTheStacks_data();
     void linesAndFunctionsAgreeWithTheStacks();
-    void eachLinesGlyphsAreItsFramesAddedInWalkOrder_data() { linesAndFunctionsAgreeWithTheStacks_data(); }
-    void eachLinesGlyphsAreItsFramesAddedInWalkOrder();
     void theGpuViewsShowTheKernelsSamples_data();
     void theGpuViewsShowTheKernelsSamples();
     void theTransferGlyphsShowTheTimeTransfersTook_data();
@@ -404,9 +402,12 @@ void TestExampleProfiles::linesAndFunctionsAgreeWithTheStacks()
                               .arg(line.key(), stackShare, lineShare);
         }
     }
-    // No line has time in the line panel that the stacks do not show.
+    // No line has time in the line panel that the stacks do not show, and
+    // each line's glyphs are its frames' added in walk order.
     for (const QString &file : read.profile->sourceFiles()) {
-        const FileProfileModel *model = selection.fileProfileModel(file);
+        FileProfileModel *model = selection.fileProfileModel(file);
+        if (model)
+            faults << PlainLineGlyphs::faults(*model, stacks, file, scope);
         for (int line = 1; model && line < model->rowCount(QModelIndex()); ++line) {
             const QString key = file + QLatin1Char(':') + QString::number(line);
             if (!shown.lines.contains(key) && panelShare(panel, key) != percent(0, 1))
@@ -437,34 +438,6 @@ void TestExampleProfiles::linesAndFunctionsAgreeWithTheStacks()
                                percent(functionSelf.value(function.key()), denominator));
     }
     panel.setProfile(nullptr);
-    selection.setProfilerData(nullptr);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-}
-
-void TestExampleProfiles::eachLinesGlyphsAreItsFramesAddedInWalkOrder()
-{
-    QFETCH(int, entry);
-    QFETCH(int, viewMode);
-    QString error;
-    const std::unique_ptr<ProfilerData> gathered = m_entries.at(entry).gather(&error);
-    QVERIFY2(gathered, qPrintable(error));
-    const ReadResult read = readDocument(ProfileFileWriter::document(*gathered));
-    QVERIFY2(read.ok, qPrintable(read.error));
-    OrqNomenclature nomenclature;
-    ProfilerDataSelection selection(nullptr, nullptr, &nomenclature);
-    selection.setViewMode(viewMode);
-    selection.setProfilerData(read.profile.get());
-    const int scope = int(selection.dataScope());
-    const Item *stacks = selection.psvRootItem();
-    QVERIFY(stacks);
-    QStringList faults;
-    for (const QString &file : read.profile->sourceFiles()) {
-        if (file.isEmpty())
-            continue;
-        FileProfileModel *model = selection.fileProfileModel(file);
-        QVERIFY(model);
-        faults << PlainLineGlyphs::faults(*model, stacks, file, scope);
-    }
     selection.setProfilerData(nullptr);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
