@@ -13,6 +13,8 @@
 #include "debugger/model/vprocess.h"
 #include "protocol/replies/exception.h"
 
+#include <limits>
+
 namespace {
 
 // The batch's view of the string exception handler's lists; all empty
@@ -74,7 +76,7 @@ void VSystem2::internalException(Exception *exception, VMaster *master, bool int
     if (master) {
         if (master->rank() >= 0)
             exception->addProcess(master->rank());
-        else
+        else if (exception->count() < std::numeric_limits<int>::max()) // a count the reply gave may be any
             exception->setCount(exception->count() + 1);
     }
     const bool timerWasRunning = isStartupTimerRunning();

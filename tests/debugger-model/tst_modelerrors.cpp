@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 struct Reported
@@ -42,9 +44,14 @@ private slots:
         launcher.setRank(-1, false);
         Exception lost(5034, QStringLiteral("lost"));
         session.system->internalException(&lost, &launcher, false);
-        QCOMPARE(reported.size(), 2);
+        // A count the reply itself gave grows as far as a count holds.
+        Exception counted(5034, QStringLiteral("lost"));
+        counted.setCount(std::numeric_limits<int>::max());
+        session.system->internalException(&counted, &launcher, false);
+        QCOMPARE(reported.size(), 3);
         QCOMPARE(reported.at(0).processes, QStringLiteral("7"));
         QCOMPARE(reported.at(1).count, 1);
+        QCOMPARE(reported.at(2).count, std::numeric_limits<int>::max());
         // Internal errors are written to the communications log.
         QCOMPARE(session.far->log.size(), 1);
         QVERIFY(session.far->log.first().second.contains(QLatin1String("5024")));
