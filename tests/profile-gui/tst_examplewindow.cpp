@@ -57,6 +57,9 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <QSet>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVector>
 
 using namespace TestSupport;
 
@@ -223,6 +226,23 @@ QString framedLine(OrqMainGUI *gui)
     return lineKey(editor->getDebugPath(), editor->currentLine());
 }
 
+// What keeps the view's current row from showing whole between the top
+// and the bottom of its viewport; empty when it shows.
+QString rowOutOfSight(QTreeView *view)
+{
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid())
+        return QStringLiteral("no row is current");
+    const QRect row = view->visualRect(current);
+    if (!row.isEmpty() && row.top() >= 0 && row.bottom() < view->viewport()->height())
+        return QString();
+    return QStringLiteral("the current row %1 lies at %2..%3 of %4 pixels")
+        .arg(rowName(current))
+        .arg(row.top())
+        .arg(row.bottom())
+        .arg(view->viewport()->height());
+}
+
 // The offscreen screen made a size for a test, as a window system changes
 // it, and given back afterwards.
 class ScreenOfSize
@@ -311,9 +331,22 @@ private slots:
     void eachExampleTellsOneStory();
     void eachViewQuotesItsSourceLines_data();
     void eachViewQuotesItsSourceLines();
+    void keysKeepTheCurrentRowInSight_data();
+    void keysKeepTheCurrentRowInSight();
+    void aRangeKeepsTheCurrentRowInSight_data();
+    void aRangeKeepsTheCurrentRowInSight();
+    void aPositionChosenElsewhereIsTheCurrentRowInSight();
 
 private:
     void exampleRows();
+    // Each kind of stack view, in an example whose tree has more rows than
+    // the view shows (the CPU stacks in each view mode).
+    void stackViewRows();
+    // The view of `dock` in the explored window, in the view mode the
+    // action `mode` chooses (none: the mode the profile opened in), shown,
+    // with every row opened and its dock as low as it goes, so that its
+    // tree scrolls.
+    QTreeView *scrollingView(OrqMainGUI *gui, const QString &dock, const QString &mode);
     // The window over a profile (a staged example, or a file), explored,
     // with the examples' sources found or without them.
     OrqMainGUI *open(const QString &example, bool withSources = true);
@@ -866,6 +899,208 @@ void TestExampleWindow::eachViewQuotesItsSourceLines()
         QVERIFY2(width >= need(source), qPrintable(columns));
     else if (width < need(source))
         QVERIFY2(view->columnWidth(0) <= qMax(width, header->sectionSizeHint(0)), qPrintable(columns));
+}
+
+void TestExampleWindow::stackViewRows()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("dock");
+    QTest::addColumn<QString>("mode");
+    // A letter typed in the view finds the one row whose name starts with
+    // it, out of sight below the first row; none where no row is alone.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found");
+    const struct
+    {
+        const char *name;
+        const char *example;
+        const char *dock;
+        const char *mode;
+        const char *typed;
+        const char *found;
+    } views[] = {
+        {"slow, Main Thread Stacks", "examples/slow.orq", "mMainThreadOnlyPSVDockWidget", "", "e", "exchange"},
+        {"slow, Functions", "examples/slow.orq", "mFunctionsDockWidget", "", "r", "run_experiment"},
+        {"wave_openmp, Thread Stacks", "orq/frontend/screenshots/wave_openmp.orq", "mPSVDockWidget",
+         "mThreadViewAction", "[", "[OpenMP overhead (no region active)]"},
+        {"wave_openmp, OpenMP Stacks", "orq/frontend/screenshots/wave_openmp.orq",
+         "mMainThreadStretchedPSVDockWidget", "", "[", "[OpenMP overhead (no region active)]"},
+        {"wave_openmp, OpenMP Regions", "orq/frontend/screenshots/wave_openmp.orq", "mOmpRegionsPSVDockWidget", "", "",
+         ""},
+        {"singlegpu, GPU Kernels", "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq", "mGpuPSVDockWidget", "", "c",
+         "clearBorder"},
+        {"gpu-memory-transfers, GPU Memory Transfers", "orq/frontend/screenshots/gpu-memory-transfers.orq",
+         "mGpuMemPSVDockWidget", "", "", ""},
+    };
+    for (const auto &view : views)
+        QTest::newRow(view.name) << QString::fromLatin1(view.example) << QString::fromLatin1(view.dock)
+                                 << QString::fromLatin1(view.mode) << QString::fromLatin1(view.typed)
+                                 << QString::fromLatin1(view.found);
+}
+
+QTreeView *TestExampleWindow::scrollingView(OrqMainGUI *gui, const QString &dockName, const QString &mode)
+{
+    using namespace ExampleWindow;
+    if (!mode.isEmpty()) {
+        auto *action = gui->findChild<QAction *>(mode);
+        if (!action || !action->isEnabled())
+            return nullptr;
+        action->trigger();
+        if (!waitUntil([gui] { return gui->selection()->hasBackgroundTasksFinished(); }))
+            return nullptr;
+        QCoreApplication::processEvents();
+    }
+    auto *dock = MainWindow::instance()->findChild<QDockWidget *>(dockName);
+    auto *view = dock ? dock->findChild<QTreeView *>() : nullptr;
+    if (!view || !dock->isEnabled())
+        return nullptr;
+    dock->show();
+    dock->raise();
+    QCoreApplication::processEvents();
+    allRows(view);
+    MainWindow::instance()->resizeDocks({dock}, {dock->height() - view->viewport()->height()}, Qt::Vertical);
+    QCoreApplication::processEvents();
+    return view->verticalScrollBar()->maximum() > 0 ? view : nullptr;
+}
+
+// After a click on its first row, every key that moves the current row
+// (End, Home, Page Down, Page Up, Down, Up) and a letter typed to find a
+// row scroll the view to the row it takes, in each stack view.
+void TestExampleWindow::keysKeepTheCurrentRowInSight_data()
+{
+    stackViewRows();
+}
+
+void TestExampleWindow::keysKeepTheCurrentRowInSight()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, example);
+    QFETCH(QString, dock);
+    QFETCH(QString, mode);
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    OrqMainGUI *gui = open(example);
+    QVERIFY(gui);
+    QTreeView *view = scrollingView(gui, dock, mode);
+    QVERIFY2(view, "no view whose tree scrolls");
+    const QList<QModelIndex> rows = allRows(view);
+    const QModelIndex first = rows.first();
+    const QModelIndex last = rows.last();
+    view->scrollToTop();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(first).center());
+    QCOMPARE(view->currentIndex().siblingAtColumn(0), first);
+
+    QStringList faults;
+    // Presses the key until the current row is `until` (once at least).
+    const auto pressUntil = [&](Qt::Key key, const char *name, const QModelIndex &until) {
+        for (int press = 0; press <= rows.size(); ++press) {
+            QTest::keyClick(view, key);
+            const QString fault = rowOutOfSight(view);
+            if (!fault.isEmpty())
+                faults << QStringLiteral("%1: %2").arg(QLatin1String(name), fault);
+            if (view->currentIndex().siblingAtColumn(0) == until)
+                return;
+        }
+        faults << QStringLiteral("%1 never reached %2").arg(QLatin1String(name), rowName(until));
+    };
+    pressUntil(Qt::Key_End, "End", last);
+    pressUntil(Qt::Key_Home, "Home", first);
+    pressUntil(Qt::Key_PageDown, "Page Down", last);
+    pressUntil(Qt::Key_PageUp, "Page Up", first);
+    pressUntil(Qt::Key_Down, "Down", last);
+    pressUntil(Qt::Key_Up, "Up", first);
+    if (!typed.isEmpty()) {
+        const auto named = std::find_if(rows.begin(), rows.end(),
+                                        [&found](const QModelIndex &row) { return row.data().toString() == found; });
+        QVERIFY(named != rows.end());
+        QVERIFY2(view->visualRect(*named).top() >= view->viewport()->height(), "the row to find is in sight");
+        QTest::keyClicks(view, typed);
+        QCOMPARE(view->currentIndex().data().toString(), found);
+        const QString fault = rowOutOfSight(view);
+        if (!fault.isEmpty())
+            faults << QStringLiteral("typed \"%1\": %2").arg(typed, fault);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The row the window opens at is in sight in the stacks it opens; a range
+// dragged over all windows but the last gives each view a new tree of the
+// same rows, whose current row, the last, is in sight again.
+void TestExampleWindow::aRangeKeepsTheCurrentRowInSight_data()
+{
+    stackViewRows();
+}
+
+void TestExampleWindow::aRangeKeepsTheCurrentRowInSight()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, example);
+    QFETCH(QString, dock);
+    QFETCH(QString, mode);
+    OrqMainGUI *gui = open(example);
+    QVERIFY(gui);
+    for (OrqParallelStackView *opened : {gui->psv(), gui->mainThreadOnlyPSV(), gui->mainThreadStretchedPSV()}) {
+        if (opened->isVisible()) {
+            const QString fault = rowOutOfSight(opened);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("at the open: ") + fault));
+        }
+    }
+    QTreeView *view = scrollingView(gui, dock, mode);
+    QVERIFY2(view, "no view whose tree scrolls");
+    const QModelIndex last = allRows(view).last();
+    const QString lastRow = rowName(last);
+    view->scrollToTop();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(0, 0)).center());
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(view->currentIndex().siblingAtColumn(0), last);
+    // All windows but the last: the rows stay, with times of their own.
+    const int windows = gui->selection()->profilerData()->numSampleWindows();
+    QSignalSpy rebuilt(view->model(), &QAbstractItemModel::modelReset);
+    OrqGuiTesting::drag(OrqGuiTesting::shownMetricGraph(gui->metricView()), 0, windows - 2);
+    QVERIFY(waitForSignals(rebuilt));
+    QVERIFY(waitUntil([gui] { return gui->selection()->hasBackgroundTasksFinished(); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(rowName(view->currentIndex()), lastRow);
+    const QString fault = rowOutOfSight(view);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// A position another view announces (a Torsamp table's row, the jump to an
+// OpenMP region) that names a row below a closed one: the stacks open the
+// way to that row, make it current in sight, and announce nothing back,
+// where the row's own opening would choose its parent's heaviest row.
+void TestExampleWindow::aPositionChosenElsewhereIsTheCurrentRowInSight()
+{
+    using namespace ExampleWindow;
+    OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"));
+    QVERIFY(gui);
+    OrqParallelStackView *view = gui->mainThreadOnlyPSV();
+    // A row with a line of its own below a closed row, lighter than a
+    // sibling (the rows are sorted by their time, heaviest first): the
+    // first met level by level.
+    QModelIndex target;
+    QVector<QModelIndex> pending{QModelIndex()};
+    while (!target.isValid() && !pending.isEmpty()) {
+        const QModelIndex parent = pending.takeFirst();
+        for (int row = 0; row < view->model()->rowCount(parent) && !target.isValid(); ++row) {
+            const QModelIndex child = view->model()->index(row, 0, parent);
+            if (row > 0 && parent.isValid() && !view->isExpanded(parent)
+                && hasOwnLine(ParallelStackViewModel::itemOf(child)->position()))
+                target = child;
+            pending.append(child);
+        }
+    }
+    QVERIFY(target.isValid());
+    const Position position = ParallelStackViewModel::itemOf(target)->position();
+    QSignalSpy announced(view, &OrqParallelStackView::selectedPositionChanged);
+    emit gui->selectedPositionChanged(position.function, position.file.filePath(), position.line,
+                                      Orq::TorsampTable);
+    QCOMPARE(rowName(view->currentIndex()), rowName(target));
+    const QString fault = rowOutOfSight(view);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(announced.size(), 0);
+    QCOMPARE(framedLine(gui), lineKey(position.file.filePath(), position.line));
 }
 
 CORVETH_TEST_MAIN(TestExampleWindow)

@@ -37,6 +37,9 @@ OrqGpuStackViewBase::OrqGpuStackViewBase(ParallelStackViewModel *model, QWidget 
                                          ProjectFilesIndex *projectFiles, OrqNomenclature *nomenclature)
     : ParallelStackView(model, parent), m_projectFiles(projectFiles), m_nomenclature(nomenclature)
 {
+    // The current row stays in sight wherever the keys or the program move
+    // it, as in the CPU views.
+    setAutoScroll(true);
 }
 
 void OrqGpuStackViewBase::finishConstruction(const Layout &layout)
@@ -79,6 +82,9 @@ void OrqGpuStackViewBase::setPsvData(PSVModelItem *model, bool allRanks)
     m_updating = wasUpdating;
     if (m_columnFitter)
         m_columnFitter->fit();
+    // The display memory gives the current row back with the old scroll
+    // position, which the new tree's rows may have moved it out of.
+    scrollTo(currentIndex());
 }
 
 void OrqGpuStackViewBase::reselectCursorColumn()

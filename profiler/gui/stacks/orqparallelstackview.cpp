@@ -130,6 +130,10 @@ OrqParallelStackView::OrqParallelStackView(QWidget *parent, ProfilerDataSelectio
 {
     m_model = static_cast<OrqParallelStackViewModel *>(stackModel());
     m_model->setNomenclature(nomenclature);
+    // The current row stays in sight wherever the keys or the program move
+    // it, as in any tree view (the base view leaves scrolling to the
+    // debugger's own rules).
+    setAutoScroll(true);
 
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) { setSensibleExpansion(index); });
     connect(this, &QTreeView::collapsed, this, &OrqParallelStackView::maybeSelectCollapsedIndex);
@@ -522,8 +526,13 @@ void OrqParallelStackView::setSelectedPosition(const QString &function, const QS
         else
             selectionModel()->clear();
     }
-    if (index.isValid())
+    if (index.isValid()) {
+        // Scrolling opens the row's closed ancestors: held as one expansion,
+        // none of those openings chooses a row of its own.
+        ++m_expansionDepth;
         scrollTo(index, PositionAtCenter);
+        --m_expansionDepth;
+    }
     viewport()->update();
 }
 
@@ -877,6 +886,9 @@ void OrqParallelStackView::setPsvData(PSVModelItem *model, bool allRanks)
     m_suppressSelectionReport = false;
     if (m_columnFitter)
         m_columnFitter->fit();
+    // The display memory gives the current row back with the old scroll
+    // position, which the new tree's rows may have moved it out of.
+    scrollTo(currentIndex());
 }
 
 void OrqParallelStackView::setRelativeSampleCursor(int sampleIndex)
