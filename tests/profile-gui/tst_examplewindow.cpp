@@ -46,6 +46,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -336,6 +337,8 @@ private slots:
     void aRangeKeepsTheCurrentRowInSight_data();
     void aRangeKeepsTheCurrentRowInSight();
     void aPositionChosenElsewhereIsTheCurrentRowInSight();
+    void openingAllBelowARowKeepsItChosen_data();
+    void openingAllBelowARowKeepsItChosen();
 
 private:
     void exampleRows();
@@ -1101,6 +1104,101 @@ void TestExampleWindow::aPositionChosenElsewhereIsTheCurrentRowInSight()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(announced.size(), 0);
     QCOMPARE(framedLine(gui), lineKey(position.file.filePath(), position.line));
+}
+
+// "*" of the main keyboard (Shift+8) and of the keypad, and "Show
+// Children" in the row's menu, after a click on a view's first row: every
+// row below it opens, and the row stays current and alone selected, with
+// the code viewer and the line panel on its line; the openings choose
+// none of the rows they open.
+void TestExampleWindow::openingAllBelowARowKeepsItChosen_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("dock");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    // No modifiers: the menu's "Show Children" instead of a key.
+    QTest::addColumn<bool>("key");
+    const struct
+    {
+        const char *name;
+        const char *example;
+        const char *dock;
+    } views[] = {
+        {"slow, Main Thread Stacks", "examples/slow.orq", "mMainThreadOnlyPSVDockWidget"},
+        {"singlegpu, GPU Kernels", "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq", "mGpuPSVDockWidget"},
+    };
+    const struct
+    {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        bool key;
+    } ways[] = {{"main keyboard's *", Qt::ShiftModifier, true},
+                {"keypad's *", Qt::KeypadModifier, true},
+                {"Show Children", Qt::NoModifier, false}};
+    for (const auto &view : views) {
+        for (const auto &way : ways)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(view.name), QLatin1String(way.name))))
+                << QString::fromLatin1(view.example) << QString::fromLatin1(view.dock) << way.modifiers << way.key;
+    }
+}
+
+void TestExampleWindow::openingAllBelowARowKeepsItChosen()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, example);
+    QFETCH(QString, dock);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, key);
+    OrqMainGUI *gui = open(example);
+    QVERIFY(gui);
+    auto *docked = MainWindow::instance()->findChild<QDockWidget *>(dock);
+    QVERIFY(docked && docked->isEnabled());
+    docked->show();
+    docked->raise();
+    auto *view = docked->findChild<ParallelStackView *>();
+    QVERIFY(view);
+    QCoreApplication::processEvents();
+    view->scrollToTop();
+    const QModelIndex row = view->model()->index(0, 0);
+    const QPoint at = view->visualRect(row).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(view->currentIndex().siblingAtColumn(0), row);
+    const QString line = framedLine(gui);
+    const QString panel = gui->lineInformationWidget()->windowTitle();
+
+    if (key) {
+        QTest::keyClick(view, Qt::Key_Asterisk, modifiers);
+    } else {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &menuEvent);
+        QAction *show = nullptr;
+        for (QAction *action : view->contextMenu().actions()) {
+            if (action->text() == QLatin1String("Show Children"))
+                show = action;
+        }
+        QVERIFY(show && show->isEnabled());
+        show->trigger();
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    }
+    QCoreApplication::processEvents();
+
+    QStringList closed;
+    QVector<QModelIndex> below{row};
+    while (!below.isEmpty()) {
+        const QModelIndex at = below.takeLast();
+        if (view->model()->rowCount(at) > 0 && !view->isExpanded(at))
+            closed << rowName(at);
+        for (int child = 0; child < view->model()->rowCount(at); ++child)
+            below.append(view->model()->index(child, 0, at));
+    }
+    QVERIFY2(closed.isEmpty(), qPrintable(QStringLiteral("closed: ") + closed.join(QStringLiteral(", "))));
+    QCOMPARE(rowName(view->currentIndex()), rowName(row));
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first(), row);
+    QCOMPARE(framedLine(gui), line);
+    QCOMPARE(gui->lineInformationWidget()->windowTitle(), panel);
 }
 
 CORVETH_TEST_MAIN(TestExampleWindow)

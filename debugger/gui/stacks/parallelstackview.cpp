@@ -304,10 +304,31 @@ bool ParallelStackView::isFullyExpanded(const QModelIndex &index) const
     return true;
 }
 
+void ParallelStackView::openSubtree(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    // The rows are laid out once, when the view next needs them, rather
+    // than at each opening.
+    scheduleDelayedItemsLayout();
+    m_openingSubtree = true;
+    setExpandedBelow(index.siblingAtColumn(0), true);
+    m_openingSubtree = false;
+}
+
+bool ParallelStackView::openSubtreeForKey(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Asterisk || !currentIndex().isValid())
+        return false;
+    m_interactionTimer.restart();
+    openSubtree(currentIndex());
+    event->accept();
+    return true;
+}
+
 void ParallelStackView::clickedShowChildren()
 {
-    if (m_menuRowIndex.isValid())
-        setExpandedBelow(m_menuRowIndex, true);
+    openSubtree(m_menuRowIndex);
 }
 
 void ParallelStackView::clickedHideChildren()

@@ -123,6 +123,16 @@ protected slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // "*" of either keyboard with a current row: opens that row and every
+    // row below it (openSubtree) and takes the key; false for any other
+    // key, which the caller passes on.
+    bool openSubtreeForKey(QKeyEvent *event);
+    // Opens the row and every row below it, down to maxOpenDepth, as one
+    // step laid out once ("Show Children" too): while it runs
+    // (isOpeningSubtree), a subclass's reaction to each row opened holds
+    // back, so that the current row stays current and alone selected.
+    void openSubtree(const QModelIndex &index);
+    bool isOpeningSubtree() const { return m_openingSubtree; }
     void contextMenuEvent(QContextMenuEvent *event) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
@@ -158,4 +168,5 @@ private:
     QList<QAction *> m_itemActions;
     QElapsedTimer m_interactionTimer;
     bool m_inHeaderMenu = false;
+    bool m_openingSubtree = false;
 };

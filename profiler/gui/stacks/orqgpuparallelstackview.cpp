@@ -46,7 +46,12 @@ void OrqGpuStackViewBase::finishConstruction(const Layout &layout)
 {
     m_sourceColumn = layout.sourceColumn;
     m_positionColumn = layout.positionColumn;
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) { setSensibleExpansion(index); });
+    // As in the CPU views: opening all below a row leaves each row it
+    // opens alone.
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        if (!isOpeningSubtree())
+            setSensibleExpansion(index);
+    });
     connect(this, &QTreeView::collapsed, this, &OrqGpuStackViewBase::maybeSelectCollapsedIndex);
     for (int section : layout.interactiveSections)
         header()->setSectionResizeMode(section, QHeaderView::Interactive);
@@ -85,6 +90,12 @@ void OrqGpuStackViewBase::setPsvData(PSVModelItem *model, bool allRanks)
     // The display memory gives the current row back with the old scroll
     // position, which the new tree's rows may have moved it out of.
     scrollTo(currentIndex());
+}
+
+void OrqGpuStackViewBase::keyPressEvent(QKeyEvent *event)
+{
+    if (!openSubtreeForKey(event))
+        ParallelStackView::keyPressEvent(event);
 }
 
 void OrqGpuStackViewBase::reselectCursorColumn()

@@ -87,6 +87,8 @@ protected:
     OrqGpuStackViewBase(ParallelStackViewModel *model, QWidget *parent, ProjectFilesIndex *projectFiles,
                         OrqNomenclature *nomenclature);
     ~OrqGpuStackViewBase() override;
+    // "*" opens every row below the current one and keeps it chosen.
+    void keyPressEvent(QKeyEvent *event) override;
     // The steps of construction after the model exists and the subclass
     // has handed it the nomenclature.
     void finishConstruction(const Layout &layout);

@@ -135,7 +135,12 @@ OrqParallelStackView::OrqParallelStackView(QWidget *parent, ProfilerDataSelectio
     // debugger's own rules).
     setAutoScroll(true);
 
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) { setSensibleExpansion(index); });
+    // A row the user opens opens its heavy rows below it and chooses the
+    // heaviest; not so each row that opening all below a row opens.
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        if (!isOpeningSubtree())
+            setSensibleExpansion(index);
+    });
     connect(this, &QTreeView::collapsed, this, &OrqParallelStackView::maybeSelectCollapsedIndex);
 
     setUpHeader();
@@ -434,6 +439,12 @@ void OrqParallelStackView::jumpToOmpRegion()
     if (!action || !action->data().canConvert<Position>())
         return;
     emit requestJumpToOmpRegion(action->data().value<Position>());
+}
+
+void OrqParallelStackView::keyPressEvent(QKeyEvent *event)
+{
+    if (!openSubtreeForKey(event))
+        ParallelStackView::keyPressEvent(event);
 }
 
 void OrqParallelStackView::mouseDoubleClickEvent(QMouseEvent *event)

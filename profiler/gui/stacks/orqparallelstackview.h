@@ -117,6 +117,8 @@ signals:
     void rowWithoutSourceLineChosen();
 
 protected:
+    // "*" opens every row below the current one and keeps it chosen.
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     // The row's time in the view's scope as a share (0..100) of the
     // scope's total; the GPU views measure their own way.
