@@ -69,6 +69,16 @@ static bool grownByTheWindowSystem(const QEvent *event)
     return resize->size().width() > resize->oldSize().width() || resize->size().height() > resize->oldSize().height();
 }
 
+// A window as large as its screen lets a framed window be: what the window
+// system gives a window it maximises or shows full screen, without the
+// frame it had (its new place may come after its size). It may give that
+// geometry before it tells the window's new state.
+static bool fillsItsScreen(const QWidget *window)
+{
+    const QSize room = screenRoom(window);
+    return window->width() >= room.width() && window->height() >= room.height();
+}
+
 bool KeepWindowsOnScreen::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -129,8 +139,9 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
         followOwner(widget);
     if (!widget->isVisible())
         return;
-    if (event->spontaneous() && !grownByTheWindowSystem(event)) {
-        // Moved by the user or the window system: it stays there.
+    if (event->spontaneous() && (!grownByTheWindowSystem(event) || fillsItsScreen(widget))) {
+        // Moved by the user or the window system, or maximised: it stays
+        // there.
         const Opening *entry = opening(widget);
         if (type == QEvent::Move && entry && widget->geometry().topLeft() != entry->placedAt)
             stopOpening(widget);

@@ -5,7 +5,9 @@
 // program shows, moves or resizes one (its layout grown for rows, sections
 // or names that came), it is moved back, and shrunk where it must be, so that
 // its frame lies within the screen (keepOnScreen). What the user does with a
-// window (drag it half off the screen) is left alone.
+// window (drag it half off the screen) is left alone, and so is the
+// geometry the window system gives a window it maximises or shows full
+// screen.
 //
 // Every dialog and message box whose place the program does not choose
 // before it shows it opens centred over the window it belongs to, each

@@ -88,6 +88,7 @@
 #include "gui/sourceviews/findinfilesdialog.h"
 #include "gui/sourceviews/gotoline.h"
 #include "gui/startupprogressdialog.h"
+#include "gui/windowgrowth.h"
 #include "gui/vcs/commitdialog.h"
 #include "gui/sourceviews/editormanager.h"
 #include "libs/util-gui/detailsbutton.h"
@@ -119,16 +120,20 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -136,6 +141,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
@@ -1165,6 +1171,86 @@ private slots:
                                                    .arg(room.width())
                                                    .arg(room.height())
                                                + outside.join(QStringLiteral("\n  "))));
+    }
+
+    // The window system maximises the explored profiler window, or shows
+    // it full screen, on a wide desktop and a laptop: it gives the window
+    // its geometry and then says which state it is in, as a window manager
+    // may. The window keeps that geometry and state, also once every
+    // metric of the panel's menu is shown, and the stacks below the code
+    // viewer fit the window above its status bar.
+    void aMaximisedWindowKeepsTheWindowSystemsGeometry_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::newRow("wide desktop, maximised") << wideDesktop << Qt::WindowMaximized;
+        QTest::newRow("wide desktop, full screen") << wideDesktop << Qt::WindowFullScreen;
+        QTest::newRow("laptop, maximised") << laptop << Qt::WindowMaximized;
+        QTest::newRow("laptop, full screen") << laptop << Qt::WindowFullScreen;
+    }
+
+    void aMaximisedWindowKeepsTheWindowSystemsGeometry()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(Qt::WindowState, state);
+        const ShellFixture::MessageBoxCatcher boxes;
+        QVERIFY(useScreen(screen));
+        auto *gui = qobject_cast<OrqMainGUI *>(startTool(Tool::ProfilerExploring));
+        QVERIFY2(gui && gui->metricView(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+        auto *window = qobject_cast<QMainWindow *>(gui->mainWindow());
+        QVERIFY(window);
+        window->show();
+        settle();
+        // A maximised window keeps its title bar and loses its borders; a
+        // full-screen one has the whole screen.
+        QScreen *shown = window->screen();
+        const QRect given = state == Qt::WindowFullScreen
+                                ? shown->geometry()
+                                : shown->availableGeometry().adjusted(0, frameMarginsOf(window).top(), 0, 0);
+        QWindow *handle = window->windowHandle();
+        const qreal ratio = shown->devicePixelRatio();
+        QWindowSystemInterface::handleGeometryChange(handle, QRect(given.topLeft() * ratio, given.size() * ratio));
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QWindowSystemInterface::handleWindowStateChanged(handle, state);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        settle();
+        const QRect opened = window->geometry();
+        const Qt::WindowStates openedState = window->windowState();
+        const std::function<void(QMenu *)> tickAll = [&](QMenu *menu) {
+            for (QAction *action : menu->actions()) {
+                if (action->menu())
+                    tickAll(action->menu());
+                else if (action->isCheckable() && !action->isChecked() && action->isEnabled())
+                    action->trigger();
+            }
+            settle();
+        };
+        tickAll(gui->metricView()->metricsMenu());
+        const QRect ticked = window->geometry();
+        const Qt::WindowStates tickedState = window->windowState();
+        auto *stacks = window->findChild<QDockWidget *>(QStringLiteral("mMainThreadOnlyPSVDockWidget"));
+        QVERIFY(stacks && stacks->isVisible());
+        auto *view = stacks->findChild<QTreeView *>();
+        QVERIFY(view);
+        const int viewBottom = view->mapTo(window, QPoint(0, view->height())).y();
+        const int barTop = window->statusBar()->mapTo(window, QPoint(0, 0)).y();
+        // The next row starts the tool again, in a window of the state it
+        // opens in.
+        QWindowSystemInterface::handleWindowStateChanged(handle, Qt::WindowNoState);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        stopTool();
+        const auto text = [](const QRect &rect, Qt::WindowStates states) {
+            return QStringLiteral("%1,%2 %3x%4, state %5")
+                .arg(rect.x())
+                .arg(rect.y())
+                .arg(rect.width())
+                .arg(rect.height())
+                .arg(int(states));
+        };
+        QCOMPARE(text(opened, openedState), text(given, state));
+        QCOMPARE(text(ticked, tickedState), text(given, state));
+        QVERIFY2(viewBottom <= barTop,
+                 qPrintable(QStringLiteral("the stacks end at %1, the status bar begins at %2").arg(viewBottom).arg(barTop)));
     }
 
     // The Breakpoints table sizes a column to its rows shown: to those the
