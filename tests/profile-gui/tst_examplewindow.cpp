@@ -347,8 +347,8 @@ private:
     void stackViewRows();
     // The view of `dock` in the explored window, in the view mode the
     // action `mode` chooses (none: the mode the profile opened in), shown,
-    // with every row opened and its dock as low as it goes, so that its
-    // tree scrolls.
+    // with every row opened and room for two rows and a half, so that its
+    // tree scrolls whatever the font.
     QTreeView *scrollingView(OrqMainGUI *gui, const QString &dock, const QString &mode);
     // The window over a profile (a staged example, or a file), explored,
     // with the examples' sources found or without them.
@@ -961,7 +961,8 @@ QTreeView *TestExampleWindow::scrollingView(OrqMainGUI *gui, const QString &dock
     dock->raise();
     QCoreApplication::processEvents();
     allRows(view);
-    MainWindow::instance()->resizeDocks({dock}, {dock->height() - view->viewport()->height()}, Qt::Vertical);
+    const int row = view->sizeHintForRow(0);
+    view->setMaximumHeight(view->height() - view->viewport()->height() + 2 * row + row / 2);
     QCoreApplication::processEvents();
     return view->verticalScrollBar()->maximum() > 0 ? view : nullptr;
 }
