@@ -264,7 +264,9 @@ void TestParallelMessageBox::resizableOnlyWithDetails()
 
     toggle->click();
     QVERIFY(waitUntil([&] { return !box.isSizeGripEnabled(); }, 5000));
-    QCOMPARE(box.layout()->sizeConstraint(), QLayout::SetFixedSize);
+    // Fixed again, to the size its text takes.
+    QCOMPARE(box.minimumSize(), box.maximumSize());
+    QCOMPARE(box.size(), box.minimumSize());
     box.hide();
 }
 

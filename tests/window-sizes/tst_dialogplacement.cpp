@@ -7,12 +7,16 @@
 // system has yet to place the main window (the start of the program)
 // follows it when it is placed. The offscreen platform frames its windows
 // (two pixels each side), so the frames count as a window system's do.
-// Run's section buttons say whether they open a body or a window.
+// Run's section buttons say whether they open a body or a window. The
+// box a session meets when the tree server cannot start is met as a user
+// meets it, from each road that starts a session.
 
 #include "../gui-main/shellfixture.h"
 
 #include "app/debuggertool.h"
 #include "app/services.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/control/coredialog.h"
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "gui/shareddirectorydialog.h"
@@ -26,9 +30,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
@@ -196,6 +203,8 @@ private slots:
     void runDialogsOpenCentredAndAsTallAsTheirSections_data();
     void runDialogsOpenCentredAndAsTallAsTheirSections();
     void runSectionButtonsSayWhatTheyDo();
+    void theTreeServersBoxOpensCentredOnEveryRoad_data();
+    void theTreeServersBoxOpensCentredOnEveryRoad();
 };
 
 namespace dialogplacement {
@@ -458,6 +467,184 @@ void TestDialogPlacement::runSectionButtonsSayWhatTheyDo()
     }
     run->hide();
     QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+}
+
+namespace dialogplacement {
+
+const QString treeServerFailed = QStringLiteral("The root treeserver failed to start.");
+
+// The sizes the tree server's box takes once its window is mapped. Each
+// is a request the window system answers later; a box that passes through
+// sizes it then leaves (re-centred for each) can be left by a late answer
+// where one of them put it.
+class BoxSizes : public QObject
+{
+public:
+    BoxSizes() { qApp->installEventFilter(this); }
+    ~BoxSizes() override { qApp->removeEventFilter(this); }
+
+    // Empty when the box took no size after it was mapped but the one it
+    // has; else those sizes.
+    QString passedThrough(const QWidget *box) const
+    {
+        QStringList sizes;
+        bool other = false;
+        for (const QSize &size : m_sizes) {
+            sizes << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            other = other || size != box->size();
+        }
+        return other ? QStringLiteral("once shown it took the sizes %1").arg(sizes.join(QStringLiteral(", ")))
+                     : QString();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWindowType()) {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (box && box->windowHandle() == watched && box->text().contains(treeServerFailed)) {
+                    m_box = box;
+                    m_sizes.clear();
+                }
+            }
+        } else if (event->type() == QEvent::Resize && m_box && watched == m_box) {
+            m_sizes << static_cast<QResizeEvent *>(event)->size();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMessageBox> m_box;
+    QList<QSize> m_sizes;
+};
+
+// Answers Yes (or OK) to each question the session's start asks (this is
+// no MPI or CUDA program; the core files), but not the tree server's box.
+void answerEveryQuestion()
+{
+    whenModal<QMessageBox>(
+        [](QMessageBox *box) {
+            answerEveryQuestion();
+            pressButton(box, box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
+        },
+        [](QMessageBox *box) { return !box->text().contains(treeServerFailed); });
+}
+
+// Presses Run (or Listen) once the dialog is open, with the boxes named
+// ticked by a click each.
+QString runWith(QDialog *run, std::initializer_list<const char *> sections)
+{
+    if (!run || !waitUntil([run] { return run->isVisible(); }, 10000))
+        return QStringLiteral("Run did not open");
+    for (const char *name : sections) {
+        auto *section = run->findChild<DetailsWidget *>(QLatin1String(name));
+        QCheckBox *box = section ? section->findChild<QCheckBox *>() : nullptr;
+        if (!box || !box->isVisible())
+            return QStringLiteral("no section %1 to tick").arg(QLatin1String(name));
+        if (!box->isChecked())
+            box->click();
+        settle();
+    }
+    answerEveryQuestion();
+    run->findChild<QAbstractButton *>(QStringLiteral("runButton"))->click();
+    return QString();
+}
+
+// Starts a session the way the row's user does, in the debugger as `start`
+// started it with the row's arguments; empty once it is under way.
+using SessionStart = std::function<QString(KyrMainGUI *, const QString &work)>;
+
+struct TreeServerRoad
+{
+    const char *name;
+    QStringList arguments;
+    SessionStart begin;
+};
+
+const TreeServerRoad treeServerRoads[] = {
+    {"File, Open Core, a program and a core",
+     {},
+     [](KyrMainGUI *gui, const QString &work) {
+         const QString core = work + QStringLiteral("/core.4711");
+         if (!writeFile(core, QByteArray(4096, '\x5a')))
+             return QStringLiteral("cannot write %1").arg(core);
+         gui->debuggerFileMenu()->newSessionActions().value(3)->trigger();
+         CoreDialog *dialog = gui->coreDialog();
+         if (!dialog || !waitUntil([dialog] { return dialog->isVisible(); }, 10000))
+             return QStringLiteral("Open Core did not open");
+         dialog->setApplication(QStringLiteral("/bin/true"));
+         dialog->setCores({core});
+         answerEveryQuestion();
+         dialog->buttonBox()->button(QDialogButtonBox::Ok)->click();
+         return QString();
+     }},
+    {"Run", {QStringLiteral("/bin/true")},
+     [](KyrMainGUI *gui, const QString &) { return runWith(gui->runDialog(), {}); }},
+    {"Run with MPI",
+     {QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("--mpi"), QStringLiteral("/bin/true")},
+     [](KyrMainGUI *gui, const QString &) { return runWith(gui->runDialog(), {"mpiDetailsWidget"}); }},
+    {"Run with CUDA", {QStringLiteral("/bin/true")},
+     [](KyrMainGUI *gui, const QString &) { return runWith(gui->runDialog(), {"cudaDetailsWidget"}); }},
+    {"Manual Launch, Listen",
+     {},
+     [](KyrMainGUI *gui, const QString &) {
+         gui->debuggerFileMenu()->newSessionActions().value(1)->trigger();
+         return runWith(gui->runDialog(), {});
+     }},
+};
+
+} // namespace dialogplacement
+
+void TestDialogPlacement::theTreeServersBoxOpensCentredOnEveryRoad_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<QSize>("screen");
+    for (const QSize &screen : dialogplacement::screens) {
+        for (int i = 0; i < int(std::size(dialogplacement::treeServerRoads)); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(dialogplacement::treeServerRoads[i].name),
+                                                                  dialogplacement::screenName(screen))))
+                << i << screen;
+    }
+}
+
+// The box a session meets when this installation's tree server cannot
+// start, as a user meets it: the session started from Open Core, Run
+// (plain, with MPI, with CUDA) and Manual Launch's Listen, each three
+// times in a program started anew. It opens centred over the main window
+// and takes its size once: resized after it was mapped, it would be placed
+// again for each size, and a window manager's late answer to one of those
+// moves would leave it off-centre.
+void TestDialogPlacement::theTreeServersBoxOpensCentredOnEveryRoad()
+{
+    QFETCH(int, road);
+    QFETCH(QSize, screen);
+    QVERIFY(dialogplacement::useScreen(screen));
+    const dialogplacement::TreeServerRoad &row = dialogplacement::treeServerRoads[road];
+    const QTemporaryDir work;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const dialogplacement::BoxSizes sizes;
+        KyrMainGUI *gui = start(row.arguments);
+        QVERIFY(gui);
+        // A configuration without a shared directory, which the session
+        // then does not ask for (an earlier row named one that is missing).
+        KyrConfig::instance()->setSharedDirectory(QString());
+        KyrConfig::instance()->clearExpandedSharedDirectory();
+        QVERIFY(QTest::qWaitForWindowExposed(gui->mainWindow()));
+        QCOMPARE(row.begin(gui, work.path()), QString());
+        QPointer<QMessageBox> box = dialogplacement::shownBox(dialogplacement::treeServerFailed);
+        QVERIFY2(box, qPrintable(QStringLiteral("attempt %1: no box").arg(attempt)));
+        // As it stands before the user: shown and its layout settled.
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        dialogplacement::settle();
+        QString fault = dialogplacement::judged(box, false);
+        if (fault.isEmpty())
+            fault = sizes.passedThrough(box);
+        if (!fault.isEmpty())
+            fault.prepend(QStringLiteral("attempt %1: ").arg(attempt));
+        box->close();
+        QCOMPARE(fault, QString());
+    }
 }
 
 CORVETH_TEST_SERVICES(TestDialogPlacement, registerProgramServices();)

@@ -237,9 +237,15 @@ void ParallelMessageBox::updateSizeConstraints(bool detailsVisible)
             boxLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
         }
     } else {
+        // The message box fixes its size to its text itself, each time its
+        // layout changes. A layout that fixed the size too would give the
+        // box each size the message box tries on its way there (the text
+        // unwrapped, then wrapped), each a move and resize the window
+        // system answers late: the box, centred anew for each, could end
+        // where one of them put it.
         setSizeGripEnabled(false);
         if (boxLayout)
-            boxLayout->setSizeConstraint(QLayout::SetFixedSize);
+            boxLayout->setSizeConstraint(QLayout::SetNoConstraint);
     }
 }
 
