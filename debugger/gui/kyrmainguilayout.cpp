@@ -18,12 +18,13 @@
 #include "gui/vcs/kyrversioncontrolmanager.h"
 #include "profiler/replies/orqresponsefactoryplugin.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QDockWidget>
-#include <QTabBar>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMainWindow>
+#include <QTabBar>
 #include <QTreeView>
 
 namespace {
@@ -100,18 +101,97 @@ void KyrMainGUI::createRunToLineDialog()
 
 namespace {
 
-// The width the tabs of a dock's tab group need to show their titles
-// whole: the dock area's tab bar that holds the dock (a main window keeps
-// each tab's dock in the tab's data), else none.
-int tabTitlesWidth(QMainWindow *window, const QDockWidget *dock)
+// The tab bar of a dock's tab group: the dock area's bar that holds the
+// dock (a main window keeps each tab's dock in the tab's data), else none.
+QTabBar *tabBarOf(QMainWindow *window, const QDockWidget *dock)
 {
     for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
         for (int tab = 0; tab < bar->count(); ++tab) {
             if (bar->tabData(tab).value<quintptr>() == reinterpret_cast<quintptr>(dock))
-                return bar->sizeHint().width();
+                return bar;
         }
     }
-    return 0;
+    return nullptr;
+}
+
+// The width the tabs of a dock's tab group need to show their titles
+// whole; 0 when the dock is not tabbed.
+int tabTitlesWidth(QMainWindow *window, const QDockWidget *dock)
+{
+    const QTabBar *bar = tabBarOf(window, dock);
+    return bar ? bar->sizeHint().width() : 0;
+}
+
+// The tabs of the window's docks show their titles whole: where a tab
+// group's row is too short for them, whatever the layout (restored from an
+// earlier session, or narrowed by the user), it scrolls, rather than cut
+// the titles to two letters ("St..."). A main window makes the bars of its
+// tab groups as it needs them, each eliding; each is set as it is first
+// shown.
+class DockTabTitlesWhole : public QObject
+{
+public:
+    static constexpr const char *name = "dockTabTitlesWhole";
+
+    DockTabTitlesWhole(QMainWindow *window, QObject *parent) : QObject(parent)
+    {
+        setObjectName(QLatin1String(name));
+        for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
+            keepWhole(bar);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto *bar = qobject_cast<QTabBar *>(static_cast<QChildEvent *>(event)->child()))
+                keepWhole(bar);
+        }
+        return false;
+    }
+
+private:
+    static void keepWhole(QTabBar *bar)
+    {
+        bar->setElideMode(Qt::ElideNone);
+        bar->setUsesScrollButtons(true);
+    }
+};
+
+// A dock the window shows: neither hidden nor floating, and not under
+// another dock's tab (those lie outside the window).
+bool shownInWindow(QMainWindow *window, const QDockWidget *dock)
+{
+    return !dock->isHidden() && !dock->isFloating() && window->rect().intersects(dock->geometry());
+}
+
+// Widens `dock` by up to `missing` with the width that the docks beside it
+// in its row (above or below the code view) have beyond their least: the
+// docks and their new widths are added to the lists.
+void widenInItsRow(QMainWindow *window, QDockWidget *dock, int missing, QList<QDockWidget *> *docks,
+                   QList<int> *widths)
+{
+    const Qt::DockWidgetArea area = window->dockWidgetArea(dock);
+    int given = 0;
+    for (QDockWidget *other : window->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const bool besideIt = other->geometry().top() < dock->geometry().bottom()
+                              && other->geometry().bottom() > dock->geometry().top();
+        if (given >= missing || other == dock || !shownInWindow(window, other) || window->dockWidgetArea(other) != area
+            || !besideIt)
+            continue;
+        const int spare = other->width() - qMax(other->minimumSizeHint().width(), other->minimumWidth());
+        const int gives = qMin(qMax(0, spare), missing - given);
+        if (gives == 0)
+            continue;
+        given += gives;
+        *docks << other;
+        *widths << other->width() - gives;
+    }
+    if (given > 0) {
+        *docks << dock;
+        *widths << dock->width() + given;
+    }
 }
 
 // The docks left and right of the code view no wider than they ask, so that
@@ -120,9 +200,8 @@ int tabTitlesWidth(QMainWindow *window, const QDockWidget *dock)
 // larger part. (The width a dock area first takes is not that of the docks
 // tabbed onto it later.) A dock narrower than it asks keeps its width.
 // Where a tab group's titles still do not fit (a narrow screen), its tabs
-// scroll with their titles whole rather than show them cut short ("Lo...").
-// On a low screen the docks below the code view give it the height they do
-// not ask for.
+// scroll (DockTabTitlesWhole). On a low screen the docks below the code
+// view give it the height they do not ask for.
 void fitSideDocks(QMainWindow *window)
 {
     // The docks just shown are tabbed once the window has laid them out.
@@ -148,9 +227,14 @@ void fitSideDocks(QMainWindow *window)
     if (!docks.isEmpty())
         window->resizeDocks(docks, widths, Qt::Horizontal);
     // Above and below it, no higher than they ask, where the code view is
-    // left lower than they are (a low screen).
+    // left lower than they are (a low screen); a tab group as wide as its
+    // tabs' titles, where the docks beside it in its row can give it the
+    // width (those below the code view: the input and output, breakpoints,
+    // stacks and logbook, and in a GPU session the kernels' progress).
     QList<QDockWidget *> rows;
     QList<int> heights;
+    QList<QDockWidget *> tabbed;
+    QList<int> tabbedWidths;
     const QWidget *central = window->centralWidget();
     for (QDockWidget *dock : window->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         const Qt::DockWidgetArea area = window->dockWidgetArea(dock);
@@ -161,18 +245,18 @@ void fitSideDocks(QMainWindow *window)
             rows << dock;
             heights << dock->sizeHint().height();
         }
+        const QTabBar *bar = tabBarOf(window, dock);
+        const int missing = bar ? bar->sizeHint().width() - bar->width() : 0;
+        if (bar && bar->isVisibleTo(window) && missing > 0 && shownInWindow(window, dock))
+            widenInItsRow(window, dock, missing, &tabbed, &tabbedWidths);
     }
     if (!rows.isEmpty())
         window->resizeDocks(rows, heights, Qt::Vertical);
+    if (!tabbed.isEmpty())
+        window->resizeDocks(tabbed, tabbedWidths, Qt::Horizontal);
     QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
     if (window->layout())
         window->layout()->activate();
-    for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (bar->isVisibleTo(window) && bar->width() < bar->sizeHint().width()) {
-            bar->setElideMode(Qt::ElideNone);
-            bar->setUsesScrollButtons(true);
-        }
-    }
 }
 
 } // namespace
@@ -181,6 +265,8 @@ void KyrMainGUI::restoreWindowSize()
 {
     MainGUI::restoreWindowSize();
     QMainWindow *window = mainWindow();
+    if (window && !findChild<QObject *>(QLatin1String(DockTabTitlesWhole::name), Qt::FindDirectChildrenOnly))
+        new DockTabTitlesWhole(window, this);
     MainWindow *shell = shellWindow();
     auto *groupDock = qobject_cast<QDockWidget *>(groupDockWidget());
     auto *threadDock = qobject_cast<QDockWidget *>(threadDockWidget());

@@ -77,6 +77,7 @@
 #include "gui/jobsubmitteddialog.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
+#include "gui/morphable.h"
 #include "gui/morvanetoolwithlogic.h"
 #include "gui/projectfiles/findfileorfunction.h"
 #include "gui/projectfiles/internaldirsdialog.h"
@@ -841,10 +842,47 @@ private:
         m_gui = nullptr;
     }
 
+    // The debugger's window during a CUDA session, started with this saved
+    // layout of its docks.
+    QWidget *cudaSession(const QString &layout = QString())
+    {
+        MainGUI *gui = startTool(Tool::Debugger, layout);
+        if (!gui)
+            return nullptr;
+        Morphable::setCudaDebugging(true);
+        Morphable::morphNow();
+        QWidget *window = debuggerSession(gui).window;
+        if (window) {
+            window->show();
+            settle();
+        }
+        return window;
+    }
+
+    // The tab bar of the dock's tab group (a main window keeps each tab's
+    // dock in its data).
+    static QTabBar *tabBarHolding(QMainWindow *window, const QDockWidget *dock)
+    {
+        for (QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+            for (int tab = 0; tab < bar->count(); ++tab) {
+                if (bar->tabData(tab).value<quintptr>() == reinterpret_cast<quintptr>(dock))
+                    return bar;
+            }
+        }
+        return nullptr;
+    }
+
+    // A dock in view below the code view.
+    static bool shownBelowTheCodeView(QMainWindow *window, QDockWidget *dock)
+    {
+        return window->dockWidgetArea(dock) == Qt::BottomDockWidgetArea && !dock->isHidden() && !dock->isFloating()
+               && window->rect().intersects(dock->geometry());
+    }
+
     // The tool's main GUI in the application window, as the program starts
-    // it on a first start: for an empty command line, or for the example
-    // profile once it is explored.
-    MainGUI *startTool(Tool tool)
+    // it on a first start (or with this layout of its docks saved): for an
+    // empty command line, or for the example profile once it is explored.
+    MainGUI *startTool(Tool tool, const QString &layout = QString())
     {
         const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
         if (m_gui && m_tool == tool && m_screen == screen)
@@ -852,7 +890,7 @@ private:
         m_screen = screen;
         stopTool();
         m_home->config()->setWindowSize(QSize());
-        m_home->config()->setDockWindows(QString());
+        m_home->config()->setDockWindows(layout);
         MorvaneToolWithLogic *descriptor = ProfilerTool::instance();
         if (tool == Tool::Debugger)
             descriptor = DebuggerTool::instance();
@@ -984,6 +1022,64 @@ private slots:
         }
         QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(unknown.size())));
         QCOMPARE(boxes.texts, QStringList());
+    }
+
+    // A CUDA session's window on a wide desktop and a laptop's screen: the
+    // tab group below the code view (the Kernel Progress View among its
+    // tabs) is as wide as its titles need, as far as the docks beside it
+    // can give it the width, and scrolls only where they cannot. In the
+    // next session, with the layout saved after the user narrowed that
+    // group, its tabs scroll with their titles whole: no tab bar shortens a
+    // title ("St...").
+    void cudaSessionShowsItsDockTitlesWhole_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("wide desktop") << wideDesktop;
+        QTest::newRow("laptop") << laptop;
+    }
+
+    void cudaSessionShowsItsDockTitlesWhole()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(useScreen(screen));
+        stopTool();
+        auto *main = qobject_cast<QMainWindow *>(cudaSession());
+        QVERIFY(main);
+        QStringList faults;
+        QDockWidget *group = nullptr;
+        for (QDockWidget *dock : main->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (shownBelowTheCodeView(main, dock) && !main->tabifiedDockWidgets(dock).isEmpty())
+                group = dock;
+        }
+        QVERIFY(group);
+        const QTabBar *bar = tabBarHolding(main, group);
+        QVERIFY(bar);
+        for (QDockWidget *beside : main->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const int least = qMax(beside->minimumSizeHint().width(), beside->minimumWidth());
+            if (bar->width() + WindowFit::slack < bar->sizeHint().width() && beside != group
+                && shownBelowTheCodeView(main, beside) && beside->width() > least + WindowFit::slack)
+                faults << QStringLiteral("the tabs below the code view scroll (%1 px where they need %2) while %3 "
+                                         "is %4 px wide where it needs %5")
+                              .arg(bar->width())
+                              .arg(bar->sizeHint().width())
+                              .arg(beside->windowTitle())
+                              .arg(beside->width())
+                              .arg(least);
+        }
+        faults += WindowFit::cutTabTitles(main);
+        // The user narrows the group; closing saves the layout, which the
+        // next start restores.
+        main->resizeDocks({group}, {group->width() / 3}, Qt::Horizontal);
+        settle();
+        const QByteArray layout = main->saveState(310).toPercentEncoding(QByteArray(), QByteArray(), '%');
+        stopTool();
+        QWidget *next = cudaSession(QString::fromLocal8Bit(layout));
+        QVERIFY(next);
+        faults += WindowFit::cutTabTitles(next);
+        Morphable::setCudaDebugging(false);
+        Morphable::morphNow();
+        stopTool();
+        QCOMPARE(faults.join(QLatin1Char('\n')), QString());
     }
 
     // The run dialog is as tall as its sections as they stand: it grows
