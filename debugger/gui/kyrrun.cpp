@@ -27,9 +27,11 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -162,7 +164,11 @@ void KyrRun::init()
     useRecentLists();
     const int lineHeight = ui->pluginView->fontMetrics().height();
     ui->pluginView->setMinimumHeight(lineHeight + ui->pluginView->horizontalScrollBar()->sizeHint().height() + 2);
-    ui->environmentVariables->setMinimumHeight(3 * ui->environmentVariables->fontMetrics().height());
+    // Three lines, and no lower than the editor can show itself (its frame
+    // and scroll bar).
+    QTextEdit *environment = ui->environmentVariables;
+    environment->setMinimumHeight(
+        qMax(3 * environment->fontMetrics().height(), environment->minimumSizeHint().height()));
 
     // 11.
     ui->runButton->setDefault(true);
@@ -880,12 +886,27 @@ void KyrRun::fitToContents(bool activate)
 void KyrRun::sectionOpened(bool opened)
 {
     // The section's contents are laid out once control is back in the loop.
-    QTimer::singleShot(0, this, opened ? &KyrRun::growToContents : &KyrRun::shrinkToContents);
+    // An opened section the screen leaves no room for is scrolled into
+    // view, its body whole where it fits (Plugins, the last section, would
+    // otherwise open cut by the dialog's lower edge).
+    QPointer<QWidget> section = qobject_cast<QWidget *>(sender());
+    QTimer::singleShot(0, this, [this, opened, section] {
+        if (!opened) {
+            shrinkToContents();
+            return;
+        }
+        growToContents();
+        if (section && section->isVisible())
+            ui->scrollArea->ensureWidgetVisible(section, 0, 0);
+    });
 }
 
 // The dialog as wide as its widest section shown asks, those whose width
 // the layout ignores included, so that every summary and every open body
-// (CUDA's boxes, the browse buttons beside the fields) reads whole.
+// (CUDA's boxes, the browse buttons beside the fields) reads whole; and,
+// where the sections are taller than the screen lets the dialog be, wider
+// by the scroll bar they then scroll down with, which would otherwise take
+// that width from them and make them scroll across too.
 int KyrRun::contentsWidth() const
 {
     const QMargins margins = ui->verticalLayout->contentsMargins();
@@ -894,7 +915,14 @@ int KyrRun::contentsWidth() const
         if (section->isVisibleTo(this))
             sectionsWidth = qMax(sectionsWidth, section->sizeHint().width());
     }
-    return qMax(sizeHint().width(), sectionsWidth + margins.left() + margins.right());
+    // The rows round the sections (the buttons, the margins), and the least
+    // height the sections can be laid out in.
+    const int around = sizeHint().height() - ui->scrollArea->sizeHint().height();
+    const QWidget *sections = ui->scrollArea->widget();
+    const bool scrollsDown =
+        sections && sections->minimumSizeHint().height() + around > screenRoom(this).height();
+    const int scrollBar = scrollsDown ? ui->scrollArea->verticalScrollBar()->sizeHint().width() : 0;
+    return qMax(sizeHint().width(), sectionsWidth + margins.left() + margins.right()) + scrollBar;
 }
 
 // An opened section grows the dialog both ways, as far as the screen lets

@@ -1082,6 +1082,63 @@ private slots:
         QCOMPARE(faults.join(QLatin1Char('\n')), QString());
     }
 
+    // The Run dialog once the user has opened MPI, CUDA, Environment and
+    // Plugins, in that order, each by its box or its Details button, on a
+    // wide desktop and a laptop's screen: it fits as every window must (on
+    // the laptop it scrolls down, never across), and the section opened
+    // last shows whole, the note that no plug-in was found to its last
+    // line.
+    void runShowsTheSectionOpenedLast_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("wide desktop") << wideDesktop;
+        QTest::newRow("laptop") << laptop;
+    }
+
+    void runShowsTheSectionOpenedLast()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(useScreen(screen));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        QDialog *run = shown(gui->runDialog());
+        for (const char *name : {"mpiDetailsWidget", "cudaDetailsWidget", "environmentDetailsWidget",
+                                 "pluginsDetailsWidget"}) {
+            auto *section = run->findChild<DetailsWidget *>(QLatin1String(name));
+            QVERIFY(section);
+            if (section->useCheckBox() && !section->isChecked())
+                section->findChild<QCheckBox *>(QString(), Qt::FindDirectChildrenOnly)->click();
+            settle();
+            // Ticked, a section opens its body itself.
+            auto *details = section->findChild<DetailsButton *>(QString(), Qt::FindDirectChildrenOnly);
+            QVERIFY(details && details->isEnabled());
+            if (section->state() != DetailsWidget::Expanded)
+                details->click();
+            settle();
+            QCOMPARE(section->state(), DetailsWidget::Expanded);
+        }
+        QStringList faults = WindowFit::faultsOf(run);
+        auto *area = run->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+        auto *note = run->findChild<QWidget *>(QStringLiteral("noPluginsText"));
+        QVERIFY(area && note && note->isVisible());
+        const QRect inView(note->mapTo(area->viewport(), QPoint(0, 0)), note->size());
+        if (!area->viewport()->rect().contains(inView))
+            faults << QStringLiteral("the plugins note lies at %1,%2 (%3x%4) in a view of %5x%6")
+                          .arg(inView.x())
+                          .arg(inView.y())
+                          .arg(inView.width())
+                          .arg(inView.height())
+                          .arg(area->viewport()->width())
+                          .arg(area->viewport()->height());
+        for (DetailsWidget *section : run->findChildren<DetailsWidget *>()) {
+            section->setState(DetailsWidget::Collapsed);
+            if (section->useCheckBox())
+                section->setChecked(false);
+        }
+        run->hide();
+        QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+    }
+
     // The run dialog is as tall as its sections as they stand: it grows
     // for a section the user opens, shrinks back when it is closed, and
     // opens again at its contents' height, in manual-launch mode too
