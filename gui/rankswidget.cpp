@@ -118,7 +118,11 @@ void RanksWidget::showState(int validity)
     const char *colour = validity == QValidator::Acceptable     ? "lightgreen"
                          : validity == QValidator::Intermediate ? "lightyellow"
                                                                 : "red";
-    ui->mSubsetEdit->setStyleSheet(QStringLiteral("background-color: ") + QLatin1String(colour));
+    // The colour says whether the typed ranks read; a field that cannot be
+    // typed in says nothing and looks disabled, as every field does.
+    ui->mSubsetEdit->setStyleSheet(ui->mSubsetEdit->isEnabled()
+                                       ? QStringLiteral("background-color: ") + QLatin1String(colour)
+                                       : QString());
     if (m_absolute) {
         for (QToolButton *button : {ui->mMore, ui->mSelectAll, ui->mFewer})
             button->setEnabled(false);
@@ -209,13 +213,12 @@ void RanksWidget::scaleSelection(double factor)
 
 void RanksWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange) {
+    if (event->type() == QEvent::LanguageChange)
         ui->retranslateUi(this);
-        if (m_validator) {
-            QString text = ui->mSubsetEdit->text();
-            int pos = 0;
-            showState(m_validator->validate(text, pos));
-        }
+    if ((event->type() == QEvent::LanguageChange || event->type() == QEvent::EnabledChange) && m_validator) {
+        QString text = ui->mSubsetEdit->text();
+        int pos = 0;
+        showState(m_validator->validate(text, pos));
     }
     QWidget::changeEvent(event);
 }

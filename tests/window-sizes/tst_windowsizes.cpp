@@ -1139,6 +1139,69 @@ private slots:
         QCOMPARE(faults.join(QLatin1Char('\n')), QString());
     }
 
+    // Memory Debugging Options as the Run dialog's memory debugging section
+    // opens it, on a wide desktop and a laptop's screen: while "Only enable
+    // for these processes" is unticked its field is painted as a disabled
+    // field is, not in the green that says its ranks read; ticked, the
+    // field shows that green.
+    void disabledRanksFieldLooksDisabled_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("wide desktop") << wideDesktop;
+        QTest::newRow("laptop") << laptop;
+    }
+
+    void disabledRanksFieldLooksDisabled()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(useScreen(screen));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        QDialog *run = shown(gui->runDialog());
+        auto *section = run->findChild<DetailsWidget *>(QStringLiteral("memoryDebuggingDetailsWidget"));
+        QVERIFY(section);
+        if (!section->isChecked())
+            section->findChild<QCheckBox *>(QString(), Qt::FindDirectChildrenOnly)->click();
+        settle();
+        // A field's colour, inside its frame and right of its text.
+        const auto paintedAs = [](QLineEdit *field) {
+            const QImage image = field->grab().toImage();
+            return image.pixelColor(image.width() * 3 / 4, image.height() / 2);
+        };
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 && qAbs(a.blue() - b.blue()) <= 8;
+        };
+        QStringList faults = {QStringLiteral("the options did not open")};
+        whenModal<MemoryDebuggerOptions>([&](MemoryDebuggerOptions *options) {
+            faults.clear();
+            auto *box = options->findChild<QCheckBox *>(QStringLiteral("mSubsetCheckBox"));
+            auto *field = options->findChild<QLineEdit *>(QStringLiteral("mSubsetEdit"));
+            if (!box || !field) {
+                faults << QStringLiteral("no field for the processes");
+                return;
+            }
+            if (box->isChecked())
+                box->click();
+            settle();
+            // The colour a line edit's palette gives a disabled field (the
+            // field's own palette takes the colour its style sheet gives).
+            const QColor disabled = QApplication::palette(field).color(QPalette::Disabled, QPalette::Base);
+            if (field->isEnabled() || !near(paintedAs(field), disabled))
+                faults << QStringLiteral("unticked, the field is painted %1 where a disabled field is %2")
+                              .arg(paintedAs(field).name(), disabled.name());
+            box->click();
+            settle();
+            if (!field->isEnabled() || !near(paintedAs(field), QColor(QStringLiteral("lightgreen"))))
+                faults << QStringLiteral("ticked, the field is painted %1, not green").arg(paintedAs(field).name());
+            options->reject();
+        });
+        section->findChild<DetailsButton *>(QString(), Qt::FindDirectChildrenOnly)->click();
+        settle();
+        section->findChild<QCheckBox *>(QString(), Qt::FindDirectChildrenOnly)->click();
+        run->hide();
+        QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+    }
+
     // The run dialog is as tall as its sections as they stand: it grows
     // for a section the user opens, shrinks back when it is closed, and
     // opens again at its contents' height, in manual-launch mode too
