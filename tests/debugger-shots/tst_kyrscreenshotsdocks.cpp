@@ -50,10 +50,12 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -428,6 +430,90 @@ private slots:
                 hidden << QStringLiteral("%1 (%2 px of black in a row)").arg(tab.title).arg(longest);
         }
         QCOMPARE(hidden, QStringList());
+    }
+
+    // Nor do they hide a value or a title: where the window, as it is
+    // grabbed, shows the ink of a row of its views, of a column's title or
+    // of a dock's title, the picture has no run of a marker's black.
+    void mainWindowMarkersHideNoValueOrTitle()
+    {
+        const qreal scale = 800.0 / (1280 + 2);
+        const QPoint offset(1, ShotTesting::titleBarHeight() - 1);
+        struct Ink
+        {
+            QString text;
+            QRect rect;
+        };
+        QList<Ink> inks;
+        viewsAtGrab = [&](const QString &) {
+            QMainWindow *window = m_gui->mainWindow();
+            const QImage drawn = window->grab().toImage();
+            const qreal ratio = drawn.devicePixelRatio();
+            // Where the window's rectangle has ink (dark pixels), in the
+            // picture's pixels.
+            const auto addInk = [&](const QString &text, const QWidget *widget, const QRect &rect) {
+                const QRect inWindow(widget->mapTo(window, rect.topLeft()), rect.size());
+                const QRect pixels =
+                    QRect(inWindow.topLeft() * ratio, inWindow.size() * ratio) & drawn.rect();
+                QRect ink;
+                for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                    for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                        if (qGray(drawn.pixel(x, y)) < 128)
+                            ink |= QRect(x, y, 1, 1);
+                    }
+                }
+                if (ink.isEmpty())
+                    return;
+                const QRect moved = QRect(ink.topLeft() / ratio, ink.size() / ratio).translated(offset);
+                inks.append({text, QRect(QPoint(qRound(moved.left() * scale), qRound(moved.top() * scale)),
+                                         QPoint(qRound(moved.right() * scale), qRound(moved.bottom() * scale)))});
+            };
+            for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+                if (!view->isVisibleTo(window) || !view->model() || qobject_cast<QHeaderView *>(view))
+                    continue;
+                for (int y = 0; y < view->viewport()->height();) {
+                    const QModelIndex row = view->indexAt(QPoint(0, y));
+                    if (!row.isValid())
+                        break;
+                    for (int column = 0; column < view->model()->columnCount(row.parent()); ++column) {
+                        const QModelIndex cell = row.sibling(row.row(), column);
+                        addInk(cell.data().toString(), view->viewport(),
+                               view->visualRect(cell) & view->viewport()->rect());
+                    }
+                    y = qMax(y + 1, view->visualRect(row).bottom() + 1);
+                }
+            }
+            for (QHeaderView *header : window->findChildren<QHeaderView *>()) {
+                if (!header->isVisibleTo(window) || header->orientation() != Qt::Horizontal || !header->model())
+                    continue;
+                for (int section = 0; section < header->count(); ++section)
+                    addInk(header->model()->headerData(section, Qt::Horizontal).toString(), header,
+                           QRect(header->sectionViewportPosition(section), 0, header->sectionSize(section),
+                                 header->height()));
+            }
+            for (QDockWidget *dock : window->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (dock->isVisible() && window->rect().intersects(dock->geometry()) && dock->widget())
+                    addInk(dock->windowTitle(), dock, QRect(0, 0, dock->width(), dock->widget()->y()));
+            }
+        };
+        QCOMPARE(runScene("mainWindow"), QStringList{"kyr_main_window.png"});
+        const QImage shot = image(QStringLiteral("kyr_main_window.png"));
+        QVERIFY(!inks.isEmpty());
+        QStringList hidden;
+        for (const Ink &ink : qAsConst(inks)) {
+            const QRect area = ink.rect & shot.rect();
+            int longest = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                int run = 0;
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    run = qGray(shot.pixel(x, y)) <= 8 ? run + 1 : 0;
+                    longest = qMax(longest, run);
+                }
+            }
+            if (longest >= 8)
+                hidden << QStringLiteral("\"%1\" (%2 px of black in a row)").arg(ink.text).arg(longest);
+        }
+        QCOMPARE(hidden.join(QStringLiteral(", ")), QString());
     }
 
     // The code view gets the picture's room: each dock beside it as wide as

@@ -31,10 +31,12 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QExplicitlySharedDataPointer>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QTabBar>
 
 #include <algorithm>
@@ -45,7 +47,8 @@ namespace {
 const int mainWindowShotWidth = 800;
 
 // Where the markers go on the 800-pixel-wide picture, in number order; one
-// that would hide the titles of a tab bar goes beside its tabs instead.
+// that would hide the titles of a tab bar goes beside its tabs instead, and
+// one that would hide a value or a title beside it (mainWindowMarkerClear).
 const QPoint mainWindowMarkers[] = {{360, 38}, {570, 100}, {570, 200}, {700, 370},
                                     {700, 510}, {90, 510},  {90, 370},  {90, 160}};
 
@@ -145,14 +148,71 @@ struct MainWindowTabBar
     QList<QRect> tabs;
 };
 
+// The target's rectangle as the picture shows it: its point p is at
+// (p + offset) * scale.
+QRect mainWindowRectInPicture(const QRect &rect, const QPoint &offset, qreal scale)
+{
+    const QRect moved = rect.translated(offset);
+    return QRect(QPoint(qRound(moved.left() * scale), qRound(moved.top() * scale)),
+                 QPoint(qRound(moved.right() * scale), qRound(moved.bottom() * scale)));
+}
+
+// Where the target shows values and titles, in the picture's pixels: the
+// contents of the rows its views show (a value's sparkline and text), the
+// titles of their columns, and the titles of its docks.
+QList<QRect> mainWindowTextsInPicture(QWidget *target, const QPoint &offset, qreal scale)
+{
+    QList<QRect> texts;
+    const auto add = [&](const QWidget *widget, const QRect &rect) {
+        if (!rect.isEmpty())
+            texts << mainWindowRectInPicture(QRect(widget->mapTo(target, rect.topLeft()), rect.size()), offset, scale);
+    };
+    for (QAbstractItemView *view : target->findChildren<QAbstractItemView *>()) {
+        if (!view->isVisibleTo(target) || !view->model() || qobject_cast<QHeaderView *>(view))
+            continue;
+        const QWidget *viewport = view->viewport();
+        for (int y = 0; y < viewport->height();) {
+            const QModelIndex row = view->indexAt(QPoint(0, y));
+            if (!row.isValid())
+                break;
+            const QRect rowRect = view->visualRect(row);
+            for (int column = 0; column < view->model()->columnCount(row.parent()); ++column) {
+                const QModelIndex cell = row.sibling(row.row(), column);
+                const QRect shown = view->visualRect(cell);
+                add(viewport, QRect(shown.topLeft(), QSize(qMin(shown.width(), view->sizeHintForIndex(cell).width()),
+                                                           shown.height())));
+            }
+            y = qMax(y + 1, rowRect.bottom() + 1);
+        }
+    }
+    for (QHeaderView *header : target->findChildren<QHeaderView *>()) {
+        if (!header->isVisibleTo(target) || header->orientation() != Qt::Horizontal || !header->model())
+            continue;
+        const QFontMetrics metrics(header->font());
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section))
+                continue;
+            const QString title = header->model()->headerData(section, Qt::Horizontal).toString();
+            add(header, QRect(header->sectionViewportPosition(section), 0,
+                              qMin(header->sectionSize(section), metrics.horizontalAdvance(title) + 2 * margin),
+                              header->height()));
+        }
+    }
+    for (QDockWidget *dock : target->findChildren<QDockWidget *>()) {
+        if (!dock->isVisibleTo(target) || dock->isFloating())
+            continue;
+        const QFontMetrics metrics(dock->font());
+        add(dock, QRect(0, 0, metrics.horizontalAdvance(dock->windowTitle()) + 2 * metrics.averageCharWidth(),
+                        metrics.height() + 4));
+    }
+    return texts;
+}
+
 // The target's point p is at (p + offset) * scale in the picture.
 QList<MainWindowTabBar> mainWindowTabsInPicture(QWidget *target, const QPoint &offset, qreal scale)
 {
-    const auto inPicture = [&](const QRect &rect) {
-        const QRect moved = rect.translated(offset);
-        return QRect(QPoint(qRound(moved.left() * scale), qRound(moved.top() * scale)),
-                     QPoint(qRound(moved.right() * scale), qRound(moved.bottom() * scale)));
-    };
+    const auto inPicture = [&](const QRect &rect) { return mainWindowRectInPicture(rect, offset, scale); };
     QList<MainWindowTabBar> bars;
     for (QTabBar *bar : target->findChildren<QTabBar *>()) {
         if (!bar->isVisibleTo(target) || bar->count() == 0)
@@ -182,6 +242,38 @@ QPoint mainWindowMarkerBesideTabs(const QPoint &placed, int radius, const QList<
         if (beside.x() + radius <= shown.bar.right())
             return beside;
         return QPoint(placed.x(), shown.bar.top() - radius - 2);
+    }
+    return placed;
+}
+
+// Where a marker of this radius goes: beside the tabs where its place
+// would hide their titles (mainWindowMarkerBesideTabs); then, where its
+// disc would hide a value or a title there, the nearest place in steps of
+// half its radius, right or left and else down or up, where it hides none
+// of them nor a tab and lies on the picture.
+QPoint mainWindowMarkerClear(const QPoint &placed, int radius, const QList<MainWindowTabBar> &bars,
+                             const QList<QRect> &texts, const QRect &picture)
+{
+    QList<QRect> kept = texts;
+    for (const MainWindowTabBar &bar : bars)
+        kept += bar.tabs;
+    const auto clear = [&](const QPoint &centre) {
+        const QRect disc(centre - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1));
+        return picture.contains(disc)
+               && std::none_of(kept.cbegin(), kept.cend(), [&disc](const QRect &text) { return text.intersects(disc); });
+    };
+    const QPoint beside = mainWindowMarkerBesideTabs(placed, radius, bars);
+    if (beside != placed || clear(beside))
+        return beside;
+    const int step = qMax(1, radius / 2);
+    for (const QPoint &direction : {QPoint(1, 0), QPoint(0, 1)}) {
+        for (int steps = 1; steps <= 12; ++steps) {
+            for (const int sign : {1, -1}) {
+                const QPoint candidate = placed + direction * (sign * steps * step);
+                if (clear(candidate))
+                    return candidate;
+            }
+        }
     }
     return placed;
 }
@@ -284,6 +376,7 @@ void KyrScreenshots::mainWindow()
         const QPoint offset(1, shot.height() - grabbed.height() - 1);
         const qreal scale = qreal(mainWindowShotWidth) / shot.width();
         const QList<MainWindowTabBar> tabs = mainWindowTabsInPicture(target, offset, scale);
+        const QList<QRect> texts = mainWindowTextsInPicture(target, offset, scale);
         shot = shot.scaledToWidth(mainWindowShotWidth, Qt::SmoothTransformation);
         {
             QPainter painter(&shot);
@@ -292,7 +385,7 @@ void KyrScreenshots::mainWindow()
             const int radius = 2 * painter.fontMetrics().height() / 3;
             int number = 1;
             for (const QPoint &placed : mainWindowMarkers)
-                drawMarker(&painter, mainWindowMarkerBesideTabs(placed, radius, tabs), number++);
+                drawMarker(&painter, mainWindowMarkerClear(placed, radius, tabs, texts, shot.rect()), number++);
         }
         shot.save(QStringLiteral("kyr_main_window.png"));
 
