@@ -380,7 +380,7 @@ bool KyrRun::checkProgramFile(RunCheckState &state)
     } else {
         question = tr("<p>The file \"<tt>%1</tt>\" does not exist on this machine. If the executable is in your PATH "
                       "rather than relative to the current working directory, you will need to specify the full "
-                      "path</p><p>%2 may be unable to start this application unless it exists on the nodes.</p><p>Do "
+                      "path.</p><p>%2 may be unable to start this application unless it exists on the nodes.</p><p>Do "
                       "you want to start anyway?</p>")
                        .arg(state.displayName, product);
     }
@@ -471,7 +471,7 @@ bool KyrRun::checkProbedProgram(RunCheckState &state)
     setBusyCursor(true);
     // 11.3.5.
     if (!runchecks::switchOn("NO_MPI_AUTODETECT") && !Morphable::isSingleProcessMode() && properties.usesMpi() && !isMpiChecked()
-        && !ask(tr("<p>The file \"<tt>%1</tt>\" is an MPI program.</p><p>Try checking the MPI check box</p><p>Do you "
+        && !ask(tr("<p>The file \"<tt>%1</tt>\" is an MPI program.</p><p>Try checking the MPI check box.</p><p>Do you "
                    "want to start anyway?</p><p><small>Set the <tt>%2NO_MPI_AUTODETECT</tt> environment variable to "
                    "suppress this warning.</small></p>")
                     .arg(state.displayName, QLatin1String(runchecks::switchPrefix))))
@@ -496,7 +496,7 @@ bool KyrRun::checkLauncherArguments(RunCheckState &state)
     if (state.probed && !runchecks::switchOn("NO_MPI_AUTODETECT") && !probeRecord().usesMpi()
         && !isLauncherProgram(PathString(state.program).fileName())
         && !ask(tr("<p>The file \"<tt>%1</tt>\" does not appear to be an MPI program.</p><p>Try unchecking the MPI "
-                   "check box</p><p>Do you want to start anyway?</p><p><small>Set the <tt>%2NO_MPI_AUTODETECT</tt> "
+                   "check box.</p><p>Do you want to start anyway?</p><p><small>Set the <tt>%2NO_MPI_AUTODETECT</tt> "
                    "environment variable to suppress this warning.</small></p>")
                     .arg(state.displayName, QLatin1String(runchecks::switchPrefix))))
         return false;

@@ -191,7 +191,9 @@ void TestRunChecks::checks_data()
     const int no = QMessageBox::No;
     const QString notOpenMP = QStringLiteral("does not appear to be an OpenMP program");
     const QString script = QStringLiteral("looks like a script rather than a binary executable");
-    const QString missing = QStringLiteral("does not exist on this machine");
+    const QString missing = QStringLiteral("does not exist on this machine. If the executable is in your PATH rather "
+                                           "than relative to the current working directory, you will need to specify "
+                                           "the full path.</p>");
 
     QTest::newRow("OpenMP program, OpenMP on") << "omp" << true << QByteArray() << QList<int>() << QStringList() << true;
     QTest::newRow("plain program, OpenMP off") << "plain" << false << QByteArray() << QList<int>() << QStringList()
@@ -350,7 +352,8 @@ void TestRunChecks::launcherArguments()
     pressRun();
     QCOMPARE(run.count(), 1);
     QCOMPARE(m_asked.size(), paragraphs.isEmpty() ? 1 : 2);
-    QVERIFY2(m_asked.at(0).text.contains(QLatin1String("does not appear to be an MPI program")),
+    QVERIFY2(m_asked.at(0).text.contains(QLatin1String(
+                 "does not appear to be an MPI program.</p><p>Try unchecking the MPI check box.</p>")),
              qPrintable(m_asked.at(0).text));
     if (paragraphs.isEmpty())
         return;
@@ -485,6 +488,10 @@ void TestRunChecks::gpuQuestions_data()
                                                     << QStringList() << true;
     QTest::newRow("warnings off") << "cuda" << QStringList{"rocm"} << QByteArray("KYR_NO_RUN_WARNINGS") << no
                                   << QStringList() << true;
+    QTest::newRow("an MPI program, MPI unticked") << "mpi" << QStringList() << QByteArray() << no
+                                                  << QStringList{QStringLiteral(
+                                                         "is an MPI program.</p><p>Try checking the MPI check box.</p>")}
+                                                  << false;
 }
 
 void TestRunChecks::gpuQuestions()
