@@ -130,9 +130,6 @@ void KyrRun::init()
     // 3-4. The plug-ins and the note shown when there are none.
     mPluginList = std::make_unique<PluginList>(ui->pluginView, ui->noPluginsText);
     updatePluginsSummaryText();
-    Portal *portal = Portal::instance();
-    ui->noPluginsText->setPlainText(
-        ui->noPluginsText->toPlainText().arg(portal ? portal->installDirectory() : QString()));
 
     // 5. The queue section's buttons.
     auto *configure = new DetailsButton(ui->queueSubmissionDetailsWidget);

@@ -13,9 +13,9 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -189,7 +189,7 @@ void TestPluginList::listReadsBothFoldersAndTicksByName()
     m_config->setPlugins({"beta", "not-installed"});
 
     QListWidget list;
-    QLabel note;
+    QTextEdit note;
     PluginList plugins(&list, &note);
     QStringList texts;
     for (int row = 0; row < list.count(); ++row) {
@@ -221,10 +221,20 @@ void TestPluginList::listReadsBothFoldersAndTicksByName()
 void TestPluginList::withoutDefinitionsTheNoteShows()
 {
     QListWidget list;
-    QLabel note;
+    QTextEdit note;
+    // The installation has a plug-in folder, without definitions; the
+    // user has none.
+    QVERIFY(QDir().mkpath(m_installedPlugins));
     PluginList plugins(&list, &note);
     QCOMPARE(list.count(), 0);
     QVERIFY(!note.isHidden());
+    const QString installed = QDir::cleanPath(m_installedPlugins);
+    const QString own = QDir::cleanPath(m_userPlugins);
+    QCOMPARE(note.toPlainText(),
+             QStringLiteral("No plugins found. Plugins are looked for in these folders:\n    %1\n    %2 (does not "
+                            "exist)\nTo install a plugin, copy its \".xml\" file into one of them. The documentation "
+                            "contains more information about writing and installing plugins.")
+                 .arg(installed, own));
     QVERIFY(list.isHidden());
     QVERIFY(plugins.enabledPlugins().isEmpty());
     QCOMPARE(plugins.preloadLibraries(), QString());

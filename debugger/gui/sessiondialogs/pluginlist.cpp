@@ -6,10 +6,12 @@
 #include "portal/portalutils.h"
 #include "portal/remotefileinfo.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QTextEdit>
 
-PluginList::PluginList(QListWidget *list, QWidget *emptyNote) : mList(list), mEmptyNote(emptyNote)
+PluginList::PluginList(QListWidget *list, QTextEdit *emptyNote) : mList(list), mEmptyNote(emptyNote)
 {
     refresh();
 }
@@ -19,8 +21,28 @@ void PluginList::refresh()
     const KyrConfig *config = KyrConfig::instance();
     load(config ? config->plugins() : QStringList());
     const bool none = mList->count() == 0;
+    if (none)
+        mEmptyNote->setPlainText(emptyNoteText());
     mEmptyNote->setVisible(none);
     mList->setVisible(!none);
+}
+
+QString PluginList::emptyNoteText() const
+{
+    Portal *portal = Portal::instance();
+    QString folders;
+    for (const QString &folder : mFolders) {
+        const RemoteFileInfo info = portal ? portal->getFileInfo(folder) : RemoteFileInfo();
+        folders += (info.exists && info.isDir
+                        ? QCoreApplication::translate("PluginList", "\n    %1")
+                        : QCoreApplication::translate("PluginList", "\n    %1 (does not exist)"))
+                       .arg(folder);
+    }
+    return QCoreApplication::translate("PluginList",
+                                       "No plugins found. Plugins are looked for in these folders:%1\nTo install a "
+                                       "plugin, copy its \".xml\" file into one of them. The documentation contains "
+                                       "more information about writing and installing plugins.")
+        .arg(folders);
 }
 
 QStringList PluginList::definitionFiles(const QString &directory)
@@ -38,11 +60,14 @@ void PluginList::load(const QStringList &enabledNames)
     PortalUtils *utils = portal ? portal->portalUtils() : nullptr;
     if (!utils)
         return;
-    QStringList files = definitionFiles(portal->installDirectory() + QStringLiteral("/plugins"));
+    const QString installed = portal->installDirectory() + QStringLiteral("/plugins");
+    QStringList files = definitionFiles(installed);
     const Maybe<QString> configDirectory = utils->configDir();
     if (!configDirectory.isValid())
         return;
-    files += definitionFiles(PathString(configDirectory.value()).filePath(QStringLiteral("plugins")));
+    const QString users = PathString(configDirectory.value()).filePath(QStringLiteral("plugins"));
+    files += definitionFiles(users);
+    mFolders = QStringList{installed, users};
 
     mList->clear();
     mPlugins.clear();

@@ -7,7 +7,9 @@
 // configuration names as enabled, and answers which are ticked.
 //
 // The list widget and the note shown instead of it when no plug-in is
-// found belong to the dialog. Queries answer in the list's order.
+// found belong to the dialog; the note names the folders where plug-ins
+// are looked for and says of each that does not exist that it does not.
+// Queries answer in the list's order.
 
 #include "debugger/gui/sessiondialogs/plugindefinition.h"
 
@@ -18,13 +20,13 @@
 
 class QListWidget;
 class QListWidgetItem;
-class QWidget;
+class QTextEdit;
 
 class PluginList
 {
 public:
     // Stores both widgets and refreshes at once.
-    PluginList(QListWidget *list, QWidget *emptyNote);
+    PluginList(QListWidget *list, QTextEdit *emptyNote);
     Q_DISABLE_COPY(PluginList)
 
     // Loads with the configuration's enabled names, then shows the list, or
@@ -43,8 +45,14 @@ public:
 
 private:
     static QStringList definitionFiles(const QString &directory);
+    // The note's text for the folders looked in.
+    QString emptyNoteText() const;
 
     QListWidget *mList;
-    QWidget *mEmptyNote;
+    QTextEdit *mEmptyNote;
+    // The folders plug-ins are looked for in, as the last load found them:
+    // the installation's, then the user's; none before the far side
+    // answered.
+    QStringList mFolders;
     QHash<const QListWidgetItem *, PluginDefinition> mPlugins;
 };
