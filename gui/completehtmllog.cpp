@@ -3,14 +3,12 @@
 #include "common/texthelpers.h"
 #include "gui/logaddtracepoint.h"
 #include "gui/logtracepoints.h"
+#include "gui/offlinelog.h"
 #include "libs/util/savefile.h"
 #include "protocol/replies/tracepointsresponse.h"
 
-#include <QCoreApplication>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,12 +175,7 @@ void CompleteHtmlLog::openOrExit()
     QString errorText;
     if (open(&errorText))
         return;
-    const QString text = QCoreApplication::translate("FileOfflineLog",
-                                                     "Error: Could not open offline log file '%1' for writing: %2.\n")
-                             .arg(fileName(), errorText);
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-    std::_Exit(1);
+    exitForOfflineLogOpenFailure(fileName(), errorText);
 }
 
 void CompleteHtmlLog::opened()

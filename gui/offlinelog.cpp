@@ -351,15 +351,18 @@ QString offlineLogFolderProblem(const QString &path)
     return reasonFolderTakesNoFile(path);
 }
 
+void exitForOfflineLogOpenFailure(const QString &fileName, const QString &reason)
+{
+    std::fputs(offlineLogOpenFailure(fileName, reason).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 void FileOfflineLog::openOrExit()
 {
     if (open() == 0)
         return;
-    const QString text = offlineLogOpenFailure(fileName(), errorString());
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-    // At once: no shutdown sequence runs for a run that cannot be logged.
-    std::_Exit(1);
+    exitForOfflineLogOpenFailure(fileName(), errorString());
 }
 
 void FileOfflineLog::flushFile()

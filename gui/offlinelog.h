@@ -178,6 +178,9 @@ QString offlineLogFolderProblem(const QString &path);
 // The line an unattended run prints when its log file cannot be opened:
 // "Error: Could not open offline log file '%1' for writing: %2.\n".
 QString offlineLogOpenFailure(const QString &fileName, const QString &reason);
+// Prints that line on standard error and ends the program at once with
+// exit code 1: no shutdown sequence runs for a run that cannot be logged.
+[[noreturn]] void exitForOfflineLogOpenFailure(const QString &fileName, const QString &reason);
 
 class CmdlineOfflineLog : public OfflineLog
 {

@@ -13,11 +13,8 @@
 #include "libs/util/savefile.h"
 #include "protocol/replies/tracepointresponse.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -126,13 +123,7 @@ void TextLog::openOrExit()
     QString errorText;
     if (open(&errorText))
         return;
-    const QString text = QCoreApplication::translate("FileOfflineLog",
-                                                     "Error: Could not open offline log file '%1' for writing: %2.\n")
-                             .arg(m_fileName, errorText);
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-    // At once: no shutdown sequence runs for a run that cannot be logged.
-    std::_Exit(1);
+    exitForOfflineLogOpenFailure(m_fileName, errorText);
 }
 
 bool TextLog::commit(QString *errorText)

@@ -14,6 +14,7 @@
 #include "gui/logbookevent.h"
 #include "gui/messageboxes.h"
 #include "gui/morvanetoolwithlogic.h"
+#include "gui/offlinelog.h"
 #include "gui/offlinesupport.h"
 #include "gui/textlog.h"
 #include "libs/util/savefile.h"
@@ -188,13 +189,8 @@ bool LogbookView::writeHtmlPage(const QString &file, const QString &title, bool 
     const QFileInfo target(file);
     if (target.exists() && !target.isFile() && !target.isDir()) {
         errorText = tr("It is not a regular file.");
-        if (runLog) {
-            logbookFilesToStandardError(
-                QCoreApplication::translate("FileOfflineLog",
-                                            "Error: Could not open offline log file '%1' for writing: %2.\n")
-                    .arg(file, errorText));
-            std::_Exit(1);
-        }
+        if (runLog)
+            exitForOfflineLogOpenFailure(file, errorText);
         warningBox(widget(), tr("Tavik Kyr"),
                    tr("Could not write the logbook to \"%1\": %2").arg(QDir::toNativeSeparators(file), errorText));
         return false;
