@@ -81,6 +81,22 @@ namespace {
 // "  <file>" line); the test looks at the windows then.
 std::function<void(const QString &)> &viewsAtGrab = ShotTesting::atGrab();
 
+// The longest run of a marker's black along a row of the picture within
+// `rect`: a letter's stroke makes none of 8 pixels.
+int longestBlackRun(const QImage &shot, const QRect &rect)
+{
+    const QRect area = rect & shot.rect();
+    int longest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int run = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            run = qGray(shot.pixel(x, y)) <= 8 ? run + 1 : 0;
+            longest = qMax(longest, run);
+        }
+    }
+    return longest;
+}
+
 bool viewsWriteText(const QString &path, const QString &text)
 {
     if (!QDir().mkpath(QFileInfo(path).path()))
@@ -417,15 +433,7 @@ private slots:
                  qPrintable(below.join(QStringLiteral(", "))));
         QStringList hidden;
         for (const Tab &tab : qAsConst(tabs)) {
-            const QRect title = tab.rect.adjusted(1, 1, -1, -1) & shot.rect();
-            int longest = 0;
-            for (int y = title.top(); y <= title.bottom(); ++y) {
-                int run = 0;
-                for (int x = title.left(); x <= title.right(); ++x) {
-                    run = qGray(shot.pixel(x, y)) <= 8 ? run + 1 : 0;
-                    longest = qMax(longest, run);
-                }
-            }
+            const int longest = longestBlackRun(shot, tab.rect.adjusted(1, 1, -1, -1));
             if (longest >= 8)
                 hidden << QStringLiteral("%1 (%2 px of black in a row)").arg(tab.title).arg(longest);
         }
@@ -501,15 +509,7 @@ private slots:
         QVERIFY(!inks.isEmpty());
         QStringList hidden;
         for (const Ink &ink : qAsConst(inks)) {
-            const QRect area = ink.rect & shot.rect();
-            int longest = 0;
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                int run = 0;
-                for (int x = area.left(); x <= area.right(); ++x) {
-                    run = qGray(shot.pixel(x, y)) <= 8 ? run + 1 : 0;
-                    longest = qMax(longest, run);
-                }
-            }
+            const int longest = longestBlackRun(shot, ink.rect);
             if (longest >= 8)
                 hidden << QStringLiteral("\"%1\" (%2 px of black in a row)").arg(ink.text).arg(longest);
         }

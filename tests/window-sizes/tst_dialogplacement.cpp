@@ -316,18 +316,25 @@ QString screenName(const QSize &size)
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
+// A data row for each of the table's rows on each screen: the row's index
+// and the screen.
+template <typename Row, size_t count>
+void addRowsOnEachScreen(const Row (&rows)[count])
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QSize>("screen");
+    for (const QSize &screen : screens) {
+        for (int i = 0; i < int(count); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(rows[i].name), screenName(screen))))
+                << i << screen;
+    }
+}
+
 } // namespace dialogplacement
 
 void TestDialogPlacement::boxesOpenCentredOverTheirWindows_data()
 {
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QSize>("screen");
-    for (const QSize &screen : dialogplacement::screens) {
-        for (int i = 0; i < int(std::size(dialogplacement::boxRows)); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(dialogplacement::boxRows[i].name),
-                                                                  dialogplacement::screenName(screen))))
-                << i << screen;
-    }
+    dialogplacement::addRowsOnEachScreen(dialogplacement::boxRows);
 }
 
 void TestDialogPlacement::boxesOpenCentredOverTheirWindows()
@@ -397,14 +404,7 @@ const RunRow runRows[] = {
 
 void TestDialogPlacement::runDialogsOpenCentredAndAsTallAsTheirSections_data()
 {
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QSize>("screen");
-    for (const QSize &screen : dialogplacement::screens) {
-        for (int i = 0; i < int(std::size(dialogplacement::runRows)); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(dialogplacement::runRows[i].name),
-                                                                  dialogplacement::screenName(screen))))
-                << i << screen;
-    }
+    dialogplacement::addRowsOnEachScreen(dialogplacement::runRows);
 }
 
 void TestDialogPlacement::runDialogsOpenCentredAndAsTallAsTheirSections()
@@ -598,14 +598,7 @@ const TreeServerRoad treeServerRoads[] = {
 
 void TestDialogPlacement::theTreeServersBoxOpensCentredOnEveryRoad_data()
 {
-    QTest::addColumn<int>("road");
-    QTest::addColumn<QSize>("screen");
-    for (const QSize &screen : dialogplacement::screens) {
-        for (int i = 0; i < int(std::size(dialogplacement::treeServerRoads)); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(dialogplacement::treeServerRoads[i].name),
-                                                                  dialogplacement::screenName(screen))))
-                << i << screen;
-    }
+    dialogplacement::addRowsOnEachScreen(dialogplacement::treeServerRoads);
 }
 
 // The box a session meets when this installation's tree server cannot
@@ -617,21 +610,21 @@ void TestDialogPlacement::theTreeServersBoxOpensCentredOnEveryRoad_data()
 // moves would leave it off-centre.
 void TestDialogPlacement::theTreeServersBoxOpensCentredOnEveryRoad()
 {
-    QFETCH(int, road);
+    QFETCH(int, row);
     QFETCH(QSize, screen);
     QVERIFY(dialogplacement::useScreen(screen));
-    const dialogplacement::TreeServerRoad &row = dialogplacement::treeServerRoads[road];
+    const dialogplacement::TreeServerRoad &road = dialogplacement::treeServerRoads[row];
     const QTemporaryDir work;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         const dialogplacement::BoxSizes sizes;
-        KyrMainGUI *gui = start(row.arguments);
+        KyrMainGUI *gui = start(road.arguments);
         QVERIFY(gui);
         // A configuration without a shared directory, which the session
         // then does not ask for (an earlier row named one that is missing).
         KyrConfig::instance()->setSharedDirectory(QString());
         KyrConfig::instance()->clearExpandedSharedDirectory();
         QVERIFY(QTest::qWaitForWindowExposed(gui->mainWindow()));
-        QCOMPARE(row.begin(gui, work.path()), QString());
+        QCOMPARE(road.begin(gui, work.path()), QString());
         QPointer<QMessageBox> box = dialogplacement::shownBox(dialogplacement::treeServerFailed);
         QVERIFY2(box, qPrintable(QStringLiteral("attempt %1: no box").arg(attempt)));
         // As it stands before the user: shown and its layout settled.

@@ -229,6 +229,14 @@ QWidget *mainWindow()
     return MainWindow::instance();
 }
 
+// A data row for the wide desktop and one for the laptop's screen.
+void addDesktopRows()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("wide desktop") << wideDesktop;
+    QTest::newRow("laptop") << laptop;
+}
+
 // Lets the window lay itself out: the layout requests its first show
 // posts, and those its widgets' changed texts post in turn.
 void settle()
@@ -1033,9 +1041,7 @@ private slots:
     // title ("St...").
     void cudaSessionShowsItsDockTitlesWhole_data()
     {
-        QTest::addColumn<QSize>("screen");
-        QTest::newRow("wide desktop") << wideDesktop;
-        QTest::newRow("laptop") << laptop;
+        addDesktopRows();
     }
 
     void cudaSessionShowsItsDockTitlesWhole()
@@ -1090,9 +1096,7 @@ private slots:
     // line.
     void runShowsTheSectionOpenedLast_data()
     {
-        QTest::addColumn<QSize>("screen");
-        QTest::newRow("wide desktop") << wideDesktop;
-        QTest::newRow("laptop") << laptop;
+        addDesktopRows();
     }
 
     void runShowsTheSectionOpenedLast()
@@ -1146,9 +1150,7 @@ private slots:
     // field shows that green.
     void disabledRanksFieldLooksDisabled_data()
     {
-        QTest::addColumn<QSize>("screen");
-        QTest::newRow("wide desktop") << wideDesktop;
-        QTest::newRow("laptop") << laptop;
+        addDesktopRows();
     }
 
     void disabledRanksFieldLooksDisabled()
