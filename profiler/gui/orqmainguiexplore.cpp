@@ -39,7 +39,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -51,7 +50,6 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QThread>
 
 #include <algorithm>
 
@@ -228,22 +226,18 @@ bool OrqMainGUI::waitForProjectFilesIndex()
     }
     // On the loading page: the events run, Cancel ends the explore phase
     // through the workflow (once), and the wait goes on until the index is
-    // done, as the page's Cancel also stops the index's search.
-    constexpr int roundMs = 100;
+    // done, as the page's Cancel also stops the index's search. Each round
+    // sleeps until an event comes: the index's stages hand their results to
+    // this thread, so the wait ends with the event that finishes it.
     QPointer<LoadOrqFilePage> page = mLoadOrqFilePage;
     bool cancelled = false;
     do {
-        QElapsedTimer round;
-        round.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, roundMs);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (!cancelled && page && page->cancelled()) {
             cancelled = true;
             if (mWorkflow)
                 QMetaObject::invokeMethod(mWorkflow.get(), &OrqWorkflow::endExplorePhase, Qt::QueuedConnection);
         }
-        const qint64 left = roundMs - round.elapsed();
-        if (left > 0 && index && index->isBusy())
-            QThread::msleep(static_cast<unsigned long>(left));
     } while (index && index->isBusy());
     return !cancelled;
 }
