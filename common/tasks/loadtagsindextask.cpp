@@ -22,9 +22,10 @@ namespace {
 
 // Kept entries per partial result.
 const int chunkSize = 256;
-// Pauses that let the receiving side keep up with the chunks.
+// A pause after each chunk lets the receiving side keep up with them. The
+// result goes out at once: it travels behind the chunks, and a result that
+// arrives while a chunk is merged waits for it there.
 const int chunkPauseMs = 5;
-const int finalPauseMs = 200;
 
 const QLatin1String fileLinePrefix("!_FILE");
 const QLatin1String fieldSeparator(";\"\t");
@@ -244,7 +245,6 @@ QVariant LoadTagsIndexTask::doTask()
         {QLatin1String(FilesKey), QStringList(state.files.values())},
         {QLatin1String(IdKey), mId},
     };
-    pause(finalPauseMs);
     return result;
 }
 

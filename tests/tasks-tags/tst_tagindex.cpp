@@ -210,7 +210,6 @@ void TagIndexTest::loadChunks()
     const QString tags = mDir->filePath(QStringLiteral("tags"));
     QVERIFY(TestSupport::writeFile(tags, content));
 
-    // The loader pauses 200 ms before its result.
     LoadTagsIndexTask task;
     task.setTagsFilename(tags);
     task.setId(7);
