@@ -178,6 +178,9 @@ void BaseScrivelWidget::applyTheme()
     const bool dark = text.background().isValid() && text.background().lightness() < 128;
     const KSyntaxHighlighting::Theme theme =
         repo->defaultTheme(dark ? KSyntaxHighlighting::Repository::DarkTheme : KSyntaxHighlighting::Repository::LightTheme);
+    // The text's formats come from the theme alone: another theme
+    // highlights it again.
+    const bool otherTheme = m_highlighter->theme().name() != theme.name();
     m_highlighter->setTheme(theme);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, text.background().isValid()
@@ -188,7 +191,8 @@ void BaseScrivelWidget::applyTheme()
                      : QColor::fromRgba(theme.textColor(KSyntaxHighlighting::Theme::Normal)));
     setPalette(pal);
     updateCurrentLineSelection();
-    m_highlighter->rehighlight();
+    if (otherTheme)
+        m_highlighter->rehighlight();
 }
 
 bool BaseScrivelWidget::openBuffer(const QStringList &texts, const QString &fileName)
@@ -199,10 +203,10 @@ bool BaseScrivelWidget::openBuffer(const QStringList &texts, const QString &file
         ? m_database->repository()->definitionForFileName(fileName)
         : KSyntaxHighlighting::Definition();
     m_highlighter->setDefinition(def);
+    // The new text is highlighted as it goes in.
     setPlainText(texts.join(QString()));
     document()->setModified(false);
     m_document->setFileName(fileName);
-    m_highlighter->rehighlight();
     // The line colours belong to the new blocks.
     forceUpdateAnnotations();
     return true;

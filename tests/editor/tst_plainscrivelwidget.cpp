@@ -48,6 +48,19 @@ double contrast(const QColor &a, const QColor &b)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
+// The colour the highlighter gave the character at the position; invalid
+// for none.
+QColor highlightColourAt(const Scrivel::BaseScrivelWidget &widget, int position)
+{
+    const QTextBlock block = widget.document()->findBlock(position);
+    const int at = position - block.position();
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (range.start <= at && at < range.start + range.length && range.format.foreground().style() != Qt::NoBrush)
+            return range.format.foreground().color();
+    }
+    return QColor();
+}
+
 // Whether the highlighter gave the character at the position a format of
 // its own: bold, or a colour other than the text's.
 bool isHighlightedAt(const Scrivel::BaseScrivelWidget &widget, int position)
@@ -273,6 +286,9 @@ void TestPlainScrivelWidget::drawsInTheColourScheme()
 {
     Scrivel::PlainScrivelWidget widget(&m_database, nullptr);
     widget.openBuffer(QStringList(QString::fromLatin1(cSource)), QStringLiteral("main.c"));
+    const int keyword = QString::fromLatin1(cSource).indexOf(QLatin1String("return"));
+    const QColor light = highlightColourAt(widget, keyword);
+    QVERIFY(light.isValid());
     Scrivel::FontSettings fonts;
     fonts.colourScheme = Scrivel::ColorScheme::defaultScheme();
     fonts.colourScheme.setFormatFor(Scrivel::C_TEXT, Scrivel::Format(QColor(220, 220, 220), QColor(30, 30, 30)));
@@ -289,9 +305,16 @@ void TestPlainScrivelWidget::drawsInTheColourScheme()
     const auto hits = widget.extraSelections(Scrivel::BaseScrivelWidget::SearchResultSelection);
     QVERIFY(!hits.isEmpty());
     QCOMPARE(hits.first().format.background().color(), QColor(90, 20, 20));
+    // The dark background takes the highlighter's dark theme, whose words
+    // read on it; the text is highlighted again for it, and once more when
+    // the light one comes back.
+    const QColor dark = highlightColourAt(widget, keyword);
+    QVERIFY(dark.isValid());
+    QVERIFY(dark != light);
     widget.setBaseFontSettings(Scrivel::FontSettings());
     widget.configure();
     QVERIFY(widget.palette().color(QPalette::Base) != QColor(30, 30, 30));
+    QCOMPARE(highlightColourAt(widget, keyword), light);
 }
 
 // The chosen line's frame stands out from the line's own colour, whatever
