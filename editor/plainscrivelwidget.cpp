@@ -21,6 +21,8 @@
 #include <QToolTip>
 #include <QtMath>
 
+#include <limits>
+
 namespace Scrivel {
 
 class SideMargin : public QWidget
@@ -477,6 +479,7 @@ void BaseScrivelWidget::relayout()
     viewport()->update();
     m_margin->update();
     emit document()->documentLayout()->documentSizeChanged(document()->documentLayout()->documentSize());
+    showColoursInView();
 }
 
 void BaseScrivelWidget::fold(int line)
@@ -576,14 +579,71 @@ void BaseScrivelWidget::setExtraSelections(ExtraSelectionKind kind, const QList<
     applyExtraSelections();
 }
 
+QList<QTextEdit::ExtraSelection> BaseScrivelWidget::extraSelectionsInDrawingOrder() const
+{
+    return drawnSelections({0, std::numeric_limits<int>::max()});
+}
+
+// Drawn in this order, each over those before it: the current line's fill
+// lies under the lines' colours. Of the line colours, those of the blocks
+// given.
+QList<QTextEdit::ExtraSelection> BaseScrivelWidget::drawnSelections(BlockRange coloured) const
+{
+    QList<QTextEdit::ExtraSelection> drawn;
+    for (auto it = m_extraSelections.cbegin(); it != m_extraSelections.cend(); ++it) {
+        if (it.key() != HighlightLineSelection) {
+            drawn += it.value();
+            continue;
+        }
+        for (const QTextEdit::ExtraSelection &line : it.value()) {
+            const int block = line.cursor.blockNumber();
+            if (block >= coloured.first && block <= coloured.last)
+                drawn.append(line);
+        }
+    }
+    return drawn;
+}
+
+// The blocks a paint of the whole viewport draws, walked as the text edit
+// walks them: from the first in view to the one whose end passes the
+// viewport's bottom.
+BaseScrivelWidget::BlockRange BaseScrivelWidget::blocksInView() const
+{
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid())
+        return {};
+    BlockRange range{block.blockNumber(), block.blockNumber()};
+    qreal bottom = contentOffset().y();
+    const int height = viewport()->height();
+    for (; block.isValid(); block = block.next()) {
+        range.last = block.blockNumber();
+        bottom += blockBoundingRect(block).height();
+        if (bottom > height)
+            break;
+    }
+    return range;
+}
+
 void BaseScrivelWidget::applyExtraSelections()
 {
-    // Drawn in this order, each over those before it: the current line's
-    // fill lies under the lines' colours.
-    QList<QTextEdit::ExtraSelection> all;
-    for (auto it = m_extraSelections.cbegin(); it != m_extraSelections.cend(); ++it)
-        all += it.value();
-    QPlainTextEdit::setExtraSelections(all);
+    // The text edit finds the place of each selection it is handed, which
+    // lays out the selection's line: of a file whose every line has a
+    // colour, it gets the colours of the lines in view and of a page of
+    // lines either side, and others as they come into view.
+    const BlockRange inView = blocksInView();
+    const int page = inView.last - inView.first + 1;
+    m_colouredBlocks = {inView.first - page, inView.last + page};
+    QPlainTextEdit::setExtraSelections(drawnSelections(m_colouredBlocks));
+}
+
+void BaseScrivelWidget::showColoursInView()
+{
+    const auto lines = m_extraSelections.constFind(HighlightLineSelection);
+    if (lines == m_extraSelections.cend() || lines->isEmpty())
+        return;
+    const BlockRange inView = blocksInView();
+    if (inView.first < m_colouredBlocks.first || inView.last > m_colouredBlocks.last)
+        applyExtraSelections();
 }
 
 void BaseScrivelWidget::setCurrentLineFramed(bool on)
@@ -634,6 +694,8 @@ QColor BaseScrivelWidget::currentLineFrameColour() const
 
 void BaseScrivelWidget::paintEvent(QPaintEvent *e)
 {
+    // Whatever brought other lines into view, their colours are drawn.
+    showColoursInView();
     QPlainTextEdit::paintEvent(e);
     const QRect frame = currentLineFrameRect();
     if (!frame.isValid() || !frame.intersects(e->rect()))
@@ -677,6 +739,8 @@ void BaseScrivelWidget::updateCurrentLineSelection()
 void BaseScrivelWidget::scrollContentsBy(int dx, int dy)
 {
     QPlainTextEdit::scrollContentsBy(dx, dy);
+    if (dy)
+        showColoursInView();
     // The frame spans the viewport, not the text: a sideways scroll would
     // carry its ends along.
     if (dx && m_currentLineFramed)
@@ -870,6 +934,7 @@ void BaseScrivelWidget::resizeEvent(QResizeEvent *e)
     QPlainTextEdit::resizeEvent(e);
     const QRect cr = contentsRect();
     m_margin->setGeometry(QRect(cr.left(), cr.top(), marginWidth(), cr.height()));
+    showColoursInView();
 }
 
 QRect BaseScrivelWidget::markRectForLine(int line) const

@@ -96,6 +96,10 @@ public:
     {
         return m_extraSelections.value(kind);
     }
+    // The selections of every kind in the order they are drawn, each over
+    // those before it, the line colours of every line included: the text
+    // edit itself is handed the colours of the lines in view and near them.
+    QList<QTextEdit::ExtraSelection> extraSelectionsInDrawingOrder() const;
     bool hasBlockSelection() const { return m_blockSelection; }
     void setBlockSelection(bool on) { m_blockSelection = on; }
     MarkableInterface *markableInterface() { return this; }
@@ -223,6 +227,15 @@ private:
     void updateMarginWidth();
     void updateCurrentLineSelection();
     void applyExtraSelections();
+    // Blocks by number, first to last; empty when last < first.
+    struct BlockRange
+    {
+        int first = 0;
+        int last = -1;
+    };
+    BlockRange blocksInView() const;
+    QList<QTextEdit::ExtraSelection> drawnSelections(BlockRange coloured) const;
+    void showColoursInView();
     void moveMarks(int position, int removed, int added);
     void setRegionVisible(const QTextBlock &start, bool visible);
     QTextBlock regionEnd(const QTextBlock &start) const;
@@ -240,6 +253,8 @@ private:
     TabSettings m_tabSettings;
     DisplaySettings m_displaySettings;
     QMap<int, QList<QTextEdit::ExtraSelection>> m_extraSelections;
+    // The blocks whose line colours the text edit was handed.
+    BlockRange m_colouredBlocks;
     // The start of each mark's line, moved along by text changes.
     QHash<ITextMark *, int> m_markAnchors;
     QTextCursor m_findScope;

@@ -4,6 +4,7 @@
 #include "editor/colorscheme.h"
 #include "editor/editordocument.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +97,8 @@ private slots:
     void drawsInTheColourScheme();
     void chosenLineFrameReadsOnAnyHeat_data();
     void chosenLineFrameReadsOnAnyHeat();
+    void lineColoursPaintAsIfEveryLineHadOne_data();
+    void lineColoursPaintAsIfEveryLineHadOne();
     void installationDefaultSchemeLoads();
 
 private:
@@ -379,6 +382,73 @@ void TestPlainScrivelWidget::chosenLineFrameReadsOnAnyHeat()
              qPrintable(QStringLiteral("the frame %1 on the line %2: %3")
                             .arg(drawn.name(), line.name())
                             .arg(contrast(drawn, line))));
+}
+
+void TestPlainScrivelWidget::lineColoursPaintAsIfEveryLineHadOne_data()
+{
+    QTest::addColumn<QString>("step");
+    // A line that has not been in view or near it, nor on the last page,
+    // which the text edit lays out for its scroll bar.
+    QTest::addColumn<int>("unseenLine");
+    QTest::newRow("opened") << "" << 300;
+    QTest::newRow("scrolled to the middle") << "middle" << 300;
+    QTest::newRow("scrolled to the end") << "end" << 200;
+    QTest::newRow("paged down by keys") << "pages" << 300;
+    QTest::newRow("made taller") << "taller" << 300;
+    QTest::newRow("folded") << "fold" << 300;
+}
+
+// A file whose every line has a colour, as the profiler gives every line
+// with time: what the viewport shows is what it shows with every line's
+// colour handed to the text edit, after whatever brought other lines into
+// view, and lines far from view are not laid out for their colours (which
+// made opening a file cost a layout of every line).
+void TestPlainScrivelWidget::lineColoursPaintAsIfEveryLineHadOne()
+{
+    QFETCH(QString, step);
+    QFETCH(int, unseenLine);
+    QString text;
+    for (int function = 0; function < 80; ++function)
+        text += QStringLiteral("void f%1(void)\n{\n    work(%1);\n    rest(%1);\n}\n").arg(function);
+    Scrivel::PlainScrivelWidget widget(&m_database, nullptr);
+    widget.openBuffer(QStringList(text), QStringLiteral("main.c"));
+    QCOMPARE(widget.blockCount(), 401);
+    widget.resize(400, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QMap<int, QColor> colours;
+    for (int line = 1; line <= 400; ++line)
+        colours.insert(line, QColor::fromHsv(line * 37 % 360, 40 + line % 50, 255));
+    widget.setHighlightLines(colours);
+    widget.setCurrentLineFramed(true);
+    widget.setTextCursor(QTextCursor(widget.document()->findBlockByNumber(3)));
+
+    QScrollBar *bar = widget.verticalScrollBar();
+    if (step == QLatin1String("middle"))
+        bar->setValue(bar->maximum() / 2);
+    else if (step == QLatin1String("end"))
+        bar->setValue(bar->maximum());
+    else if (step == QLatin1String("pages"))
+        for (int page = 0; page < 4; ++page)
+            QTest::keyClick(widget.viewport(), Qt::Key_PageDown);
+    else if (step == QLatin1String("taller"))
+        widget.resize(400, 700);
+    else if (step == QLatin1String("fold"))
+        widget.foldAll();
+    const bool scrolled = step == QLatin1String("middle") || step == QLatin1String("end") || step == QLatin1String("pages");
+    QCOMPARE(bar->value() > 0, scrolled);
+    const QImage shown = widget.viewport()->grab().toImage();
+    QCOMPARE(widget.document()->findBlockByNumber(unseenLine - 1).layout()->lineCount(), 0);
+
+    widget.QPlainTextEdit::setExtraSelections(widget.extraSelectionsInDrawingOrder());
+    const QImage whole = widget.viewport()->grab().toImage();
+    QCOMPARE(shown.size(), whole.size());
+    QVERIFY(shown == whole);
+    // The lines in view show their colours: the test would pass on a
+    // viewport that shows none.
+    const QTextBlock top = widget.cursorForPosition(QPoint(0, 2)).block();
+    const int y = widget.cursorRect(QTextCursor(top)).center().y();
+    QCOMPARE(shown.pixelColor(shown.width() - 10, y).name(), colours.value(top.blockNumber() + 1).name());
 }
 
 // The installation's styles/default.xml is staged with the build and is a

@@ -102,11 +102,12 @@ void clickRow(QTreeView *view, const QModelIndex &index)
 }
 
 // The background each line shows across the code viewer's width: the last
-// of the whole-line highlights drawn on it.
-QMap<int, QColor> lineBackgrounds(QPlainTextEdit *text)
+// of the whole-line highlights drawn on it, for every line of the file (the
+// text edit is handed those of the lines in view).
+QMap<int, QColor> lineBackgrounds(const Scrivel::BaseScrivelWidget *text)
 {
     QMap<int, QColor> lines;
-    for (const QTextEdit::ExtraSelection &selection : text->extraSelections()) {
+    for (const QTextEdit::ExtraSelection &selection : text->extraSelectionsInDrawingOrder()) {
         if (selection.format.boolProperty(QTextFormat::FullWidthSelection) && selection.format.hasProperty(QTextFormat::BackgroundBrush))
             lines.insert(selection.cursor.block().blockNumber() + 1, selection.format.background().color());
     }
