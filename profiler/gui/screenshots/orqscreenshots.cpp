@@ -310,7 +310,26 @@ void OrqScreenshots::grabDockArea(QWidget *widget, const QString &fileName, cons
     QWidget *grabbed = dock ? dock->parentWidget() : nullptr;
     if (!grabbed)
         return;
-    resizeWithin(dock, most);
+    // A docked dock has the size the window's layout gives it, and takes
+    // it back whenever the window lays itself out again, which any event
+    // may ask for until the grab: the limit goes to the layout, and the
+    // window is laid out with it now, so that the picture never shows a
+    // size the dock holds only for a moment.
+    auto *docked = qobject_cast<QDockWidget *>(dock);
+    auto *window = qobject_cast<QMainWindow *>(grabbed);
+    if (docked && window && !docked->isFloating()) {
+        if (dock->width() > most.width())
+            window->resizeDocks({docked}, {most.width()}, Qt::Horizontal);
+        if (dock->height() > most.height())
+            window->resizeDocks({docked}, {most.height()}, Qt::Vertical);
+        QCoreApplication::processEvents();
+        if (QLayout *layout = window->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    } else {
+        resizeWithin(dock, most);
+    }
     QCoreApplication::processEvents();
 
     QPoint corner(dock->x(), dock->y());
