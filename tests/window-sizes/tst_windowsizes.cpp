@@ -110,6 +110,10 @@
 #include "protocol/replies/stackresponse.h"
 #include "remote/connectingtoremotehostdialog.h"
 #include "remote/remoteconnectionsdialog.h"
+#include "gui/welcomepage.h"
+#include "libs/util-gui/terminalwidget.h"
+#include "remote/autoterminalwidget.h"
+#include "common/productpaths.h"
 #include "remote/remotelaunchoptions.h"
 #include "remote/testremotelaunchdialog.h"
 #include "remote/values/remotelaunchsettings.h"
@@ -118,6 +122,16 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QStyleOptionFrame>
+#include <QStyle>
+#include <QPushButton>
+#include <QListView>
+#include <QLineEdit>
+#include <QLabel>
+#include <QDialogButtonBox>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -1202,6 +1216,105 @@ private slots:
         section->findChild<QCheckBox *>(QString(), Qt::FindDirectChildrenOnly)->click();
         run->hide();
         QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+    }
+
+    // Configure Remote Connections as the start page's "Configure..." entry
+    // opens it, on a wide desktop and a laptop's screen: a new entry's
+    // installation directory says "Required", whole in its field, while OK
+    // and Test stay grey; an entry's Test to a port where nothing listens
+    // keeps its reason after Return in the terminal pane, and Escape then
+    // closes the test.
+    void remoteConnectionsFromTheStartPage_data()
+    {
+        addDesktopRows();
+    }
+
+    void remoteConnectionsFromTheStartPage()
+    {
+        QFETCH(QSize, screen);
+        if (findProgram(QStringLiteral("ssh")).isEmpty())
+            SKIP_FOR_MISSING_PROGRAM("OpenSSH's client ssh is needed");
+        QVERIFY(useScreen(screen));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        gui->showWelcomePage();
+        QVERIFY(gui->welcomePage());
+        // The test runs ssh through the installation's helper.
+        ProductPaths *paths = ProductPaths::instance();
+        const auto kept = qScopeGuard(
+            [paths, installation = paths->installationDirectory()] { paths->setInstallationDirectory(installation); });
+        paths->setAllDirectories(stageDirectory() + QStringLiteral("/libexec"));
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        RemoteLaunchSettings refused;
+        refused.connectionName = QStringLiteral("refused");
+        refused.hostName = QStringLiteral("nobody@127.0.0.1:%1").arg(port);
+        refused.installDirectory = QStringLiteral("/opt/suite");
+        m_home->config()->setRemoteLaunchSettings({refused});
+
+        QStringList faults = {QStringLiteral("Configure Remote Connections did not open")};
+        QString failure;
+        QString afterReturn;
+        bool closedByEscape = false;
+        const auto newEntry = [&](RemoteLaunchOptions *editor) {
+            auto *directory = namedChild<QLineEdit>(editor, "pathToKyr");
+            QPushButton *ok = namedChild<QDialogButtonBox>(editor, "buttonBox")->button(QDialogButtonBox::Ok);
+            QPushButton *test = namedChild<QPushButton>(editor, "testRemoteLaunchButton");
+            namedChild<QLineEdit>(editor, "hostname")->setText(QStringLiteral("me@cluster"));
+            settle();
+            QStyleOptionFrame option;
+            option.initFrom(directory);
+            const QRect text = directory->style()->subElementRect(QStyle::SE_LineEditContents, &option, directory);
+            if (directory->placeholderText() != QStringLiteral("Required"))
+                faults << QStringLiteral("the directory's hint reads \"%1\"").arg(directory->placeholderText());
+            else if (directory->fontMetrics().horizontalAdvance(directory->placeholderText()) > text.width())
+                faults << QStringLiteral("the directory's hint is cut: %1 px wide").arg(text.width());
+            if (ok->isEnabled() || test->isEnabled())
+                faults << QStringLiteral("OK or Test is enabled without a directory");
+            directory->setText(QStringLiteral("/opt/suite"));
+            if (!ok->isEnabled() || !test->isEnabled())
+                faults << QStringLiteral("OK or Test stays grey with a directory");
+            editor->reject();
+        };
+        const auto testTheEntry = [&](TestRemoteLaunchDialog *test) {
+            if (!waitUntil([test] { return test->buttonBox()->button(QDialogButtonBox::Ok); }, 30000))
+                return;
+            failure = test->label()->text();
+            AutoTerminalWidget *pane = test->terminalWidget();
+            pane->showTerminal();
+            QApplication::setActiveWindow(test);
+            QTest::keyClick(pane->terminalWidget(), Qt::Key_Return);
+            settle();
+            // A time-out still running would replace the reason with "timed out".
+            afterReturn = test->timer()->isActive() ? QStringLiteral("timing out again") : test->label()->text();
+            QTest::keyClick(pane->terminalWidget(), Qt::Key_Escape);
+            closedByEscape = !test->isVisible();
+        };
+        whenModal<RemoteConnectionsDialog>([&](RemoteConnectionsDialog *dialog) {
+            faults = WindowFit::faultsOf(dialog);
+            whenModal<RemoteLaunchOptions>(newEntry);
+            namedChild<QPushButton>(dialog, "addButton")->click();
+            whenModal<TestRemoteLaunchDialog>(testTheEntry);
+            whenModal<RemoteLaunchOptions>([](RemoteLaunchOptions *editor) {
+                namedChild<QPushButton>(editor, "testRemoteLaunchButton")->click();
+                editor->reject();
+            });
+            dialog->findChild<QListView *>()->setCurrentIndex(dialog->findChild<QListView *>()->model()->index(0, 0));
+            namedChild<QPushButton>(dialog, "editButton")->click();
+            dialog->reject();
+        });
+        QComboBox *connections = gui->welcomePage()->form().connectedTo;
+        connections->setCurrentIndex(connections->findText(QStringLiteral("Configure...")));
+
+        QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+        QVERIFY2(failure.contains(QStringLiteral("Could not connect using SSH to nobody@127.0.0.1")),
+                 qPrintable(failure));
+        QCOMPARE(afterReturn, failure);
+        QVERIFY(closedByEscape);
     }
 
     // The run dialog is as tall as its sections as they stand: it grows
