@@ -141,20 +141,6 @@ void mergeCpuTree(std::shared_ptr<OrqPSVModelItem> &mine, const std::shared_ptr<
     mergeCopyingUnmatched(mine.get(), theirs.get());
 }
 
-// Whether a + b fits in T.
-template <typename T>
-bool sumFits(T a, T b)
-{
-    T sum;
-    return !__builtin_add_overflow(a, b, &sum);
-}
-
-template <typename T>
-QString countsDoNotAddUp(const QString &what, T mine, T theirs)
-{
-    return countSumProblem(what, QString::number(mine), QString::number(theirs));
-}
-
 } // namespace
 
 void mergeMetricMaps(ScalarMetricMap &target, const ScalarMetricMap &source)
@@ -279,14 +265,14 @@ QString Sample::mergeProblem(const Sample &other) const
     // Counts are added only when neither sample is ignored.
     if (other.m_ignoreSample || m_ignoreSample)
         return QString();
-    if (!sumFits(m_newCount, other.m_newCount))
-        return countsDoNotAddUp(QStringLiteral("\"new\" counts"), m_newCount, other.m_newCount);
-    if (!sumFits(m_numHosts, other.m_numHosts))
-        return countsDoNotAddUp(QStringLiteral("host counts"), m_numHosts, other.m_numHosts);
+    if (!countsAddUp(m_newCount, other.m_newCount))
+        return countSumProblem(QStringLiteral("\"new\" counts"), m_newCount, other.m_newCount);
+    if (!countsAddUp(m_numHosts, other.m_numHosts))
+        return countSumProblem(QStringLiteral("host counts"), m_numHosts, other.m_numHosts);
     for (auto it = other.m_unwindErrors.cbegin(); it != other.m_unwindErrors.cend(); ++it) {
         const int mine = m_unwindErrors.value(it.key(), 0);
-        if (!sumFits(mine, it.value()))
-            return countsDoNotAddUp(QStringLiteral("counts of unwind error %1").arg(it.key()), mine, it.value());
+        if (!countsAddUp(mine, it.value()))
+            return countSumProblem(QStringLiteral("counts of unwind error %1").arg(it.key()), mine, it.value());
     }
     return metricCountsProblem(m_metrics, other.m_metrics);
 }

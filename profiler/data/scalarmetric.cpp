@@ -83,8 +83,7 @@ void ScalarMetric::mergeGeneral(const ScalarMetric &other)
         return;
     }
     if (!countAddsUp(other)) {
-        throw new Exception(21025, QStringLiteral("Metric counts do not add up in merge of %1: %2 + %3")
-                                       .arg(name(), QString::number(na), QString::number(nb)));
+        throw new Exception(21025, countSumProblem(QStringLiteral("counts of metric %1").arg(name()), na, nb));
     }
     if (mergePlain(other))
         return;
@@ -278,8 +277,8 @@ QString metricCountsProblem(const QMap<QString, ScalarMetric> &target, const QMa
     for (auto it = source.cbegin(); it != source.cend(); ++it) {
         const auto found = target.constFind(it.key());
         if (found != target.cend() && !found->countAddsUp(it.value()))
-            return countSumProblem(QStringLiteral("counts of metric %1").arg(it.key()), QString::number(found->count()),
-                                   QString::number(it.value().count()));
+            return countSumProblem(QStringLiteral("counts of metric %1").arg(it.key()), found->count(),
+                                   it.value().count());
     }
     return QString();
 }

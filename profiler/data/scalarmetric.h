@@ -18,6 +18,8 @@
 #include <QMap>
 #include <QString>
 
+#include <type_traits>
+
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -61,7 +63,7 @@ public:
     }
 
     // Whether merge() can add the other's count to this one's.
-    bool countAddsUp(const ScalarMetric &other) const { return m_count + other.m_count >= m_count; }
+    bool countAddsUp(const ScalarMetric &other) const;
 
     // "---unnamed---" for a metric without name.
     QString name() const;
@@ -235,8 +237,28 @@ Q_ALWAYS_INLINE bool ScalarMetric::mergePlain(const ScalarMetric &other)
     return true;
 }
 
+// Whether two counts add up to one that their type holds: only damaged
+// counts do not.
+template <typename T>
+bool countsAddUp(T mine, T theirs)
+{
+    static_assert(std::is_integral<T>::value, "a count");
+    T sum;
+    return !__builtin_add_overflow(mine, theirs, &sum);
+}
 // The text that says two counts of `what` cannot be added.
 QString countSumProblem(const QString &what, const QString &mine, const QString &theirs);
+template <typename T>
+QString countSumProblem(const QString &what, T mine, T theirs)
+{
+    static_assert(std::is_integral<T>::value, "a count");
+    return countSumProblem(what, QString::number(mine), QString::number(theirs));
+}
 // Why merging the metrics of `source` into those of the same names in
 // `target` cannot add a pair's counts, or an empty text when it can.
 QString metricCountsProblem(const QMap<QString, ScalarMetric> &target, const QMap<QString, ScalarMetric> &source);
+
+inline bool ScalarMetric::countAddsUp(const ScalarMetric &other) const
+{
+    return countsAddUp(m_count, other.m_count);
+}

@@ -250,9 +250,9 @@ void ProfilerPlayResponse::throwIfCountsDoNotAddUp(const ProfilerPlayResponse &o
 {
     for (auto it = other.m_unknownInstructions.cbegin(); it != other.m_unknownInstructions.cend(); ++it) {
         const quint32 mine = m_unknownInstructions.value(it.key());
-        if (quint32(mine + it.value()) < mine)
+        if (!countsAddUp(mine, it.value()))
             throw new Exception(21025, countSumProblem(QStringLiteral("counts of unknown instruction %1").arg(it.key()),
-                                                       QString::number(mine), QString::number(it.value())));
+                                                       mine, it.value()));
     }
     const QString problem = metricCountsProblem(m_metrics, other.m_metrics);
     if (!problem.isEmpty())
