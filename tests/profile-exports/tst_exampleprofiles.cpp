@@ -637,8 +637,10 @@ void TestExampleProfiles::everyRowNamesALineOfItsShippedSource()
     for (const Sample *sample : data->samples()) {
         for (const PSVModelItem *tree : std::initializer_list<const PSVModelItem *>{
                  sample->cpuTree(), sample->gpuTree(), sample->gpuMemoryTransferTree()}) {
-            if (tree)
-                faults.unite(QSet<QString>::fromList(lineFaults(tree, sources)));
+            if (!tree)
+                continue;
+            const QStringList found = lineFaults(tree, sources);
+            faults.unite(QSet<QString>(found.begin(), found.end()));
         }
     }
     const PositionMetricTables tables = data->torsampTables();
