@@ -954,7 +954,18 @@ void OrqScreenshots::lineMetrics()
         return;
     if (mMainGui->metricsDetails())
         mMainGui->metricsDetails()->setState(DetailsWidget::Collapsed);
-    grab(mMainGui->lineInformationWidget(), QStringLiteral("orq_line_metrics.png"));
+    // The panel explains the line once the window has settled (the index's
+    // search and the selection's reading of the file, which the jump may
+    // start) and the code viewer has told it of the line.
+    LineInformationWidget *panel = mMainGui->lineInformationWidget();
+    waitForSettled();
+    const QString explained = LineInformationWidget::tr("Time spent on line %1").arg(87);
+    const auto explains = [panel, explained] { return panel->windowTitle() == explained; };
+    if (!waitUntil(explains, kShotsLoadTimeoutMs))
+        throw std::runtime_error(qPrintable(tr("The line panel does not explain line %1: it reads \"%2\"")
+                                                .arg(87)
+                                                .arg(panel->windowTitle())));
+    grab(panel, QStringLiteral("orq_line_metrics.png"));
 }
 
 void OrqScreenshots::regionOfTime()
