@@ -112,6 +112,14 @@ function restoreSegments(segCount) {
     segmentElements(segCount).css('background', '');
 }
 
+// The segment number of a bar segment or legend swatch, read from its
+// class "LeakTableSegment<number>" (its id also names the rank:
+// "LeakTableSegment<rank>_<number>"); null when it has none.
+function segmentNumber(element) {
+    var match = element ? /(?:^|\s)LeakTableSegment(\d+)(?:\s|$)/.exec(element.className) : null;
+    return match ? match[1] : null;
+}
+
 function selectSegment(id, segCount) {
     if (selectedSegmentId !== null) {
         var previous = selectedSegmentId;
@@ -125,8 +133,9 @@ function selectSegment(id, segCount) {
         if (this.id != id)
             $(this).css('background', '#dddddd');
     });
-    var number = String(id).replace(/^\D*/, '');
-    $('#LeakTableLegendSegment' + number).css('background', '');
+    var number = segmentNumber(document.getElementById(id));
+    if (number !== null)
+        $(document.getElementById('LeakTableLegendSegment' + number)).css('background', '');
     selectedSegmentId = id;
 }
 

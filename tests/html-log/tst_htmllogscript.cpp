@@ -1,8 +1,10 @@
 // The page script of the HTML logs at work: a complete page loaded by a
 // headless browser (Debian's chromium), whose document after the load
-// shows what the script did. Skipped without chromium, except under CI.
+// shows what the script did, on a page of its own and on a memory-leak
+// report as the log writes it. Skipped without chromium, except under CI.
 
 #include "gui/completehtmllog.h"
+#include "gui/logbookevent.h"
 #include "testmain.h"
 
 #include "testsupport.h"
@@ -11,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -42,10 +46,12 @@ private slots:
     void pageAfterLoad();
     void clicks();
     void segmentSelection();
+    void leakLegendFollowsTheSelection();
 
 private:
     QString loadedDom(const QString &page);
     QString writePage(const QString &probe);
+    QString writeLeakPage(const QString &probe);
 
     QString m_chromium;
     QTemporaryDir m_dir;
@@ -113,6 +119,39 @@ QString TestHtmlLogScript::writePage(const QString &probeText)
         segment.setAttribute("class", QStringLiteral("LeakTableSegment%1").arg(i));
         log->appendToBody(segment);
     }
+    QDomElement probe = log->createScript();
+    probe.appendChild(log->createText(probeText));
+    log->appendToBody(probe);
+    return log->commitPage() ? page : QString();
+}
+
+// Two ranks leaking at two locations, and a third location small enough
+// to be folded into "Other" on each.
+QString TestHtmlLogScript::writeLeakPage(const QString &probeText)
+{
+    const auto rankOf = [](int rank, quint64 a, quint64 b) {
+        RankAllocation allocation;
+        allocation.rank = rank;
+        allocation.totalsSize = a + b + 1;
+        allocation.totalsCount = 3;
+        for (const auto &place : { qMakePair(QStringLiteral("alloc_a"), a), qMakePair(QStringLiteral("alloc_b"), b),
+                                   qMakePair(QStringLiteral("tiny"), quint64(1)) }) {
+            FunctionAllocation function;
+            function.function = place.first;
+            function.size = place.second;
+            function.count = 1;
+            function.callPaths = { BacktraceAllocation{ place.second, 1, { place.first + QStringLiteral(" (a.c:1)") } } };
+            allocation.functions << function;
+        }
+        return allocation;
+    };
+    const LogLeaks leaks({ rankOf(0, 600, 300), rankOf(1, 200, 400) }, 2, QStringLiteral("rank,bytes\n"), 8, 10, 5);
+    static int pages = 0;
+    const QString page = m_dir.path() + QStringLiteral("/leaks%1.html").arg(++pages);
+    std::unique_ptr<CompleteHtmlLog> log(createCompleteHtmlLog(QFileInfo(page), nullptr, "Run", "h", true));
+    if (!log->open())
+        return QString();
+    log->log(&leaks);
     QDomElement probe = log->createScript();
     probe.appendChild(log->createText(probeText));
     log->appendToBody(probe);
@@ -191,5 +230,32 @@ void TestHtmlLogScript::segmentSelection()
     QVERIFY2(body.contains(QStringLiteral("data-cleared=\"%1/%1/%1/%1/null\"").arg(none)), qPrintable(body));
 }
 
+void TestHtmlLogScript::leakLegendFollowsTheSelection()
+{
+    // Segments of the written report clicked as a user would: after each
+    // click the legend's swatches (alloc_a, alloc_b, Other) are noted as
+    // coloured (c) or grey (g).
+    const QString page = writeLeakPage(QStringLiteral(
+        "function legend() {"
+        " return [1, 2, 0].map(function (i) {"
+        "  var shade = $('#LeakTableLegendSegment' + i).css('background-color');"
+        "  return shade === 'rgb(221, 221, 221)' ? 'g' : 'c'; }).join('');"
+        "}"
+        "function click(id) { document.getElementById(id).onclick(); return legend(); }"
+        "$(function () {"
+        " var steps = [legend(), click('LeakTableSegment1_2'), click('LeakTableSegment1_2'),"
+        "              click('LeakTableSegment0_1'), click('LeakTableSegment1_0')];"
+        " $('body').attr('data-legend', steps.join('/'));"
+        " });"));
+    QVERIFY(!page.isEmpty());
+    const QString dom = loadedDom(page);
+    const QString body = QRegularExpression(QStringLiteral("<body[^>]*>")).match(dom).captured(0);
+    QVERIFY2(!body.isEmpty(), qPrintable(dom.left(2000)));
+    // Nothing selected; alloc_b on rank 1 selected; the same click again
+    // clears it; alloc_a on rank 0; then Other on rank 1 in its place.
+    QVERIFY2(body.contains(QLatin1String("data-legend=\"ccc/gcg/ccc/cgg/ggc\"")), qPrintable(body));
+}
+
 CORVETH_TEST_MAIN(TestHtmlLogScript)
 #include "tst_htmllogscript.moc"
+
