@@ -65,22 +65,21 @@ bool KyrVersionControlManager::isInfoWanted()
     return version_control::Manager::isInfoWanted() || mBusy;
 }
 
+// A failed or timed-out gathering ends the run, not the trace of changes:
+// an interactive session goes on without the tracepoints, and the next run
+// that finishes or fails reports as the trace's end. Offline, nobody could
+// start that run, so the base's gatherFailed ends the trace instead (the
+// link made when the trace started).
 void KyrVersionControlManager::onGatherFailed(const QString &reason)
 {
     version_control::Manager::onGatherFailed(reason);
-    const bool wasRunning = isRunning();
     endRun();
-    if (wasRunning)
-        endTrace(false, tr("Cannot add tracepoints at current revision."));
 }
 
 void KyrVersionControlManager::onGatherTimeout()
 {
     version_control::Manager::onGatherTimeout();
-    const bool wasRunning = isRunning();
     endRun();
-    if (wasRunning)
-        endTrace(false, tr("Cannot add tracepoints at current revision."));
 }
 
 void KyrVersionControlManager::addBreakpointsForRevision(const QString &revision, const QString &directory)
@@ -366,11 +365,12 @@ void KyrVersionControlManager::failRun(const QString &message)
     endTrace(false, text);
 }
 
+// The user's No or Cancel ends the run only; a trace of changes stays
+// waiting for the next run, and the session goes on.
 void KyrVersionControlManager::cancelRun()
 {
     endRun();
     emit addPointsCancelled();
-    endTrace(false, tr("Cannot add tracepoints at current revision."));
 }
 
 void KyrVersionControlManager::finishRun()

@@ -8,6 +8,7 @@
 #include "debuggerwindow.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
+#include "config/morvanetool.h"
 #include "editor/plainscrivelwidget.h"
 #include "gui/codeeditorbasewidget.h"
 #include "gui/guiservices.h"
@@ -26,11 +27,17 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -107,6 +114,48 @@ bool runGitIn(const QString &dir, const QStringList &arguments, QString *output 
     return true;
 }
 
+// Answers the message boxes that open next, one answer each in turn,
+// noting the title of each.
+void answerBoxesInTurn(QStringList *titles, QList<QMessageBox::StandardButton> answers)
+{
+    if (answers.isEmpty())
+        return;
+    const QMessageBox::StandardButton answer = answers.takeFirst();
+    whenModal<QMessageBox>([titles, answer, answers](QMessageBox *box) {
+        titles->append(box->windowTitle());
+        answerBoxesInTurn(titles, answers);
+        pressButton(box, answer);
+    });
+}
+
+// A git working copy at `root`: main.c committed first, then a commit that
+// changes lines 2 to 5 of each of f1.c ... f5.c, the current revision. The
+// text filter `filter` stands between git and every .c file it blames (so a
+// test can hold the gathering or make it fail); the checkout stays clean.
+bool makeTracedGitWorkingCopy(const QString &root, const QString &filter)
+{
+    if (!QDir().mkpath(root) || !runGitIn(root, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral(".")}))
+        return false;
+    if (!writeFile(root + QStringLiteral("/main.c"), "int main(void) { return 0; }\n"))
+        return false;
+    for (int i = 1; i <= 5; ++i) {
+        if (!writeFile(root + QStringLiteral("/f%1.c").arg(i), "int a;\nint b;\nint c;\nint d;\nint e;\nint f;\n"))
+            return false;
+    }
+    if (!runGitIn(root, {QStringLiteral("add"), QStringLiteral("-A")})
+        || !runGitIn(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("one")}))
+        return false;
+    for (int i = 1; i <= 5; ++i) {
+        if (!writeFile(root + QStringLiteral("/f%1.c").arg(i),
+                       "int a;\nint b = 1;\nint c = 1;\nint d = 1;\nint e = 1;\nint f;\n"))
+            return false;
+    }
+    return runGitIn(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-a"), QStringLiteral("-m"),
+                           QStringLiteral("two")})
+        && writeFile(root + QStringLiteral("/.git/info/attributes"), "*.c diff=probe\n")
+        && runGitIn(root, {QStringLiteral("config"), QStringLiteral("diff.probe.textconv"), filter});
+}
+
 } // namespace KyrVersionControlFixture
 
 using namespace KyrVersionControlFixture;
@@ -129,13 +178,16 @@ private slots:
     void traceChangesOffline();
     void dirtyCheckoutFailsTheTrace();
     void gatheringFailureEndsTheTrace();
-    void cancelledTraceFailsOnce();
+    void cancelledTraceKeepsTheSession_data();
+    void cancelledTraceKeepsTheSession();
     void breakAtARevisionOfARealGitRepository();
 
 private:
     QString makeFile(const QString &name, int lines, const QList<int> &changed);
     void runAndWait(int kind, int expectedSignal);
     void startTraceChanges(bool interactive);
+    void useRealGit();
+    bool prepareGitHome();
 
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -459,35 +511,156 @@ void TestKyrVersionControl::gatheringFailureEndsTheTrace()
     QCOMPARE(done.count(), 0);
 }
 
-void TestKyrVersionControl::cancelledTraceFailsOnce()
+void TestKyrVersionControl::useRealGit()
 {
-    ScriptedVcsState &state = ScriptedVcsImpl::state();
-    const QString solver = QStringLiteral(CORVETH_FIXTURES_DIR "/debugger-model/sources/solver.c");
-    state.root = QFileInfo(solver).absolutePath();
-    state.currentRevision = QStringLiteral("R");
-    for (int i = 1; i <= 5; ++i)
-        state.filesForRevision << state.root + QStringLiteral("/f%1.c").arg(i);
+    registerGuiServices();
+    m_manager->onPortalAboutToChange();
+    m_manager->onPortalChanged(Portal::activePortal());
+}
+
+bool TestKyrVersionControl::prepareGitHome()
+{
+    return writeFile(m_home->path() + QStringLiteral("/.gitconfig"),
+                     "[user]\n\tname = Tester\n\temail = t@example.org\n[init]\n\tdefaultBranch = main\n");
+}
+
+void TestKyrVersionControl::cancelledTraceKeepsTheSession_data()
+{
+    QTest::addColumn<bool>("interactive");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QStringList>("boxes");
+    const QString files = QStringLiteral("Analysing 5 files");
+    const QString points = QStringLiteral("Adding 25 tracepoints");
+    const QString failed = QStringLiteral("{product}"); // the base's warning box
+    QTest::newRow("No to the files") << true << "no" << QStringList{files};
+    QTest::newRow("No to the tracepoints") << true << "no-no" << QStringList{files, points};
+    QTest::newRow("Cancel while gathering") << true << "cancel" << QStringList{files};
+    QTest::newRow("gathering fails") << true << "fail" << QStringList{files, failed};
+    QTest::newRow("gathering times out") << true << "timeout" << QStringList{files, failed};
+    QTest::newRow("unattended, gathering fails") << false << "fail" << QStringList();
+    QTest::newRow("unattended, gathering times out") << false << "timeout" << QStringList();
+}
+
+// A trace of changes that the user cancels, or whose gathering fails or
+// times out, ends its run but not the session: no trace failure (which
+// would end the session) and no tracepoints; the next run that finishes is
+// the trace's end. Offline nobody could start that run, so there a failed
+// or timed-out gathering ends the trace. Over a real git working copy,
+// whose blame goes through a text filter the test holds or fails.
+void TestKyrVersionControl::cancelledTraceKeepsTheSession()
+{
+    QFETCH(bool, interactive);
+    QFETCH(QString, road);
+    QFETCH(QStringList, boxes);
+    boxes.replaceInStrings(QStringLiteral("{product}"), MorvaneTool::currentProductName());
+    if (findProgram(QStringLiteral("git")).isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("git is needed");
+    ScopedEnv noSystemConfig("GIT_CONFIG_NOSYSTEM", "1");
+    QVERIFY(prepareGitHome());
+    const QString filterDir = m_dir->filePath(QStringLiteral("filter"));
+    QVERIFY(QDir().mkpath(filterDir));
+    const QString filter = filterDir + QStringLiteral("/textconv");
+    QVERIFY(writeScript(filter, "d=$(dirname \"$0\")\n"
+                                "[ -e \"$d/fail\" ] && exit 3\n"
+                                "if [ ! -e \"$d/release\" ]; then : >\"$d/held\"; cat \"$d/fifo\" >/dev/null; fi\n"
+                                "exec cat \"$1\"\n"));
+    const QString fifo = filterDir + QStringLiteral("/fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Held open for writing, the pipe keeps the filter's read waiting until
+    // the test closes it; opening it does not wait for the reader.
+    const int holdFd = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(holdFd >= 0);
+    bool held = true;
+    auto release = [&] {
+        writeFile(filterDir + QStringLiteral("/release"), "");
+        if (held)
+            ::close(holdFd);
+        held = false;
+    };
+    const auto releaseAtEnd = qScopeGuard(release);
+    const bool holds = road == QLatin1String("cancel") || road == QLatin1String("timeout");
+    if (!holds)
+        release();
+    if (road == QLatin1String("fail"))
+        QVERIFY(writeFile(filterDir + QStringLiteral("/fail"), ""));
+
+    const QString root = QDir(m_dir->path()).canonicalPath() + QStringLiteral("/traced");
+    QVERIFY(makeTracedGitWorkingCopy(root, filter));
+    QString revision;
+    QVERIFY(runGitIn(root, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, &revision));
+    QVERIFY(writeScript(m_libexec + QStringLiteral("/cpp_vargrabber"),
+                        "cat >/dev/null\nprintf '1\\nv1\\n2\\nv2\\n3\\nv3\\n4\\nv4\\n5\\nv5\\n6\\nv6\\n'\n"));
+    useRealGit();
+    const QString mainFile = root + QStringLiteral("/main.c");
+    ScriptedLSystem2Impl *far = m_session->far;
+    far->onSent = [far, mainFile](const SentText &sent) {
+        if (sent.name == QLatin1String("get main position"))
+            far->playText(QStringLiteral("<response name=\"position\" command=\"get main position\" uid=\"%1\" "
+                                         "nodes=\"%2\" address=\"0x40120\" file=\"%3\" line=\"1\" is_function=\"1\" "
+                                         "function=\"main\" object=\"\"/>")
+                              .arg(sent.uid)
+                              .arg(sent.nodes, mainFile.toHtmlEscaped()));
+    };
+
     QSignalSpy done(m_manager, &KyrVersionControlManager::doneTraceChanges);
     QSignalSpy failed(m_manager, &KyrVersionControlManager::traceChangesFailed);
     QSignalSpy cancelled(m_manager, &KyrVersionControlManager::addPointsCancelled);
-    Question seen;
-    answerNextBox(seen, QMessageBox::No);
-    startTraceChanges(true);
-    QVERIFY(waitForSignals(failed));
-    QCOMPARE(seen.title, QStringLiteral("Analysing 5 files"));
-    QCOMPARE(cancelled.count(), 1);
-    QCOMPARE(failed.first().first().toString(), QStringLiteral("Cannot add tracepoints at current revision."));
-    QVERIFY(!m_manager->isTracingChanges());
+    QSignalSpy gatherFailed(m_manager, &version_control::Manager::gatherFailed);
+    QStringList titles;
+    QList<QMessageBox::StandardButton> answers;
+    for (int i = 0; i < boxes.size(); ++i)
+        answers << (road == QLatin1String("no") || (road == QLatin1String("no-no") && i == 1) ? QMessageBox::No
+                                                                                           : QMessageBox::Yes);
+    answerBoxesInTurn(&titles, answers);
+    ArgParser::setInstance(new RunModeParser(interactive));
+    m_config->setNeedsTraceChanges(true);
+    emit m_gui->sessionStartupComplete(m_session->system.get());
 
-    // The next run that finishes is not the trace's end.
-    state.root = m_dir->filePath(QStringLiteral("work"));
-    state.filesForRevision = QStringList{makeFile(QStringLiteral("next.c"), 3, {2})};
-    QSignalSpy finished(m_manager, &KyrVersionControlManager::addPointsFinished);
-    m_manager->addBreakpointsForRevision(QStringLiteral("R"), state.root);
-    QVERIFY(waitForSignals(finished));
+    if (holds) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(filterDir + QStringLiteral("/held")), scaledTimeout(60000));
+        QVERIFY(m_manager->isBusy());
+        if (road == QLatin1String("cancel")) {
+            auto *button = m_manager->progressDialog()->findChild<QPushButton *>();
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            // What the gathering job's time-out calls.
+            m_manager->onGatherTimeout();
+        }
+        release();
+    }
+    if (!interactive) {
+        QVERIFY(waitForSignals(failed, 1, scaledTimeout(60000)));
+        QCOMPARE(failed.first().first().toString(),
+                 road == QLatin1String("fail") ? QStringLiteral("Version control information gathering failed. ")
+                                               : QStringLiteral("Version control information gathering timed out."));
+        QTRY_VERIFY(!m_manager->isRunning());
+        QVERIFY(!m_manager->isTracingChanges());
+        QVERIFY(m_gui->breakpointModel()->breakpoints().isEmpty());
+        return;
+    }
+    if (road == QLatin1String("fail") || road == QLatin1String("timeout"))
+        QVERIFY(waitForSignals(gatherFailed, 1, scaledTimeout(60000)));
+    else
+        QVERIFY(waitForSignals(cancelled, 1, scaledTimeout(60000)));
+    QTRY_VERIFY(!m_manager->isRunning());
+    QTRY_COMPARE(titles, boxes);
     ModelSession::settle();
+    QCOMPARE(failed.count(), 0);
     QCOMPARE(done.count(), 0);
-    QCOMPARE(failed.count(), 1);
+    QVERIFY(m_manager->isTracingChanges());
+    QVERIFY(m_gui->breakpointModel()->breakpoints().isEmpty());
+
+    // The next run that finishes reports as the trace's end.
+    QFile::remove(filterDir + QStringLiteral("/fail"));
+    titles.clear();
+    answerBoxesInTurn(&titles, {QMessageBox::Yes, QMessageBox::Yes});
+    m_manager->addTracepointsForRevision(revision, root);
+    QVERIFY(waitForSignals(done, 1, scaledTimeout(60000)));
+    QCOMPARE(titles, (QStringList{QStringLiteral("Analysing 5 files"), QStringLiteral("Adding 25 tracepoints")}));
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(!m_manager->isTracingChanges());
+    QCOMPARE(m_gui->breakpointModel()->breakpointsOfType(2).size(), 25);
 }
 
 void TestKyrVersionControl::breakAtARevisionOfARealGitRepository()
@@ -495,8 +668,7 @@ void TestKyrVersionControl::breakAtARevisionOfARealGitRepository()
     if (findProgram(QStringLiteral("git")).isEmpty())
         SKIP_FOR_MISSING_PROGRAM("git is needed");
     ScopedEnv noSystemConfig("GIT_CONFIG_NOSYSTEM", "1");
-    QVERIFY(writeFile(m_home->path() + QStringLiteral("/.gitconfig"),
-                      "[user]\n\tname = Tester\n\temail = t@example.org\n[init]\n\tdefaultBranch = main\n"));
+    QVERIFY(prepareGitHome());
     const QString root = m_dir->filePath(QStringLiteral("git"));
     QVERIFY(QDir().mkpath(root));
     QVERIFY(runGitIn(root, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral(".")}));
@@ -512,9 +684,7 @@ void TestKyrVersionControl::breakAtARevisionOfARealGitRepository()
     QVERIFY(runGitIn(root, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, &revision));
 
     // The real Git service, on a new registry of the manager.
-    registerGuiServices();
-    m_manager->onPortalAboutToChange();
-    m_manager->onPortalChanged(Portal::activePortal());
+    useRealGit();
     QSignalSpy finished(m_manager, &KyrVersionControlManager::addPointsFinished);
     m_manager->addBreakpointsForRevision(revision, QFileInfo(root).canonicalFilePath());
     QVERIFY(waitForSignals(finished, 1, scaledTimeout(60000)));
