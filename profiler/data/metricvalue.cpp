@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -273,10 +274,34 @@ MetricValue MetricValue::fromString(const QString &text)
     return fromString(QStringRef(&text));
 }
 
+namespace {
+
+// A double that toString() writes without a '.': one in exponent form
+// ("2e+15", "1e-05") and the infinities and NaN ("inf", "-inf", "nan").
+// Only a text that reads whole as a double counts, so stray letters keep
+// reading as the integer 0.
+bool readsAsDoubleWithoutPoint(const QStringRef &text, double *value)
+{
+    const bool hasLetter = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char latin = c.toLatin1();
+        return latin == 'e' || latin == 'E' || latin == 'i' || latin == 'I' || latin == 'n' || latin == 'N';
+    });
+    if (!hasLetter)
+        return false;
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
 MetricValue MetricValue::fromString(const QStringRef &text)
 {
     if (text.contains(QLatin1Char('.')))
         return MetricValue(text.toDouble());
+    double number = 0;
+    if (readsAsDoubleWithoutPoint(text, &number))
+        return MetricValue(number);
     if (text.startsWith(QLatin1Char('-')))
         return MetricValue(text.toLongLong(nullptr, 10));
     if (text.startsWith(QLatin1Char('<')))

@@ -101,10 +101,12 @@ public:
     QString toIntegerString() const;
     // toString(), " of type " and the tag number ("42 of type 1").
     QString toDebugString() const;
-    // A text holding a '.' reads as a double (C locale); one starting with
-    // '-' as a signed integer; one starting with '<' as undefined; anything
-    // else as an unsigned integer. Text that does not parse gives 0 of the
-    // chosen kind.
+    // A text holding a '.' reads as a double (C locale), and so does one
+    // that reads whole as a double in exponent form or as an infinity or
+    // NaN, so that every text toString() writes reads back as its value;
+    // otherwise one starting with '-' as a signed integer; one starting
+    // with '<' as undefined; anything else as an unsigned integer. Text that
+    // does not parse gives 0 of the chosen kind.
     static MetricValue fromString(const QString &text);
     static MetricValue fromString(const QStringRef &text);
 

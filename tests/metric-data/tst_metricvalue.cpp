@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QVariant>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -89,6 +90,8 @@ private slots:
     void streamForm_data();
     void streamForm();
     void streamFailures();
+    void textReadsBack_data();
+    void textReadsBack();
     void comparisons_data();
     void comparisons();
     void arithmetic_data() { arithmeticRows(); }
@@ -164,6 +167,55 @@ void MetricValueTest::streamFailures()
     QVERIFY(MetricValue::fromDataStream(empty, &ok).isUndefined());
     QVERIFY(!ok);
     MetricValue::fromDataStream(empty);
+}
+
+// The text form is what profiles and replies store: every value written
+// reads back as the same value. A whole double is written without a point
+// and comes back as the integer of that value.
+void MetricValueTest::textReadsBack_data()
+{
+    QTest::addColumn<MetricValue>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("typeRead");
+
+    const int u = MetricValue::UInt64;
+    const int i = MetricValue::Int64;
+    const int d = MetricValue::Double;
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::newRow("unsigned") << MetricValue(42u) << "42" << u;
+    QTest::newRow("max unsigned") << MetricValue(uMax) << "18446744073709551615" << u;
+    QTest::newRow("min signed") << MetricValue(iMin) << "-9223372036854775808" << i;
+    QTest::newRow("whole double") << MetricValue(3.0) << "3" << u;
+    QTest::newRow("negative whole double") << MetricValue(-3.0) << "-3" << i;
+    QTest::newRow("fraction") << MetricValue(-0.5) << "-0.5" << d;
+    QTest::newRow("2e15") << MetricValue(2e15) << "2e+15" << d;
+    QTest::newRow("-2e15") << MetricValue(-2e15) << "-2e+15" << d;
+    QTest::newRow("1e-5") << MetricValue(1e-5) << "1e-05" << d;
+    QTest::newRow("-1e-5") << MetricValue(-1e-5) << "-1e-05" << d;
+    QTest::newRow("1.5e300") << MetricValue(1.5e300) << "1.5e+300" << d;
+    QTest::newRow("beyond 2^64") << MetricValue(1.23456789012345e19) << "1.23456789012345e+19" << d;
+    QTest::newRow("infinity") << MetricValue(infinity) << "inf" << d;
+    QTest::newRow("minus infinity") << MetricValue(-infinity) << "-inf" << d;
+    QTest::newRow("nan") << MetricValue(notANumber) << "nan" << d;
+    QTest::newRow("undefined") << MetricValue() << "<undefined>" << int(MetricValue::Undefined);
+}
+
+void MetricValueTest::textReadsBack()
+{
+    QFETCH(MetricValue, value);
+    QFETCH(QString, text);
+    QFETCH(int, typeRead);
+
+    QCOMPARE(value.toString(), text);
+    const MetricValue back = MetricValue::fromString(text);
+    QCOMPARE(int(back.type()), typeRead);
+    QCOMPARE(back.toString(), text);
+    if (value.isUndefined())
+        return;
+    if (value.isDouble() && std::isnan(value.doublePayload()))
+        QVERIFY(std::isnan(back.doublePayload()));
+    else
+        QVERIFY2(back == value, qPrintable(back.toDebugString()));
 }
 
 void MetricValueTest::comparisons_data()

@@ -261,7 +261,9 @@ void ScalarMetricTest::valueText_data()
                                 << "18446744073709551615";
     QTest::newRow("undefined") << "<undefined>" << "<undefined> of type 0" << "<undefined>";
     QTest::newRow("empty") << "" << "0 of type 1" << "0";
-    QTest::newRow("exponent without point") << "1e5" << "0 of type 1" << "0";
+    QTest::newRow("exponent without point") << "1e5" << "100000 of type 3" << "100000";
+    QTest::newRow("negative exponent without point") << "-2E+15" << "-2e+15 of type 3" << "-2e+15";
+    QTest::newRow("letters that are no number") << "none" << "0 of type 1" << "0";
 }
 
 void ScalarMetricTest::valueText()
