@@ -18,6 +18,7 @@
 #include "libs/util-gui/filedialog.h"
 #include "libs/util/pathstring.h"
 #include "portal/portal.h"
+#include "portal/remotefileinfo.h"
 #include "remote/remotelaunchmanager.h"
 
 #include "ui_kyrrun.h"
@@ -739,7 +740,14 @@ QString KyrRun::manualLaunchHelpText() const
            "different executables, for example a client and a server program.<br><br>You may continue to launch "
            "extra programs after your initial program(s) have started and they will be added to your debugging "
            "session.");
-    return intro + htmlEscape(command) + outro;
+    // The far side's programs are not part of this installation: where the
+    // portal's side holds no client, the command above cannot work there.
+    QString missing;
+    if (portal && !portal->getFileInfo(command).exists) {
+        const QString side = Portal::isRemoteActive() ? portal->hostName() : tr("this machine");
+        missing = tr("<br><br>Note: <tt>%1</tt> does not exist on %2.").arg(htmlEscape(command), htmlEscape(side));
+    }
+    return intro + htmlEscape(command) + outro + missing;
 }
 
 void KyrRun::helpPushButton_clicked()

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace TestSupport;
@@ -79,9 +80,33 @@ QList<AddBreakpointDialog *> openAddDialogs()
 class FarSidePortal : public LocalPortal
 {
 public:
-    FarSidePortal() { initObjects(); }
-    QString installDirectory() override { return QStringLiteral("/opt/r&d/corveth"); }
+    explicit FarSidePortal(const QString &installDirectory) : m_installDirectory(installDirectory) { initObjects(); }
+    QString installDirectory() override { return m_installDirectory; }
+
+private:
+    QString m_installDirectory;
 };
+
+// The title and text of the box Manual Launch's Help shows over `portal`.
+QPair<QString, QString> manualLaunchHelp(KyrMainGUI *gui, Portal *portal)
+{
+    Portal::setRemotePortal(portal, false);
+    gui->showManualLaunchDialog();
+    QWidget *run = gui->runDialog();
+    QPair<QString, QString> shown;
+    if (!run || !run->isVisible()) {
+        Portal::setRemotePortal(nullptr, false);
+        return shown;
+    }
+    whenChildShown<QMessageBox>(run, [&](QMessageBox *box) {
+        shown.first = box->windowTitle();
+        shown.second = box->text();
+    });
+    run->findChild<QPushButton *>(QStringLiteral("helpPushButton"))->click();
+    run->hide();
+    Portal::setRemotePortal(nullptr, false);
+    return shown;
+}
 
 } // namespace
 
@@ -452,23 +477,12 @@ void TestWindowMenus::sessionDialogs()
 }
 
 // Manual Launch's Help gives the command line to start each program with:
-// the client program of the installation on the side the session runs on.
+// the client program of the installation on the side the session runs on,
+// and says so where that side holds no such program.
 void TestWindowMenus::manualLaunchHelpNamesTheClientOfThePortalsSide()
 {
-    FarSidePortal far;
-    Portal::setRemotePortal(&far, false);
-    m_gui->showManualLaunchDialog();
-    QWidget *run = m_gui->runDialog();
-    QVERIFY(run && run->isVisible());
-    QString title;
-    QString text;
-    whenChildShown<QMessageBox>(run, [&](QMessageBox *box) {
-        title = box->windowTitle();
-        text = box->text();
-    });
-    run->findChild<QPushButton *>(QStringLiteral("helpPushButton"))->click();
-    run->hide();
-    Portal::setRemotePortal(nullptr, false);
+    FarSidePortal far(QStringLiteral("/opt/r&d/corveth"));
+    const auto [title, text] = manualLaunchHelp(m_gui, &far);
     QCOMPARE(title, QStringLiteral("Manual Launch Help"));
     QVERIFY2(text.startsWith(QLatin1String("The Manual Launch feature allows you to debug multi-process")),
              qPrintable(text));
@@ -479,6 +493,20 @@ void TestWindowMenus::manualLaunchHelpNamesTheClientOfThePortalsSide()
     QVERIFY2(text.contains(QLatin1String("<br><br><tt>/opt/r&amp;d/corveth/bin/corveth-client PROGRAM</tt><br><br>"
                                          "Replace <tt>PROGRAM</tt> with the path to your program.")),
              qPrintable(text));
+    QVERIFY2(text.endsWith(QLatin1String("they will be added to your debugging session.<br><br>Note: "
+                                         "<tt>/opt/r&amp;d/corveth/bin/corveth-client</tt> does not exist on "
+                                         "localhost.")),
+             qPrintable(text));
+
+    // A side that holds the client gets the help alone.
+    const QTemporaryDir installation;
+    QVERIFY(installation.isValid());
+    QVERIFY(writeFile(installation.filePath(QStringLiteral("bin/corveth-client")), QByteArray("#!/bin/sh\n")));
+    FarSidePortal installed(installation.path());
+    const QString helped = manualLaunchHelp(m_gui, &installed).second;
+    QVERIFY2(helped.contains(QStringLiteral("<tt>%1/bin/corveth-client PROGRAM</tt>").arg(installation.path())),
+             qPrintable(helped));
+    QVERIFY2(helped.endsWith(QLatin1String("they will be added to your debugging session.")), qPrintable(helped));
 }
 
 void TestWindowMenus::coreModeChangesTheDocksOnce()
