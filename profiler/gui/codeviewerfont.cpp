@@ -12,8 +12,13 @@ QFont codeViewerFont()
     const EditorConfig *editor = config ? config->editorConfig() : nullptr;
     const int size = editor && editor->fontSize() > 0 ? editor->fontSize() : fixed.pointSize();
     const QFontDatabase fonts;
-    QFont font = editor && fonts.hasFamily(editor->fontFamily()) ? fonts.font(editor->fontFamily(), QString(), size)
-                                                                  : fixed;
+    const QString family = editor ? editor->fontFamily() : QString();
+    // A family that two makers share is listed, and chosen in Options, with
+    // its maker ("Nimbus Mono PS [urw]"): hasFamily() knows only the bare
+    // name, while font() takes either.
+    const bool installed = !family.isEmpty()
+        && (fonts.hasFamily(family) || fonts.families().contains(family, Qt::CaseInsensitive));
+    QFont font = installed ? fonts.font(family, QString(), size) : fixed;
     if (size > 0)
         font.setPointSize(size);
     return font;

@@ -59,7 +59,9 @@ LoadOrqFilePage::LoadOrqFilePage(QWidget *parent, bool console)
     mConsoleText->setMaximumHeight(1000);
     mConsoleText->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mConsoleText->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mConsoleText->setWordWrapMode(QTextOption::WrapAnywhere);
+    // Lines break between words; only a word wider than the page (a long
+    // path) is broken inside.
+    mConsoleText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     mConsoleText->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     mConsoleText->setLineWidth(1);
 

@@ -148,7 +148,11 @@ void OrqMainGUI::showMetadataSummary()
     ProfilerData *data = mSelection->profilerData();
     if (!data)
         return;
-    const QString family = codeViewerFont().family();
+    // A family named with its maker ("Nimbus Mono PS [urw]") reads in a
+    // style only between quotes.
+    QString family = codeViewerFont().family();
+    if (family.contains(QLatin1Char('[')))
+        family = QLatin1Char('\'') + family + QLatin1Char('\'');
     const QString summary = data->metadataSummary(100, false);
     const QString text = QStringLiteral("<pre style=\"font-family: %1; font-size: %2pt\">")
                              .arg(family)

@@ -81,9 +81,17 @@
 #include <QThread>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QDirIterator>
+#include <QFontInfo>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtEndian>
 #include <QtTest>
 
 #include <algorithm>
+#include <cstring>
 
 #include <qpa/qwindowsysteminterface.h>
 
@@ -226,6 +234,97 @@ protected:
     }
 };
 
+// A copy of an installed font file whose maker (the OS/2 table's vendor
+// code) is "CRVT": its family then comes from two makers, and the font
+// database lists it once for each, as "Family [maker]", the form the
+// Options list offers such a family in. The listed name of the copy, or
+// empty where no installed file serves; `id` is the copy's application
+// font. Families in `avoid` are passed over.
+QString familyOfASecondMaker(const QStringList &avoid, int *id)
+{
+    QStringList files;
+    for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        QDirIterator it(data + QStringLiteral("/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
+    files.sort();
+    for (const QString &path : qAsConst(files)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray bytes = file.readAll();
+        // The table directory: twelve bytes of header, then a tag, a check
+        // sum, an offset and a length for each table.
+        const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+        const int tables = bytes.size() >= 12 ? qFromBigEndian<quint16>(data + 4) : 0;
+        bool patched = false;
+        for (int i = 0; i < tables && 12 + 16 * (i + 1) <= bytes.size(); ++i) {
+            const uchar *entry = data + 12 + 16 * i;
+            const quint32 offset = qFromBigEndian<quint32>(entry + 8);
+            if (std::memcmp(entry, "OS/2", 4) == 0 && qFromBigEndian<quint32>(entry + 12) >= 62
+                && offset + 62 <= quint32(bytes.size())) {
+                std::memcpy(bytes.data() + offset + 58, "CRVT", 4);
+                patched = true;
+            }
+        }
+        if (!patched)
+            continue;
+        *id = QFontDatabase::addApplicationFontFromData(bytes);
+        const QStringList families = QFontDatabase::applicationFontFamilies(*id);
+        if (!families.isEmpty() && !avoid.contains(families.first())) {
+            const QString name = families.first() + QStringLiteral(" [CRVT]");
+            for (const QString &listed : QFontDatabase().families())
+                if (listed.compare(name, Qt::CaseInsensitive) == 0)
+                    return listed;
+        }
+        if (*id >= 0)
+            QFontDatabase::removeApplicationFont(*id);
+    }
+    *id = -1;
+    return QString();
+}
+
+// The family without the maker that the database may add to it.
+QString familyOnly(const QString &name)
+{
+    const int bracket = name.indexOf(QStringLiteral(" ["));
+    return bracket < 0 ? name : name.left(bracket);
+}
+
+// Whether the font the text resolves to is the configured family: the
+// very maker where the name gives one.
+bool showsFamily(const QFont &font, const QString &configured)
+{
+    const QString shown = QFontInfo(font).family();
+    return configured.contains(QLatin1Char('[')) ? shown.compare(configured, Qt::CaseInsensitive) == 0
+                                                  : familyOnly(shown) == configured;
+}
+
+// Where the lines of the text area wrap, each as the two sides of the
+// break; "inside a word: " begins a break between two letters or digits of
+// a word that would have fit on a line of its own (a path may break after
+// a slash or a hyphen).
+QStringList lineBreaks(QTextEdit *text)
+{
+    QStringList breaks;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const QString line = block.text();
+        for (int i = 1; layout && i < layout->lineCount(); ++i) {
+            const QTextLine previous = layout->lineAt(i - 1);
+            const int at = layout->lineAt(i).textStart();
+            const QString before = line.mid(previous.textStart(), at - previous.textStart());
+            const bool lineIsOneWord = !before.trimmed().contains(QLatin1Char(' '));
+            const bool insideAWord = at > 0 && line.at(at - 1).isLetterOrNumber() && line.at(at).isLetterOrNumber();
+            breaks << (insideAWord && !lineIsOneWord ? QStringLiteral("inside a word: ") : QString()) + before
+                           + QLatin1Char('|') + line.mid(at, 8);
+        }
+    }
+    return breaks;
+}
+
 } // namespace
 
 class TestOrqMainGUI : public QObject
@@ -245,6 +344,7 @@ private slots:
     void theInputOutputTabShowsTheRunsOutput_data();
     void theInputOutputTabShowsTheRunsOutput();
     void theLoadingPageCancels();
+    void theLoadingPageAndProgramDetailsUseTheCodeViewersFont_data();
     void theLoadingPageAndProgramDetailsUseTheCodeViewersFont();
     void aCancelDuringTheTreeBuildReturnsToTheStartPage();
     void aCancelDuringTheLoadLeavesTheFinishedStepsTicked();
@@ -524,26 +624,45 @@ void TestOrqMainGUI::theLoadingPageCancels()
 
 // The font the user chose for the code viewer in Options: its family and
 // point size on the loading page, its family in View > Program Details
-// (whose size is the window's).
+// (whose size is the window's), read from the fonts the texts resolve to.
+// A family that two makers share is named with its maker. The loading
+// page's lines break between words.
+void TestOrqMainGUI::theLoadingPageAndProgramDetailsUseTheCodeViewersFont_data()
+{
+    QTest::addColumn<bool>("withMaker");
+    QTest::newRow("a family") << false;
+    QTest::newRow("a family two makers share") << true;
+}
+
 void TestOrqMainGUI::theLoadingPageAndProgramDetailsUseTheCodeViewersFont()
 {
+    QFETCH(bool, withMaker);
     EditorConfig *editor = m_config->editorConfig();
     const QString oldFamily = editor->fontFamily();
     const int oldSize = editor->fontSize();
+    int added = -1;
     const auto restore = qScopeGuard([&] {
         editor->setFontFamily(oldFamily);
         editor->setFontSize(oldSize);
+        if (added >= 0)
+            QFontDatabase::removeApplicationFont(added);
     });
     // An installed family other than the one the texts had before.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QStringList before = {fixed.family(), familyOnly(QFontInfo(fixed).family()), familyOnly(oldFamily)};
     QString family;
-    for (const QString &candidate : QFontDatabase().families()) {
-        if (!candidate.contains(QLatin1Char('[')) && candidate != fixed.family() && candidate != oldFamily) {
-            family = candidate;
-            break;
+    if (withMaker) {
+        family = familyOfASecondMaker(before, &added);
+        QVERIFY2(!family.isEmpty(), "no installed TrueType or OpenType font file to copy");
+    } else {
+        for (const QString &candidate : QFontDatabase().families()) {
+            if (!candidate.contains(QLatin1Char('[')) && !before.contains(candidate)) {
+                family = candidate;
+                break;
+            }
         }
+        QVERIFY2(!family.isEmpty(), "the font database lists a single family");
     }
-    QVERIFY2(!family.isEmpty(), "the font database lists a single family");
     const int size = std::max(fixed.pointSize(), oldSize) + 7;
     editor->setFontFamily(family);
     editor->setFontSize(size);
@@ -551,28 +670,50 @@ void TestOrqMainGUI::theLoadingPageAndProgramDetailsUseTheCodeViewersFont()
     OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
     QVERIFY(gui);
     QVERIFY(waitUntil([gui] { return gui->hasStarted() && gui->isWelcomePageShowing(); }));
+    // The page is read while the trees are built, once the file's lines
+    // are on it.
+    HeldTreeBuilder *builder = holdTreeBuilds(gui->selection());
     QFont pageFont;
-    connect(gui->workflow(), &OrqWorkflow::loadingFile, this, [gui, &pageFont] {
-        if (LoadOrqFilePage *page = gui->loadOrqFilePage())
-            if (auto *text = page->findChild<QTextEdit *>())
-                pageFont = text->font();
+    QString pageText;
+    QStringList pageBreaks;
+    onceWhen(gui, [builder] { return builder->holding(); }, [&] {
+        LoadOrqFilePage *page = gui->loadOrqFilePage();
+        auto *text = page ? page->findChild<QTextEdit *>() : nullptr;
+        if (text && waitUntil([text] { return text->isVisible() && text->document()->textWidth() > 0; })) {
+            pageFont = text->font();
+            pageText = text->toPlainText();
+            pageBreaks = lineBreaks(text);
+        }
+        builder->release();
     });
     QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
     QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
     QVERIFY(waitForSignals(exploring));
-    QCOMPARE(pageFont.family(), family);
+    QVERIFY2(showsFamily(pageFont, family), qPrintable(QFontInfo(pageFont).family() + QStringLiteral(" for ") + family));
     QCOMPARE(pageFont.pointSize(), size);
+    // At that size some of the file's lines are wider than the page.
+    QVERIFY2(!pageBreaks.isEmpty(), qPrintable(pageText));
+    QVERIFY2(pageBreaks.filter(QLatin1String("inside a word: ")).isEmpty(),
+             qPrintable(pageBreaks.join(QLatin1String(" / "))));
 
+    QFont detailsFont;
     QString details;
-    whenModal<QMessageBox>([&details](QMessageBox *box) {
+    whenModal<QMessageBox>([&](QMessageBox *box) {
         details = box->text();
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QTextDocument document;
+        document.setDefaultFont(label ? label->font() : box->font());
+        document.setHtml(details);
+        QTextCursor cursor(&document);
+        cursor.setPosition(1);
+        detailsFont = cursor.charFormat().font().resolve(document.defaultFont());
         box->close();
     });
     gui->programDetailsAction()->trigger();
-    QVERIFY2(details.startsWith(QStringLiteral("<pre style=\"font-family: %1; font-size: %2pt\">")
-                                    .arg(family)
-                                    .arg(QApplication::font().pointSize())),
-             qPrintable(details));
+    QVERIFY(!details.isEmpty());
+    QVERIFY2(showsFamily(detailsFont, family),
+             qPrintable(QFontInfo(detailsFont).family() + QStringLiteral(" for ") + family + QLatin1Char('\n') + details));
+    QCOMPARE(detailsFont.pointSize(), QApplication::font().pointSize());
 }
 
 void TestOrqMainGUI::aCancelDuringTheTreeBuildReturnsToTheStartPage()
