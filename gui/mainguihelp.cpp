@@ -5,6 +5,7 @@
 #include "gui/maingui.h"
 
 #include "gui/buildplatform.h"
+#include "gui/helpviewerplace.h"
 #include "gui/windowactivation.h"
 
 #include "common/envswitches.h"
@@ -153,6 +154,8 @@ void MainGUI::launchAssistant(const QString &file, QWidget *parent)
         QStringList arguments = {QStringLiteral("-collectionFile"), collection, QStringLiteral("-enableRemoteControl")};
         if (!file.isNull())
             arguments << QStringLiteral("-showUrl") << helpPageAddress(file);
+        // The place it kept, where that fits no screen now.
+        arguments << helpViewerPlaceArguments(collection, parent);
         s_assistantProcess->start(program, arguments, QIODevice::ReadWrite);
         if (!file.isNull())
             bringContentsToThePage(s_assistantProcess);
