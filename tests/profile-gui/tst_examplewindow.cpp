@@ -339,6 +339,8 @@ private slots:
     void aPositionChosenElsewhereIsTheCurrentRowInSight();
     void openingAllBelowARowKeepsItChosen_data();
     void openingAllBelowARowKeepsItChosen();
+    void aNewSelectionKeepsTheChosenRow_data();
+    void aNewSelectionKeepsTheChosenRow();
 
 private:
     void exampleRows();
@@ -1200,6 +1202,106 @@ void TestExampleWindow::openingAllBelowARowKeepsItChosen()
     QCOMPARE(selected.first(), row);
     QCOMPARE(framedLine(gui), line);
     QCOMPARE(gui->lineInformationWidget()->windowTitle(), panel);
+}
+
+// A row chosen with a click on its Source cell, where a user clicks it,
+// through each way a user makes a new selection of windows: a range
+// dragged over the first half of the graph, and after such a range select
+// all (a double-click outside it) and its undo (a right-click). Where the
+// new tree holds the row, it stays current, alone selected and in sight,
+// the code viewer frames its line and the line panel explains that line
+// with its share of the new selection; a row the new tree lacks leaves no
+// row chosen, no line framed and the panel on no line.
+void TestExampleWindow::aNewSelectionKeepsTheChosenRow_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("kept");
+    const struct
+    {
+        const char *name;
+        QSize screen;
+    } screens[] = {{"laptop", QSize(1280, 800)}, {"wide desktop", QSize(1600, 1000)}};
+    for (const auto &screen : screens) {
+        for (const char *way : {"range", "select all", "undo"})
+            QTest::newRow(qPrintable(QStringLiteral("slow.f90:41, %1, %2").arg(QLatin1String(way), QLatin1String(screen.name))))
+                << QString::fromLatin1(way) << 41 << screen.screen << true;
+    }
+    // fast_multiply runs in the second half only.
+    QTest::newRow("slow.f90:59, range, wide desktop") << "range" << 59 << QSize(1600, 1000) << false;
+}
+
+void TestExampleWindow::aNewSelectionKeepsTheChosenRow()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, way);
+    QFETCH(int, line);
+    QFETCH(QSize, screen);
+    QFETCH(bool, kept);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"));
+    QVERIFY(gui);
+    MainWindow::instance()->resize(screen);
+    QCoreApplication::processEvents();
+    OrqParallelStackView *view = gui->mainThreadOnlyPSV();
+    QVERIFY(view->isVisible());
+    // The row of the line's own frame, below the function that holds it.
+    const auto rowAtLine = [view, line] {
+        for (const QModelIndex &row : allRows(view)) {
+            const Position position = ParallelStackViewModel::itemOf(row)->position();
+            if (position.line == line && row.data().toString().isEmpty())
+                return row;
+        }
+        return QModelIndex();
+    };
+    const QModelIndex chosen = rowAtLine();
+    QVERIFY(chosen.isValid());
+    const QString chosenName = rowName(chosen);
+    const QString chosenLine = lineKey(QStringLiteral("slow.f90"), line);
+    view->scrollTo(chosen);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(chosen.siblingAtColumn(OrqParallelStackViewModel::SourceColumn)).center());
+    QCOMPARE(rowName(view->currentIndex().siblingAtColumn(0)), chosenName);
+    QCOMPARE(framedLine(gui), chosenLine);
+
+    AbstractMetricViewGraph *graph = OrqGuiTesting::shownMetricGraph(gui->metricView());
+    QVERIFY(graph);
+    const int windows = gui->selection()->profilerData()->numSampleWindows();
+    ProfilerDataSelection *selection = gui->selection();
+    const auto rebuiltBy = [view, selection](const std::function<void()> &act) {
+        QSignalSpy rebuilt(view->model(), &QAbstractItemModel::modelReset);
+        act();
+        return waitForSignals(rebuilt) && waitUntil([selection] { return selection->hasBackgroundTasksFinished(); });
+    };
+    QVERIFY(rebuiltBy([graph, windows] { OrqGuiTesting::drag(graph, 0, windows / 2 - 1); }));
+    const QPoint lastWindow((graph->xForIndex(windows - 1) + graph->xForIndex(windows)) / 2,
+                            graph->viewport()->height() / 2);
+    if (way == QLatin1String("select all"))
+        QVERIFY(rebuiltBy([graph, lastWindow] { QTest::mouseDClick(graph->viewport(), Qt::LeftButton, {}, lastWindow); }));
+    else if (way == QLatin1String("undo"))
+        QVERIFY(rebuiltBy([graph, lastWindow] { QTest::mouseClick(graph->viewport(), Qt::RightButton, {}, lastWindow); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(selection->allSamplesSelected(), way != QLatin1String("range"));
+
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    if (!kept) {
+        QVERIFY2(!rowAtLine().isValid(), "the new tree still holds the row");
+        QVERIFY(!view->currentIndex().isValid());
+        QCOMPARE(framedLine(gui), QString());
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on selected lines"));
+        return;
+    }
+    QCOMPARE(rowName(view->currentIndex().siblingAtColumn(0)), chosenName);
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first(), view->currentIndex().siblingAtColumn(0));
+    const QString fault = rowOutOfSight(view);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(framedLine(gui), chosenLine);
+    const QString panelShows = panelFault(gui, chosenLine, cpuLineShares(selection), gpuLineShares(selection));
+    QVERIFY2(panelShows.isEmpty(), qPrintable(panelShows));
 }
 
 CORVETH_TEST_MAIN(TestExampleWindow)

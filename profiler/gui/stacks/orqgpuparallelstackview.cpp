@@ -7,6 +7,7 @@
 #include "gui/projectfiles/projectfilesindex.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
+#include "profiler/gui/stacks/chosenstackrow.h"
 #include "profiler/gui/stacks/gpustackordering.h"
 #include "profiler/gui/stacks/orqgpumemorytransferparallelstackviewmodel.h"
 #include "profiler/gui/stacks/orqgpuparallelstackviewmodel.h"
@@ -53,6 +54,8 @@ void OrqGpuStackViewBase::finishConstruction(const Layout &layout)
             setSensibleExpansion(index);
     });
     connect(this, &QTreeView::collapsed, this, &OrqGpuStackViewBase::maybeSelectCollapsedIndex);
+    // A new tree that holds the chosen row keeps it chosen.
+    new ChosenStackRow(this);
     for (int section : layout.interactiveSections)
         header()->setSectionResizeMode(section, QHeaderView::Interactive);
     header()->setSectionResizeMode(layout.stretchSection, QHeaderView::Stretch);

@@ -9,6 +9,7 @@
 #include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
 #include "profiler/data/profile/merged/restructuring.h"
+#include "profiler/gui/stacks/chosenstackrow.h"
 #include "profiler/gui/stacks/orqparallelstackviewexport.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 #include "profiler/gui/stacks/stackcolumnfitter.h"
@@ -142,6 +143,8 @@ OrqParallelStackView::OrqParallelStackView(QWidget *parent, ProfilerDataSelectio
             setSensibleExpansion(index);
     });
     connect(this, &QTreeView::collapsed, this, &OrqParallelStackView::maybeSelectCollapsedIndex);
+    // A new tree that holds the chosen row keeps it chosen.
+    new ChosenStackRow(this);
 
     setUpHeader();
     if (KyrConfig *config = KyrConfig::instance())
