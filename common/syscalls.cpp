@@ -72,6 +72,23 @@ int sc_isatty(int fd)
     return ::isatty(fd);
 }
 
+namespace {
+
+// The environment is changed through Qt, whose setters hold the lock that
+// its readers take (qgetenv, QProcessEnvironment, a QProcess start), so a
+// thread reading the environment through Qt never meets it half rewritten.
+int setVariable(const char *name, const char *value)
+{
+    errno = 0;
+    if (qputenv(name, QByteArray(value)))
+        return 0;
+    if (errno == 0)
+        errno = ENOMEM;
+    return -1;
+}
+
+} // namespace
+
 int sc_putenv(const char *text)
 {
     if (!text || !*text) {
@@ -85,9 +102,9 @@ int sc_putenv(const char *text)
         errno = EINVAL;
         return -1;
     }
-    // setenv copies both parts; putenv would keep a pointer to the caller's text.
+    // Both parts are copied; putenv would keep a pointer to the caller's text.
     const QByteArray name(text, int(equals - text));
-    return ::setenv(name.constData(), equals + 1, 1);
+    return setVariable(name.constData(), equals + 1);
 }
 
 int sc_unlink(const char *path)
@@ -172,12 +189,9 @@ int sc_setenv(const char *name, const char *value, int overwrite)
         errno = EINVAL;
         return -1;
     }
-    if (!overwrite) {
-        const char *existing = ::getenv(name);
-        if (existing && *existing)
-            return 0;
-    }
-    return ::setenv(name, value ? value : "", 1);
+    if (!overwrite && !qEnvironmentVariableIsEmpty(name))
+        return 0;
+    return setVariable(name, value ? value : "");
 }
 
 int sc_unsetenv(const char *name)
@@ -186,7 +200,7 @@ int sc_unsetenv(const char *name)
         errno = EINVAL;
         return -1;
     }
-    return ::unsetenv(name) == 0 ? 0 : -1;
+    return qunsetenv(name) ? 0 : -1;
 }
 
 namespace {

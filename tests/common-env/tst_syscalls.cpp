@@ -8,15 +8,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +47,56 @@ QByteArray readAllFrom(int fd)
     return all;
 }
 
+const char raceChildVariable[] = "CORVETH_SC_RACE_CHILD";
+
+// The child's side of environmentChangesWhileQtReadsIt: 0 when every change
+// held, else 1 with the first that did not on standard error.
+int raceTheEnvironment()
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            qgetenv("CORVETH_SC_RACE_0");
+            qEnvironmentVariableIsSet("CORVETH_SC_NEVER_SET");
+            reads.fetch_add(1);
+        }
+    });
+    const auto stopReader = qScopeGuard([&] {
+        stop.store(true);
+        reader.join();
+    });
+    while (reads.load() == 0)
+        std::this_thread::yield();
+
+    const auto failed = [](const QByteArray &what) {
+        std::fprintf(stderr, "%s\n", what.constData());
+        return 1;
+    };
+    const int names = 64;
+    const auto name = [](int i) { return QByteArray("CORVETH_SC_RACE_") + QByteArray::number(i); };
+    for (int round = 0; round < 200; ++round) {
+        const QByteArray value = QByteArray::number(round);
+        for (int i = 0; i < names; ++i) {
+            const int result = i % 2 ? sc_setenv(name(i).constData(), value.constData(), 1)
+                                     : sc_putenv((name(i) + '=' + value).constData());
+            if (result != 0)
+                return failed("setting " + name(i) + " failed");
+        }
+        if (sc_setenv(name(0).constData(), "kept", 0) != 0 || qgetenv(name(0).constData()) != value)
+            return failed(name(0) + " did not keep " + value);
+        for (int i = 0; i < names; ++i) {
+            const int result = i % 2 ? sc_unsetenv(name(i).constData()) : sc_putenv(name(i).constData());
+            if (result != 0 || qEnvironmentVariableIsSet(name(i).constData()))
+                return failed("removing " + name(i) + " failed");
+        }
+    }
+    const int readsDuring = reads.load();
+    while (reads.load() == readsDuring)
+        std::this_thread::yield();
+    return 0;
+}
+
 } // namespace
 
 class TestSysCalls : public QObject
@@ -56,6 +110,7 @@ private slots:
     void environmentReachesChildren();
     void unsetenvRules();
     void putenvCopiesText();
+    void environmentChangesWhileQtReadsIt();
     void writeFullyThroughNonBlockingPipe();
     void runCommandOutput_data();
     void runCommandOutput();
@@ -166,6 +221,25 @@ void TestSysCalls::putenvCopiesText()
     QCOMPARE(envString("CORVETH_PUT"), QString("temporary"));
     QCOMPARE(sc_putenv("CORVETH_PUT"), 0);
     QVERIFY(!envIsSet("CORVETH_PUT"));
+}
+
+// Another thread reads the environment through Qt's locked readers, as
+// QtTest's watchdog does at every test function, all the while the helpers
+// add, change and remove variables (adding one makes the C library move
+// the environment's table; looking up an absent name walks all of it): the
+// reader never meets it half rewritten, and every change holds. The race
+// runs in a child process: a reader that crashes there ends it at once,
+// where in this one Qt Test's crash handler would wait for ever on the
+// environment's lock that the crashed reader holds.
+void TestSysCalls::environmentChangesWhileQtReadsIt()
+{
+    const TestSupport::ChildRun child = TestSupport::runChildPart(raceChildVariable, QStringLiteral("1"));
+    QVERIFY2(child.finished, "the race did not end within a minute");
+    const QString ending = child.exitStatus == QProcess::CrashExit
+        ? QStringLiteral("crashed (signal %1)").arg(child.exitCode)
+        : QStringLiteral("exited with %1").arg(child.exitCode);
+    QVERIFY2(child.exitStatus == QProcess::NormalExit && child.exitCode == 0,
+             qPrintable(QStringLiteral("the race %1: %2").arg(ending, child.standardError)));
 }
 
 // 4 MiB through a non-blocking pipe into a real "wc -c": the writer sees
@@ -345,5 +419,5 @@ void TestSysCalls::validHandle()
     QVERIFY(!isValidHandle(-1));
 }
 
-CORVETH_TEST_GUILESS_MAIN(TestSysCalls)
+CORVETH_TEST_MAIN_WITH_CHILD(TestSysCalls, raceChildVariable, raceTheEnvironment)
 #include "tst_syscalls.moc"
