@@ -173,10 +173,13 @@ QString MPIWrapperTask::compileWrapper(const QString &hostName)
     const QString script = scriptPath(QLatin1String(buildScriptName));
     const QString scriptDirectory = QFileInfo(script).absolutePath();
     if (!QFile::exists(script)) {
-        abortTask(tr("Unable to locate the build_wrapper script in '%0'\n\nThis script is needed to compile an "
+        // The missing installation is the cause the user can act on: it
+        // comes first, in the box and on the command line alike, and the
+        // script's own line follows as the details.
+        abortTask(remoteProgramMissingText(script, mKyrDir),
+                  tr("Unable to locate the build_wrapper script in '%0'\n\nThis script is needed to compile an "
                      "MPI wrapper library for your system. Please check this script exists and is readable.")
-                      .arg(scriptDirectory),
-                  remoteProgramMissingText(script, mKyrDir));
+                      .arg(scriptDirectory));
     }
 
     QStringList arguments{hostName, QString::number(QCoreApplication::applicationPid())};

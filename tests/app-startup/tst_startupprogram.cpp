@@ -548,18 +548,23 @@ void TestStartupProgram::unattendedProfilingThatCannotStartFails_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("after"); // what must follow the message, if anything
 
     const QByteArray notInstalled("the Tavik Corveth remote programs are not installed.");
     const QStringList profile{"--tool", "orq", "--profile"};
     // The default shared directory, "~", is the home directory, whose
     // ".morvane" holds the MPI wrapper: the run gets as far as the wrapper's
-    // build, which needs the suite's remote programs.
-    QTest::newRow("an MPI job") << profile + QStringList{"-n", "2", "/bin/true"} << QStringList() << notInstalled;
-    QTest::newRow("no MPI") << profile + QStringList{"--nompi", "/bin/true"} << QStringList() << notInstalled;
+    // build, which needs the suite's remote programs. That cause comes
+    // before the line of the build's script.
+    QTest::newRow("an MPI job") << profile + QStringList{"-n", "2", "/bin/true"} << QStringList() << notInstalled
+                                << QByteArray("Unable to locate the build_wrapper script in '");
+    QTest::newRow("no MPI") << profile + QStringList{"--nompi", "/bin/true"} << QStringList() << notInstalled
+                            << QByteArray();
     QTest::newRow("a user's MPI wrapper that is not there")
         << profile + QStringList{"-n", "2", "/bin/true"} << QStringList{"ORQ_MPI_WRAPPER=/nonexistent/libwrapper.so"}
         << QByteArray("User-compiled MPI wrapper '/nonexistent/libwrapper.so' does not exist (set by the environment "
-                      "variable ORQ_MPI_WRAPPER).");
+                      "variable ORQ_MPI_WRAPPER).")
+        << QByteArray();
 }
 
 // A profiling run from the command line that writes no profile fails, and
@@ -569,11 +574,14 @@ void TestStartupProgram::unattendedProfilingThatCannotStartFails()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, environment);
     QFETCH(QByteArray, message);
+    QFETCH(QByteArray, after);
     Sandbox box;
     const Run run = runToEnd(arguments, box, environment);
     QVERIFY(run.finished);
     QCOMPARE(run.status, QProcess::NormalExit);
     QVERIFY2(run.err.contains(message), run.err.constData());
+    if (!after.isEmpty())
+        QVERIFY2(run.err.indexOf(after) > run.err.indexOf(message), run.err.constData());
     QVERIFY2(!run.err.contains("Unable to create shared directory"), run.err.constData());
     QCOMPARE(run.exitCode, 1);
 }

@@ -18,6 +18,9 @@
 #include "scriptedprofilerrun.h"
 
 #include "app/services.h"
+#include "common/errors/gui/guiexceptionhandler.h"
+#include "common/errors/gui/parallelmessagebox.h"
+#include "common/productpaths.h"
 #include "common/tasks/gui/backgroundtaskprogressdialog.h"
 #include "config/orqconfig.h"
 #include "debugger/model/vsystem2.h"
@@ -239,6 +242,7 @@ private slots:
     void theAutomaticStartChoosesMpi_data();
     void theAutomaticStartChoosesMpi();
     void timedStopSendsOneStopThenExplores();
+    void aWrapperThatCannotBeBuiltSaysWhyFirst();
     void aCriticalErrorEndsTheRun();
     void theRunsModelHasTheWindowsHooks();
     void startChecksOnRealPrograms_data();
@@ -668,6 +672,42 @@ public:
 private:
     std::shared_ptr<qint64> m_offsetMs;
 };
+
+// PROFILE on an MPI job with no wrapper of the user's own: the wrapper is
+// to be built, and the installation lacks the suite's remote programs. The
+// report's box says so first; the script it could not find is its details.
+void TestProfilingRun::aWrapperThatCannotBeBuiltSaysWhyFirst()
+{
+    if (m_solver.isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("g++ is needed to build the program to profile");
+    const QByteArray wrapper = qgetenv("ORQ_MPI_WRAPPER");
+    qunsetenv("ORQ_MPI_WRAPPER");
+    const auto restore = qScopeGuard([&wrapper] { qputenv("ORQ_MPI_WRAPPER", wrapper); });
+    QVERIFY(startWindow(false));
+    m_config->setNumProcesses(2);
+    auto *handler = qobject_cast<GuiExceptionHandler *>(m_gui->exceptionHandler());
+    QVERIFY(handler);
+    const auto reportBox = [handler]() -> ParallelMessageBox * {
+        for (ParallelMessageBox *box : handler->openDialogs())
+            if ((box->text() + box->detailedText()).contains(QLatin1String("build_wrapper")))
+                return box;
+        return nullptr;
+    };
+    ModelSession::settle();
+    m_gui->runAndProfile(true);
+    QVERIFY(waitUntil([&] { return reportBox() != nullptr; }, 20000));
+    ParallelMessageBox *box = reportBox();
+    const QString install = ProductPaths::instance()->installationDirectory();
+    QCOMPARE(box->text(), QStringLiteral("orq/wrapper/build_wrapper is not installed in %1: the Tavik Corveth remote "
+                                         "programs are not installed.")
+                              .arg(install));
+    QCOMPARE(box->detailedText(), QStringLiteral("Unable to locate the build_wrapper script in '%1/orq/wrapper'\n\n"
+                                                 "This script is needed to compile an MPI wrapper library for your "
+                                                 "system. Please check this script exists and is readable.")
+                                      .arg(install));
+    box->close();
+    QVERIFY(!m_gui->system());
+}
 
 void TestProfilingRun::timedStopSendsOneStopThenExplores()
 {

@@ -246,8 +246,10 @@ void MpiWrapperTaskTest::stages_data()
     QTest::addColumn<QString>("mpiExecutable");
     QTest::addColumn<QStringList>("statuses");
     QTest::addColumn<QString>("result");     // "copied", "built", "none" or "abort"
-    QTest::addColumn<QString>("reason");     // %1: script directory, %2: product name
-    QTest::addColumn<QString>("details");    // %1: the build script's output
+    // In both texts %1 is the script directory, %2 the product name and %3
+    // the installation.
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("details");
 
     const QString mpirun = QStringLiteral("/usr/bin/mpirun");
     const QStringList toCompile{fallingBack, compiling};
@@ -322,9 +324,9 @@ void MpiWrapperTaskTest::stages_data()
                                     << detailsOf.arg(QStringLiteral("partial\n"));
     QTest::newRow("build: script missing")
         << QString() << QString() << QString() << mpirun << QStringList{cleaning, copying} + toCompile << "abort"
+        << "orq/wrapper/build_wrapper is not installed in %3: the Tavik Corveth remote programs are not installed."
         << "Unable to locate the build_wrapper script in '%1'\n\nThis script is needed to compile an MPI wrapper "
-           "library for your system. Please check this script exists and is readable."
-        << "orq/wrapper/build_wrapper is not installed in %3: the Tavik Corveth remote programs are not installed.";
+           "library for your system. Please check this script exists and is readable.";
     QTest::newRow("build: not executable")
         << QString() << "-x" << QString() << mpirun << QStringList{cleaning, copying} + toCompile << "abort"
         << "Unable to execute the build_wrapper script in '%1'.\n\nThis script is needed to compile an MPI "
@@ -367,10 +369,12 @@ void MpiWrapperTaskTest::stages()
         QVERIFY(outcome.aborted);
         QVERIFY(!outcome.success);
         QVERIFY(!outcome.output.isValid());
-        reason.replace(QLatin1String("%1"), QFileInfo(scriptDir()).absoluteFilePath());
-        reason.replace(QLatin1String("%2"), QLatin1String("Tavik Corveth"));
+        for (QString *text : {&reason, &details}) {
+            text->replace(QLatin1String("%1"), QFileInfo(scriptDir()).absoluteFilePath());
+            text->replace(QLatin1String("%2"), QLatin1String("Tavik Corveth"));
+            text->replace(QLatin1String("%3"), mKyrDir);
+        }
         QCOMPARE(outcome.reason, reason);
-        details.replace(QLatin1String("%3"), mKyrDir);
         QCOMPARE(outcome.details, details);
         return;
     }
