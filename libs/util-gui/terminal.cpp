@@ -1,5 +1,7 @@
 #include "libs/util-gui/terminal.h"
 
+#include "libs/util-gui/pseudoterminal.h"
+
 #include <QRegularExpression>
 
 Terminal::Terminal(QObject *parent) : QIODevice(parent), m_input(4096) {}
@@ -8,7 +10,25 @@ Terminal::~Terminal() = default;
 
 bool Terminal::openManager()
 {
+    if (!m_pseudoTerminal) {
+        auto pseudoTerminal = std::make_unique<PseudoTerminal>();
+        if (pseudoTerminal->open()) {
+            pseudoTerminal->setWindowSize(m_columns, m_rows);
+            connect(pseudoTerminal.get(), &PseudoTerminal::bytesRead, this, &Terminal::pushBytes);
+            m_pseudoTerminal = std::move(pseudoTerminal);
+        } else {
+            qWarning("%s", qPrintable(pseudoTerminal->errorString()));
+        }
+    }
     return open(QIODevice::ReadWrite);
+}
+
+QByteArray Terminal::prepareControllingTerminal()
+{
+    if (!m_pseudoTerminal)
+        return QByteArray();
+    m_pseudoTerminal->discardInput();
+    return m_pseudoTerminal->subsidiaryName();
 }
 
 bool Terminal::atEnd() const
@@ -25,6 +45,8 @@ void Terminal::setWindowSize(int columns, int rows)
 {
     m_columns = columns;
     m_rows = rows;
+    if (m_pseudoTerminal)
+        m_pseudoTerminal->setWindowSize(columns, rows);
     emit windowSizeChanged(columns, rows);
 }
 
@@ -50,6 +72,8 @@ qint64 Terminal::writeData(const char *data, qint64 size)
 {
     if (!hasRunningProcess())
         return 0;
+    if (m_pseudoTerminal)
+        m_pseudoTerminal->write(data, size);
     return m_process->write(data, size);
 }
 
@@ -83,9 +107,16 @@ QString TerminalProcess::commandLineText(const QString &program, const QStringLi
 
 void TerminalProcess::start(const QString &program, const QStringList &arguments, OpenMode mode)
 {
-    if (m_terminal)
+    if (m_terminal) {
         m_terminal->emitProcessStarted(commandLineText(program, arguments));
+        m_controllingTerminal = m_terminal->prepareControllingTerminal();
+    }
     QProcess::start(program, arguments, mode);
+}
+
+void TerminalProcess::setupChildProcess()
+{
+    PseudoTerminal::takeAsControllingTerminal(m_controllingTerminal.constData());
 }
 
 void TerminalProcess::startScript(const QString &script, const QStringList &arguments, OpenMode mode)

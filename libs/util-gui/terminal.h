@@ -4,6 +4,12 @@
 // in and read by a console view; bytes the view writes (what the user types)
 // go to the process's standard input. A TerminalProcess is a QProcess bound
 // to such a terminal.
+//
+// Once opened, the terminal also holds a pseudo-terminal that its process
+// takes as its controlling terminal: the process finds the console's window
+// size there and is sent SIGWINCH when it changes, what it writes to its
+// terminal is shown like its other output, and typed bytes reach a program
+// that reads its terminal (a password question) as well as standard input.
 
 #include "libs/util-gui/kyrutilgui_global.h"
 
@@ -13,6 +19,9 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <memory>
+
+class PseudoTerminal;
 class TerminalProcess;
 
 class KYR_UTIL_GUI_EXPORT Terminal : public QIODevice
@@ -23,7 +32,8 @@ public:
     explicit Terminal(QObject *parent = nullptr);
     ~Terminal() override;
 
-    // Opens the device for reading and writing.
+    // Opens the device for reading and writing, and the pseudo-terminal
+    // (without one, where the system gives none, the device works alone).
     bool openManager();
 
     bool isSequential() const override { return true; }
@@ -33,6 +43,7 @@ public:
     // Whether a process is attached and still takes what is written.
     bool hasRunningProcess() const;
 
+    // Also the window of the pseudo-terminal: its process is told.
     void setWindowSize(int columns, int rows);
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
@@ -55,11 +66,15 @@ protected:
 private:
     friend class TerminalProcess;
     void setProcess(QProcess *process) { m_process = process; }
+    // The pseudo-terminal's subsidiary path for a process about to start
+    // (its earlier input dropped); empty without one.
+    QByteArray prepareControllingTerminal();
     void emitProcessStarted(const QString &commandLine) { emit processStarted(commandLine); }
     void emitProcessFinished(int exitCode, QProcess::ExitStatus exitStatus) { emit processFinished(exitCode, exitStatus); }
 
     QProcess *m_process = nullptr;
     KyrRingBuffer m_input;
+    std::unique_ptr<PseudoTerminal> m_pseudoTerminal;
     int m_columns = 80;
     int m_rows = 12;
 };
@@ -86,9 +101,15 @@ public:
     // in single quotes.
     static QString commandLineText(const QString &program, const QStringList &arguments);
 
+protected:
+    // In the child: the terminal's pseudo-terminal becomes its controlling
+    // terminal.
+    void setupChildProcess() override;
+
 private slots:
     void processFinished(int exitCode, QProcess::ExitStatus exitStatus);
 
 private:
     Terminal *m_terminal;
+    QByteArray m_controllingTerminal;
 };

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -16,6 +18,27 @@
 #include <QTextCodec>
 #include <QTextDecoder>
 #include <QTextLayout>
+#include <QtMath>
+
+namespace {
+
+// The platform's fixed-pitch font, or where it gives none (the offscreen
+// platform gives its ordinary font) the one fontconfig names "Monospace",
+// at the size of the ordinary font.
+QFont terminalFont(const QFont &ordinary)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFont(QStringLiteral("Monospace"));
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
+    if (ordinary.pointSizeF() > 0)
+        font.setPointSizeF(ordinary.pointSizeF());
+    return font;
+}
+
+} // namespace
 
 TerminalWidget::TerminalWidget(QWidget *parent) : QTextEdit(parent)
 {
@@ -39,6 +62,7 @@ void TerminalWidget::setUp()
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setReadOnly(true);
+    setFont(terminalFont(font()));
     setCursorWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')));
     setWindowTitle(tr("Terminal"));
     m_decoder.reset(QTextCodec::codecForLocale()->makeDecoder());
@@ -60,6 +84,40 @@ void TerminalWidget::setTerminal(Terminal *terminal)
     connect(terminal, &Terminal::processStarted, this, &TerminalWidget::processStarted);
     connect(terminal, &Terminal::processFinished, this, &TerminalWidget::processFinished);
     windowSizeChanged(terminal->columns(), terminal->rows());
+    updateTerminalWindow();
+}
+
+QSize TerminalWidget::windowForViewport() const
+{
+    // The layout places characters at their fractional advances.
+    const qreal margin = document()->documentMargin();
+    const QFontMetricsF metrics(font());
+    const qreal charWidth = qMax<qreal>(1, metrics.horizontalAdvance(QLatin1Char('M')));
+    const qreal lineHeight = qMax<qreal>(1, metrics.height());
+    const int columns = int((viewport()->width() - 2 * margin) / charWidth);
+    const int rows = int((viewport()->height() - 2 * margin) / lineHeight);
+    return QSize(qMax(1, columns), qMax(1, rows));
+}
+
+void TerminalWidget::updateTerminalWindow()
+{
+    if (!m_terminal || !isVisible())
+        return;
+    const QSize window = windowForViewport();
+    if (window != QSize(m_terminal->columns(), m_terminal->rows()))
+        m_terminal->setWindowSize(window.width(), window.height());
+}
+
+void TerminalWidget::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    updateTerminalWindow();
+}
+
+void TerminalWidget::showEvent(QShowEvent *event)
+{
+    QTextEdit::showEvent(event);
+    updateTerminalWindow();
 }
 
 void TerminalWidget::windowSizeChanged(int columns, int rows)
@@ -223,27 +281,29 @@ void TerminalWidget::contextMenuEvent(QContextMenuEvent *event)
     delete menu;
 }
 
-QSize TerminalWidget::minimumSizeHint() const
+QSize TerminalWidget::sizeForWindow(int columns, int rows) const
 {
     ensurePolished();
     const int margin = int(document()->documentMargin());
-    const QFontMetrics metrics = fontMetrics();
-    const int charWidth = metrics.horizontalAdvance(QLatin1Char('M'));
-    const int lineHeight = metrics.height();
-    const int columns = m_terminal ? m_terminal->columns() : 80;
-    const int rows = m_terminal ? m_terminal->rows() : 12;
+    const QFontMetricsF metrics(font());
     int frame = 2 * frameWidth();
     if (frameStyle() != QFrame::NoFrame
         && style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this))
         frame += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, this);
-    const int width = verticalScrollBar()->sizeHint().width() + frame + 2 * margin + columns * charWidth;
-    const int height = frame + 2 * margin + rows * lineHeight;
+    const int width = verticalScrollBar()->sizeHint().width() + frame + 2 * margin
+        + qCeil(columns * metrics.horizontalAdvance(QLatin1Char('M')));
+    const int height = frame + 2 * margin + qCeil(rows * metrics.height());
     return QSize(width, height);
+}
+
+QSize TerminalWidget::minimumSizeHint() const
+{
+    return sizeForWindow(80, 12);
 }
 
 QSize TerminalWidget::sizeHint() const
 {
-    return minimumSizeHint();
+    return m_terminal ? sizeForWindow(m_terminal->columns(), m_terminal->rows()) : sizeForWindow(80, 12);
 }
 
 #include "moc_terminalwidget.cpp"

@@ -7,6 +7,11 @@
 // terminal as bytes without echoing them, and prints a line when the
 // process starts and when it ends. Once the process has ended, typed text
 // is dropped and Escape goes to the window.
+//
+// The text is shown in the fixed-pitch font, and the terminal's window is
+// as many columns and rows of it as the view holds: set whenever the view
+// is shown or resized, so lines wrap at the view's width and the process
+// sees that size.
 
 #include "libs/util-gui/kyrutilgui_global.h"
 #include "libs/util-gui/terminal.h"
@@ -37,6 +42,8 @@ public:
 
     // Columns x rows of the terminal (80 x 12 without one) in the font.
     QSize sizeHint() const override;
+    // 80 x 12 in the font, whatever the terminal's window: that window
+    // follows the view, and a view held at it could never shrink again.
     QSize minimumSizeHint() const override;
 
 signals:
@@ -54,9 +61,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setUp();
+    // The columns and rows of the font that the viewport holds.
+    QSize windowForViewport() const;
+    // Gives the terminal the window the view holds, when it is shown.
+    void updateTerminalWindow();
+    QSize sizeForWindow(int columns, int rows) const;
     void appendBytes(const QByteArray &bytes);
     void appendString(const QString &text);
 

@@ -61,6 +61,35 @@ private slots:
         delete process;
         QCOMPARE(terminal.write("more"), qint64(0));
     }
+
+    // The process has the terminal as its controlling terminal: it reads
+    // the window from it, is told when the window changes, writes to it and
+    // reads typed lines from it (as a password question does).
+    void processOnItsTerminal()
+    {
+        Terminal terminal;
+        QVERIFY(terminal.openManager());
+        terminal.setWindowSize(100, 30);
+        TerminalProcess process(&terminal);
+        process.startScript("/bin/sh", { "-c", "exec 3<>/dev/tty\n"
+                                               "echo \"start $(stty size <&3)\" >&3\n"
+                                               "read line <&3; echo \"got $line\" >&3\n"
+                                               "trap 'echo \"winch $(stty size <&3)\" >&3' WINCH\n"
+                                               "echo ready >&3\n"
+                                               "while :; do sleep 30 & pid=$!; wait $pid; kill $pid; done" });
+        QVERIFY(process.waitForStarted(10000));
+        QByteArray shown;
+        const auto shows = [&](const QByteArray &text) {
+            return TestSupport::waitUntil([&] { return (shown += terminal.readAll()).contains(text); }, 20000);
+        };
+        QVERIFY2(shows("start 30 100\n"), shown.constData());
+        QCOMPARE(terminal.write("hello\n"), qint64(6));
+        QVERIFY2(shows("got hello\nready\n"), shown.constData());
+        terminal.setWindowSize(120, 40);
+        QVERIFY2(shows("winch 40 120\n"), shown.constData());
+        process.kill();
+        QVERIFY(process.waitForFinished(10000));
+    }
 };
 
 CORVETH_TEST_GUILESS_MAIN(TestTerminal)

@@ -144,6 +144,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -154,6 +155,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWindow>
@@ -1315,6 +1318,122 @@ private slots:
                  qPrintable(failure));
         QCOMPARE(afterReturn, failure);
         QVERIFY(closedByEscape);
+    }
+
+    // The Test's terminal pane over a program that reports its terminal's
+    // window (stty size) at the start and at every SIGWINCH, and prints a
+    // line longer than the pane: the program is told the columns and rows
+    // the pane shows once it opens and again when the dialog is widened,
+    // and the long line breaks at the pane's width, not at 80 columns.
+    void connectionTestTerminalFollowsThePane_data()
+    {
+        addDesktopRows();
+    }
+
+    void connectionTestTerminalFollowsThePane()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(useScreen(screen));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        gui->showWelcomePage();
+        QVERIFY(gui->welcomePage());
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QStringList words;
+        for (int i = 1; i <= 40; ++i)
+            words << QStringLiteral("/opt/corveth/%1").arg(i);
+        const QString longLine = words.join(QLatin1Char(' '));
+        const QString script = folder.filePath(QStringLiteral("remote-exec"));
+        QVERIFY(writeFile(script, "#!/bin/sh\n"
+                                  "report() { echo \"window $(stty size </dev/tty 2>&1)\" >&2; }\n"
+                                  "trap report WINCH\n"
+                                  "report\n"
+                                  "echo '" + longLine.toUtf8() + "' >&2\n"
+                                  "while :; do sleep 30 & pid=$!; wait $pid; kill $pid 2>/dev/null; done\n"));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray scriptSwitch("KYR_REMOTE_EXEC_SCRIPT");
+        qputenv(scriptSwitch.constData(), QFile::encodeName(script));
+        const auto restored = qScopeGuard([scriptSwitch] { qunsetenv(scriptSwitch.constData()); });
+        RemoteLaunchSettings entry;
+        entry.connectionName = QStringLiteral("sized");
+        entry.hostName = QStringLiteral("nobody@127.0.0.1");
+        entry.installDirectory = QStringLiteral("/opt/corveth");
+        m_home->config()->setRemoteLaunchSettings({entry});
+
+        QStringList faults = {QStringLiteral("the connection test did not open")};
+        const auto testTheEntry = [&](TestRemoteLaunchDialog *test) {
+            faults.clear();
+            AutoTerminalWidget *pane = test->terminalWidget();
+            TerminalWidget *view = pane->terminalWidget();
+            pane->showTerminal();
+            settle();
+            // How many characters of the pane's font fit across its
+            // viewport, and how many lines down.
+            const auto paneWindow = [view] {
+                const QFontMetricsF metrics(view->font());
+                const qreal margin = view->document()->documentMargin();
+                const QSizeF room = QSizeF(view->viewport()->size()) - QSizeF(2 * margin, 2 * margin);
+                return QSize(int(room.width() / metrics.horizontalAdvance(QLatin1Char('M'))),
+                             int(room.height() / metrics.height()));
+            };
+            // The window the program reported last, as columns x rows.
+            const auto reported = [view] {
+                const QRegularExpression line(QStringLiteral("window (\\d+) (\\d+)\n"));
+                QSize last;
+                for (auto match = line.globalMatch(view->toPlainText()); match.hasNext();) {
+                    const QRegularExpressionMatch found = match.next();
+                    last = QSize(found.captured(2).toInt(), found.captured(1).toInt());
+                }
+                return last;
+            };
+            const auto toldThePane = [&](const char *when) {
+                if (!waitUntil([&] { return reported() == paneWindow() && view->toPlainText().contains(longLine); },
+                               20000))
+                    faults << QStringLiteral("%1 the program reports %2 x %3 where the pane holds %4 x %5; it shows:\n%6")
+                                  .arg(QLatin1String(when))
+                                  .arg(reported().width())
+                                  .arg(reported().height())
+                                  .arg(paneWindow().width())
+                                  .arg(paneWindow().height())
+                                  .arg(view->toPlainText());
+                return paneWindow();
+            };
+            const QSize opened = toldThePane("once the pane is open");
+            test->resize(test->width() + 240, test->height() + 60);
+            settle();
+            const QSize widened = toldThePane("once the dialog is wider");
+            if (widened.width() <= opened.width() || widened.width() <= 80)
+                faults << QStringLiteral("the pane holds %1 columns after widening from %2")
+                              .arg(widened.width())
+                              .arg(opened.width());
+            const QTextBlock block = view->document()->find(longLine.left(30)).block();
+            const QTextLayout *layout = block.layout();
+            if (!layout || layout->lineCount() < 2) {
+                faults << QStringLiteral("the long line is not shown broken: %1").arg(view->toPlainText());
+            } else if (layout->lineAt(0).textLength() != widened.width()
+                       || layout->lineAt(0).naturalTextWidth() > view->viewport()->width()) {
+                faults << QStringLiteral("the long line breaks after %1 characters, %2 px, in a pane of %3 columns, %4 px")
+                              .arg(layout->lineAt(0).textLength())
+                              .arg(layout->lineAt(0).naturalTextWidth())
+                              .arg(widened.width())
+                              .arg(view->viewport()->width());
+            }
+            test->reject();
+        };
+        whenModal<RemoteConnectionsDialog>([&](RemoteConnectionsDialog *dialog) {
+            whenModal<TestRemoteLaunchDialog>(testTheEntry);
+            whenModal<RemoteLaunchOptions>([](RemoteLaunchOptions *editor) {
+                namedChild<QPushButton>(editor, "testRemoteLaunchButton")->click();
+                editor->reject();
+            });
+            dialog->findChild<QListView *>()->setCurrentIndex(dialog->findChild<QListView *>()->model()->index(0, 0));
+            namedChild<QPushButton>(dialog, "editButton")->click();
+            dialog->reject();
+        });
+        QComboBox *connections = gui->welcomePage()->form().connectedTo;
+        connections->setCurrentIndex(connections->findText(QStringLiteral("Configure...")));
+        QCOMPARE(faults.join(QLatin1Char('\n')), QString());
     }
 
     // The run dialog is as tall as its sections as they stand: it grows
