@@ -41,6 +41,10 @@
 //   "open_peak_MB" the peak of the open alone (absolute, as "peak_MB").
 //   "ms_per_knode": the open's time per thousand merged nodes (flat when
 //   linear).
+// - BM_CloseExpandedPathsProfile/W: the one-file shape closed (File >
+//   Close Profile) once its stacks were opened whole with "*" on the root
+//   row, against the close of the same profile as it opened
+//   ("ratio_close_plain"), with the memory the close takes and leaves.
 //
 // The biggest size takes a minute or more with its file's writing; it runs
 // with the others unless the filter leaves it out
@@ -55,12 +59,14 @@
 #include "profiler/data/sample.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -590,11 +596,125 @@ void BM_OpenOneFilePathsProfile(benchmark::State &state)
     openPathsProfile(state, Shape::OneFile);
 }
 
+// The stacks view the window shows the profile in: the first of the CPU
+// stacks views that is visible.
+OrqParallelStackView *shownStacks(OrqMainGUI *gui)
+{
+    for (OrqParallelStackView *view : {gui->psv(), gui->mainThreadOnlyPSV(), gui->mainThreadStretchedPSV()})
+        if (view && view->isVisible() && view->model()->rowCount() > 0)
+            return view;
+    return nullptr;
+}
+
+// "*" on the view's root row, as the user presses it; the rows then open.
+qint64 openAllRows(OrqParallelStackView *view)
+{
+    const QModelIndex root = view->model()->index(0, 0);
+    view->setFocus();
+    view->setCurrentIndex(root);
+    QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
+    QCoreApplication::sendEvent(view, &star);
+    Window::settle();
+    qint64 open = 0;
+    std::vector<QModelIndex> pending{root};
+    while (!pending.empty()) {
+        const QModelIndex at = pending.back();
+        pending.pop_back();
+        if (!view->isExpanded(at))
+            continue;
+        ++open;
+        for (int row = 0; row < view->model()->rowCount(at); ++row)
+            pending.push_back(view->model()->index(row, 0, at));
+    }
+    return open;
+}
+
+// File > Close Profile: the window back on its start page.
+double closeProfile(Window &window)
+{
+    const auto start = benchsupport::Clock::now();
+    window.gui->endExplorePhase(true);
+    Window::settle();
+    return benchsupport::secondsSince(start);
+}
+
+// The one-file shape opened, every row of its stacks opened with "*" on the
+// root row, and the profile closed ("close_s"), against the close of the
+// same profile as it opened ("plain_close_s"), in the same run
+// ("ratio_close_plain", goal about 1). The resident memory the close
+// reaches above what it began with ("close_peak_MB") and what stays on the
+// start page above the plain close's ("held_MB"), both goal about 0.
+void BM_CloseExpandedPathsProfile(benchmark::State &state)
+{
+    const int windows = int(state.range(0));
+    BenchFile &made = file(windows, Shape::OneFile);
+    Window &window = profilerWindow();
+    if (!window.gui) {
+        state.SkipWithError("no profiler window");
+        return;
+    }
+    double plain = 0;
+    double expanded = 0;
+    double expanding = 0;
+    double closePeak = 0;
+    double plainPeak = 0;
+    double held = 0;
+    qint64 openRows = 0;
+    for (auto _ : state) {
+        window.gui->endExplorePhase(false);
+        if (!window.open(made.path)) {
+            state.SkipWithError("exploring did not start");
+            return;
+        }
+        double before = statusBytes("VmRSS");
+        resetPeak();
+        plain += closeProfile(window);
+        plainPeak = std::max(plainPeak, statusBytes("VmHWM") - before);
+        const double plainResident = statusBytes("VmRSS");
+
+        if (!window.open(made.path)) {
+            state.SkipWithError("exploring did not start");
+            return;
+        }
+        OrqParallelStackView *view = shownStacks(window.gui);
+        if (!view) {
+            state.SkipWithError("no stacks view shows the profile");
+            return;
+        }
+        auto start = benchsupport::Clock::now();
+        openRows = openAllRows(view);
+        expanding += benchsupport::secondsSince(start);
+        before = statusBytes("VmRSS");
+        resetPeak();
+        const double closed = closeProfile(window);
+        closePeak = std::max(closePeak, statusBytes("VmHWM") - before);
+        held = std::max(held, statusBytes("VmRSS") - plainResident);
+        std::fprintf(stderr,
+                     "pathsprofile_bench: %d windows, %lld rows open: close %.2f s (as opened %.2f s), "
+                     "%.0f MB above the close's start, %.0f MB held\n",
+                     windows, openRows, closed, plain, (statusBytes("VmHWM") - before) / (1 << 20),
+                     held / (1 << 20));
+        expanded += closed;
+        state.SetIterationTime(closed);
+    }
+    const double n = double(state.iterations());
+    state.counters["ratio_close_plain"] = plain > 0 ? expanded / plain : 0;
+    state.counters["close_s"] = expanded / n;
+    state.counters["plain_close_s"] = plain / n;
+    state.counters["expand_all_s"] = expanding / n;
+    state.counters["rows_open"] = double(openRows);
+    state.counters["close_peak_MB"] = closePeak / (1 << 20);
+    state.counters["plain_close_peak_MB"] = plainPeak / (1 << 20);
+    state.counters["held_MB"] = held / (1 << 20);
+    state.counters["merged_nodes"] = double(made.nodes);
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCompactPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenOneFilePathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseExpandedPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 
+#include <utility>
+
 OpenMemory::OpenMemory(QTreeView *view, QObject *parent) : QObject(parent), m_view(view) {}
 
 void OpenMemory::track(QAbstractItemModel *model, const char *saveSignal, const char *restoreSignal,
@@ -23,6 +25,8 @@ void OpenMemory::saveDisplayState()
 {
     if (m_saved || !m_view)
         return;
+    if (std::exchange(m_skipNextSave, false))
+        return;
     m_saved = true;
     m_horizontalScroll = m_view->horizontalScrollBar()->value();
     m_verticalScroll = m_view->verticalScrollBar()->value();
@@ -39,11 +43,24 @@ void OpenMemory::restoreDisplayState()
         return;
     m_saved = false;
     restore();
+    // The next save records afresh: what a large tree's open rows took goes
+    // back now, not at the next rebuild.
+    m_expandedByPath = QMap<QString, bool>();
 }
 
 void OpenMemory::interimRestoreDisplayState()
 {
     restore();
+}
+
+void OpenMemory::forgetBeforeEmptyReset()
+{
+    // A save already made keeps its record for the restore that ends it.
+    if (m_saved)
+        return;
+    m_skipNextSave = true;
+    m_expandedByPath = QMap<QString, bool>();
+    m_currentPath.clear();
 }
 
 void OpenMemory::restore()

@@ -30,7 +30,14 @@ public:
                const char *interimRestoreSignal);
 
     bool isSaved() const { return m_saved; }
+    // The rows whose state is recorded: none once the state is restored.
+    int recordedRows() const { return m_expandedByPath.size(); }
     QString currentPath() const { return m_currentPath; }
+    // Forgets what was recorded, and the next save records nothing: the
+    // model is about to be reset to a tree without rows, where the state of
+    // the rows open now has nowhere to go back to (recording it walks every
+    // open row, which for a tree opened whole is every row).
+    void forgetBeforeEmptyReset();
 
 public slots:
     // The first of nested saves wins.
@@ -59,4 +66,5 @@ private:
     int m_horizontalScroll = 0;
     int m_verticalScroll = 0;
     bool m_saved = false;
+    bool m_skipNextSave = false;
 };

@@ -79,6 +79,7 @@ private slots:
     void firstSaveWinsAndRestoreIsSilent();
     void currentInsideCollapsedBranchKeepsTheOldPath();
     void rowsWithoutAnIndexAreSkipped();
+    void aResetToNoRowsRecordsNothing();
 
 private:
     std::unique_ptr<RefreshingModel> m_model;
@@ -116,6 +117,7 @@ void TestOpenMemory::keepsExpandedCurrentAndScroll()
     QCOMPARE(m_view->currentIndex(), indexOf(m_model.get(), 30, 1));
     QCOMPARE(m_view->verticalScrollBar()->value(), scroll);
     QVERIFY(!m_memory->isSaved());
+    QCOMPARE(m_memory->recordedRows(), 0);
 }
 
 void TestOpenMemory::goneAndNewItems()
@@ -225,6 +227,31 @@ void TestOpenMemory::rowsWithoutAnIndexAreSkipped()
     view.collapseAll();
     memory.restoreDisplayState();
     QVERIFY(view.isExpanded(model.index(0, 0)));
+}
+
+void TestOpenMemory::aResetToNoRowsRecordsNothing()
+{
+    m_model->fill({"a/b", "c/d"});
+    m_view->expand(indexOf(m_model.get(), 0));
+    m_view->setCurrentIndex(indexOf(m_model.get(), 0, 0));
+    int recorded = -1;
+    connect(m_model.get(), &QAbstractItemModel::modelAboutToBeReset, m_view.get(),
+            [this, &recorded] { recorded = m_memory->recordedRows(); });
+    m_memory->forgetBeforeEmptyReset();
+    m_model->fill({});
+    QCOMPARE(recorded, 0);
+    // Nothing of the rows before comes back to a tree that has them again.
+    m_model->fill({"a/b", "c/d"});
+    QVERIFY(!m_view->isExpanded(indexOf(m_model.get(), 0)));
+    QVERIFY(!m_view->currentIndex().isValid());
+
+    // Within a save already made, the record stays for its restore.
+    m_view->expand(indexOf(m_model.get(), 1));
+    m_memory->saveDisplayState();
+    m_memory->forgetBeforeEmptyReset();
+    m_view->collapseAll();
+    m_memory->restoreDisplayState();
+    QVERIFY(m_view->isExpanded(indexOf(m_model.get(), 1)));
 }
 
 CORVETH_TEST_MAIN(TestOpenMemory)

@@ -15,11 +15,13 @@
 #include "config/argparser.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/shellservices.h"
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "gui/codeeditorbasewidget.h"
 #include "gui/maingui.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/mainwindow.h"
+#include "gui/openmemory.h"
 #include "gui/morvanetoolwithlogic.h"
 #include "libs/util/qshutdown.h"
 #include "portal/portal.h"
@@ -29,6 +31,7 @@
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/profilertool.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/workflow/orqworkflow.h"
 #include "modalanswers.h"
 #include "testmain.h"
@@ -184,6 +187,7 @@ private slots:
     void menusFollowTheExploredProfile_data();
     void menusFollowTheExploredProfile();
     void closingAsksAboutModifiedSources();
+    void closingKeepsNothingOfTheOpenRows();
     void loadingReplacesTheExploredProfile();
     void saveAsWritesTheExploredProfile();
     void exportJsonFromTheFileMenu_data();
@@ -400,6 +404,74 @@ void TestOrqMenus::closingAsksAboutModifiedSources()
     whenModal<QMessageBox>([](QMessageBox *box) { pressButton(box, QMessageBox::Discard); });
     gui->orqFileMenu()->closeAction()->trigger();
     QVERIFY(!gui->isExploring());
+}
+
+namespace {
+
+// The functions of the rows the view shows open, depth first.
+QStringList openRows(const QTreeView *view)
+{
+    QStringList open;
+    QVector<QModelIndex> pending{QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex at = pending.takeLast();
+        if (at.isValid() && !view->isExpanded(at))
+            continue;
+        if (at.isValid())
+            open << ParallelStackViewModel::itemOf(at)->position().function;
+        for (int row = view->model()->rowCount(at) - 1; row >= 0; --row)
+            pending.append(view->model()->index(row, 0, at));
+    }
+    return open;
+}
+
+// The rows each stack view's display memory holds a record of.
+QStringList recordedRows(QWidget *window)
+{
+    QStringList recorded;
+    for (ParallelStackView *view : window->findChildren<ParallelStackView *>()) {
+        const OpenMemory *memory = view->findChild<OpenMemory *>(QString(), Qt::FindDirectChildrenOnly);
+        if (memory && memory->recordedRows() > 0)
+            recorded << QStringLiteral("%1: %2").arg(view->objectName()).arg(memory->recordedRows());
+    }
+    return recorded;
+}
+
+} // namespace
+
+// "*" on the root row opens every row of the stacks; File > Close Profile
+// then resets the views to no rows without recording the rows open (a
+// profile of a million rows opened whole took seconds and gigabytes for
+// it), and no view holds such a record on the start page. A rebuild of the
+// same profile gives the open rows back and lets its record go.
+void TestOrqMenus::closingKeepsNothingOfTheOpenRows()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::OpenMpRegions);
+    QVERIFY(gui);
+    OrqParallelStackView *view = nullptr;
+    for (OrqParallelStackView *stacks : {gui->psv(), gui->mainThreadOnlyPSV(), gui->mainThreadStretchedPSV()})
+        if (!view && stacks && stacks->isVisible() && stacks->model()->rowCount() > 0)
+            view = stacks;
+    QVERIFY(view);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Asterisk);
+    const QStringList open = openRows(view);
+    QVERIFY2(open.size() > 2, qPrintable(open.join(QLatin1Char(' '))));
+
+    gui->selection()->selectAll(true);
+    QCOMPARE(openRows(view), open);
+    QCOMPARE(recordedRows(gui->mainWindow()), QStringList());
+
+    int recordedAtReset = -1;
+    connect(view->model(), &QAbstractItemModel::modelAboutToBeReset, view, [&recordedAtReset, view] {
+        recordedAtReset = view->findChild<OpenMemory *>(QString(), Qt::FindDirectChildrenOnly)->recordedRows();
+    });
+    gui->orqFileMenu()->closeAction()->trigger();
+    QVERIFY(!gui->isExploring());
+    QCOMPARE(recordedAtReset, 0);
+    QCOMPARE(view->model()->rowCount(), 0);
+    QCOMPARE(recordedRows(gui->mainWindow()), QStringList());
 }
 
 void TestOrqMenus::saveAsWritesTheExploredProfile()

@@ -137,6 +137,10 @@ void ParallelStackView::updateModel(bool) {}
 void ParallelStackView::setPsvData(PSVModelItem *model, bool allRanks)
 {
     disableItemSpecificMenuActions();
+    // A tree without rows (the stacks cleared, a profile closed) keeps
+    // nothing of the rows open now.
+    if (!model || model->childCount() == 0)
+        m_displayMemory->forgetBeforeEmptyReset();
     m_model->setRootItem(model, allRanks, QFontMetrics(font()));
 }
 
