@@ -119,6 +119,7 @@ void TestKyrRunDialog::memoryLanguageWithCuda()
     QCOMPARE(cuda->isChecked(), !asked);
     if (asked) {
         QVERIFY(m_asked.at(0).text.contains(QLatin1String("cannot be used with CUDA")));
+        QVERIFY(m_asked.at(0).text.contains(QLatin1String("please change the 'Language' in the")));
         QCOMPARE(m_asked.at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(m_asked.at(0).defaultButton, QMessageBox::Cancel);
         QCOMPARE(m_asked.at(0).title, m_tool.productName());

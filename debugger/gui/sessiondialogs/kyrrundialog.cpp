@@ -79,7 +79,7 @@ void KyrRunDialog::checkMemoryLanguage(bool checked)
     request.icon = QMessageBox::Question;
     request.title = MorvaneTool::currentProductName();
     request.text = translated("The currently selected memory debugging 'language' option cannot be used with CUDA. To "
-                              "enable both CUDA support and memory debugging please change the 'Langauge' in the "
+                              "enable both CUDA support and memory debugging please change the 'Language' in the "
                               "'Memory Debugging Options' dialog to one including thread support i.e. \"C++, "
                               "threads\".\n\nDo you want to continue?");
     request.format = Qt::PlainText;
