@@ -334,6 +334,9 @@ private:
     DetailsWidget *mMetricsDetails = nullptr;
     // The metric rows, scrolled where the screen cannot hold them all.
     QScrollArea *mMetricRows = nullptr;
+    // The height of metric rows the window has grown for: a profile loaded
+    // into the window again asks for no more.
+    int mMetricRowsGrownFor = 0;
     FeatureDockWidget *mMainThreadOnlyPSVDockWidget = nullptr;
     FeatureDockWidget *mMainThreadStretchedPSVDockWidget = nullptr;
     FeatureDockWidget *mOmpRegionsPSVDockWidget = nullptr;

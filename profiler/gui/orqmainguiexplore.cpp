@@ -256,8 +256,13 @@ void OrqMainGUI::fitMetricsDock()
     const int asked = mMetricsDock->height() + mMetricView->sizeHint().height() - mMetricRows->viewport()->height();
     window->resizeDocks({mMetricsDock}, {asked}, Qt::Vertical);
     window->layout()->activate();
-    const int lacking = asked - mMetricsDock->height();
+    // The window grows for rows it has not grown for before: the code
+    // viewer below takes back part of what the rows were given, so a
+    // profile loaded again would otherwise grow it once more at each load.
+    // A profile of more rows grows it for those.
+    const int lacking = qMin(asked - mMetricsDock->height(), asked - mMetricRowsGrownFor);
     if (lacking > 0) {
+        mMetricRowsGrownFor = asked;
         growTowards(window, window->size() + QSize(0, lacking), screenRoom(window));
         window->resizeDocks({mMetricsDock}, {asked}, Qt::Vertical);
         window->layout()->activate();

@@ -100,6 +100,7 @@
 #include "portal/portal.h"
 #include "profiler/cpumetrics/cpumetricconfigdialog.h"
 #include "profiler/gui/graphs/metricview.h"
+#include "profiler/gui/orqfilemenu.h"
 #include "profiler/gui/orqmaingui.h"
 #include "profiler/gui/profilertool.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
@@ -112,6 +113,7 @@
 #include "remote/remoteconnectionsdialog.h"
 #include "gui/welcomepage.h"
 #include "libs/util-gui/terminalwidget.h"
+#include "libs/util/gzipstream.h"
 #include "remote/autoterminalwidget.h"
 #include "common/productpaths.h"
 #include "remote/remotelaunchoptions.h"
@@ -1621,6 +1623,76 @@ private slots:
                                                    .arg(room.width())
                                                    .arg(room.height())
                                                + outside.join(QStringLiteral("\n  "))));
+    }
+
+    // Profiles loaded one after the other into the profiler's window from
+    // File > Load Profile, on a wide desktop and a laptop, the window's
+    // frame placed low on the screen: slow.orq without two of its metric
+    // rows, then slow.orq, which grows the window for those rows where the
+    // screen has room, then slow.orq over itself three times, which keeps
+    // the window's height. The frame stays within the screen throughout.
+    void aLoadIntoTheSameWindowKeepsItsHeight_data()
+    {
+        addDesktopRows();
+    }
+
+    void aLoadIntoTheSameWindowKeepsItsHeight()
+    {
+        QFETCH(QSize, screen);
+        const ShellFixture::MessageBoxCatcher boxes;
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile packed(example("slow.orq"));
+        QVERIFY(packed.open(QIODevice::ReadOnly));
+        GzipInputDevice inflated(&packed);
+        QVERIFY(inflated.open(QIODevice::ReadOnly));
+        QByteArray text = inflated.readAll();
+        for (const char *metric : {"rss", "instr_fp"})
+            text.replace("<metric ref=\"" + QByteArray(metric) + "\"/>", QByteArray());
+        const QString fewerRows = folder.filePath(QStringLiteral("fewer-rows.orq"));
+        QVERIFY(writeFile(fewerRows, text));
+
+        QVERIFY(useScreen(screen));
+        auto *gui = qobject_cast<OrqMainGUI *>(startTool(Tool::Profiler));
+        QVERIFY2(gui, qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+        QWidget *window = gui->mainWindow();
+        window->show();
+        settle();
+        const QRect room = window->screen()->availableGeometry();
+        placeFrameAt(window, QPoint(room.left(), room.top() + room.height() / 8));
+        settle();
+        QStringList loads;
+        QStringList outside;
+        const auto load = [&](const QString &path) {
+            QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+            whenModal<QFileDialog>([path](QFileDialog *dialog) { answerFileDialog(dialog, path); });
+            gui->orqFileMenu()->loadAction()->trigger();
+            if (!waitForSignals(exploring))
+                return -1;
+            settle();
+            const QRect frame = window->frameGeometry();
+            loads << QStringLiteral("%1: %2 px tall, frame %3,%4 %5x%6")
+                         .arg(QFileInfo(path).fileName())
+                         .arg(window->height())
+                         .arg(frame.x())
+                         .arg(frame.y())
+                         .arg(frame.width())
+                         .arg(frame.height());
+            if (!room.contains(frame))
+                outside << loads.last();
+            return window->height();
+        };
+        const int fewer = load(fewerRows);
+        const int first = load(example("slow.orq"));
+        QList<int> again;
+        for (int round = 0; round < 3; ++round)
+            again << load(example("slow.orq"));
+        stopTool();
+        const QString seen = loads.join(QLatin1Char('\n'));
+        QVERIFY2(fewer > 0 && first > 0, qPrintable(seen));
+        QVERIFY2(first > fewer || first + frameOf(window).height() >= room.height(), qPrintable(seen));
+        QCOMPARE(again, QList<int>({first, first, first}));
+        QVERIFY2(outside.isEmpty(), qPrintable(seen));
     }
 
     // The window system maximises the explored profiler window, or shows
