@@ -261,7 +261,8 @@ void HelpViewerPlaceTest::aPlaceKeptOnALargerScreenOpensWithinASmallerOne()
         if (QProcess *viewer = MainGUI::assistantProcess())
             endProcess(*viewer);
         ShellFixture::stopTool();
-        ProductPaths::instance()->setInstallationDirectory(oldInstall);
+        if (!oldInstall.isEmpty())
+            ProductPaths::instance()->setInstallationDirectory(oldInstall);
     });
 
     MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
