@@ -202,16 +202,20 @@ bool KyrMainGUI::showMemoryDebuggerOptions()
         if (!query.pauseAll(false))
             return false;
     }
-    // The run dialog keeps no MPI or CUDA switch of its own: the
-    // configuration it edits answers for both.
-    const bool mpiOn = config && config->mpiEnabled();
-    const bool preloadLibraries = !mpiOn || config->mpiVersionInfo().shouldPreloadLibraries(false);
+    // A session answers for MPI and CUDA from the configuration it started
+    // with; without one, the Run dialog's ticks count as they stand, saved
+    // to the configuration or not. An express launch takes its MPI from the
+    // command line, and Run then offers no MPI tick.
+    const bool fromRun = !active && run;
+    const bool mpiFromRun = fromRun && !(config && config->expressLaunchMode());
+    const bool mpiOn = mpiFromRun ? run->isMpiChecked() : config && config->mpiEnabled();
+    const bool preloadLibraries = !mpiOn || !config || config->mpiVersionInfo().shouldPreloadLibraries(false);
     ProcessRankSet ranks;
     if (active)
         ranks = VProcess::allProcesses();
     else if (run && run->numProcesses() > 0)
         ranks = ProcessRankSet(0, run->numProcesses());
-    const bool cudaActive = config && config->isCudaActive();
+    const bool cudaActive = fromRun ? run->isCudaRequested() : config && config->isCudaActive();
 
     MemoryDebuggerOptions dialog(ranks, mainWindow(), cudaActive, preloadLibraries);
     connect(&dialog, &MemoryDebuggerOptions::launchAssistant, this,

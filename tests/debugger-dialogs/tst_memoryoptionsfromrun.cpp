@@ -1,0 +1,231 @@
+// Memory Debugging Options as a user meets it before any session: the
+// debugger's start page opens Run, and the memory debugging section's
+// "Change..." opens the options. Its library list follows Run's CUDA tick
+// and its preloading follows Run's MPI tick as they stand, ticked or
+// unticked, before and after the options are saved, whatever the
+// configuration last stored.
+
+#include "../gui-main/shellfixture.h"
+
+#include "app/services.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/kyrrun.h"
+#include "debugger/gui/memory/memorydebuggeroptions.h"
+#include "gui/welcomepage.h"
+#include "libs/util-gui/detailsbutton.h"
+#include "libs/util-gui/detailswidget.h"
+#include "libs/util-gui/flatbutton.h"
+#include "modalanswers.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <iterator>
+#include <memory>
+
+// Named: the folder's tests are built as one unit.
+namespace memoryoptionsfromrun {
+
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+DetailsWidget *section(QDialog *run, const char *name)
+{
+    return run->findChild<DetailsWidget *>(QLatin1String(name));
+}
+
+// Ticks or unticks the section with a click on its own box, as a user does.
+bool tick(QDialog *run, const char *name, bool on)
+{
+    DetailsWidget *widget = section(run, name);
+    auto *box = widget ? widget->findChild<QCheckBox *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!box || !box->isVisible() || !box->isEnabled())
+        return false;
+    if (widget->isChecked() != on)
+        box->click();
+    settle();
+    return widget->isChecked() == on;
+}
+
+// What the options showed when the memory debugging section's "Change..."
+// opened them; closed with OK when `save`, else with Cancel.
+struct Shown {
+    bool opened = false;
+    QStringList languages;
+    bool preloadEnabled = false;
+    QString note;
+};
+
+Shown openOptions(QDialog *run, bool save)
+{
+    Shown shown;
+    TestSupport::whenModal<MemoryDebuggerOptions>([&shown, save](MemoryDebuggerOptions *options) {
+        shown.opened = true;
+        auto *languages = options->findChild<QComboBox *>(QStringLiteral("mLibraryType"));
+        for (int i = 0; languages && i < languages->count(); ++i)
+            shown.languages << languages->itemText(i);
+        auto *preload = options->findChild<QCheckBox *>(QStringLiteral("mPreload"));
+        shown.preloadEnabled = preload && preload->isEnabled();
+        if (auto *note = options->findChild<QLabel *>(QStringLiteral("mPreloadNoteLabel")))
+            shown.note = note->text();
+        if (save)
+            options->accept();
+        else
+            options->reject();
+    });
+    DetailsWidget *memory = section(run, "memoryDebuggingDetailsWidget");
+    auto *change = memory ? memory->findChild<DetailsButton *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (change && change->isVisible() && change->isEnabled())
+        change->click();
+    settle();
+    return shown;
+}
+
+// One opening of the options: the tick Run has, and whether it is saved.
+struct Step {
+    bool ticked;
+    bool save;
+};
+
+// The user's ticks, before a save, after one and after another.
+const Step steps[] = {{false, false}, {true, false}, {false, true}, {false, false},
+                      {true, false},  {true, true},  {false, false}, {true, false}};
+
+QString describe(const Step &step, int index)
+{
+    return QStringLiteral("opening %1 (%2, %3)")
+        .arg(index + 1)
+        .arg(QLatin1String(step.ticked ? "ticked" : "unticked"), QLatin1String(step.save ? "saved" : "cancelled"));
+}
+
+} // namespace memoryoptionsfromrun
+
+using namespace memoryoptionsfromrun;
+
+class TestMemoryOptionsFromRun : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ShellFixture::Home> m_home;
+    MainGUI *m_gui = nullptr;
+
+    // Run, as the start page's RUN opens it, with memory debugging ticked.
+    QDialog *openRun()
+    {
+        m_gui->showWelcomePage();
+        WelcomePage *page = m_gui->welcomePage();
+        QDialog *run = m_gui->runDialog();
+        if (!page || !run)
+            return nullptr;
+        // The start page's session entries wait for the portal.
+        if (!TestSupport::waitUntil([page] { return page->form().runButton->isEnabled(); }, 10000))
+            return nullptr;
+        page->form().runButton->click();
+        if (!TestSupport::waitUntil([run] { return run->isVisible(); }, 10000))
+            return nullptr;
+        settle();
+        return tick(run, "memoryDebuggingDetailsWidget", true) ? run : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // As the program's start-up does, before the first portal.
+        registerProgramServices();
+        m_home = std::make_unique<ShellFixture::Home>();
+        m_gui = ShellFixture::startTool(DebuggerTool::instance());
+        QVERIFY(m_gui);
+        MainWindow::instance()->show();
+        m_gui->setupStartupActions();
+        settle();
+    }
+
+    void cleanupTestCase()
+    {
+        ShellFixture::stopTool();
+        m_gui = nullptr;
+        m_home->closeConfiguration();
+    }
+
+    void cleanup()
+    {
+        // Closed as Cancel closes it, which gives the start page its entries back.
+        if (m_gui && m_gui->runDialog() && m_gui->runDialog()->isVisible())
+            m_gui->runDialog()->reject();
+        settle();
+    }
+
+    // With CUDA ticked the list offers only "Recommended", the library with
+    // thread support; unticked, all five. The configuration stores CUDA on
+    // to begin with, so a list that followed the stored setting would show
+    // in the unticked openings.
+    void languagesFollowCudaTick()
+    {
+        m_home->config()->setCudaEnabled(true);
+        QDialog *run = openRun();
+        QVERIFY(run);
+        const QStringList all = {QStringLiteral("Recommended"), QStringLiteral("C/Fortran, no threads"),
+                                 QStringLiteral("C/Fortran, threads"), QStringLiteral("C++, no threads"),
+                                 QStringLiteral("C++, threads")};
+        QStringList faults;
+        for (int i = 0; i < int(std::size(steps)); ++i) {
+            const Step &step = steps[i];
+            if (!tick(run, "cudaDetailsWidget", step.ticked))
+                QFAIL(qPrintable(describe(step, i) + QStringLiteral(": CUDA could not be ticked so")));
+            const Shown shown = openOptions(run, step.save);
+            QVERIFY2(shown.opened, qPrintable(describe(step, i) + QStringLiteral(": the options did not open")));
+            const QStringList expected = step.ticked ? QStringList{QStringLiteral("Recommended")} : all;
+            if (shown.languages != expected)
+                faults << QStringLiteral("%1: the list offers \"%2\"")
+                              .arg(describe(step, i), shown.languages.join(QStringLiteral("\", \"")));
+            // A save leaves Run's tick as the user left it.
+            if (section(run, "cudaDetailsWidget")->isChecked() != step.ticked)
+                faults << describe(step, i) + QStringLiteral(": the options turned CUDA over");
+        }
+        QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+    }
+
+    // With an MPI whose launch preloads nothing, preloading is offered only
+    // while MPI is unticked. The configuration stores MPI off, so
+    // preloading that followed the stored setting would show in the ticked
+    // openings.
+    void preloadingFollowsMpiTick()
+    {
+        qputenv("KYR_SKIP_PRELOADS", "1");
+        const auto restore = qScopeGuard([] { qunsetenv("KYR_SKIP_PRELOADS"); });
+        m_home->config()->setMPIName(QStringLiteral("openmpi"));
+        m_home->config()->setMPIEnabled(false);
+        QDialog *run = openRun();
+        QVERIFY(run);
+        QStringList faults;
+        for (int i = 0; i < int(std::size(steps)); ++i) {
+            const Step &step = steps[i];
+            if (!tick(run, "mpiDetailsWidget", step.ticked))
+                QFAIL(qPrintable(describe(step, i) + QStringLiteral(": MPI could not be ticked so")));
+            const Shown shown = openOptions(run, step.save);
+            QVERIFY2(shown.opened, qPrintable(describe(step, i) + QStringLiteral(": the options did not open")));
+            const bool refused = shown.note.contains(QLatin1String("Preloading is not supported with"));
+            if (shown.preloadEnabled == step.ticked || refused != step.ticked)
+                faults << QStringLiteral("%1: preloading %2, the note reads \"%3\"")
+                              .arg(describe(step, i), QLatin1String(shown.preloadEnabled ? "offered" : "refused"),
+                                   shown.note);
+            if (section(run, "mpiDetailsWidget")->isChecked() != step.ticked)
+                faults << describe(step, i) + QStringLiteral(": the options turned MPI over");
+        }
+        QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+    }
+};
+
+CORVETH_TEST_MAIN(TestMemoryOptionsFromRun)
+#include "tst_memoryoptionsfromrun.moc"
