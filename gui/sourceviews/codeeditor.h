@@ -19,6 +19,7 @@
 #include <QWidget>
 
 class CodeEditorBaseWidget;
+class JumpCentring;
 class MainGUI;
 class MissingFileWidget;
 class QAction;
@@ -112,6 +113,9 @@ public:
     void getLineAndColumn(int &line, int &column) const;
     void selectedLines(int &first, int &last) const;
     bool jumpTo(int line, int column, bool announce);
+    // From now on a jump's line stays centred while the view's size
+    // changes after it, until the user scrolls or moves the cursor.
+    void keepJumpedLinesCentred();
     QString currentWord() const;
     QString identifierAt(int pos) const;
     QString selectedText() const;
@@ -267,6 +271,7 @@ private:
     QPushButton *mBannerDismissButton = nullptr;
     QList<BannerEntry> mBanners;
     bool mPendingJump = false;
+    JumpCentring *mJumpCentring = nullptr;
     int mPendingJumpLine = 0;
     int mPendingJumpColumn = 0;
     version_control::AnnotationController *mAnnotationController = nullptr;

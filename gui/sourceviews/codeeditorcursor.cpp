@@ -5,6 +5,7 @@
 #include "gui/maingui.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/jumpcentring.h"
 
 #include <QApplication>
 #include <QTextBlock>
@@ -133,9 +134,17 @@ bool CodeEditor::jumpTo(int line, int column, bool announce)
     c.setPosition(target);
     mTextWidget->setTextCursor(c);
     mTextWidget->centerCursor();
+    if (mJumpCentring)
+        mJumpCentring->follow();
     if (mIsSource && !lineChanged && announce)
         emit selectedLineChanged();
     return lineChanged;
+}
+
+void CodeEditor::keepJumpedLinesCentred()
+{
+    if (!mJumpCentring)
+        mJumpCentring = new JumpCentring(mTextWidget);
 }
 
 void CodeEditor::grabFocus()

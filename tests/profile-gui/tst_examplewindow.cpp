@@ -20,6 +20,7 @@
 #include "stackshares.h"
 
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "gui/codeeditorbasewidget.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/editormanager.h"
 #include "profiler/data/gpuprofilepsvmodelitem.h"
@@ -341,6 +342,7 @@ private slots:
     void openingAllBelowARowKeepsItChosen();
     void aNewSelectionKeepsTheChosenRow_data();
     void aNewSelectionKeepsTheChosenRow();
+    void theChosenLineStaysInViewAsTheViewerResizes();
 
 private:
     void exampleRows();
@@ -1302,6 +1304,69 @@ void TestExampleWindow::aNewSelectionKeepsTheChosenRow()
     QCOMPARE(framedLine(gui), chosenLine);
     const QString panelShows = panelFault(gui, chosenLine, cpuLineShares(selection), gpuLineShares(selection));
     QVERIFY2(panelShows.isEmpty(), qPrintable(panelShows));
+}
+
+// The code viewer opens slow on its line 41, centred; the window then
+// changes its size, as a window system resizes a window shown again after
+// the jump (a tool switched back to, a maximised window laid out late):
+// the line stays centred in the smaller and in the larger viewer. Once the
+// user has scrolled, a resize leaves the lines where the user put them.
+void TestExampleWindow::theChosenLineStaysInViewAsTheViewerResizes()
+{
+    using namespace ExampleWindow;
+    const QSize screen(1600, 1000);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"));
+    QVERIFY(gui);
+    MainWindow *window = MainWindow::instance();
+    auto *editor = qobject_cast<OrqCodeEditor *>(gui->editorManager()->getActiveEditor());
+    QVERIFY(editor);
+    QCOMPARE(framedLine(gui), QStringLiteral("slow.f90:41"));
+    CodeEditorBaseWidget *text = editor->textWidget();
+    QWidget *viewport = text->viewport();
+    // How far the chosen line's middle lies from the viewer's, in lines.
+    const auto offCentre = [text, viewport] {
+        const QRect line = text->cursorRect();
+        return double(line.center().y() - viewport->height() / 2) / qMax(1, line.height());
+    };
+    const auto resized = [window, viewport](int height) {
+        const int before = viewport->height();
+        window->resize(window->width(), height);
+        return waitUntil([viewport, before] { return viewport->height() != before; });
+    };
+    const auto centred = [&](const char *when) {
+        QCoreApplication::processEvents();
+        const double off = offCentre();
+        return qAbs(off) <= 1 ? QString()
+                              : QStringLiteral("%1: line 41 lies %2 lines from the middle of %3 pixels")
+                                    .arg(QLatin1String(when))
+                                    .arg(off, 0, 'f', 1)
+                                    .arg(viewport->height());
+    };
+    QString fault = centred("at the open");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(resized(screen.height()));
+    fault = centred("grown");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    const int tall = viewport->height();
+    QVERIFY(resized(screen.height() * 6 / 10));
+    QVERIFY2(viewport->height() < tall * 2 / 3, "the viewer did not shrink");
+    fault = centred("shrunk");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(resized(screen.height()));
+    fault = centred("grown again");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    QWheelEvent wheel(QPointF(viewport->rect().center()), QPointF(viewport->mapToGlobal(viewport->rect().center())),
+                      QPoint(), QPoint(0, -3 * 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const int centredTop = text->verticalScrollBar()->value();
+    QApplication::sendEvent(viewport, &wheel);
+    const int top = text->verticalScrollBar()->value();
+    QVERIFY(top != centredTop);
+    QVERIFY(resized(screen.height() * 6 / 10));
+    QCoreApplication::processEvents();
+    QCOMPARE(text->verticalScrollBar()->value(), top);
 }
 
 CORVETH_TEST_MAIN(TestExampleWindow)

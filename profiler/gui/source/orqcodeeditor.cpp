@@ -36,6 +36,8 @@ OrqCodeEditor::OrqCodeEditor(QObject *mainGUI, const QString &path, const QStrin
     // The line shown for a chosen stack row is framed: its share's colour
     // stays in view inside the frame.
     text->setCurrentLineFramed(true);
+    // The window may be laid out again after the jump to the chosen line.
+    keepJumpedLinesCentred();
     text->setSelectedLineBracketsVisible(true);
     text->setMarksVisible(false);
     text->setLineAnnotationDelegate(TimeGlyphColumn, &mTimeGlyphDelegate, mTimeGlyphDelegate.preferredWidth());
