@@ -1627,10 +1627,11 @@ private slots:
 
     // Profiles loaded one after the other into the profiler's window from
     // File > Load Profile, on a wide desktop and a laptop, the window's
-    // frame placed low on the screen: slow.orq without two of its metric
-    // rows, then slow.orq, which grows the window for those rows where the
-    // screen has room, then slow.orq over itself three times, which keeps
-    // the window's height. The frame stays within the screen throughout.
+    // frame placed low on the screen: slow.orq without three of its metric
+    // rows, three times, then slow.orq, which grows the window for those
+    // rows where the screen has room, then slow.orq over itself three times
+    // and the first profile again. A profile loaded again keeps the
+    // window's height, and the frame stays within the screen throughout.
     void aLoadIntoTheSameWindowKeepsItsHeight_data()
     {
         addDesktopRows();
@@ -1647,7 +1648,7 @@ private slots:
         GzipInputDevice inflated(&packed);
         QVERIFY(inflated.open(QIODevice::ReadOnly));
         QByteArray text = inflated.readAll();
-        for (const char *metric : {"rss", "instr_fp"})
+        for (const char *metric : {"rss", "instr_fp", "mpi_call_time"})
             text.replace("<metric ref=\"" + QByteArray(metric) + "\"/>", QByteArray());
         const QString fewerRows = folder.filePath(QStringLiteral("fewer-rows.orq"));
         QVERIFY(writeFile(fewerRows, text));
@@ -1683,15 +1684,18 @@ private slots:
             return window->height();
         };
         const int fewer = load(fewerRows);
+        const QList<int> fewerAgain = {load(fewerRows), load(fewerRows)};
         const int first = load(example("slow.orq"));
         QList<int> again;
         for (int round = 0; round < 3; ++round)
             again << load(example("slow.orq"));
+        again << load(fewerRows);
         stopTool();
         const QString seen = loads.join(QLatin1Char('\n'));
         QVERIFY2(fewer > 0 && first > 0, qPrintable(seen));
+        QCOMPARE(fewerAgain, QList<int>({fewer, fewer}));
         QVERIFY2(first > fewer || first + frameOf(window).height() >= room.height(), qPrintable(seen));
-        QCOMPARE(again, QList<int>({first, first, first}));
+        QCOMPARE(again, QList<int>({first, first, first, first}));
         QVERIFY2(outside.isEmpty(), qPrintable(seen));
     }
 
