@@ -20,6 +20,11 @@ public:
 
     ActorBase *actor() const { return m_actor; }
     bool isSilent() const { return m_silent; }
+    // The actor itself cancelled the action (a newer request, the user's
+    // Cancel, the actor going): the answers that will not come now are not
+    // missed, unlike those of processes the system model gave up on.
+    bool isWithdrawn() const { return m_withdrawn; }
+    void setWithdrawn() { m_withdrawn = true; }
 
 public slots:
     void setProgress(double progress);
@@ -27,4 +32,5 @@ public slots:
 private:
     ActorBase *m_actor = nullptr;
     bool m_silent = false;
+    bool m_withdrawn = false;
 };

@@ -86,7 +86,9 @@ void ActorBase::cancelActions(bool includeSilent)
     for (ActorAction *action : m_actions)
         snapshot.append(action);
     for (const QPointer<ActorAction> &action : snapshot) {
-        if (action && actorCounts(action, includeSilent) && action->hasExpectedProcesses())
+        if (action && actorCounts(action, includeSilent) && action->hasExpectedProcesses()) {
+            action->setWithdrawn();
             system->cancelAction(action, false);
+        }
     }
 }

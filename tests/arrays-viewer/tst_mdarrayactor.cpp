@@ -18,7 +18,11 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -46,6 +50,53 @@ public:
     }
     QList<QExplicitlySharedDataPointer<ArrayResponse>> answers;
 };
+
+// Records the title and text of every message box that runs modally and
+// closes it with Ok, for as long as it lives.
+class ModalBoxRecorder
+{
+public:
+    ModalBoxRecorder()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+            box->done(QMessageBox::Ok);
+        });
+        m_timer.start();
+    }
+    // The boxes whose title names an export.
+    QStringList exportBoxes() const { return boxes.filter(QStringLiteral("Export")); }
+
+    QStringList boxes;
+
+private:
+    QTimer m_timer;
+};
+
+// The values of the file's one dataset as h5dump shows them, in the
+// dataset's order; empty (with h5dump's output in `shown`) when it cannot
+// read the file.
+QStringList dumpedValues(const QString &h5dump, const QString &path, QString *shown)
+{
+    QProcess dump;
+    dump.start(h5dump, {QStringLiteral("-w"), QStringLiteral("0"), path});
+    if (!dump.waitForFinished(TestSupport::scaledTimeout(60000)))
+        return QStringList();
+    *shown = QString::fromUtf8(dump.readAllStandardOutput() + dump.readAllStandardError());
+    if (dump.exitCode() != 0)
+        return QStringList();
+    QStringList values;
+    static const QRegularExpression dataLine(QStringLiteral("^\\s*\\(\\d+,\\d+,\\d+\\):(.*)$"),
+                                             QRegularExpression::MultilineOption);
+    for (auto match = dataLine.globalMatch(*shown); match.hasNext();)
+        for (const QString &value : match.next().captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            values << value.trimmed();
+    return values;
+}
 
 } // namespace
 
@@ -76,6 +127,8 @@ private slots:
     void anExportToAFileThatCannotBeOpenedAsksNothing();
     void exportsFromTheSessionFollowTheProgress_data();
     void exportsFromTheSessionFollowTheProgress();
+    void anExportWhoseProcessFailsKeepsWhatItCan_data();
+    void anExportWhoseProcessFailsKeepsWhatItCan();
     void autoUpdateRefetchesWhenTheProcessesStop();
 
 private:
@@ -546,21 +599,13 @@ void TestMDArrayActor::exportsFromTheSessionFollowTheProgress()
         const QString h5dump = TestSupport::findProgram(QStringLiteral("h5dump"));
         if (h5dump.isEmpty())
             SKIP_FOR_MISSING_PROGRAM("h5dump (Debian package hdf5-tools) is needed to read the file back");
-        QProcess dump;
-        dump.start(h5dump, {QStringLiteral("-w"), QStringLiteral("0"), path});
-        QVERIFY(dump.waitForFinished(TestSupport::scaledTimeout(60000)));
-        const QString shown = QString::fromUtf8(dump.readAllStandardOutput());
-        QVERIFY2(dump.exitCode() == 0, qPrintable(shown));
+        QString shown;
+        const QStringList values = dumpedValues(h5dump, path, &shown);
+        QVERIFY2(!values.isEmpty(), qPrintable(shown));
         QVERIFY(shown.contains(QLatin1String("DATASET \"a[$i][$j]\"")));
         QVERIFY(shown.contains(QLatin1String("DATATYPE  H5T_STD_I32LE")));
         QVERIFY(shown.contains(QLatin1String("SIMPLE { ( 4, 25, 50 ) / ( 4, 25, 50 ) }")));
         // The values, in the dataset's order, are the synthetic ones.
-        QStringList values;
-        static const QRegularExpression dataLine(QStringLiteral("^\\s*\\(\\d+,\\d+,\\d+\\):(.*)$"),
-                                                 QRegularExpression::MultilineOption);
-        for (auto match = dataLine.globalMatch(shown); match.hasNext();)
-            for (const QString &value : match.next().captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                values << value.trimmed();
         QStringList synthetic;
         for (int row = 0; row < rankCount * rowsPerRank; ++row)
             for (int column = 0; column < columnCount; ++column)
@@ -571,6 +616,114 @@ void TestMDArrayActor::exportsFromTheSessionFollowTheProgress()
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), expected);
+}
+
+void TestMDArrayActor::anExportWhoseProcessFailsKeepsWhatItCan_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("failing");  // -1: none; the viewer closes instead
+    QTest::addColumn<QString>("box");  // {file} for the file's path
+    QTest::addColumn<int>("ranksWritten");  // -1: the old file stays
+    const QString table = QStringLiteral("Table (*.csv)");
+    const QString list = QStringLiteral("List (*.csv)");
+    const QString hdf5 = QStringLiteral("Hierarchical Data Format v5 (*.hdf5)");
+    const QString notWritten = QStringLiteral("The export to {file} failed: processes %1 did not answer. No file was "
+                                              "written.");
+    QTest::newRow("table, rank 2 fails") << table << "t.csv" << 2 << "Export Error|" + notWritten.arg("2-3") << -1;
+    QTest::newRow("table, rank 0 fails first") << table << "t.csv" << 0 << "Export Error|" + notWritten.arg("0-3")
+                                               << -1;
+    QTest::newRow("list, rank 2 fails") << list << "l.csv" << 2
+                                        << "Export Error|Processes 2-3 did not answer: {file} holds the elements of "
+                                           "the other processes only."
+                                        << 2;
+    QTest::newRow("list, rank 0 fails first") << list << "l.csv" << 0 << "Export Error|" + notWritten.arg("0-3")
+                                              << -1;
+    QTest::newRow("hdf5, rank 2 fails") << hdf5 << "s.hdf5" << 2
+                                        << "HDF5 Export Error|Processes 2-3 did not answer: their elements in {file} "
+                                           "keep the dataset's fill value."
+                                        << 2;
+    QTest::newRow("hdf5, rank 0 fails first") << hdf5 << "s.hdf5" << 0
+                                              << "HDF5 Export Error|" + notWritten.arg("0-3") << -1;
+    // Closing the viewer is the user's own cancel.
+    QTest::newRow("list, viewer closed") << list << "l.csv" << -1 << QString() << -1;
+    QTest::newRow("hdf5, viewer closed") << hdf5 << "s.hdf5" << -1 << QString() << -1;
+}
+
+// The backend's error reply for one rank cancels the ranks still owing
+// their answers. The export then ends with what came: the list and the
+// HDF5 file hold the answered ranks' data, the table (whose lines do not
+// say which cells they hold) is not written; a box names the missing
+// ranks. An old file at the place is replaced whole or stays as it was.
+void TestMDArrayActor::anExportWhoseProcessFailsKeepsWhatItCan()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, file);
+    QFETCH(int, failing);
+    QFETCH(QString, box);
+    QFETCH(int, ranksWritten);
+    const QString h5dump = TestSupport::findProgram(QStringLiteral("h5dump"));
+    if (file.endsWith(QLatin1String(".hdf5")) && ranksWritten > 0 && h5dump.isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("h5dump (Debian package hdf5-tools) is needed to read the file back");
+    typeArray();
+    evaluate();
+    QTRY_VERIFY(viewIsSettled());
+    const QString path = m_home->path() + QLatin1Char('/') + file;
+    QVERIFY(TestSupport::writeFile(path, "old\n"));
+    m_world->actor->setSaveFileFunction([&](const QString &, QString *chosen) {
+        *chosen = filter;
+        return path;
+    });
+    ModalBoxRecorder recorder;
+    const int mark = m_world->mark();
+    if (failing >= 0) {
+        m_world->backend->failingRanks = ProcessSet(failing);
+    } else {
+        m_world->backend->answering = false;
+    }
+    m_world->actor->exportData();
+    if (failing >= 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder.exportBoxes().isEmpty(), TestSupport::scaledTimeout(60000));
+        QTRY_VERIFY(!m_world->actor->hasRunningActions(true));
+    } else {
+        // The HDF5 export asks for the type first.
+        if (file.endsWith(QLatin1String(".hdf5"))) {
+            QTRY_VERIFY(!m_world->sentSince(mark, QStringLiteral("get type")).isEmpty());
+            m_world->backend->release();
+        }
+        QTRY_VERIFY(!m_world->sentSince(mark, QStringLiteral("evaluate array expression")).isEmpty());
+        delete m_world->actor;
+        m_world->actor = nullptr;
+        m_world->backend->answering = true;
+        m_world->backend->release();
+    }
+    ModelSession::settle();
+    QCOMPARE(recorder.exportBoxes(), box.isEmpty() ? QStringList() : QStringList{QString(box).replace("{file}", path)});
+    // Nothing is left beside the file.
+    QCOMPARE(QDir(m_home->path()).entryList({file + QLatin1Char('*'), QLatin1Char('.') + file + QLatin1Char('*')},
+                                            QDir::Files | QDir::Hidden),
+             QStringList{file});
+    if (ranksWritten < 0) {
+        QCOMPARE(TestSupport::fileContentsOf(path), QByteArray("old\n"));
+        return;
+    }
+    QStringList expected;
+    for (int row = 0; row < rankCount * rowsPerRank; ++row)
+        for (int column = 0; column < columnCount; ++column)
+            expected << (row < ranksWritten * rowsPerRank ? cellValue(row, column) : QStringLiteral("0"));
+    if (file.endsWith(QLatin1String(".hdf5"))) {
+        QString shown;
+        QCOMPARE(dumpedValues(h5dump, path, &shown), expected);
+        return;
+    }
+    QByteArray lines = "\"p\",\"i\",\"j\",\"value\"\n";
+    for (int rank = 0; rank < ranksWritten; ++rank)
+        for (int row = 0; row < rowsPerRank; ++row)
+            for (int column = 0; column < columnCount; ++column)
+                lines += QStringLiteral("%1,%2,%3,%4\n")
+                             .arg(rank).arg(row).arg(column)
+                             .arg(cellValue(rank * rowsPerRank + row, column)).toUtf8();
+    QCOMPARE(TestSupport::fileContentsOf(path), lines);
 }
 
 void TestMDArrayActor::autoUpdateRefetchesWhenTheProcessesStop()

@@ -58,15 +58,38 @@ bool MDAExportCSVAction::open(const QString &fileName)
 
 void MDAExportCSVAction::handleResponse(Command *, Response *response)
 {
-    auto *answer = dynamic_cast<ArrayResponse *>(response);
-    if (!answer || hasFailed() || !m_out)
+    if (hasFailed() || !m_out)
         return;
+    auto *answer = dynamic_cast<ArrayResponse *>(response);
+    if (!answer) {
+        takeUnusableAnswer(response);
+        return;
+    }
     for (const ArrayBlock &block : answer->blocks()) {
         if (!writePiece(block))
             return;
     }
-    if (allAnswersArrived() && assemblePieces())
+    if (!allAnswersArrived())
+        return;
+    if (!missingProcesses().isEmpty()) {
+        endWithMissingProcesses();
+        return;
+    }
+    if (assemblePieces())
         finish();
+}
+
+void MDAExportCSVAction::endWithMissingProcesses()
+{
+    if (hasFailed() || !m_out)
+        return;
+    // The lines of a table do not say which rows and columns they hold:
+    // without some processes' blocks, other cells would stand in their
+    // places. Nothing is written.
+    m_out.reset();
+    removePieces();
+    fail(tr("Export Error"), notWrittenText());
+    finish();
 }
 
 bool MDAExportCSVAction::writePiece(const ArrayBlock &block)

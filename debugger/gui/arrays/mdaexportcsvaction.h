@@ -9,7 +9,9 @@
 //
 // Every piece file the action made is deleted when the action goes, so a
 // finished, cancelled or failed export leaves none behind. A piece that
-// cannot be made, written or read back ends the export in "Export Error".
+// cannot be made, written or read back ends the export in "Export Error";
+// so does a process that does not answer with its blocks, since a table
+// without them would show other cells in their places.
 
 #include "debugger/gui/arrays/mdaexportfileaction.h"
 
@@ -35,6 +37,9 @@ public:
 
     // The piece files recorded so far: first row, then first column.
     const QMap<qint64, QMap<qint64, QString>> &pieces() const { return m_pieces; }
+
+protected:
+    void endWithMissingProcesses() override;
 
 private:
     // Writes one block to a new piece file and records it; false (after

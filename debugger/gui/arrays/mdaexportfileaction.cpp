@@ -75,4 +75,45 @@ void MDAExportFileAction::fail(const QString &title, const QString &text)
     QQueuedMessageBox::critical(messageParent(), title, text, QMessageBox::Ok, QMessageBox::Ok, nullptr, nullptr);
 }
 
+void MDAExportFileAction::warn(const QString &title, const QString &text)
+{
+    QQueuedMessageBox::warning(messageParent(), title, text, QMessageBox::Ok, QMessageBox::Ok, nullptr, nullptr);
+}
+
+void MDAExportFileAction::removeExpectedProcesses(const ProcessSet &processes)
+{
+    const ProcessSet owing = expectedProcesses().intersected(processes);
+    MDAExportAction::removeExpectedProcesses(processes);
+    if (isWithdrawn())
+        return;
+    m_missing.unite(owing);
+    if (!m_missing.isEmpty() && isComplete() && !m_failed)
+        endWithMissingProcesses();
+}
+
+void MDAExportFileAction::takeUnusableAnswer(const Response *response)
+{
+    if (!response || m_failed)
+        return;
+    if (!response->more()) {
+        m_missing.unite(response->processes());
+        m_unusableAnswers += response->processes().size();
+    }
+    if (allAnswersArrived())
+        endWithMissingProcesses();
+}
+
+QString MDAExportFileAction::notWrittenText() const
+{
+    const QString processes = m_missing.size() == 1 ? tr("process %1").arg(m_missing.toString())
+                                                    : tr("processes %1").arg(m_missing.toString());
+    return tr("The export to %1 failed: %2 did not answer. No file was written.").arg(m_fileName, processes);
+}
+
+QString MDAExportFileAction::missingProcessesText() const
+{
+    return m_missing.size() == 1 ? tr("Process %1").arg(m_missing.toString())
+                                 : tr("Processes %1").arg(m_missing.toString());
+}
+
 #include "moc_mdaexportfileaction.cpp"

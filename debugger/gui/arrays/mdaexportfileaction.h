@@ -7,8 +7,16 @@
 // A file that the export replaces is written whole or not at all: the data
 // goes to a file beside it that takes its place only when the last answer
 // has been written (a file that is not a regular one, such as a device, is
-// written directly). An export that fails, or that ends before every
-// process has answered, leaves the old file as it was.
+// written directly). An export that fails, or that its actor cancels
+// before every process has answered, leaves the old file as it was.
+//
+// Processes that the system model gives up on (one answered with an error,
+// which cancels the others still owing their answers; processes that went)
+// or that answer with something else than array data are missing from the
+// export. Once no other answer is owed the export ends with what came:
+// each form writes the answered processes' data where its file can show
+// what is missing, and says which processes are missing; otherwise it
+// writes nothing and says so. A cancellation by the actor says nothing.
 
 #include "debugger/gui/arrays/mdaexportaction.h"
 
@@ -33,6 +41,12 @@ public:
     // Whether the export has met an error (it then writes nothing more).
     bool hasFailed() const { return m_failed; }
     const QString &fileName() const { return m_fileName; }
+    // The processes whose data the export will not have.
+    const ProcessSet &missingProcesses() const { return m_missing; }
+
+    // Notes the processes the system model cancelled (unless the actor
+    // withdrew the action) and ends the export when nothing more is owed.
+    void removeExpectedProcesses(const ProcessSet &processes) override;
 
 protected:
     void setFileName(const QString &fileName) { m_fileName = fileName; }
@@ -50,9 +64,27 @@ protected:
     // Shows the "title" critical box once per export, parented to the
     // actor's window, and marks the export failed.
     void fail(const QString &title, const QString &text);
+    // Shows the "title" warning box, parented to the actor's window.
+    void warn(const QString &title, const QString &text);
+
+    // An answer without array data: its processes are missing; the export
+    // ends if it was the last one owed.
+    void takeUnusableAnswer(const Response *response);
+    // Ends the export with what came, once nothing more is owed, when some
+    // processes are missing. Each form writes what it can, or fails.
+    virtual void endWithMissingProcesses() = 0;
+    // Whether any process's answer has arrived.
+    bool anyAnswerArrived() const { return answeredCount() > m_unusableAnswers; }
+    // "The export to FILE failed: process(es) N did not answer. No file was
+    // written."
+    QString notWrittenText() const;
+    // "Process(es) N", the missing ones.
+    QString missingProcessesText() const;
 
 private:
     QString m_fileName;
     std::unique_ptr<QFileDevice> m_destination;
     bool m_failed = false;
+    ProcessSet m_missing;
+    int m_unusableAnswers = 0;
 };

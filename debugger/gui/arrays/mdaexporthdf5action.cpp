@@ -393,9 +393,13 @@ bool MDAExportHDF5Action::setType(const QString &typeName)
 
 void MDAExportHDF5Action::handleResponse(Command *, Response *response)
 {
-    auto *answer = dynamic_cast<ArrayResponse *>(response);
-    if (!answer || hasFailed() || m_file < 0 || m_finished)
+    if (hasFailed() || m_file < 0 || m_finished)
         return;
+    auto *answer = dynamic_cast<ArrayResponse *>(response);
+    if (!answer) {
+        takeUnusableAnswer(response);
+        return;
+    }
     Hdf5QuietErrors quiet;
     if (m_dataspace < 0 && !createDataset(*answer))
         return;
@@ -411,9 +415,19 @@ void MDAExportHDF5Action::handleResponse(Command *, Response *response)
     }
     if (!allAnswersArrived())
         return;
+    if (!missingProcesses().isEmpty()) {
+        endWithMissingProcesses();
+        return;
+    }
+    completeFile();
+}
+
+bool MDAExportHDF5Action::completeFile()
+{
+    Hdf5QuietErrors quiet;
     if (!closeAll()) {
         failWith(tr("The file could not be completed."));
-        return;
+        return false;
     }
     if (m_buildName != m_finalName) {
         // The replaced file's permissions stay.
@@ -422,10 +436,27 @@ void MDAExportHDF5Action::handleResponse(Command *, Response *response)
         if (std::rename(QFile::encodeName(m_buildName).constData(), QFile::encodeName(m_finalName).constData())
             != 0) {
             failWith(tr("The file could not take the place of %1.").arg(fileName()));
-            return;
+            return false;
         }
     }
     m_finished = true;
+    return true;
+}
+
+void MDAExportHDF5Action::endWithMissingProcesses()
+{
+    if (hasFailed() || m_file < 0 || m_finished)
+        return;
+    // No answer brought data: there is no dataset to write.
+    if (m_dataset < 0) {
+        failWith(notWrittenText());
+        return;
+    }
+    // The dataset has the answered processes' elements in their places;
+    // the others keep the fill value.
+    if (completeFile())
+        warn(tr("HDF5 Export Error"), tr("%1 did not answer: their elements in %2 keep the dataset's fill value.")
+                                          .arg(missingProcessesText(), fileName()));
 }
 
 bool MDAExportHDF5Action::createDataset(const ArrayResponse &answer)

@@ -12,7 +12,9 @@
 // anything else, like a failing HDF5 call, ends the export in "HDF5 Export
 // Error" (shown once). The file is built beside the destination and takes
 // its place only when every process's answer is in it; otherwise the old
-// file stays as it was.
+// file stays as it was. Processes that will not answer (see the base)
+// leave their elements at the fill value of a file that is written all the
+// same, with a box naming them; when none answered, nothing is written.
 
 #include "debugger/gui/arrays/mdaexportfileaction.h"
 #include "protocol/replies/arrayexpression.h"
@@ -51,8 +53,14 @@ public:
     // around when `swap` is set.
     static QByteArray decodeRunBytes(const QString &text, size_t scalarSize, bool swap);
 
+protected:
+    void endWithMissingProcesses() override;
+
 private:
     bool createDataset(const ArrayResponse &answer);
+    // Closes the file and puts it in place; false (after the box) when that
+    // fails.
+    bool completeFile();
     // Checks and decodes a run onto the pending write when it goes on from
     // where the pending one ends in the same block; otherwise writes the
     // pending runs first.

@@ -56,22 +56,54 @@ bool MDAExportListAction::open(const QString &fileName)
 
 void MDAExportListAction::handleResponse(Command *, Response *response)
 {
-    auto *answer = dynamic_cast<ArrayResponse *>(response);
-    if (!answer || hasFailed() || !m_out)
+    if (hasFailed() || !m_out)
         return;
+    auto *answer = dynamic_cast<ArrayResponse *>(response);
+    if (!answer) {
+        takeUnusableAnswer(response);
+        return;
+    }
     for (const ArrayBlock &block : answer->blocks()) {
         for (const ArrayRun &run : block.runs())
             writeRun(block, run, answer->zColumnMajor());
     }
     if (!allAnswersArrived())
         return;
+    if (!missingProcesses().isEmpty()) {
+        endWithMissingProcesses();
+        return;
+    }
+    writeFile();
+}
+
+bool MDAExportListAction::writeFile()
+{
     m_out->flush();
     const bool streamed = m_out->status() == QTextStream::Ok;
     m_out.reset();
     QString reason = destination()->errorString();
-    if (!streamed || !commitDestination(&reason))
+    const bool written = streamed && commitDestination(&reason);
+    if (!written)
         fail(tr("Export Error"), tr("Could not write the exported data to %1.\n%2").arg(fileName(), reason));
     finish();
+    return written;
+}
+
+void MDAExportListAction::endWithMissingProcesses()
+{
+    if (hasFailed() || !m_out)
+        return;
+    if (!anyAnswerArrived()) {
+        m_out.reset();
+        fail(tr("Export Error"), notWrittenText());
+        finish();
+        return;
+    }
+    // Every line names its element, so the lines of the processes that
+    // answered stand on their own.
+    if (writeFile())
+        warn(tr("Export Error"), tr("%1 did not answer: %2 holds the elements of the other processes only.")
+                                     .arg(missingProcessesText(), fileName()));
 }
 
 void MDAExportListAction::writeRun(const ArrayBlock &block, const ArrayRun &run, bool columnMajor)

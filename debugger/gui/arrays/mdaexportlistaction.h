@@ -3,7 +3,8 @@
 // The CSV list export: a header line naming the dimensions, then one line
 // per element with its subscripts (the dimension's lower bound plus the
 // element's index) and its value, in the order the answers arrive. The
-// file takes its place once every process has answered.
+// file takes its place once every process has answered; when some
+// processes will not answer, it holds the lines of those that did.
 
 #include "debugger/gui/arrays/mdaexportfileaction.h"
 #include "protocol/replies/arrayexpression.h"
@@ -26,8 +27,14 @@ public:
     bool open(const QString &fileName) override;
     void handleResponse(Command *command, Response *response) override;
 
+protected:
+    void endWithMissingProcesses() override;
+
 private:
     void writeRun(const ArrayBlock &block, const ArrayRun &run, bool columnMajor);
+    // Puts the written lines in place; false (after the "Export Error" box)
+    // when that fails.
+    bool writeFile();
     void finish();
 
     ArrayExpression m_definition;

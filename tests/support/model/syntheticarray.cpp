@@ -218,10 +218,25 @@ void SyntheticArrayBackend::answer(const SentText &sent)
         const bool statistics = sent.name.endsWith(QLatin1String("statistics"));
         int position = 0;
         for (int rank : ranks) {
-            send(statistics ? statisticsReply(sent, rank, position) : arrayReply(sent, rank, position));
+            if (!statistics && failingRanks.contains(rank))
+                send(errorReply(sent, rank));
+            else
+                send(statistics ? statisticsReply(sent, rank, position) : arrayReply(sent, rank, position));
             ++position;
         }
     }
+}
+
+QString SyntheticArrayBackend::errorReply(const SentText &sent, int rank)
+{
+    return QStringLiteral("<response name=\"exception\" command=\"%1\" uid=\"%2\" nodes=\"%3\" target=\"debugger\">"
+                          "<parameter name=\"messages\" type=\"QStringList\"><item index=\"0\" type=\"QString\">"
+                          "Cannot access memory at address 0x0</item></parameter>"
+                          "<parameter name=\"trace\" type=\"QString\">5003</parameter>"
+                          "<parameter name=\"source\" type=\"QString\">debugger</parameter></response>")
+        .arg(sent.name.toHtmlEscaped())
+        .arg(sent.uid)
+        .arg(rank);
 }
 
 QString SyntheticArrayBackend::definitionReply(const SentText &sent) const

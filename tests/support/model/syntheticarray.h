@@ -20,10 +20,13 @@
 //   bounds, and a window without cells still says which indices it shows;
 // - "evaluate array expression statistics": each rank's statistics;
 // - "get type": `typeName`.
+// The ranks of `failingRanks` answer "evaluate array expression" with the
+// backend's error reply instead, in their place among the ranks' answers.
 // Commands of other names pass through to the fixtures' rules.
 
 #include "scriptedlaunchside.h"
 
+#include "common/processset.h"
 #include "protocol/replies/arrayexpression.h"
 
 #include <QString>
@@ -43,6 +46,7 @@ public:
     qint64 columns = 50;
     QString typeName = QStringLiteral("int");
     bool bigEndian = false;
+    ProcessSet failingRanks;
     // How an answer travels; the far system object's playText unless set
     // (a test whose main window has started hands replies to the system
     // model itself).
@@ -62,6 +66,7 @@ private:
     QString definitionReply(const SentText &sent) const;
     QString arrayReply(const SentText &sent, int rank, int position) const;
     QString statisticsReply(const SentText &sent, int rank, int position) const;
+    static QString errorReply(const SentText &sent, int rank);
 
     ScriptedLSystem2Impl *m_far = nullptr;
     std::function<void(const SentText &)> m_previous;
