@@ -88,6 +88,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QtEndian>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -350,6 +351,7 @@ private slots:
     void aCancelDuringTheLoadLeavesTheFinishedStepsTicked();
     void aCancelledRangeSelectionKeepsThePreviousViews();
     void aCancelledDragLeavesTheGraphsOnTheShownWindows();
+    void aRangeWhoseViewsTakeLongShowsItIsWorking();
     void projectFilesChangedDuringATreeBuildAreBuiltAfterIt();
     void theSampleCountsStayInTheStatusBarOverTheMenus();
     void theExplorePhaseEndingDuringTheTreeBuildStopsItFirst_data();
@@ -846,6 +848,46 @@ void TestOrqMainGUI::aCancelledRangeSelectionKeepsThePreviousViews()
     QVERIFY(selection->allSamplesSelected());
     QCOMPARE(selection->psvRootItem(), tree);
     QCOMPARE(gui->psv()->rootItem(), static_cast<PSVModelItem *>(tree));
+    QTRY_VERIFY(!progressWindow());
+}
+
+// A range whose trees are built at once but whose views take long to take
+// them in (a big profile's stacks, on the GUI thread, which runs no events
+// meanwhile): the progress window shows once half a second has gone, while
+// the views are still being updated, and goes when the range is done.
+void TestOrqMainGUI::aRangeWhoseViewsTakeLongShowsItIsWorking()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::CpuOnly);
+    QVERIFY(gui);
+    ProfilerDataSelection *selection = gui->selection();
+    QVERIFY(selection->numSamples() >= 3);
+    const auto progressWindow = [] {
+        return MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
+    };
+    QObject listeners;
+    QElapsedTimer sinceSelect;
+    const auto shown = [&progressWindow] {
+        MultiSamplePSVModelProgressWidget *window = progressWindow();
+        return window && window->isVisible();
+    };
+    // The stacks' update takes 600 ms of the GUI thread's time.
+    bool shownEarly = false;
+    connect(selection, &ProfilerDataSelection::psvDataChanged, &listeners, [&] {
+        shownEarly = shown() && sinceSelect.elapsed() < 500;
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 600) {
+        }
+    });
+    bool shownDuringUpdate = false;
+    connect(selection, &ProfilerDataSelection::functionProfileModelChanged, &listeners,
+            [&] { shownDuringUpdate = shown(); });
+    sinceSelect.start();
+    // Returns once the views have the range.
+    selection->select(1, 2);
+    QCOMPARE(selection->startIndex(), 1);
+    QVERIFY2(!shownEarly, "the progress window showed before half a second had gone");
+    QVERIFY2(shownDuringUpdate, "no progress window while the views took the range in");
     QTRY_VERIFY(!progressWindow());
 }
 

@@ -8,6 +8,7 @@
 #include "profiler/gui/widgets/consoleprogressbar.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -66,6 +67,9 @@ MultiSamplePSVModelProgressWidget::MultiSamplePSVModelProgressWidget(MultiSample
     connect(&m_showTimer, &QTimer::timeout, this, &QWidget::show);
 
     if (progress)
+        connect(progress, &MultiSamplePSVModelProgress::guiUpdateStepped, this,
+                &MultiSamplePSVModelProgressWidget::showIfDue);
+    if (progress)
         connect(progress, &QObject::destroyed, this, &MultiSamplePSVModelProgressWidget::deleteLater);
     else
         deleteLater();
@@ -82,7 +86,24 @@ MultiSamplePSVModelProgressWidget::~MultiSamplePSVModelProgressWidget()
 
 void MultiSamplePSVModelProgressWidget::startTimer()
 {
+    m_sinceStart.start();
     m_showTimer.start();
+}
+
+void MultiSamplePSVModelProgressWidget::showIfDue()
+{
+    if (isVisible()) {
+        // The window system's answer to the show (its exposure) and the
+        // rows' repaints come between the stages only.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    if (!m_showTimer.isActive() || !m_sinceStart.isValid() || m_sinceStart.elapsed() < showDelayMs)
+        return;
+    m_showTimer.stop();
+    show();
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void MultiSamplePSVModelProgressWidget::deleteLater()

@@ -4,10 +4,13 @@
 // trees: a row for adding the sample windows and one for restructuring the
 // tree, echoed to the terminal during an unattended export when asked, and
 // Cancel, which cancels the build (the selection keeps its previous views).
-// It shows itself only when the build is still running half a second after
-// startTimer(), cannot be closed from its title bar and deletes itself when
-// the progress object goes.
+// It shows itself only when the rebuild is still running half a second after
+// startTimer(): from its timer while the trees are built on their thread,
+// and at each stage of the views' update after it, which runs on the GUI
+// thread, where it is painted at once. It cannot be closed from its title
+// bar and deletes itself when the progress object goes.
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,7 +46,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Shown and painted now when the half second is up while the views are
+    // updated, whose stages run no events in between.
+    void showIfDue();
+
     QTimer m_showTimer;
+    QElapsedTimer m_sinceStart;
     std::unique_ptr<ProgressWidget> m_firstRow;
     std::unique_ptr<ProgressWidget> m_secondRow;
     std::unique_ptr<ConsoleProgressBar> m_firstEcho;

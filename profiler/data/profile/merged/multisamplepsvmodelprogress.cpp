@@ -279,6 +279,7 @@ void MultiSamplePSVModelProgress::startGuiUpdate(int stages)
     logTiming(tr("Starting to update the GUI (in %1 stages)").arg(stages), 0);
     m_guiStagesDone = 0;
     m_guiUpdateTimer.start();
+    emit guiUpdateStepped();
 }
 
 void MultiSamplePSVModelProgress::guiStageDone(int stage, const QString &text)
@@ -288,6 +289,7 @@ void MultiSamplePSVModelProgress::guiStageDone(int stage, const QString &text)
               t - m_lastGuiStageTime);
     ++m_guiStagesDone;
     m_lastGuiStageTime = t;
+    emit guiUpdateStepped();
 }
 
 void MultiSamplePSVModelProgress::guiUpdateDone()

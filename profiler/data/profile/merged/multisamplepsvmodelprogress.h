@@ -77,13 +77,19 @@ public:
     quint32 secondRestructureCount() const { return m_secondRestructureCount; }
     quint32 ompRegionNodeCount() const { return m_ompRegionNodeCount; }
 
-    // Stages of the GUI update after the build (timing lines only).
+    // Stages of the GUI update after the build: timing lines, and
+    // guiUpdateStepped() at its start and after each stage.
     void startGuiUpdate(int stages);
     void guiStageDone(int stage, const QString &text);
     void guiUpdateDone();
 
 public slots:
     void cancel();
+
+signals:
+    // The GUI update after the build has begun or ended a stage. It runs on
+    // the GUI thread without running the events between its stages.
+    void guiUpdateStepped();
 
 private:
     enum class Stage { Cpu, Gpu, GpuMemoryTransfer };
