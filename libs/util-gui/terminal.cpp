@@ -72,8 +72,14 @@ qint64 Terminal::writeData(const char *data, qint64 size)
 {
     if (!hasRunningProcess())
         return 0;
-    if (m_pseudoTerminal)
+    // Typed answers go where the process reads its questions: its terminal.
+    // Its standard input may carry a connection's messages (the SSH client
+    // relays it to the far side), so a password typed here must not go
+    // there as well.
+    if (m_pseudoTerminal) {
         m_pseudoTerminal->write(data, size);
+        return size;
+    }
     return m_process->write(data, size);
 }
 

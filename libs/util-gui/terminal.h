@@ -2,14 +2,16 @@
 
 // The console of one external process: bytes the process produces are pushed
 // in and read by a console view; bytes the view writes (what the user types)
-// go to the process's standard input. A TerminalProcess is a QProcess bound
-// to such a terminal.
+// go to the process. A TerminalProcess is a QProcess bound to such a
+// terminal.
 //
 // Once opened, the terminal also holds a pseudo-terminal that its process
 // takes as its controlling terminal: the process finds the console's window
 // size there and is sent SIGWINCH when it changes, what it writes to its
-// terminal is shown like its other output, and typed bytes reach a program
-// that reads its terminal (a password question) as well as standard input.
+// terminal is shown like its other output, and typed bytes go to that
+// terminal, where a program reads its questions' answers (the SSH client's
+// password and host-key questions), never to its standard input. Only where
+// the system gives no pseudo-terminal do typed bytes go to standard input.
 
 #include "libs/util-gui/kyrutilgui_global.h"
 
@@ -59,8 +61,9 @@ public slots:
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
-    // To the attached process's standard input; 0 (the bytes dropped)
-    // without a process or once it has ended.
+    // To the attached process's terminal (its standard input without a
+    // pseudo-terminal); 0 (the bytes dropped) without a process or once it
+    // has ended.
     qint64 writeData(const char *data, qint64 size) override;
 
 private:

@@ -89,7 +89,7 @@ private slots:
             "    exit 255 ;;\n"
             "locked)\n"
             "    printf \"me@locked's password: \" >&2\n"
-            "    read answer\n"
+            "    read answer </dev/tty\n"
             "    if [ \"$answer\" != \"open sesame\" ]; then echo \"Permission denied.\" >&2; exit 255; fi ;;\n"
             "esac\n"
             "exec /bin/sh -c \"$*\"\n").arg(dir.path())));

@@ -112,8 +112,10 @@ private slots:
         QCOMPARE(view.toPlainText(), shown);
     }
 
-    // Keys go to the process as bytes (Backspace as DEL, Return as a line
-    // feed, which is also announced); start and end are shown as lines.
+    // Keys go to the process's terminal as bytes (Backspace as DEL, Return as
+    // a line feed, which is also announced); start and end are shown as
+    // lines. The process reads its terminal unbuffered, so that the terminal
+    // hands on the bytes as typed.
     void keysReachTheProcess()
     {
         Terminal terminal;
@@ -123,8 +125,12 @@ private slots:
         QSignalSpy returns(&pane, &AutoTerminalWidget::returnPressed);
         TerminalProcess process(&terminal);
         QSignalSpy finished(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
-        process.start("/bin/sh", { "-c", "head -c 3 | od -An -tx1; exit 4" });
+        const QString script =
+            "stty -icanon min 1 </dev/tty; echo ready; head -c 3 </dev/tty | od -An -tx1; exit 4";
+        process.start("/bin/sh", { "-c", script });
         QVERIFY(process.waitForStarted(10000));
+        QVERIFY(TestSupport::waitUntil([&] { return process.canReadLine(); }, 20000));
+        QCOMPARE(process.readLine(), QByteArray("ready\n"));
         QTest::keyClick(pane.terminalWidget(), Qt::Key_A);
         QTest::keyClick(pane.terminalWidget(), Qt::Key_Backspace);
         QTest::keyClick(pane.terminalWidget(), Qt::Key_Return);
@@ -133,7 +139,7 @@ private slots:
         QCOMPARE(process.readAllStandardOutput().simplified(), QByteArray("61 7f 0a"));
         // The view never echoes what is typed: only the two process lines.
         QCOMPARE(pane.terminalWidget()->toPlainText(),
-                 QString("/bin/sh -c 'head -c 3 | od -An -tx1; exit 4'\n\n[process exited with exit code 4]\n"));
+                 "/bin/sh -c '" + script + "'\n\n[process exited with exit code 4]\n");
     }
 };
 

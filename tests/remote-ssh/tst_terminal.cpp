@@ -40,8 +40,9 @@ private slots:
         QCOMPARE(terminal.rows(), 50);
     }
 
-    // Typed input reaches the process; its start and end reach the terminal;
-    // a destroyed process is detached.
+    // Typed input reaches the process on its terminal and never its standard
+    // input, which may carry a connection's messages; its start and end reach
+    // the terminal; a destroyed process is detached.
     void processRoundTrip()
     {
         Terminal terminal;
@@ -50,14 +51,17 @@ private slots:
         QSignalSpy finished(&terminal, &Terminal::processFinished);
         auto *process = new TerminalProcess(&terminal);
         QCOMPARE(process->terminal(), &terminal);
-        process->startScript("/bin/sh", { "-c", "read line; echo \"got $line\"; exit 3" });
+        const QString script = "read line </dev/tty; echo \"got $line\"; echo \"stdin [$(cat)]\"; exit 3";
+        process->startScript("/bin/sh", { "-c", script });
         QVERIFY(process->waitForStarted(10000));
         QCOMPARE(started.count(), 1);
-        QCOMPARE(started.at(0).at(0).toString(), QString("/bin/sh -c 'read line; echo \"got $line\"; exit 3'"));
+        QCOMPARE(started.at(0).at(0).toString(), "/bin/sh -c '" + script + "'");
         QCOMPARE(terminal.write("hello\n"), qint64(6));
+        QVERIFY(TestSupport::waitUntil([&] { return process->canReadLine(); }, 20000));
+        process->closeWriteChannel();
         QVERIFY(TestSupport::waitForSignals(finished));
         QCOMPARE(finished.at(0).at(0).toInt(), 3);
-        QCOMPARE(process->readAllStandardOutput(), QByteArray("got hello\n"));
+        QCOMPARE(process->readAllStandardOutput(), QByteArray("got hello\nstdin []\n"));
         delete process;
         QCOMPARE(terminal.write("more"), qint64(0));
     }

@@ -1,8 +1,8 @@
 // The SSH connector end to end. A stand-in for the remote-exec script plays
 // the SSH client: it records the words it gets, answers for made-up hosts
 // ("unreachable" fails like a refused connection, "locked" asks for a
-// password on its standard error and reads the answer from its standard
-// input), prints a banner and runs the remote command line through a shell,
+// password on its standard error and reads the answer from its terminal, as
+// the SSH client does), prints a banner and runs the remote command line through a shell,
 // as the far login shell would. The installation's libexec/kyr-remoted is a
 // small wrapper that records its arguments and runs the scripted daemon.
 #include "libs/util-gui/terminal.h"
@@ -111,7 +111,7 @@ private slots:
             "    exit 255 ;;\n"
             "locked)\n"
             "    printf \"me@locked's password: \" >&2\n"
-            "    read answer\n"
+            "    read answer </dev/tty\n"
             "    if [ \"$answer\" != \"open sesame\" ]; then echo \"Permission denied.\" >&2; exit 255; fi ;;\n"
             "esac\n"
             "echo \"Welcome to $host\"\n"
