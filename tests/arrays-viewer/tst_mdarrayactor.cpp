@@ -625,29 +625,36 @@ void TestMDArrayActor::anExportWhoseProcessFailsKeepsWhatItCan_data()
     QTest::addColumn<int>("failing");  // -1: none; the viewer closes instead
     QTest::addColumn<QString>("box");  // {file} for the file's path
     QTest::addColumn<int>("ranksWritten");  // -1: the old file stays
+    QTest::addColumn<QString>("failingCommand");
     const QString table = QStringLiteral("Table (*.csv)");
     const QString list = QStringLiteral("List (*.csv)");
     const QString hdf5 = QStringLiteral("Hierarchical Data Format v5 (*.hdf5)");
+    const QString evaluate = QStringLiteral("evaluate array expression");
     const QString notWritten = QStringLiteral("The export to {file} failed: processes %1 did not answer. No file was "
                                               "written.");
-    QTest::newRow("table, rank 2 fails") << table << "t.csv" << 2 << "Export Error|" + notWritten.arg("2-3") << -1;
+    QTest::newRow("table, rank 2 fails") << table << "t.csv" << 2 << "Export Error|" + notWritten.arg("2-3") << -1
+                                         << evaluate;
     QTest::newRow("table, rank 0 fails first") << table << "t.csv" << 0 << "Export Error|" + notWritten.arg("0-3")
-                                               << -1;
+                                               << -1 << evaluate;
     QTest::newRow("list, rank 2 fails") << list << "l.csv" << 2
                                         << "Export Error|Processes 2-3 did not answer: {file} holds the elements of "
                                            "the other processes only."
-                                        << 2;
+                                        << 2 << evaluate;
     QTest::newRow("list, rank 0 fails first") << list << "l.csv" << 0 << "Export Error|" + notWritten.arg("0-3")
-                                              << -1;
+                                              << -1 << evaluate;
     QTest::newRow("hdf5, rank 2 fails") << hdf5 << "s.hdf5" << 2
                                         << "HDF5 Export Error|Processes 2-3 did not answer: their elements in {file} "
                                            "keep the dataset's fill value."
-                                        << 2;
+                                        << 2 << evaluate;
     QTest::newRow("hdf5, rank 0 fails first") << hdf5 << "s.hdf5" << 0
-                                              << "HDF5 Export Error|" + notWritten.arg("0-3") << -1;
+                                              << "HDF5 Export Error|" + notWritten.arg("0-3") << -1 << evaluate;
+    QTest::newRow("hdf5, the type query fails") << hdf5 << "s.hdf5" << 0
+                                                << "HDF5 Export Error|The export to {file} failed: process 0 did not "
+                                                   "answer. No file was written."
+                                                << -1 << "get type";
     // Closing the viewer is the user's own cancel.
-    QTest::newRow("list, viewer closed") << list << "l.csv" << -1 << QString() << -1;
-    QTest::newRow("hdf5, viewer closed") << hdf5 << "s.hdf5" << -1 << QString() << -1;
+    QTest::newRow("list, viewer closed") << list << "l.csv" << -1 << QString() << -1 << evaluate;
+    QTest::newRow("hdf5, viewer closed") << hdf5 << "s.hdf5" << -1 << QString() << -1 << evaluate;
 }
 
 // The backend's error reply for one rank cancels the ranks still owing
@@ -662,6 +669,7 @@ void TestMDArrayActor::anExportWhoseProcessFailsKeepsWhatItCan()
     QFETCH(int, failing);
     QFETCH(QString, box);
     QFETCH(int, ranksWritten);
+    QFETCH(QString, failingCommand);
     const QString h5dump = TestSupport::findProgram(QStringLiteral("h5dump"));
     if (file.endsWith(QLatin1String(".hdf5")) && ranksWritten > 0 && h5dump.isEmpty())
         SKIP_FOR_MISSING_PROGRAM("h5dump (Debian package hdf5-tools) is needed to read the file back");
@@ -678,6 +686,7 @@ void TestMDArrayActor::anExportWhoseProcessFailsKeepsWhatItCan()
     const int mark = m_world->mark();
     if (failing >= 0) {
         m_world->backend->failingRanks = ProcessSet(failing);
+        m_world->backend->failingCommands = QStringList{failingCommand};
     } else {
         m_world->backend->answering = false;
     }

@@ -43,6 +43,8 @@ bool MDAExportAction::setType(const QString &typeName)
     return true;
 }
 
+void MDAExportAction::typeQueryUnanswered(const ProcessSet &) {}
+
 MDASetTypeAction *MDAExportAction::typeQueryAction()
 {
     if (!m_typeQuery)
@@ -78,8 +80,13 @@ MDASetTypeAction::~MDASetTypeAction()
 void MDASetTypeAction::handleResponse(Command *, Response *response)
 {
     auto *whatis = dynamic_cast<WhatisResponse *>(response);
-    if (!m_target || !whatis)
+    if (!m_target)
         return;
+    if (!whatis) {
+        if (!response->more())
+            endTarget(response->processes());
+        return;
+    }
     if (m_target->setType(whatis->type()))
         return;
     // The target refused the type: it ends here, and neither side reaches
@@ -87,6 +94,25 @@ void MDASetTypeAction::handleResponse(Command *, Response *response)
     MDAExportAction *target = m_target;
     target->m_typeQuery = nullptr;
     m_target = nullptr;
+    delete target;
+}
+
+void MDASetTypeAction::removeExpectedProcesses(const ProcessSet &processes)
+{
+    const ProcessSet owing = expectedProcesses().intersected(processes);
+    Action::removeExpectedProcesses(processes);
+    if (m_target && !owing.isEmpty() && isComplete())
+        endTarget(owing);
+}
+
+void MDASetTypeAction::endTarget(const ProcessSet &processes)
+{
+    // Without the type the target cannot ask for its data: it ends here,
+    // and neither side reaches the other afterwards.
+    MDAExportAction *target = m_target;
+    target->m_typeQuery = nullptr;
+    m_target = nullptr;
+    target->typeQueryUnanswered(processes);
     delete target;
 }
 

@@ -34,6 +34,10 @@ public:
     // Records the type text and its HDF5 type (-1 when it names no basic
     // type). True: the action goes on.
     virtual bool setType(const QString &typeName);
+    // The type query will have no answer from `processes` (the system model
+    // gave up on them, or they answered with something else); the query
+    // destroys the action afterwards. Nothing here.
+    virtual void typeQueryUnanswered(const ProcessSet &processes);
 
     // The type query, made on first use.
     MDASetTypeAction *typeQueryAction();
@@ -71,10 +75,15 @@ public:
     ~MDASetTypeAction() override;
 
     void handleResponse(Command *command, Response *response) override;
+    // A type query that will not be answered ends its target.
+    void removeExpectedProcesses(const ProcessSet &processes) override;
     MDAExportAction *target() const { return m_target; }
 
 private:
     friend class MDAExportAction;
+
+    // Tells the target that no type comes from `processes` and destroys it.
+    void endTarget(const ProcessSet &processes);
 
     MDAExportAction *m_target = nullptr;
 };

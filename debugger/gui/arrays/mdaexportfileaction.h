@@ -73,6 +73,7 @@ protected:
     // Ends the export with what came, once nothing more is owed, when some
     // processes are missing. Each form writes what it can, or fails.
     virtual void endWithMissingProcesses() = 0;
+    void noteMissingProcesses(const ProcessSet &processes) { m_missing.unite(processes); }
     // Whether any process's answer has arrived.
     bool anyAnswerArrived() const { return answeredCount() > m_unusableAnswers; }
     // "The export to FILE failed: process(es) N did not answer. No file was

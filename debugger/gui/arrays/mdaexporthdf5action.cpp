@@ -391,6 +391,12 @@ bool MDAExportHDF5Action::setType(const QString &typeName)
     return true;
 }
 
+void MDAExportHDF5Action::typeQueryUnanswered(const ProcessSet &processes)
+{
+    noteMissingProcesses(processes);
+    failWith(notWrittenText());
+}
+
 void MDAExportHDF5Action::handleResponse(Command *, Response *response)
 {
     if (hasFailed() || m_file < 0 || m_finished)

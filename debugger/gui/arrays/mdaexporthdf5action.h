@@ -40,6 +40,8 @@ public:
 
     bool open(const QString &fileName) override;
     bool setType(const QString &typeName) override;
+    // No type, no data: the export fails and nothing is written.
+    void typeQueryUnanswered(const ProcessSet &processes) override;
     void handleResponse(Command *command, Response *response) override;
 
     // The answers come from nodes of the other byte order (taken from the

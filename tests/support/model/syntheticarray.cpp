@@ -207,6 +207,9 @@ void SyntheticArrayBackend::answer(const SentText &sent)
         ranks = ProcessSet(sent.path.mid(2).toInt());
     if (sent.name == QLatin1String("get array definition")) {
         send(definitionReply(sent));
+    } else if (sent.name == QLatin1String("get type") && failingCommands.contains(sent.name)
+               && failingRanks.contains(ranks.first())) {
+        send(errorReply(sent, ranks.first()));
     } else if (sent.name == QLatin1String("get type")) {
         send(QStringLiteral("<response name=\"whatis\" command=\"get type\" uid=\"%1\" nodes=\"%2\"><parameter name=\"type\" "
                             "type=\"QString\">%3</parameter></response>")
@@ -218,7 +221,7 @@ void SyntheticArrayBackend::answer(const SentText &sent)
         const bool statistics = sent.name.endsWith(QLatin1String("statistics"));
         int position = 0;
         for (int rank : ranks) {
-            if (!statistics && failingRanks.contains(rank))
+            if (failingCommands.contains(sent.name) && failingRanks.contains(rank))
                 send(errorReply(sent, rank));
             else
                 send(statistics ? statisticsReply(sent, rank, position) : arrayReply(sent, rank, position));

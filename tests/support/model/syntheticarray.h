@@ -20,8 +20,9 @@
 //   bounds, and a window without cells still says which indices it shows;
 // - "evaluate array expression statistics": each rank's statistics;
 // - "get type": `typeName`.
-// The ranks of `failingRanks` answer "evaluate array expression" with the
-// backend's error reply instead, in their place among the ranks' answers.
+// The ranks of `failingRanks` answer the commands named in
+// `failingCommands` with the backend's error reply instead, in their place
+// among the ranks' answers.
 // Commands of other names pass through to the fixtures' rules.
 
 #include "scriptedlaunchside.h"
@@ -30,6 +31,7 @@
 #include "protocol/replies/arrayexpression.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -47,6 +49,7 @@ public:
     QString typeName = QStringLiteral("int");
     bool bigEndian = false;
     ProcessSet failingRanks;
+    QStringList failingCommands{QStringLiteral("evaluate array expression")};
     // How an answer travels; the far system object's playText unless set
     // (a test whose main window has started hands replies to the system
     // model itself).
