@@ -112,6 +112,8 @@ private slots:
     void openingByHandSelectsHeaviestChild_data();
     void openingByHandSelectsHeaviestChild();
     void closingSelectsClosedRow();
+    void aNewTreeKeepsTheChosenRowByItsFrames_data();
+    void aNewTreeKeepsTheChosenRowByItsFrames();
 
     void hottestFrame_data();
     void hottestFrame();
@@ -314,6 +316,76 @@ void TestOrqParallelStackView::closingSelectsClosedRow()
     // Closing an ancestor of the selected row selects the closed row.
     view.collapse(rowOf(view.model(), "p"));
     QCOMPARE(functionOf(view.currentIndex()), QStringLiteral("p"));
+}
+
+// A function's rows of its own lines show no name, and a new tree (another
+// range of windows) may order them otherwise: the row chosen, in its name
+// cell or in another, stays the chosen one by its frames, and one the new
+// tree lacks leaves none chosen.
+void TestOrqParallelStackView::aNewTreeKeepsTheChosenRowByItsFrames_data()
+{
+    QTest::addColumn<int>("line5");
+    QTest::addColumn<int>("line6");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("kept");
+    const int name = OrqParallelStackViewModel::FunctionColumn;
+    const int source = OrqParallelStackViewModel::SourceColumn;
+    QTest::newRow("the lines' order turned round, name cell") << 2 << 8 << name << true;
+    QTest::newRow("the lines' order turned round, Source cell") << 2 << 8 << source << true;
+    QTest::newRow("the chosen line not sampled") << 10 << 0 << name << false;
+}
+
+void TestOrqParallelStackView::aNewTreeKeepsTheChosenRowByItsFrames()
+{
+    QFETCH(int, line5);
+    QFETCH(int, line6);
+    QFETCH(int, column);
+    QFETCH(bool, kept);
+    // p's own lines 5 and 6, below main.
+    const auto lines = [](Window &window, int five, int six) {
+        OrqPSVModelItem *tree = window.tree(five + six);
+        OrqPSVModelItem *main = frame(tree, "main", five + six, "/src/main.c", 9, OrqSpecialMain);
+        OrqPSVModelItem *p = frame(main, "p", five + six, "/src/main.c", 20);
+        for (const auto &[line, samples] : {std::pair<int, int>{5, five}, {6, six}}) {
+            if (samples > 0)
+                frame(p, "p", samples, "/src/p.c", line);
+        }
+        return window.merged();
+    };
+    Window first;
+    auto before = lines(first, 8, 2);
+    Window second;
+    auto after = lines(second, line5, line6);
+
+    OrqParallelStackView view(nullptr, nullptr, nullptr, nullptr, 0, 0, 1);
+    view.setPsvData(before.get());
+    const auto rowAtLine = [&view](int line) {
+        const QModelIndex p = rowOf(view.model(), "p");
+        for (int row = 0; row < view.model()->rowCount(p); ++row) {
+            const QModelIndex child = view.model()->index(row, 0, p);
+            if (ParallelStackViewModel::itemOf(child)->position().line == line)
+                return child;
+        }
+        return QModelIndex();
+    };
+    view.expand(rowOf(view.model(), "p"));
+    const QModelIndex chosen = rowAtLine(6);
+    QVERIFY(chosen.isValid());
+    QCOMPARE(chosen.row(), 1);
+    view.selectionModel()->setCurrentIndex(chosen.siblingAtColumn(column),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    view.setPsvData(after.get());
+    if (!kept) {
+        QVERIFY(!view.currentIndex().isValid());
+        QVERIFY(view.selectionModel()->selectedRows().isEmpty());
+        return;
+    }
+    const QModelIndex current = view.currentIndex();
+    QVERIFY(current.isValid());
+    QCOMPARE(ParallelStackViewModel::itemOf(current)->position().line, 6);
+    QCOMPARE(current.siblingAtColumn(0).row(), 0);
+    QCOMPARE(view.selectionModel()->selectedRows(), QModelIndexList{current.siblingAtColumn(0)});
 }
 
 void TestOrqParallelStackView::hottestFrame_data()
