@@ -221,7 +221,7 @@ void TestKyrVersionControl::init()
     QVERIFY(m_manager);
     m_session = std::make_unique<ModelSession>(2, true);
     // The main window's reaction to a failed trace ends the test program.
-    QObject::disconnect(m_manager, SIGNAL(traceChangesFailed(QString)), m_gui, nullptr);
+    QObject::disconnect(m_manager, &KyrVersionControlManager::traceChangesFailed, m_gui, nullptr);
 }
 
 void TestKyrVersionControl::cleanup()
