@@ -41,10 +41,11 @@
 //   "open_peak_MB" the peak of the open alone (absolute, as "peak_MB").
 //   "ms_per_knode": the open's time per thousand merged nodes (flat when
 //   linear).
-// - BM_CloseExpandedPathsProfile/W: the one-file shape closed (File >
-//   Close Profile) once its stacks were opened whole with "*" on the root
-//   row, against the close of the same profile as it opened
-//   ("ratio_close_plain"), with the memory the close takes and leaves.
+// - BM_CloseExpandedPathsProfile/W: a range of the one-file shape and its
+//   close (File > Close Profile) once its stacks were opened whole with "*"
+//   on the root row, against the same range and close of the profile as it
+//   opened ("ratio_range_plain", "ratio_close_plain"), with the memory they
+//   take and leave.
 //
 // The biggest size takes a minute or more with its file's writing; it runs
 // with the others unless the filter leaves it out
@@ -639,11 +640,13 @@ double closeProfile(Window &window)
 }
 
 // The one-file shape opened, every row of its stacks opened with "*" on the
-// root row, and the profile closed ("close_s"), against the close of the
-// same profile as it opened ("plain_close_s"), in the same run
-// ("ratio_close_plain", goal about 1). The resident memory the close
-// reaches above what it began with ("close_peak_MB") and what stays on the
-// start page above the plain close's ("held_MB"), both goal about 0.
+// root row, a range of the first half of the windows selected ("range_s")
+// and the profile closed ("close_s"), against the same range and close of
+// the profile as it opened ("plain_range_s", "plain_close_s"), in the same
+// run ("ratio_range_plain", "ratio_close_plain", goals about 1). The
+// resident memory the range and the close reach above what each began with
+// ("range_peak_MB", "close_peak_MB") and what stays on the start page above
+// the plain close's ("held_MB").
 void BM_CloseExpandedPathsProfile(benchmark::State &state)
 {
     const int windows = int(state.range(0));
@@ -654,7 +657,10 @@ void BM_CloseExpandedPathsProfile(benchmark::State &state)
         return;
     }
     double plain = 0;
+    double plainRange = 0;
     double expanded = 0;
+    double expandedRange = 0;
+    double rangePeak = 0;
     double expanding = 0;
     double closePeak = 0;
     double plainPeak = 0;
@@ -666,6 +672,10 @@ void BM_CloseExpandedPathsProfile(benchmark::State &state)
             state.SkipWithError("exploring did not start");
             return;
         }
+        auto start = benchsupport::Clock::now();
+        window.gui->selection()->select(0, windows / 2 - 1);
+        Window::settle();
+        plainRange += benchsupport::secondsSince(start);
         double before = statusBytes("VmRSS");
         resetPeak();
         plain += closeProfile(window);
@@ -681,19 +691,29 @@ void BM_CloseExpandedPathsProfile(benchmark::State &state)
             state.SkipWithError("no stacks view shows the profile");
             return;
         }
-        auto start = benchsupport::Clock::now();
+        start = benchsupport::Clock::now();
         openRows = openAllRows(view);
         expanding += benchsupport::secondsSince(start);
+        // The same range with every row open: the views give the rows of
+        // the new tree that were open before their open state back.
+        before = statusBytes("VmRSS");
+        resetPeak();
+        start = benchsupport::Clock::now();
+        window.gui->selection()->select(0, windows / 2 - 1);
+        Window::settle();
+        expandedRange += benchsupport::secondsSince(start);
+        rangePeak = std::max(rangePeak, statusBytes("VmHWM") - before);
         before = statusBytes("VmRSS");
         resetPeak();
         const double closed = closeProfile(window);
         closePeak = std::max(closePeak, statusBytes("VmHWM") - before);
         held = std::max(held, statusBytes("VmRSS") - plainResident);
         std::fprintf(stderr,
-                     "pathsprofile_bench: %d windows, %lld rows open: close %.2f s (as opened %.2f s), "
-                     "%.0f MB above the close's start, %.0f MB held\n",
-                     windows, openRows, closed, plain, (statusBytes("VmHWM") - before) / (1 << 20),
-                     held / (1 << 20));
+                     "pathsprofile_bench: %d windows, %lld rows open: range %.2f s (as opened %.2f s), "
+                     "%.0f MB above its start; close %.2f s (as opened %.2f s), %.0f MB above its start, "
+                     "%.0f MB held\n",
+                     windows, openRows, expandedRange, plainRange, rangePeak / (1 << 20), closed, plain,
+                     (statusBytes("VmHWM") - before) / (1 << 20), held / (1 << 20));
         expanded += closed;
         state.SetIterationTime(closed);
     }
@@ -702,6 +722,10 @@ void BM_CloseExpandedPathsProfile(benchmark::State &state)
     state.counters["close_s"] = expanded / n;
     state.counters["plain_close_s"] = plain / n;
     state.counters["expand_all_s"] = expanding / n;
+    state.counters["ratio_range_plain"] = plainRange > 0 ? expandedRange / plainRange : 0;
+    state.counters["range_s"] = expandedRange / n;
+    state.counters["plain_range_s"] = plainRange / n;
+    state.counters["range_peak_MB"] = rangePeak / (1 << 20);
     state.counters["rows_open"] = double(openRows);
     state.counters["close_peak_MB"] = closePeak / (1 << 20);
     state.counters["plain_close_peak_MB"] = plainPeak / (1 << 20);

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTreeView>
 
@@ -31,9 +32,9 @@ void OpenMemory::saveDisplayState()
     m_horizontalScroll = m_view->horizontalScrollBar()->value();
     m_verticalScroll = m_view->verticalScrollBar()->value();
     if (m_model) {
-        m_expandedByPath.clear();
-        Seen seen;
-        walk(QModelIndex(), QString(), seen, WalkMode::Save);
+        m_rows.assign(1, Row());
+        QStringList keys;
+        save(QModelIndex(), 0, keys);
     }
 }
 
@@ -45,7 +46,7 @@ void OpenMemory::restoreDisplayState()
     restore();
     // The next save records afresh: what a large tree's open rows took goes
     // back now, not at the next rebuild.
-    m_expandedByPath = QMap<QString, bool>();
+    m_rows = std::vector<Row>();
 }
 
 void OpenMemory::interimRestoreDisplayState()
@@ -59,7 +60,8 @@ void OpenMemory::forgetBeforeEmptyReset()
     if (m_saved)
         return;
     m_skipNextSave = true;
-    m_expandedByPath = QMap<QString, bool>();
+    m_rows = std::vector<Row>();
+    m_currentKeys.clear();
     m_currentPath.clear();
 }
 
@@ -67,60 +69,103 @@ void OpenMemory::restore()
 {
     if (!m_view)
         return;
-    if (m_model) {
-        Seen seen;
-        walk(QModelIndex(), QString(), seen, WalkMode::Restore);
-    }
+    if (m_model && !m_rows.empty())
+        restoreBelow(QModelIndex(), 0, 0, true);
     m_view->horizontalScrollBar()->setValue(m_horizontalScroll);
     m_view->verticalScrollBar()->setValue(m_verticalScroll);
 }
 
-void OpenMemory::walk(const QModelIndex &index, const QString &parentPath, Seen &seen, WalkMode mode)
-{
-    const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
-    const QString base = parentPath + QLatin1Char('/') + text;
-    // The first of base, base + "x", base + "xx", ... not yet seen. Every
-    // suffix tried before for the same base is taken for good, so the search
-    // goes on from the last one: many rows with one text (rows whose first
-    // column shows the same time) each cost one look, not one per earlier row.
-    int &suffix = seen.suffixes[base];
-    QString path = base + QString(suffix, QLatin1Char('x'));
-    while (seen.paths.contains(path)) {
-        ++suffix;
-        path += QLatin1Char('x');
-    }
-    ++suffix;
-    seen.paths.insert(path);
+namespace {
 
-    if (mode == WalkMode::Save) {
-        m_expandedByPath.insert(path, m_view->isExpanded(index));
-        if (index.isValid() && m_view->selectionModel() && index == m_view->selectionModel()->currentIndex())
-            m_currentPath = path;
-    } else {
-        const auto it = m_expandedByPath.constFind(path);
-        if (it == m_expandedByPath.constEnd())
-            return;
-        if (index.isValid()) {
+// The key of a row among its siblings: the first of text, text + "x",
+// text + "xx", ... that no earlier sibling took. Every suffix tried before
+// for the same text is taken for good, so the search goes on from the last
+// one: many rows with one text (rows whose first column shows the same
+// time) each cost one look, not one per earlier row.
+template<typename Taken>
+QString siblingKey(const QString &text, const Taken &taken, QHash<QString, int> &suffixes)
+{
+    const auto known = suffixes.constFind(text);
+    int suffix = known == suffixes.constEnd() ? 0 : known.value();
+    QString key = text + QString(suffix, QLatin1Char('x'));
+    if (suffix == 0 && !taken.contains(key))
+        return key;
+    while (taken.contains(key)) {
+        ++suffix;
+        key += QLatin1Char('x');
+    }
+    suffixes.insert(text, suffix + 1);
+    return key;
+}
+
+QString keyText(const QModelIndex &index)
+{
+    return index.data(Qt::DisplayRole).toString();
+}
+
+} // namespace
+
+void OpenMemory::save(const QModelIndex &index, int row, QStringList &keys)
+{
+    const bool expanded = m_view->isExpanded(index);
+    m_rows[std::size_t(row)].expanded = expanded;
+    if (index.isValid() && m_view->selectionModel() && index == m_view->selectionModel()->currentIndex()) {
+        m_currentKeys = keys;
+        m_currentPath = QStringLiteral("/");
+        for (const QString &key : keys)
+            m_currentPath += QLatin1Char('/') + key;
+    }
+    if (index.isValid() && !expanded)
+        return;
+    QHash<QString, int> suffixes;
+    const int rows = m_model->rowCount(index);
+    for (int r = 0; r < rows; ++r) {
+        // A model whose row count and indexes disagree (a stale sort order
+        // while it is being reset) gives invalid children; walking one
+        // would start again at the root and never end.
+        const QModelIndex child = m_model->index(r, 0, index);
+        if (!child.isValid())
+            continue;
+        const QString key = siblingKey(keyText(child), m_rows[std::size_t(row)].children, suffixes);
+        const int made = int(m_rows.size());
+        m_rows.emplace_back();
+        m_rows[std::size_t(row)].children.insert(key, made);
+        keys.append(key);
+        save(child, made, keys);
+        keys.removeLast();
+    }
+}
+
+void OpenMemory::restoreBelow(const QModelIndex &index, int row, int depth, bool onCurrentPath)
+{
+    if (index.isValid()) {
+        {
             const QSignalBlocker blockView(m_view);
-            m_view->setExpanded(index, it.value());
+            m_view->setExpanded(index, m_rows[std::size_t(row)].expanded);
         }
-        if (index.isValid() && !m_currentPath.isEmpty() && m_currentPath == path && m_view->selectionModel()) {
+        if (onCurrentPath && depth == m_currentKeys.size() && !m_currentPath.isEmpty() && m_view->selectionModel()) {
             const QSignalBlocker blockSelection(m_view->selectionModel());
             m_view->selectionModel()->setCurrentIndex(
                 index, QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
         }
+        if (!m_view->isExpanded(index))
+            return;
     }
-
-    if (index.isValid() && !m_view->isExpanded(index))
-        return;
-    // A model whose row count and indexes disagree (a stale sort order
-    // while it is being reset) gives invalid children; walking one would
-    // start again at the root and never end.
+    const QHash<QString, int> &recorded = m_rows[std::size_t(row)].children;
+    QSet<QString> taken;
+    QHash<QString, int> suffixes;
     const int rows = m_model->rowCount(index);
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex child = m_model->index(row, 0, index);
-        if (child.isValid())
-            walk(child, path, seen, mode);
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex child = m_model->index(r, 0, index);
+        if (!child.isValid())
+            continue;
+        const QString key = siblingKey(keyText(child), taken, suffixes);
+        taken.insert(key);
+        const auto found = recorded.constFind(key);
+        if (found == recorded.constEnd())
+            continue;
+        const bool current = onCurrentPath && depth < m_currentKeys.size() && m_currentKeys.at(depth) == key;
+        restoreBelow(child, found.value(), depth + 1, current);
     }
 }
 

@@ -4,14 +4,17 @@
 // refresh it records which items are expanded, which is current and where
 // the view is scrolled; after it, it restores them. Items are known by the
 // path of their column-0 display texts ("//a/b"; a sibling repeating an
-// earlier path gets "x" appended), since indexes do not survive a rebuild.
+// earlier sibling's text gets "x" appended), since indexes do not survive a
+// rebuild. The record is a tree of the rows walked, each keyed among its
+// siblings, so that a row costs its own text and not its whole path.
 
 #include <QHash>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class QAbstractItemModel;
 class QModelIndex;
@@ -31,7 +34,7 @@ public:
 
     bool isSaved() const { return m_saved; }
     // The rows whose state is recorded: none once the state is restored.
-    int recordedRows() const { return m_expandedByPath.size(); }
+    int recordedRows() const { return int(m_rows.size()); }
     QString currentPath() const { return m_currentPath; }
     // Forgets what was recorded, and the next save records nothing: the
     // model is about to be reset to a tree without rows, where the state of
@@ -48,20 +51,27 @@ public slots:
     void interimRestoreDisplayState();
 
 private:
-    enum class WalkMode { Save, Restore };
-    // The paths a walk has given out, and for each text path the count of
-    // "x" suffixes from which the next free one is searched.
-    struct Seen
+    // A row walked: whether it was expanded, and its children walked, by
+    // their keys, as places in m_rows.
+    struct Row
     {
-        QSet<QString> paths;
-        QHash<QString, int> suffixes;
+        bool expanded = false;
+        QHash<QString, int> children;
     };
     void restore();
-    void walk(const QModelIndex &index, const QString &parentPath, Seen &seen, WalkMode mode);
+    // Records the row at `index` as m_rows[row] and the rows shown below it;
+    // `keys` are the row's path.
+    void save(const QModelIndex &index, int row, QStringList &keys);
+    // Gives the row at `index` the state of m_rows[row], and the rows below
+    // it theirs; `onCurrentPath` where the rows above it lead to the
+    // current row's path, `depth` counts them.
+    void restoreBelow(const QModelIndex &index, int row, int depth, bool onCurrentPath);
 
     QPointer<QTreeView> m_view;
     QPointer<QAbstractItemModel> m_model;
-    QMap<QString, bool> m_expandedByPath;
+    // m_rows[0] is the root; empty while nothing is recorded.
+    std::vector<Row> m_rows;
+    QStringList m_currentKeys;
     QString m_currentPath;
     int m_horizontalScroll = 0;
     int m_verticalScroll = 0;
