@@ -875,7 +875,10 @@ void VSystem2::showVersionWarning(Response *versionResponse)
     auto *version = dynamic_cast<VersionResponse *>(versionResponse);
     if (!version || version->text().trimmed().isEmpty())
         return;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Version Warning"), version->text(), QMessageBox::Ok);
+    // A box of the main window, which it opens over, as the model's other
+    // boxes do.
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Version Warning"), version->text(), QMessageBox::Ok,
+                                ModelHooks::instance()->mainWindow());
     box->setObjectName(QStringLiteral("DebuggerVersionCheckMessageBox"));
     // The backend's words, never markup.
     box->setTextFormat(Qt::PlainText);

@@ -49,6 +49,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -239,6 +240,42 @@ private slots:
         QCOMPARE(moved->currentThreadIndex(), 1);
         QCOMPARE(moved->currentFrame(), 1);
         QCOMPARE(moved->currentPosition().line, 14);
+    }
+
+    // The boxes the session's model shows with the backend's words (the
+    // debugger's version warning, a refused value edit) are boxes of the
+    // main window, which they open over.
+    void theSessionsBoxesBelongToTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("version warning") << "DebuggerVersionCheckMessageBox";
+        QTest::newRow("refused value edit") << "EditValueMessageBox";
+    }
+    void theSessionsBoxesBelongToTheMainWindow()
+    {
+        QFETCH(QString, name);
+        startSession(2);
+        // The window's hooks, as a session's start installs them.
+        KyrModelHooks::installFor(m_gui);
+        if (name == QLatin1String("DebuggerVersionCheckMessageBox")) {
+            m_session->far->answer(QStringLiteral("check version"), QStringLiteral("debugger-version-old.xml"));
+            m_session->system->checkDebuggerVersion(VMaster::fromRank(0));
+        } else {
+            m_session->far->answer(QStringLiteral("set variable"), QStringLiteral("success-refused.xml"));
+            VProcess::setVariableForProcesses(ProcessSet(QStringLiteral("0-1")), QStringLiteral("x"),
+                                              QStringLiteral("3"));
+        }
+        const auto shown = [&name]() -> QMessageBox * {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == name && widget->isVisible())
+                    return qobject_cast<QMessageBox *>(widget);
+            return nullptr;
+        };
+        QTRY_VERIFY2(shown(), qPrintable(m_session->describeLast()));
+        QPointer<QMessageBox> box = shown();
+        QCOMPARE(box->parentWidget(), m_gui->mainWindow());
+        box->close();
+        QTRY_VERIFY(box.isNull());
     }
 
     // A thread chosen in the thread bar is logged under the session's word
