@@ -846,6 +846,29 @@ QStringList namedFor(const std::vector<InertControl> &table, const char *row)
     return controls;
 }
 
+// Configure Remote Connections from the debugger start page's
+// "Configure..." entry: `first` in the dialog as it opens, then the
+// first entry's Test from its editor, where `testTheEntry` meets the
+// test's dialog; every dialog closed after.
+void testTheFirstEntryFromTheStartPage(MainGUI *gui, const std::function<void(TestRemoteLaunchDialog *)> &testTheEntry,
+                                       const std::function<void(RemoteConnectionsDialog *)> &first = {})
+{
+    whenModal<RemoteConnectionsDialog>([testTheEntry, first](RemoteConnectionsDialog *dialog) {
+        if (first)
+            first(dialog);
+        whenModal<TestRemoteLaunchDialog>(testTheEntry);
+        whenModal<RemoteLaunchOptions>([](RemoteLaunchOptions *editor) {
+            namedChild<QPushButton>(editor, "testRemoteLaunchButton")->click();
+            editor->reject();
+        });
+        dialog->findChild<QListView *>()->setCurrentIndex(dialog->findChild<QListView *>()->model()->index(0, 0));
+        namedChild<QPushButton>(dialog, "editButton")->click();
+        dialog->reject();
+    });
+    QComboBox *connections = gui->welcomePage()->form().connectedTo;
+    connections->setCurrentIndex(connections->findText(QStringLiteral("Configure...")));
+}
+
 } // namespace
 
 class TestWindowSizes : public QObject
@@ -1299,21 +1322,11 @@ private slots:
             QTest::keyClick(pane->terminalWidget(), Qt::Key_Escape);
             closedByEscape = !test->isVisible();
         };
-        whenModal<RemoteConnectionsDialog>([&](RemoteConnectionsDialog *dialog) {
+        testTheFirstEntryFromTheStartPage(gui, testTheEntry, [&](RemoteConnectionsDialog *dialog) {
             faults = WindowFit::faultsOf(dialog);
             whenModal<RemoteLaunchOptions>(newEntry);
             namedChild<QPushButton>(dialog, "addButton")->click();
-            whenModal<TestRemoteLaunchDialog>(testTheEntry);
-            whenModal<RemoteLaunchOptions>([](RemoteLaunchOptions *editor) {
-                namedChild<QPushButton>(editor, "testRemoteLaunchButton")->click();
-                editor->reject();
-            });
-            dialog->findChild<QListView *>()->setCurrentIndex(dialog->findChild<QListView *>()->model()->index(0, 0));
-            namedChild<QPushButton>(dialog, "editButton")->click();
-            dialog->reject();
         });
-        QComboBox *connections = gui->welcomePage()->form().connectedTo;
-        connections->setCurrentIndex(connections->findText(QStringLiteral("Configure...")));
 
         QCOMPARE(faults.join(QLatin1Char('\n')), QString());
         QVERIFY2(failure.contains(QStringLiteral("Could not connect using SSH to nobody@127.0.0.1")),
@@ -1423,18 +1436,7 @@ private slots:
             }
             test->reject();
         };
-        whenModal<RemoteConnectionsDialog>([&](RemoteConnectionsDialog *dialog) {
-            whenModal<TestRemoteLaunchDialog>(testTheEntry);
-            whenModal<RemoteLaunchOptions>([](RemoteLaunchOptions *editor) {
-                namedChild<QPushButton>(editor, "testRemoteLaunchButton")->click();
-                editor->reject();
-            });
-            dialog->findChild<QListView *>()->setCurrentIndex(dialog->findChild<QListView *>()->model()->index(0, 0));
-            namedChild<QPushButton>(dialog, "editButton")->click();
-            dialog->reject();
-        });
-        QComboBox *connections = gui->welcomePage()->form().connectedTo;
-        connections->setCurrentIndex(connections->findText(QStringLiteral("Configure...")));
+        testTheFirstEntryFromTheStartPage(gui, testTheEntry);
         QCOMPARE(faults.join(QLatin1Char('\n')), QString());
     }
 
