@@ -18,10 +18,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
+#include <QVector>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace ShellFixture {
 
@@ -59,6 +64,60 @@ private:
     TestSupport::TemporaryHome m_home;
     std::unique_ptr<KyrConfig> m_config;
 };
+
+// Sets environment variables while it lives, each put back afterwards as it
+// was (set to its old value, or unset).
+class EnvironmentWhile
+{
+public:
+    EnvironmentWhile() = default;
+    EnvironmentWhile(std::initializer_list<std::pair<const char *, QString>> values)
+    {
+        for (const auto &value : values)
+            set(value.first, value.second);
+    }
+    ~EnvironmentWhile()
+    {
+        for (auto old = m_old.crbegin(); old != m_old.crend(); ++old) {
+            if (old->set)
+                qputenv(old->name.constData(), old->value);
+            else
+                qunsetenv(old->name.constData());
+        }
+    }
+    EnvironmentWhile(const EnvironmentWhile &) = delete;
+    EnvironmentWhile &operator=(const EnvironmentWhile &) = delete;
+
+    void set(const char *name, const QString &value)
+    {
+        m_old.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv(name, QFile::encodeName(value));
+    }
+
+private:
+    struct Old
+    {
+        QByteArray name;
+        bool set;
+        QByteArray value;
+    };
+    QVector<Old> m_old;
+};
+
+// Copies the staged installation's help collection into `install`'s help
+// folder, where a test points the installation: the viewer then keeps its
+// copy and settings apart from the staged ones.
+inline bool copyHelpCollection(const QString &install)
+{
+    if (!QDir(install).mkpath(QStringLiteral("help")))
+        return false;
+    for (const char *file : {"help/kyrhelp.qhc", "help/kyrhelp.qch"}) {
+        if (!QFile::copy(QDir(TestSupport::stageDirectory()).filePath(QLatin1String(file)),
+                         QDir(install).filePath(QLatin1String(file))))
+            return false;
+    }
+    return true;
+}
 
 // Makes `tool` current and builds its main GUI in the application window,
 // with a parser for an empty command line.

@@ -37,39 +37,6 @@ namespace {
 template <typename Reply>
 using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 
-// Sets environment variables while it lives, each put back afterwards.
-class EnvironmentWhile
-{
-public:
-    EnvironmentWhile(std::initializer_list<std::pair<const char *, QString>> values)
-    {
-        for (const auto &value : values) {
-            m_old.append({value.first, qEnvironmentVariableIsSet(value.first), qgetenv(value.first)});
-            qputenv(value.first, QFile::encodeName(value.second));
-        }
-    }
-    ~EnvironmentWhile()
-    {
-        for (const Old &old : qAsConst(m_old)) {
-            if (old.set)
-                qputenv(old.name, old.value);
-            else
-                qunsetenv(old.name);
-        }
-    }
-    EnvironmentWhile(const EnvironmentWhile &) = delete;
-    EnvironmentWhile &operator=(const EnvironmentWhile &) = delete;
-
-private:
-    struct Old
-    {
-        const char *name;
-        bool set;
-        QByteArray value;
-    };
-    QVector<Old> m_old;
-};
-
 // A display as the test reads it, over a connection of the test's own: the
 // shown top-level windows of a process, their place, and a close request
 // as a window manager sends it when the user clicks the close button.
@@ -78,7 +45,7 @@ class DisplaySide
 public:
     explicit DisplaySide(const QProcessEnvironment &environment)
     {
-        const EnvironmentWhile authority({{"XAUTHORITY", environment.value(QStringLiteral("XAUTHORITY"))}});
+        const ShellFixture::EnvironmentWhile authority({{"XAUTHORITY", environment.value(QStringLiteral("XAUTHORITY"))}});
         m_connection = xcb_connect(environment.value(QStringLiteral("DISPLAY")).toLocal8Bit().constData(), nullptr);
         if (xcb_connection_has_error(m_connection))
             return;
@@ -248,11 +215,8 @@ void HelpViewerPlaceTest::aPlaceKeptOnALargerScreenOpensWithinASmallerOne()
     ShellFixture::prepare(home.path());
     QTemporaryDir install;
     QVERIFY(install.isValid());
-    QVERIFY(QDir(install.path()).mkpath(QStringLiteral("help")));
-    for (const char *file : {"help/kyrhelp.qhc", "help/kyrhelp.qch"})
-        QVERIFY(QFile::copy(QDir(stageDirectory()).filePath(QLatin1String(file)),
-                            QDir(install.path()).filePath(QLatin1String(file))));
-    const EnvironmentWhile folders({{"XDG_DATA_HOME", home.path() + QStringLiteral("/data")},
+    QVERIFY(ShellFixture::copyHelpCollection(install.path()));
+    const ShellFixture::EnvironmentWhile folders({{"XDG_DATA_HOME", home.path() + QStringLiteral("/data")},
                                     {"XDG_CONFIG_HOME", home.path() + QStringLiteral("/config")},
                                     {"XDG_CACHE_HOME", home.path() + QStringLiteral("/cache")}});
     const QString oldInstall = ProductPaths::instance()->installationDirectory();
@@ -276,7 +240,7 @@ void HelpViewerPlaceTest::aPlaceKeptOnALargerScreenOpensWithinASmallerOne()
     xcb_window_t window = XCB_WINDOW_NONE;
     {
         const QProcessEnvironment there = larger.environment();
-        const EnvironmentWhile onLarger({{"DISPLAY", there.value(QStringLiteral("DISPLAY"))},
+        const ShellFixture::EnvironmentWhile onLarger({{"DISPLAY", there.value(QStringLiteral("DISPLAY"))},
                                          {"XAUTHORITY", there.value(QStringLiteral("XAUTHORITY"))}});
         window = openViewer(f1, large);
     }

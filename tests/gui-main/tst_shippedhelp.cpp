@@ -439,35 +439,6 @@ void ShippedHelpTest::pagesHoldTogetherWithAndWithoutPictures()
     QCOMPARE(shown, wanted);
 }
 
-namespace {
-
-// The environment the help viewer is started with while it lives: values
-// set for it, each put back afterwards.
-class ViewerEnvironment
-{
-public:
-    ~ViewerEnvironment()
-    {
-        for (auto it = m_old.constBegin(); it != m_old.constEnd(); ++it) {
-            if (it.value().isNull())
-                qunsetenv(it.key().constData());
-            else
-                qputenv(it.key().constData(), it.value());
-        }
-    }
-    void set(const char *name, const QString &value)
-    {
-        if (!m_old.contains(name))
-            m_old.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
-        qputenv(name, QFile::encodeName(value));
-    }
-
-private:
-    QMap<QByteArray, QByteArray> m_old;
-};
-
-} // namespace
-
 void ShippedHelpTest::aFreshViewerShowsItsPageInItsContents_data()
 {
     QTest::addColumn<bool>("profiler");
@@ -492,12 +463,9 @@ void ShippedHelpTest::aFreshViewerShowsItsPageInItsContents()
     // test gives it too.
     QTemporaryDir install;
     QVERIFY(install.isValid());
-    QVERIFY(QDir(install.path()).mkpath(QStringLiteral("help")));
-    for (const char *file : {"help/kyrhelp.qhc", "help/kyrhelp.qch"})
-        QVERIFY(QFile::copy(QDir(stageDirectory()).filePath(QLatin1String(file)),
-                            QDir(install.path()).filePath(QLatin1String(file))));
+    QVERIFY(ShellFixture::copyHelpCollection(install.path()));
     const QString report = QDir(install.path()).filePath(QStringLiteral("contents.txt"));
-    ViewerEnvironment environment;
+    ShellFixture::EnvironmentWhile environment;
     environment.set("QT_PLUGIN_PATH", QStringLiteral(CORVETH_VIEWER_PROBE_DIR));
     environment.set("QT_QPA_GENERIC_PLUGINS", QStringLiteral("viewerprobe"));
     environment.set("CORVETH_VIEWER_PROBE_FILE", report);
