@@ -28,11 +28,14 @@ bool asciiEqualNoCase(const char *a, const char *b)
     }
 }
 
-const char *lookup(const char *name)
+// A copy of the variable's value, null when it is not set, read under the
+// lock that Qt's own readers and writers of the environment take (another
+// thread may set a variable at the same moment).
+QByteArray lookup(const char *name)
 {
     if (!name || !*name)
-        return nullptr;
-    return ::getenv(name);
+        return QByteArray();
+    return qgetenv(name);
 }
 
 } // namespace
@@ -41,10 +44,10 @@ QByteArray envSwitchName(const char *suffix)
 {
     const QByteArray x(suffix ? suffix : "");
     QByteArray name = "KYR_" + x;
-    if (::getenv(name.constData()))
+    if (qEnvironmentVariableIsSet(name.constData()))
         return name;
     name = "ORQ_" + x;
-    if (::getenv(name.constData()))
+    if (qEnvironmentVariableIsSet(name.constData()))
         return name;
     return "MORVANE_" + x;
 }
@@ -63,32 +66,32 @@ bool isNegativeSwitchWord(const char *value)
 
 bool envIsSet(const char *name)
 {
-    return lookup(name) != nullptr;
+    return !lookup(name).isNull();
 }
 
 bool envIsEnabled(const char *name)
 {
-    const char *value = lookup(name);
-    return value && !isNegativeSwitchWord(value);
+    const QByteArray value = lookup(name);
+    return !value.isNull() && !isNegativeSwitchWord(value.constData());
 }
 
 bool envFlag(const char *name, bool defaultValue)
 {
-    const char *value = lookup(name);
-    if (!value)
+    const QByteArray value = lookup(name);
+    if (value.isNull())
         return defaultValue;
-    return !isNegativeSwitchWord(value);
+    return !isNegativeSwitchWord(value.constData());
 }
 
 int envInt(const char *name, int defaultValue)
 {
-    const char *value = lookup(name);
-    if (!value)
+    const QByteArray value = lookup(name);
+    if (value.isNull())
         return defaultValue;
     char *end = nullptr;
     errno = 0;
-    const long parsed = std::strtol(value, &end, 10);
-    if (end == value || *end != '\0')
+    const long parsed = std::strtol(value.constData(), &end, 10);
+    if (end == value.constData() || *end != '\0')
         return defaultValue;
     // long is wider than int here: saturate the way a 32-bit strtol would.
     if (parsed > INT_MAX)
@@ -100,8 +103,8 @@ int envInt(const char *name, int defaultValue)
 
 QString envString(const char *name)
 {
-    const char *value = lookup(name);
-    if (!value)
+    const QByteArray value = lookup(name);
+    if (value.isNull())
         return QString();
     QString text = QString::fromLatin1(value);
     if (text.isNull())
@@ -111,13 +114,13 @@ QString envString(const char *name)
 
 QString envStringOr(const char *name, const QString &defaultValue)
 {
-    return lookup(name) ? envString(name) : defaultValue;
+    return lookup(name).isNull() ? defaultValue : envString(name);
 }
 
 QString envPath(const char *name)
 {
-    const char *value = lookup(name);
-    if (!value)
+    const QByteArray value = lookup(name);
+    if (value.isNull())
         return QString();
     QString path = QFile::decodeName(value);
     if (path.isNull())
@@ -127,20 +130,21 @@ QString envPath(const char *name)
 
 QString envPathOr(const char *name, const QString &defaultValue)
 {
-    return lookup(name) ? envPath(name) : defaultValue;
+    return lookup(name).isNull() ? defaultValue : envPath(name);
 }
 
 QString envAutoYesNo(const char *name)
 {
-    const char *value = lookup(name);
-    if (!value)
+    const QByteArray value = lookup(name);
+    if (value.isNull())
         return QStringLiteral("auto");
-    return isNegativeSwitchWord(value) ? QStringLiteral("no") : QStringLiteral("yes");
+    return isNegativeSwitchWord(value.constData()) ? QStringLiteral("no") : QStringLiteral("yes");
 }
 
 bool debugEnabled(const char *name)
 {
-    if (::getenv("MORVANE_DEBUG") || ::getenv("ORQ_DEBUG") || ::getenv("KYR_DEBUG"))
+    if (qEnvironmentVariableIsSet("MORVANE_DEBUG") || qEnvironmentVariableIsSet("ORQ_DEBUG")
+        || qEnvironmentVariableIsSet("KYR_DEBUG"))
         return true;
     return envIsSet(name);
 }

@@ -70,7 +70,8 @@ QString localHostName()
         return given;
     QString name = QHostInfo::localHostName();
     if (name.isNull()) {
-        if (const char *value = std::getenv("HOSTNAME"))
+        const QByteArray value = qgetenv("HOSTNAME");
+        if (!value.isNull())
             name = QString::fromLocal8Bit(value);
     }
     if (name.isNull())

@@ -241,10 +241,10 @@ QStringList readLines(QTextStream &stream)
 QStringList envPathList(const char *variableName)
 {
     QStringList paths;
-    const char *value = std::getenv(variableName);
-    if (!value)
+    const QByteArray value = qgetenv(variableName);
+    if (value.isNull())
         return paths;
-    const QList<QByteArray> parts = QByteArray(value).split(':');
+    const QList<QByteArray> parts = value.split(':');
     paths.reserve(parts.size());
     for (const QByteArray &part : parts)
         paths.append(QFile::decodeName(part));

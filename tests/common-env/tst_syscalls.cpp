@@ -1,5 +1,6 @@
 #include "common/envswitches.h"
 #include "common/syscalls.h"
+#include "common/texthelpers.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -59,6 +60,11 @@ int raceTheEnvironment()
         while (!stop.load()) {
             qgetenv("CORVETH_SC_RACE_0");
             qEnvironmentVariableIsSet("CORVETH_SC_NEVER_SET");
+            // The program's own readers of switches and path lists.
+            envString("CORVETH_SC_RACE_2");
+            envFlag("CORVETH_SC_RACE_4", false);
+            envSwitchName("SC_RACE");
+            envPathList("CORVETH_SC_RACE_6");
             reads.fetch_add(1);
         }
     });
