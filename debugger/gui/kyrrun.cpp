@@ -505,6 +505,12 @@ void KyrRun::setMpiAvailable(bool available)
 
 void KyrRun::updateLaunchMode()
 {
+    showSectionsOfMode();
+    fitToContents(false);
+}
+
+void KyrRun::showSectionsOfMode()
+{
     const bool manual = isManualLaunch();
     const bool hidden = manual || isExpressLaunch();
     mFitted = false;
@@ -518,7 +524,6 @@ void KyrRun::updateLaunchMode()
     ui->queueSubmissionDetailsWidget->setVisible(!hidden);
     ui->openmpDetailsWidget->setVisible(!manual);
     updateButtons();
-    fitToContents(false);
 }
 
 void KyrRun::queueMode(bool on)
@@ -808,10 +813,16 @@ void KyrRun::setVisible(bool visible)
     }
     readConfig();
     Portal *portal = Portal::instance();
-    if (portal && portal->isConnected())
+    if (portal && portal->isConnected()) {
+        prepareToOpen();
         QDialog::setVisible(true);
+    }
     ui->runButton->setDefault(true);
-    ui->appName->setFocus(Qt::OtherFocusReason);
+    // Manual Launch has no program field: its keys go to Listen.
+    if (ui->appName->isVisibleTo(this))
+        ui->appName->setFocus(Qt::OtherFocusReason);
+    else
+        ui->runButton->setFocus(Qt::OtherFocusReason);
     if (QLineEdit *edit = ui->appName->lineEdit())
         edit->setCursorPosition(edit->text().size());
 }
@@ -822,11 +833,24 @@ void KyrRun::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     emit showing();
-    if (isManualLaunch())
-        ui->mpiDetailsWidget->setState(DetailsWidget::Expanded);
     // Placed, centred over the main window, as every dialog is
     // (KeepWindowsOnScreen).
     fitToContents(false);
+}
+
+// The mode the dialog opens in (Run or Manual Launch) was set in the
+// configuration just before, which tells of the change only once control is
+// back in the event loop: by then the window system would have mapped the
+// dialog with the other mode's sections, sized and centred for them, and
+// then resized it to this mode's. Its sections are switched here, before it
+// is shown, so that its showing sizes it to them (showEvent): it is mapped
+// once, at the size it keeps, and centred for that size.
+void KyrRun::prepareToOpen()
+{
+    updateQueueMode();
+    showSectionsOfMode();
+    if (isManualLaunch())
+        ui->mpiDetailsWidget->setState(DetailsWidget::Expanded);
 }
 
 void KyrRun::hideEvent(QHideEvent *event)

@@ -185,6 +185,11 @@ protected:
     bool isMpiConfigured() const;
     void setMpiAvailable(bool available);
     void updateLaunchMode();
+    // The sections of the mode the configuration is in (Run, Manual Launch,
+    // an express launch).
+    void showSectionsOfMode();
+    // Before the dialog is shown: the title, buttons and sections of its mode.
+    void prepareToOpen();
     void fitToContents(bool activate);
     void fitHeightToSections();
     // The MPI section, or null without a configuration.

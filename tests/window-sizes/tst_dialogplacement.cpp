@@ -9,7 +9,8 @@
 // (two pixels each side), so the frames count as a window system's do.
 // Run's section buttons say whether they open a body or a window. The
 // box a session meets when the tree server cannot start is met as a user
-// meets it, from each road that starts a session.
+// meets it, from each road that starts a session. Run and Manual Launch
+// are opened one after the other in every order, Listen between them too.
 
 #include "../gui-main/shellfixture.h"
 
@@ -42,6 +43,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace TestSupport;
 
@@ -205,6 +207,8 @@ private slots:
     void runSectionButtonsSayWhatTheyDo();
     void theTreeServersBoxOpensCentredOnEveryRoad_data();
     void theTreeServersBoxOpensCentredOnEveryRoad();
+    void runAndManualLaunchOpenAtOneSizeInEveryOrder_data();
+    void runAndManualLaunchOpenAtOneSizeInEveryOrder();
 };
 
 namespace dialogplacement {
@@ -473,25 +477,29 @@ namespace dialogplacement {
 
 const QString treeServerFailed = QStringLiteral("The root treeserver failed to start.");
 
-// The sizes the tree server's box takes once its window is mapped. Each
-// is a request the window system answers later; a box that passes through
-// sizes it then leaves (re-centred for each) can be left by a late answer
-// where one of them put it.
-class BoxSizes : public QObject
+// The sizes a window takes once its window is mapped, from the last time
+// it was: the tree server's box, the Run dialog. Each is a request the
+// window system answers later; a window that passes through sizes it then
+// leaves (re-centred for each) can be left by a late answer where one of
+// them put it.
+class MappedSizes : public QObject
 {
 public:
-    BoxSizes() { qApp->installEventFilter(this); }
-    ~BoxSizes() override { qApp->removeEventFilter(this); }
+    explicit MappedSizes(std::function<bool(const QWidget *)> watches) : m_watches(std::move(watches))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~MappedSizes() override { qApp->removeEventFilter(this); }
 
-    // Empty when the box took no size after it was mapped but the one it
+    // Empty when the window took no size after it was mapped but the one it
     // has; else those sizes.
-    QString passedThrough(const QWidget *box) const
+    QString passedThrough(const QWidget *window) const
     {
         QStringList sizes;
         bool other = false;
         for (const QSize &size : m_sizes) {
             sizes << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-            other = other || size != box->size();
+            other = other || size != window->size();
         }
         return other ? QStringLiteral("once shown it took the sizes %1").arg(sizes.join(QStringLiteral(", ")))
                      : QString();
@@ -502,22 +510,28 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWindowType()) {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (box && box->windowHandle() == watched && box->text().contains(treeServerFailed)) {
-                    m_box = box;
+                if (widget->windowHandle() == watched && m_watches(widget)) {
+                    m_window = widget;
                     m_sizes.clear();
                 }
             }
-        } else if (event->type() == QEvent::Resize && m_box && watched == m_box) {
+        } else if (event->type() == QEvent::Resize && m_window && watched == m_window) {
             m_sizes << static_cast<QResizeEvent *>(event)->size();
         }
         return false;
     }
 
 private:
-    QPointer<QMessageBox> m_box;
+    std::function<bool(const QWidget *)> m_watches;
+    QPointer<QWidget> m_window;
     QList<QSize> m_sizes;
 };
+
+bool isTreeServersBox(const QWidget *window)
+{
+    auto *box = qobject_cast<const QMessageBox *>(window);
+    return box && box->text().contains(treeServerFailed);
+}
 
 // Answers Yes (or OK) to each question the session's start asks (this is
 // no MPI or CUDA program; the core files), but not the tree server's box.
@@ -616,7 +630,7 @@ void TestDialogPlacement::theTreeServersBoxOpensCentredOnEveryRoad()
     const dialogplacement::TreeServerRoad &road = dialogplacement::treeServerRoads[row];
     const QTemporaryDir work;
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        const dialogplacement::BoxSizes sizes;
+        const dialogplacement::MappedSizes sizes(dialogplacement::isTreeServersBox);
         KyrMainGUI *gui = start(road.arguments);
         QVERIFY(gui);
         // A configuration without a shared directory, which the session
@@ -638,6 +652,131 @@ void TestDialogPlacement::theTreeServersBoxOpensCentredOnEveryRoad()
         box->close();
         QCOMPARE(fault, QString());
     }
+}
+
+namespace dialogplacement {
+
+// One opening of the dialog from the start page's menu, and how it ends.
+enum class Opening { Run, RunWithMpi, ManualLaunch, ManualLaunchThenListen };
+
+struct RunOrder
+{
+    const char *name;
+    std::vector<Opening> openings;
+};
+
+const RunOrder runOrders[] = {
+    {"Run, then Manual Launch twice", {Opening::Run, Opening::ManualLaunch, Opening::ManualLaunch}},
+    {"Manual Launch, then Run twice", {Opening::ManualLaunch, Opening::Run, Opening::Run}},
+    {"Run with MPI, Manual Launch, Run with MPI",
+     {Opening::RunWithMpi, Opening::ManualLaunch, Opening::RunWithMpi, Opening::ManualLaunch}},
+    {"Manual Launch after Listen", {Opening::ManualLaunchThenListen, Opening::ManualLaunch, Opening::ManualLaunch}},
+};
+
+QString openingName(Opening opening)
+{
+    switch (opening) {
+    case Opening::Run:
+        return QStringLiteral("Run");
+    case Opening::RunWithMpi:
+        return QStringLiteral("Run with MPI");
+    case Opening::ManualLaunch:
+        return QStringLiteral("Manual Launch");
+    case Opening::ManualLaunchThenListen:
+        return QStringLiteral("Manual Launch before Listen");
+    }
+    return QString();
+}
+
+// Ends the opening as the user does: Cancel, or Listen and then the tree
+// server's box closed. The session Listen began is still ending when the
+// dialog opens next (the start page's entries end it first).
+QString endOpening(QDialog *run, Opening opening)
+{
+    if (opening != Opening::ManualLaunchThenListen) {
+        run->findChild<QAbstractButton *>(QStringLiteral("cancelButton"))->click();
+        return waitUntil([run] { return !run->isVisible(); }, 10000) ? QString()
+                                                                       : QStringLiteral("Cancel left it open");
+    }
+    QString fault = runWith(run, {});
+    if (!fault.isEmpty())
+        return fault;
+    QPointer<QMessageBox> box = shownBox(treeServerFailed);
+    if (!box)
+        return QStringLiteral("Listen met no tree server's box");
+    box->close();
+    return waitUntil([run] { return !run->isVisible(); }, 10000) ? QString()
+                                                                   : QStringLiteral("it stayed open after Listen");
+}
+
+// Opens the dialog as `opening` does, and judges it as it stands before
+// the user: centred over the main window, as tall as its sections, and
+// mapped at the one size it keeps.
+QString openAndJudge(KyrMainGUI *gui, Opening opening)
+{
+    const bool manual = opening == Opening::ManualLaunch || opening == Opening::ManualLaunchThenListen;
+    KyrConfig::instance()->setMPIEnabled(opening == Opening::RunWithMpi);
+    QDialog *run = gui->runDialog();
+    const MappedSizes sizes([run](const QWidget *window) { return window == run; });
+    // A session that Listen began is ended first, asked or not.
+    if (gui->system())
+        whenModal<QMessageBox>([](QMessageBox *box) { pressButton(box, QMessageBox::Yes); },
+                               [](QMessageBox *box) { return box->windowTitle() == QLatin1String("End Session"); });
+    gui->debuggerFileMenu()->newSessionActions().value(manual ? 1 : 0)->trigger();
+    if (!waitUntil([run] { return run->isVisible(); }, 10000) || !QTest::qWaitForWindowExposed(run))
+        return QStringLiteral("it did not open");
+    settle();
+    const QString title = manual ? QStringLiteral("Manual Launch") : QStringLiteral("Run");
+    if (run->windowTitle() != title)
+        return QStringLiteral("it opened as \"%1\"").arg(run->windowTitle());
+    auto *mpi = run->findChild<DetailsWidget *>(QStringLiteral("mpiDetailsWidget"));
+    if (opening == Opening::RunWithMpi && !(mpi && mpi->isChecked()))
+        return QStringLiteral("MPI is not ticked");
+    QString fault = judged(run, true);
+    if (fault.isEmpty())
+        fault = sizes.passedThrough(run);
+    // Keys reach it: Escape cancels it.
+    const QWidget *focus = run->focusWidget();
+    if (fault.isEmpty() && !(focus && focus->isVisible()))
+        fault = QStringLiteral("its focus is on %1, which is not shown")
+                    .arg(focus ? focus->objectName() : QStringLiteral("nothing"));
+    const QString ended = endOpening(run, opening);
+    return fault.isEmpty() ? ended : fault;
+}
+
+} // namespace dialogplacement
+
+void TestDialogPlacement::runAndManualLaunchOpenAtOneSizeInEveryOrder_data()
+{
+    dialogplacement::addRowsOnEachScreen(dialogplacement::runOrders);
+}
+
+// Run and Manual Launch are one dialog in two modes. Whichever opened
+// before, and however often, each opens centred over the main window, as
+// tall as its own sections, and takes no other size once mapped: the
+// sections of its mode are shown before it is, so that a window manager's
+// late answer to a placement made for another size cannot leave it there.
+void TestDialogPlacement::runAndManualLaunchOpenAtOneSizeInEveryOrder()
+{
+    QFETCH(int, row);
+    QFETCH(QSize, screen);
+    QVERIFY(dialogplacement::useScreen(screen));
+    KyrMainGUI *gui = start({});
+    QVERIFY(gui);
+    KyrConfig::instance()->setSharedDirectory(QString());
+    KyrConfig::instance()->clearExpandedSharedDirectory();
+    QVERIFY(QTest::qWaitForWindowExposed(gui->mainWindow()));
+    QStringList faults;
+    int number = 0;
+    for (dialogplacement::Opening opening : dialogplacement::runOrders[row].openings) {
+        ++number;
+        const QString fault = dialogplacement::openAndJudge(gui, opening);
+        if (!fault.isEmpty())
+            faults << QStringLiteral("%1 (opening %2): %3")
+                          .arg(dialogplacement::openingName(opening)).arg(number).arg(fault);
+    }
+    KyrConfig::instance()->setMPIEnabled(false);
+    QCOMPARE(faults.join(QLatin1Char('\n')), QString());
 }
 
 CORVETH_TEST_SERVICES(TestDialogPlacement, registerProgramServices();)
