@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 
+#include <algorithm>
 #include <utility>
 
 OpenMemory::OpenMemory(QTreeView *view, QObject *parent) : QObject(parent), m_view(view) {}
@@ -33,8 +34,13 @@ void OpenMemory::saveDisplayState()
     m_verticalScroll = m_view->verticalScrollBar()->value();
     if (m_model) {
         m_rows.assign(1, Row());
+        // The walk goes down the first column; the current row may have
+        // been chosen in any of its cells, and that cell is chosen again.
+        const QModelIndex current =
+            m_view->selectionModel() ? m_view->selectionModel()->currentIndex() : QModelIndex();
+        const QModelIndex currentRow = current.isValid() ? current.siblingAtColumn(0) : QModelIndex();
         QStringList keys;
-        save(QModelIndex(), 0, keys);
+        save(QModelIndex(), 0, keys, currentRow, current.column());
     }
 }
 
@@ -63,6 +69,7 @@ void OpenMemory::forgetBeforeEmptyReset()
     m_rows = std::vector<Row>();
     m_currentKeys.clear();
     m_currentPath.clear();
+    m_currentColumn = 0;
 }
 
 void OpenMemory::restore()
@@ -105,12 +112,14 @@ QString keyText(const QModelIndex &index)
 
 } // namespace
 
-void OpenMemory::save(const QModelIndex &index, int row, QStringList &keys)
+void OpenMemory::save(const QModelIndex &index, int row, QStringList &keys, const QModelIndex &currentRow,
+                      int currentColumn)
 {
     const bool expanded = m_view->isExpanded(index);
     m_rows[std::size_t(row)].expanded = expanded;
-    if (index.isValid() && m_view->selectionModel() && index == m_view->selectionModel()->currentIndex()) {
+    if (index.isValid() && index == currentRow) {
         m_currentKeys = keys;
+        m_currentColumn = currentColumn;
         m_currentPath = QStringLiteral("/");
         for (const QString &key : keys)
             m_currentPath += QLatin1Char('/') + key;
@@ -131,7 +140,7 @@ void OpenMemory::save(const QModelIndex &index, int row, QStringList &keys)
         m_rows.emplace_back();
         m_rows[std::size_t(row)].children.insert(key, made);
         keys.append(key);
-        save(child, made, keys);
+        save(child, made, keys, currentRow, currentColumn);
         keys.removeLast();
     }
 }
@@ -145,8 +154,10 @@ void OpenMemory::restoreBelow(const QModelIndex &index, int row, int depth, bool
         }
         if (onCurrentPath && depth == m_currentKeys.size() && !m_currentPath.isEmpty() && m_view->selectionModel()) {
             const QSignalBlocker blockSelection(m_view->selectionModel());
+            const int lastColumn = std::max(0, m_model->columnCount(index.parent()) - 1);
+            const QModelIndex cell = index.siblingAtColumn(std::clamp(m_currentColumn, 0, lastColumn));
             m_view->selectionModel()->setCurrentIndex(
-                index, QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
+                cell, QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
         }
         if (!m_view->isExpanded(index))
             return;

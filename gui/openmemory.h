@@ -5,8 +5,10 @@
 // the view is scrolled; after it, it restores them. Items are known by the
 // path of their column-0 display texts ("//a/b"; a sibling repeating an
 // earlier sibling's text gets "x" appended), since indexes do not survive a
-// rebuild. The record is a tree of the rows walked, each keyed among its
-// siblings, so that a row costs its own text and not its whole path.
+// rebuild. The current row is known by that path whichever of its cells
+// was chosen, and the same cell is chosen again. The record is a tree of
+// the rows walked, each keyed among its siblings, so that a row costs its
+// own text and not its whole path.
 
 #include <QHash>
 #include <QObject>
@@ -60,8 +62,9 @@ private:
     };
     void restore();
     // Records the row at `index` as m_rows[row] and the rows shown below it;
-    // `keys` are the row's path.
-    void save(const QModelIndex &index, int row, QStringList &keys);
+    // `keys` are the row's path. `currentRow` is the current row's index in
+    // the first column, `currentColumn` the column of its current cell.
+    void save(const QModelIndex &index, int row, QStringList &keys, const QModelIndex &currentRow, int currentColumn);
     // Gives the row at `index` the state of m_rows[row], and the rows below
     // it theirs; `onCurrentPath` where the rows above it lead to the
     // current row's path, `depth` counts them.
@@ -73,6 +76,7 @@ private:
     std::vector<Row> m_rows;
     QStringList m_currentKeys;
     QString m_currentPath;
+    int m_currentColumn = 0;
     int m_horizontalScroll = 0;
     int m_verticalScroll = 0;
     bool m_saved = false;

@@ -5,12 +5,15 @@
 // bracket of expressions, a frame chosen in a GPU kernel moves the other
 // processes' GPU threads, a thread chosen in the thread bar is logged in
 // the session's words, each refill of the Current Stack list is logged,
-// the frame's depth in the stack view reaches the system model, the margin's Add tracepoint entries add a tracepoint at
+// the frame's depth in the stack view reaches the system model, a row of the
+// stack view chosen in any of its cells stays chosen across a later stop,
+// the margin's Add tracepoint entries add a tracepoint at
 // their line, a tracepoint's rows of the logbook jump to it, also read back
 // from a saved logbook, a moved breakpoint's mark follows it, the suppression
 // window's Help is wired, a Python file in front is told, the group bar follows a process chosen in the stack view, and
 // run to line with threads stepped together runs every thread to the line.
 
+#include "../stackview-kyr/stackviewsession.h"
 #include "../variable-ui/viewtesting.h"
 #include "debuggerwindow.h"
 #include "modelsession.h"
@@ -48,6 +51,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -65,6 +69,7 @@ struct WindowAccess : KyrMainGUI {
         gui->*(&WindowAccess::mSessionStarted) = on;
         gui->*(&WindowAccess::mSessionRunning) = on;
     }
+    static void enableDocks(KyrMainGUI *gui) { (gui->*(&WindowAccess::enableSessionDocks))(true); }
 };
 
 QAction *controlAction(KyrMainGUI *gui, const char *name)
@@ -354,6 +359,62 @@ private slots:
         view->clearStacks();
     }
 
+    // A row of the stack view chosen by a click in any of its cells stays
+    // chosen, with the same cell current, when a later stop merges its
+    // stacks into the tree. No thread list has come for the current
+    // process, so the view's memory of its rows is all that keeps the row.
+    void aChosenStackRowOutlivesALaterStop()
+    {
+        StackViewSession s(2);
+        WindowAccess::setSessionRunning(m_gui, true);
+        WindowAccess::enableDocks(m_gui);
+        KyrParallelStackView *view = m_gui->parallelStackView();
+        QVERIFY(showStacks(view));
+        view->setMode(AllProcesses, false);
+        StackViewSession::pause(QStringLiteral("0-2,8"));
+        view->processesJustStopped(ProcessSet(QStringLiteral("0-2,8")));
+        QVERIFY(s.answerLast(*view));
+        const auto *model = qobject_cast<KyrParallelStackViewModel *>(view->model());
+        QVERIFY(model);
+
+        // Each step chooses another row than the one before, or another
+        // cell of it.
+        struct Step
+        {
+            int column;
+            const char *function;
+            const char *stopped;
+            const char *processes; // the row's processes after the stop
+        };
+        const Step steps[] = {
+            {0, "MPI_Wait", "3-4,9", "2"},
+            {KyrParallelStackViewModel::ProcessesColumn, "compute", "5,10", "6"},
+            {KyrParallelStackViewModel::ThreadsColumn, "MPI_Wait", "6,11", "4"},
+            {KyrParallelStackViewModel::ProcessesColumn, "MPI_Wait", "7,12", "5"},
+        };
+        for (const Step &step : steps) {
+            const QStringList path{QStringLiteral("main"), QString::fromLatin1(step.function)};
+            const QModelIndex chosen = StackViewSession::row(*view, path);
+            QVERIFY(chosen.isValid() && !view->isColumnHidden(step.column));
+            const QRect cell = view->visualRect(chosen.siblingAtColumn(step.column));
+            QVERIFY(!cell.isEmpty());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            QCOMPARE(view->currentIndex(), chosen.siblingAtColumn(step.column));
+
+            const ProcessSet stopped{QString::fromLatin1(step.stopped)};
+            StackViewSession::pause(QString::fromLatin1(step.stopped));
+            view->processesJustStopped(stopped);
+            QVERIFY(s.answerLast(*view));
+            const QModelIndex merged = StackViewSession::row(*view, path);
+            QVERIFY(merged.isValid());
+            QCOMPARE(model->cellText(merged.siblingAtColumn(KyrParallelStackViewModel::ProcessesColumn)),
+                     QString::fromLatin1(step.processes));
+            QCOMPARE(view->currentIndex(), merged.siblingAtColumn(step.column));
+            QVERIFY(view->selectionModel()->isRowSelected(merged.row(), merged.parent()));
+        }
+        view->clearStacks();
+    }
+
     // The margin's entries, with and without the variables of the line's
     // control flow: a tracepoint at that line of that file, sent to the
     // group, with the line's variables.
@@ -583,6 +644,21 @@ private slots:
     }
 
 private:
+    // The window on screen with its stack view in view.
+    static bool showStacks(KyrParallelStackView *view)
+    {
+        MainWindow::instance()->show();
+        if (!QTest::qWaitForWindowExposed(MainWindow::instance()))
+            return false;
+        QWidget *dock = view;
+        while (dock && !qobject_cast<QDockWidget *>(dock))
+            dock = dock->parentWidget();
+        if (!dock)
+            return false;
+        dock->show();
+        dock->raise();
+        return QTest::qWaitForWindowExposed(view->window()) && view->isVisible();
+    }
     // The session of `processes` processes, running in the window (with
     // its group of all processes when `allGroup`).
     void startSession(int processes, bool allGroup = true)

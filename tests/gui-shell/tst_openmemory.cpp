@@ -36,10 +36,18 @@ public:
             if (parts.size() > 1)
                 parent->appendRow(new QStandardItem(parts[1]));
         }
+        if (columns > 1) {
+            setColumnCount(columns);
+            for (int i = 0; i < invisibleRootItem()->rowCount(); ++i)
+                invisibleRootItem()->child(i)->setColumnCount(columns);
+        }
         blockSignals(false);
         endResetModel();
         emit modelRefreshed();
     }
+
+    // Columns beyond the first are empty, as a table's cells may be.
+    int columns = 1;
 
 signals:
     void modelAboutToBeRefreshed();
@@ -78,6 +86,7 @@ private slots:
     void manyEqualSiblings();
     void firstSaveWinsAndRestoreIsSilent();
     void currentInsideCollapsedBranchKeepsTheOldPath();
+    void aCurrentCellBeyondTheFirstColumnIsKept();
     void rowsWithoutAnIndexAreSkipped();
     void aResetToNoRowsRecordsNothing();
 
@@ -208,6 +217,28 @@ void TestOpenMemory::currentInsideCollapsedBranchKeepsTheOldPath()
     m_model->fill({"a/b", "c/d"});
     QCOMPARE(m_memory->currentPath(), QStringLiteral("//a/b"));
     QCOMPARE(m_view->currentIndex(), indexOf(m_model.get(), 0, 0));
+}
+
+// A row chosen in a cell of a later column is the same row, and that cell
+// is current again; an empty cell's text does not stand for the row.
+void TestOpenMemory::aCurrentCellBeyondTheFirstColumnIsKept()
+{
+    m_model->columns = 3;
+    m_model->fill({"a/b", "a/c", "d/e"});
+    const auto cell = [this](int top, int child, int column) {
+        return m_model->index(child, column, indexOf(m_model.get(), top));
+    };
+    m_view->expand(indexOf(m_model.get(), 0));
+    m_view->setCurrentIndex(cell(0, 1, 2));
+    m_model->fill({"d/e", "a/c", "a/b"});
+    QCOMPARE(m_memory->currentPath(), QStringLiteral("//a/c"));
+    QCOMPARE(m_view->currentIndex(), cell(1, 0, 2));
+    QVERIFY(m_view->selectionModel()->isRowSelected(0, indexOf(m_model.get(), 1)));
+
+    // Back in the first column, the column goes with it.
+    m_view->setCurrentIndex(cell(1, 1, 0));
+    m_model->fill({"a/b", "a/c", "d/e"});
+    QCOMPARE(m_view->currentIndex(), cell(0, 0, 0));
 }
 
 void TestOpenMemory::rowsWithoutAnIndexAreSkipped()
