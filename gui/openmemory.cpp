@@ -11,16 +11,18 @@
 
 OpenMemory::OpenMemory(QTreeView *view, QObject *parent) : QObject(parent), m_view(view) {}
 
-void OpenMemory::track(QAbstractItemModel *model, const char *saveSignal, const char *restoreSignal,
-                       const char *interimRestoreSignal)
+void OpenMemory::track(QAbstractItemModel *model)
+{
+    if (!follow(model))
+        return;
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &OpenMemory::saveDisplayState);
+    connect(model, &QAbstractItemModel::modelReset, this, &OpenMemory::restoreDisplayState);
+}
+
+bool OpenMemory::follow(QAbstractItemModel *model)
 {
     m_model = model;
-    if (!model)
-        return;
-    connect(model, saveSignal, this, SLOT(saveDisplayState()));
-    connect(model, restoreSignal, this, SLOT(restoreDisplayState()));
-    if (interimRestoreSignal)
-        connect(model, interimRestoreSignal, this, SLOT(interimRestoreDisplayState()));
+    return model != nullptr;
 }
 
 void OpenMemory::saveDisplayState()

@@ -10,16 +10,16 @@
 // the rows walked, each keyed among its siblings, so that a row costs its
 // own text and not its whole path.
 
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <type_traits>
 #include <vector>
 
-class QAbstractItemModel;
-class QModelIndex;
 class QTreeView;
 
 class OpenMemory : public QObject
@@ -29,10 +29,22 @@ class OpenMemory : public QObject
 public:
     OpenMemory(QTreeView *view, QObject *parent = nullptr);
 
-    // Connects the model's signals (SIGNAL() signatures; the interim one may
-    // be null) to the save, restore and interim restore slots.
-    void track(QAbstractItemModel *model, const char *saveSignal, const char *restoreSignal,
-               const char *interimRestoreSignal);
+    // Saves before the model's reset and restores after it.
+    void track(QAbstractItemModel *model);
+    // Saves, restores and (where given) restores in the interim on the
+    // model's own signals around a rebuild.
+    template<typename Model>
+    void track(Model *model, void (Model::*saveSignal)(), void (Model::*restoreSignal)(),
+               void (Model::*interimRestoreSignal)() = nullptr)
+    {
+        static_assert(std::is_base_of_v<QAbstractItemModel, Model>, "the display memory follows an item model");
+        if (!follow(model))
+            return;
+        connect(model, saveSignal, this, &OpenMemory::saveDisplayState);
+        connect(model, restoreSignal, this, &OpenMemory::restoreDisplayState);
+        if (interimRestoreSignal)
+            connect(model, interimRestoreSignal, this, &OpenMemory::interimRestoreDisplayState);
+    }
 
     bool isSaved() const { return m_saved; }
     // The rows whose state is recorded: none once the state is restored.
@@ -60,6 +72,8 @@ private:
         bool expanded = false;
         QHash<QString, int> children;
     };
+    // The model the walks go through; false for none.
+    bool follow(QAbstractItemModel *model);
     void restore();
     // Records the row at `index` as m_rows[row] and the rows shown below it;
     // `keys` are the row's path. `currentRow` is the current row's index in

@@ -103,7 +103,7 @@ void TestOpenMemory::init()
     m_view->setModel(m_model.get());
     m_view->resize(200, 120);
     m_memory = new OpenMemory(m_view.get(), m_view.get());
-    m_memory->track(m_model.get(), SIGNAL(modelAboutToBeRefreshed()), SIGNAL(modelRefreshed()), nullptr);
+    m_memory->track(m_model.get(), &RefreshingModel::modelAboutToBeRefreshed, &RefreshingModel::modelRefreshed);
 }
 
 void TestOpenMemory::keepsExpandedCurrentAndScroll()
@@ -252,7 +252,7 @@ void TestOpenMemory::rowsWithoutAnIndexAreSkipped()
     view.expand(model.index(0, 0));
     model.extraRows = 1; // row 1 of every level has no index
     OpenMemory memory(&view, nullptr);
-    memory.track(&model, SIGNAL(modelAboutToBeReset()), SIGNAL(modelReset()), nullptr);
+    memory.track(&model);
     // Walking the invalid index as if it were the root again never ended.
     memory.saveDisplayState();
     view.collapseAll();

@@ -68,7 +68,7 @@ ParallelStackView::ParallelStackView(ParallelStackViewModel *model, QWidget *par
     connect(m_model, &QAbstractItemModel::dataChanged, this, &ParallelStackView::disableItemSpecificMenuActions);
     connect(m_model, &QAbstractItemModel::modelReset, this, &ParallelStackView::updateTabTitle);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this]() { setSensibleExpansion(QModelIndex()); });
-    m_displayMemory->track(m_model, SIGNAL(modelAboutToBeReset()), SIGNAL(modelReset()), nullptr);
+    m_displayMemory->track(m_model);
 
     header()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header(), &QWidget::customContextMenuRequested, this, &ParallelStackView::displayContextMenuInHeader);

@@ -26,9 +26,9 @@ VariableView::~VariableView() = default;
 void VariableView::setModel(QAbstractItemModel *model)
 {
     QTreeView::setModel(model);
-    if (qobject_cast<VariableModel *>(model))
-        m_openMemory->track(model, SIGNAL(modelAboutToBeRefreshed()), SIGNAL(modelRefreshed()),
-                            SIGNAL(modelAboutToFinishRefresh()));
+    if (auto *variables = qobject_cast<VariableModel *>(model))
+        m_openMemory->track(variables, &VariableModel::modelAboutToBeRefreshed, &VariableModel::modelRefreshed,
+                            &VariableModel::modelAboutToFinishRefresh);
 }
 
 VariableModel *VariableView::variableModel() const
