@@ -24,6 +24,7 @@
 #include "libs/util-gui/detailsbutton.h"
 #include "libs/util-gui/detailswidget.h"
 #include "modalanswers.h"
+#include "remote/frontendlocalportal.h"
 #include "protocol/replies/exception.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -43,6 +44,7 @@
 
 #include <functional>
 #include <memory>
+#include <iterator>
 #include <vector>
 
 using namespace TestSupport;
@@ -191,6 +193,10 @@ private:
 private slots:
     void initTestCase()
     {
+        // The portal the program's start-up installs: it hands the launch
+        // side's signals on to the window's proxies, the end of a session's
+        // shutdown among them.
+        QVERIFY(FrontendLocalPortal::install());
         m_home = std::make_unique<ShellFixture::Home>();
         MorvaneTool::registerTool(DebuggerTool::instance());
     }
@@ -207,6 +213,8 @@ private slots:
     void runSectionButtonsSayWhatTheyDo();
     void theTreeServersBoxOpensCentredOnEveryRoad_data();
     void theTreeServersBoxOpensCentredOnEveryRoad();
+    void aSessionWhoseTreeServerFailedEndsAtOnce_data();
+    void aSessionWhoseTreeServerFailedEndsAtOnce();
     void runAndManualLaunchOpenAtOneSizeInEveryOrder_data();
     void runAndManualLaunchOpenAtOneSizeInEveryOrder();
 };
@@ -652,6 +660,43 @@ void TestDialogPlacement::theTreeServersBoxOpensCentredOnEveryRoad()
         box->close();
         QCOMPARE(fault, QString());
     }
+}
+
+void TestDialogPlacement::aSessionWhoseTreeServerFailedEndsAtOnce_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(dialogplacement::treeServerRoads)); ++i)
+        QTest::newRow(dialogplacement::treeServerRoads[i].name) << i;
+}
+
+// A session whose tree server could not start, ended once its box is
+// closed as the next session's start ends it (Manual Launch from the
+// menu, "End Session" answered Yes where it asks): its launch side has
+// nothing to stop, so the window lets it go within a few seconds, whichever
+// road started it (the system model's own time-out for a launch side that
+// never reports its end is two minutes).
+void TestDialogPlacement::aSessionWhoseTreeServerFailedEndsAtOnce()
+{
+    QFETCH(int, row);
+    const dialogplacement::TreeServerRoad &road = dialogplacement::treeServerRoads[row];
+    const QTemporaryDir work;
+    KyrMainGUI *gui = start(road.arguments);
+    QVERIFY(gui);
+    KyrConfig::instance()->setSharedDirectory(QString());
+    KyrConfig::instance()->clearExpandedSharedDirectory();
+    QVERIFY(QTest::qWaitForWindowExposed(gui->mainWindow()));
+    QCOMPARE(road.begin(gui, work.path()), QString());
+    QPointer<QMessageBox> box = dialogplacement::shownBox(dialogplacement::treeServerFailed);
+    QVERIFY(box);
+    box->close();
+    QVERIFY(gui->system());
+    whenModal<QMessageBox>([](QMessageBox *box) { pressButton(box, QMessageBox::Yes); },
+                           [](QMessageBox *box) { return box->windowTitle() == QLatin1String("End Session"); });
+    newSessionAction(1)->trigger();
+    QVERIFY(gui->isSessionEnding());
+    const bool gone = waitUntil([gui] { return !gui->system() && !gui->isSessionEnding(); }, 10000);
+    gui->runDialog()->hide();
+    QVERIFY2(gone, "the session was not gone 10 s after it was ended");
 }
 
 namespace dialogplacement {
