@@ -547,6 +547,7 @@ private slots:
     void onActive();
     void onAnyIdle();
     void finishShutdown();
+    void systemModelDestroyed(QObject *system);
     void showShutdownProgressDialog(ShutdownProgress *progress);
 
 protected:
@@ -707,6 +708,8 @@ protected:
     // that keeps the files for what it shows afterwards clears it itself).
     bool mClearProjectFilesAtCleanup = true;
     bool mSessionEnding = false;
+    // The system model whose end is awaited (null once it has gone).
+    QPointer<QObject> mEndingSystem;
     bool mManualLaunchRestart = false;
     bool mStarting = false;
     bool mSharedDirectoryVerified = false;

@@ -139,16 +139,33 @@ void MainGUI::killSession(bool showWelcomePage)
         return;
     }
     maybeQuickRestart();
+    // Asked again while the model shuts down (a new session's question
+    // while it ends): its end is awaited once, and reported once.
+    if (mEndingSystem == mSystem)
+        return;
+    mEndingSystem = mSystem;
+    VSystem2 *ending = mSystem;
+    connect(ending, &QObject::destroyed, this, &MainGUI::systemModelDestroyed);
+    ending->shutdownOnce(true);
+}
+
+void MainGUI::systemModelDestroyed(QObject *system)
+{
+    // A session begun while this one ended has a model of its own: this
+    // end neither forgets it nor reports the end of a session that is
+    // still there (its dialogs, start page and menus stay as they are).
+    if (system != mSystem) {
+        if (!mEndingSystem)
+            mSessionEnding = false;
+        return;
+    }
     // The rest of the session's end runs once the model is gone, not from
     // inside its destruction: what the end sets off (the profiler's explore
     // phase with its progress views, the start page, boxes) runs the event
     // loop, which would hand the half-destroyed model the calls queued for
     // it. Its pointer goes at once, so that nothing uses it meanwhile.
-    connect(mSystem, &QObject::destroyed, this, [this] {
-        mSystem = nullptr;
-        QMetaObject::invokeMethod(this, &MainGUI::finishShutdown, Qt::QueuedConnection);
-    });
-    mSystem->shutdownOnce(true);
+    mSystem = nullptr;
+    QMetaObject::invokeMethod(this, &MainGUI::finishShutdown, Qt::QueuedConnection);
 }
 
 void MainGUI::maybeQuickRestart()
@@ -249,7 +266,8 @@ void MainGUI::finishShutdown()
 {
     if (shutdownDebugging())
         qDebug("MainGUI::finishShutdown");
-    mSystem = nullptr;
+    // The ended session's model was forgotten as it went; a model here
+    // belongs to a session begun since.
     if (m_parser && !m_parser->isInteractive())
         detachOfflineSupport();
     Portal *portal = Portal::instance();

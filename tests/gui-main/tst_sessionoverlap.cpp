@@ -1,0 +1,103 @@
+// A new session begun in the debugger's window while the one before it is
+// still ending, over the scripted launch side: File > End Session ends the
+// live session, and the next one begins and goes live while the launch
+// side of the first is still stopping its processes. When the first has
+// gone, the window still holds the new session's system model and reports
+// no end, and the new session ends as any other does.
+
+#include "shellfixture.h"
+#include "shellsession.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include "app/debuggertool.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/model/vsystem2.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+class TestSessionOverlap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void theEndOfTheOldSessionLeavesTheNewOneItsModel();
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    KyrMainGUI *m_gui = nullptr;
+};
+
+void TestSessionOverlap::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    m_config = ShellFixture::prepareScriptedSession(m_home->path());
+    m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
+    QVERIFY(m_gui);
+    m_gui->mainWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_gui->mainWindow()));
+}
+
+void TestSessionOverlap::cleanupTestCase()
+{
+    QVERIFY(ShellFixture::closeWindow(m_gui));
+    m_config.reset();
+}
+
+void TestSessionOverlap::theEndOfTheOldSessionLeavesTheNewOneItsModel()
+{
+    QVERIFY(ShellFixture::goLive(m_gui));
+    const QPointer<VSystem2> old = m_gui->system();
+    const QPointer<ScriptedLSystem2Impl> oldFar = ScriptedLSystem2Impl::last();
+    const QPointer<ScriptedLaunchContextImpl> oldContext = ScriptedLaunchContextImpl::last();
+
+    // File > End Session, asked twice (a second question while it ends).
+    QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
+    QVERIFY(end && end->isEnabled());
+    end->trigger();
+    m_gui->killSession(false);
+    QVERIFY(m_gui->isSessionEnding());
+    const auto killerAsked = [&oldFar] {
+        return oldFar && oldFar->calls.contains(QStringLiteral("shutdown %1").arg(int(ShutdownStep::RunKiller)));
+    };
+    QVERIFY(waitUntil(killerAsked, 10000));
+
+    // The next session begins, as the Run dialog's Run begins one, and
+    // goes live while the old one's launch side is still stopping.
+    QSignalSpy terminated(m_gui, &MainGUI::sessionTerminated);
+    QVERIFY(ShellFixture::goLive(m_gui));
+    const QPointer<VSystem2> current = m_gui->system();
+    QVERIFY(old && current && current != old);
+
+    oldContext->finishShutdown();
+    QVERIFY(waitUntil([&old] { return !old; }, 10000));
+    // What the end of the old one runs once its model has gone, queued.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(current);
+    QCOMPARE(m_gui->system(), current.data());
+    QCOMPARE(terminated.count(), 0);
+    QVERIFY(!m_gui->isSessionEnding());
+
+    // The new session ends as any other does, and the window says so once.
+    m_gui->killSession(false);
+    QVERIFY(ShellFixture::endSession(m_gui));
+    QVERIFY(!current);
+    QVERIFY(waitUntil([&terminated] { return terminated.count() == 1; }, 10000));
+    QVERIFY(!m_gui->isSessionEnding());
+}
+
+CORVETH_TEST_MAIN(TestSessionOverlap)
+#include "tst_sessionoverlap.moc"
