@@ -31,6 +31,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void theEndOfTheOldSessionLeavesTheNewOneItsModel();
+    void aSessionEndedTwiceIsReportedEndedOnce();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -96,6 +97,26 @@ void TestSessionOverlap::theEndOfTheOldSessionLeavesTheNewOneItsModel()
     QVERIFY(ShellFixture::endSession(m_gui));
     QVERIFY(!current);
     QVERIFY(waitUntil([&terminated] { return terminated.count() == 1; }, 10000));
+    QVERIFY(!m_gui->isSessionEnding());
+}
+
+// A session asked to end again while it ends (End Session, then a new
+// session's question) ends once: the window reports one end.
+void TestSessionOverlap::aSessionEndedTwiceIsReportedEndedOnce()
+{
+    QVERIFY(ShellFixture::goLive(m_gui));
+    QSignalSpy terminated(m_gui, &MainGUI::sessionTerminated);
+    QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
+    QVERIFY(end && end->isEnabled());
+    end->trigger();
+    m_gui->killSession(false);
+    QVERIFY(ShellFixture::endSession(m_gui));
+    QVERIFY(waitUntil([&terminated] { return terminated.count() > 0; }, 10000));
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(terminated.count(), 1);
     QVERIFY(!m_gui->isSessionEnding());
 }
 
