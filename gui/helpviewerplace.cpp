@@ -157,13 +157,12 @@ QStringList helpViewerPlaceArguments(const QString &collection, const QWidget *a
     const QRect room = shown->availableGeometry();
     const QSize inside = kept->inside.size().boundedTo(room.size().shrunkBy(frame)).expandedTo(QSize(1, 1));
     const QSize outside = inside.grownBy(frame);
-    const int x = qMax(room.left(), qMin(whole.left(), room.right() + 1 - outside.width()));
-    const int y = qMax(room.top(), qMin(whole.top(), room.bottom() + 1 - outside.height()));
+    const QPoint at = placeWithin(room, whole.topLeft(), outside);
     // Qt's own option of every program of its: the first window's inside
     // size and its frame's place, which an X display counts from its
     // top-left corner, never to the left of it or above it.
-    if (x < 0 || y < 0)
+    if (at.x() < 0 || at.y() < 0)
         return {};
     return {QStringLiteral("-qwindowgeometry"),
-            QStringLiteral("%1x%2+%3+%4").arg(inside.width()).arg(inside.height()).arg(x).arg(y)};
+            QStringLiteral("%1x%2+%3+%4").arg(inside.width()).arg(inside.height()).arg(at.x()).arg(at.y())};
 }

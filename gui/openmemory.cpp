@@ -70,8 +70,17 @@ void OpenMemory::forgetBeforeEmptyReset()
     m_skipNextSave = true;
     m_rows = std::vector<Row>();
     m_currentKeys.clear();
-    m_currentPath.clear();
     m_currentColumn = 0;
+}
+
+QString OpenMemory::currentPath() const
+{
+    if (m_currentKeys.isEmpty())
+        return QString();
+    QString path = QStringLiteral("/");
+    for (const QString &key : m_currentKeys)
+        path += QLatin1Char('/') + key;
+    return path;
 }
 
 void OpenMemory::restore()
@@ -122,9 +131,6 @@ void OpenMemory::save(const QModelIndex &index, int row, QStringList &keys, cons
     if (index.isValid() && index == currentRow) {
         m_currentKeys = keys;
         m_currentColumn = currentColumn;
-        m_currentPath = QStringLiteral("/");
-        for (const QString &key : keys)
-            m_currentPath += QLatin1Char('/') + key;
     }
     if (index.isValid() && !expanded)
         return;
@@ -154,7 +160,7 @@ void OpenMemory::restoreBelow(const QModelIndex &index, int row, int depth, bool
             const QSignalBlocker blockView(m_view);
             m_view->setExpanded(index, m_rows[std::size_t(row)].expanded);
         }
-        if (onCurrentPath && depth == m_currentKeys.size() && !m_currentPath.isEmpty() && m_view->selectionModel()) {
+        if (onCurrentPath && depth == m_currentKeys.size() && !m_currentKeys.isEmpty() && m_view->selectionModel()) {
             const QSignalBlocker blockSelection(m_view->selectionModel());
             const int lastColumn = std::max(0, m_model->columnCount(index.parent()) - 1);
             const QModelIndex cell = index.siblingAtColumn(std::clamp(m_currentColumn, 0, lastColumn));

@@ -49,7 +49,8 @@ public:
     bool isSaved() const { return m_saved; }
     // The rows whose state is recorded: none once the state is restored.
     int recordedRows() const { return int(m_rows.size()); }
-    QString currentPath() const { return m_currentPath; }
+    // The current row's path ("//a/b"), empty when none was recorded.
+    QString currentPath() const;
     // Forgets what was recorded, and the next save records nothing: the
     // model is about to be reset to a tree without rows, where the state of
     // the rows open now has nowhere to go back to (recording it walks every
@@ -88,8 +89,8 @@ private:
     QPointer<QAbstractItemModel> m_model;
     // m_rows[0] is the root; empty while nothing is recorded.
     std::vector<Row> m_rows;
+    // The current row's keys, the top row's first; empty for none.
     QStringList m_currentKeys;
-    QString m_currentPath;
     int m_currentColumn = 0;
     int m_horizontalScroll = 0;
     int m_verticalScroll = 0;

@@ -86,10 +86,15 @@ void keepOnScreen(QWidget *window)
     const QMargins margins = frameMarginsOf(window);
     const QSize whole = window->size() + frame;
     const QPoint at = window->geometry().topLeft() - QPoint(margins.left(), margins.top());
-    const int x = qMax(room.left(), qMin(at.x(), room.right() + 1 - whole.width()));
-    const int y = qMax(room.top(), qMin(at.y(), room.bottom() + 1 - whole.height()));
-    if (x != at.x() || y != at.y())
-        placeFrameAt(window, QPoint(x, y));
+    const QPoint within = placeWithin(room, at, whole);
+    if (within != at)
+        placeFrameAt(window, within);
+}
+
+QPoint placeWithin(const QRect &room, const QPoint &at, const QSize &whole)
+{
+    return QPoint(qMax(room.left(), qMin(at.x(), room.right() + 1 - whole.width())),
+                  qMax(room.top(), qMin(at.y(), room.bottom() + 1 - whole.height())));
 }
 
 void centreOver(QWidget *window, const QWidget *over)
@@ -99,15 +104,12 @@ void centreOver(QWidget *window, const QWidget *over)
         return;
     const QRect target = base->frameGeometry();
     const QSize whole = window->size() + frameOf(window);
-    int x = (target.left() + target.right() + 1 - whole.width()) / 2;
-    int y = (target.top() + target.bottom() + 1 - whole.height()) / 2;
+    QPoint at((target.left() + target.right() + 1 - whole.width()) / 2,
+              (target.top() + target.bottom() + 1 - whole.height()) / 2);
     // Moved once, to its place within the screen.
     const QScreen *shown = window->screen() ? window->screen() : base->screen();
-    if (shown) {
-        const QRect room = shown->availableGeometry();
-        x = qMax(room.left(), qMin(x, room.right() + 1 - whole.width()));
-        y = qMax(room.top(), qMin(y, room.bottom() + 1 - whole.height()));
-    }
-    placeFrameAt(window, QPoint(x, y));
+    if (shown)
+        at = placeWithin(shown->availableGeometry(), at, whole);
+    placeFrameAt(window, at);
     keepOnScreen(window);
 }

@@ -8,6 +8,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -34,6 +35,11 @@ void growTowards(QWidget *window, const QSize &wanted, const QSize &room);
 // within the available area of its screen: its title bar and its buttons
 // can be reached. A maximised or full-screen window is the window system's.
 void keepOnScreen(QWidget *window);
+
+// Where a frame of size `whole` at `at` goes to lie within `room`: moved no
+// further than it has to be, to the room's top-left corner where it is
+// larger than the room.
+QPoint placeWithin(const QRect &room, const QPoint &at, const QSize &whole);
 
 // Puts the window's frame, as frameMarginsOf counts it, at `topLeft`:
 // also before the window system has framed the window, where QWidget::move

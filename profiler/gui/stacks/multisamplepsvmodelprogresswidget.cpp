@@ -92,17 +92,15 @@ void MultiSamplePSVModelProgressWidget::startTimer()
 
 void MultiSamplePSVModelProgressWidget::showIfDue()
 {
-    if (isVisible()) {
-        // The window system's answer to the show (its exposure) and the
-        // rows' repaints come between the stages only.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return;
+    if (!isVisible()) {
+        if (!m_showTimer.isActive() || !m_sinceStart.isValid() || m_sinceStart.elapsed() < showDelayMs)
+            return;
+        m_showTimer.stop();
+        show();
+        repaint();
     }
-    if (!m_showTimer.isActive() || !m_sinceStart.isValid() || m_sinceStart.elapsed() < showDelayMs)
-        return;
-    m_showTimer.stop();
-    show();
-    repaint();
+    // The window system's answer to the show (its exposure) and the rows'
+    // repaints come between the stages only.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
