@@ -4,7 +4,12 @@
 #include "xvfbserver.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,28 +63,158 @@ int runSelf(const std::vector<std::string> &arguments, int *signal)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-} // namespace
+// Openbox on the test's X server, with a home and settings folder of its
+// own so that nothing of the user's desktop changes what it does.
+class WindowManager
+{
+public:
+    WindowManager() = default;
+    ~WindowManager() { stop(); }
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
 
-int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *screen)
+    static QString program() { return findProgram(QStringLiteral("openbox")); }
+
+    bool start(const XvfbServer &server, QString *error)
+    {
+        if (!m_dir.isValid()) {
+            *error = QStringLiteral("no temporary folder for the window manager");
+            return false;
+        }
+        const QByteArray logPath = QFile::encodeName(m_dir.filePath(QStringLiteral("openbox.log")));
+        std::vector<QByteArray> environment = {
+            "DISPLAY=" + server.display().toLocal8Bit(),
+            "XAUTHORITY=" + QFile::encodeName(server.authority()),
+            "HOME=" + QFile::encodeName(m_dir.path()),
+            "XDG_CONFIG_HOME=" + QFile::encodeName(m_dir.filePath(QStringLiteral("config"))),
+            "XDG_CACHE_HOME=" + QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))),
+            "PATH=" + qgetenv("PATH"),
+        };
+        std::vector<QByteArray> words = {QFile::encodeName(program()), "--sm-disable"};
+        std::vector<char *> arguments;
+        for (QByteArray &word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        std::vector<char *> variables;
+        for (QByteArray &variable : environment)
+            variables.push_back(variable.data());
+        variables.push_back(nullptr);
+        const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int output = open(logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const pid_t pid = input >= 0 && output >= 0 ? fork() : -1;
+        if (pid == 0) {
+            dup2(input, STDIN_FILENO);
+            dup2(output, STDOUT_FILENO);
+            dup2(output, STDERR_FILENO);
+            execve(arguments[0], arguments.data(), variables.data());
+            _exit(127);
+        }
+        if (input >= 0)
+            close(input);
+        if (output >= 0)
+            close(output);
+        if (pid < 0) {
+            *error = QStringLiteral("cannot start openbox");
+            return false;
+        }
+        m_pid = pid;
+        if (!waitUntilManaging(server)) {
+            *error = QStringLiteral("openbox did not take the screen:\n") + log();
+            return false;
+        }
+        return true;
+    }
+
+    void stop()
+    {
+        if (m_pid < 0)
+            return;
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        const QDeadlineTimer deadline(scaledTimeout(10000));
+        while (waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (deadline.hasExpired()) {
+                kill(m_pid, SIGKILL);
+                while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+                }
+                break;
+            }
+            QThread::msleep(10);
+        }
+        m_pid = -1;
+    }
+
+    QString log() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("openbox.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+private:
+    // A window manager that has taken the screen names its check window on
+    // the root window (the extended window manager hints).
+    bool waitUntilManaging(const XvfbServer &server)
+    {
+        qputenv("XAUTHORITY", QFile::encodeName(server.authority()));
+        xcb_connection_t *connection = xcb_connect(server.display().toLocal8Bit().constData(), nullptr);
+        bool managing = false;
+        if (!xcb_connection_has_error(connection)) {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+            static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+            xcb_intern_atom_reply_t *atom =
+                xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+            const QDeadlineTimer deadline(scaledTimeout(30000));
+            while (atom && !managing && !deadline.hasExpired()) {
+                xcb_get_property_reply_t *property = xcb_get_property_reply(
+                    connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+                managing = property && xcb_get_property_value_length(property) > 0;
+                free(property);
+                int status = 0;
+                if (!managing && waitpid(m_pid, &status, WNOHANG) != 0)
+                    break;
+                if (!managing)
+                    QThread::msleep(20);
+            }
+            free(atom);
+        }
+        xcb_disconnect(connection);
+        return managing;
+    }
+
+    QTemporaryDir m_dir;
+    pid_t m_pid = -1;
+};
+
+bool missingProgram(const char *message)
+{
+    if (isCiRun()) {
+        std::fprintf(stdout, "FAIL!  : %s\n", message);
+        return true;
+    }
+    std::fprintf(stdout, "SKIP   : %s\n", message);
+    return false;
+}
+
+int runOnServer(int argc, char *argv[], TestMainFunction function, const char *screen, bool withWindowManager)
 {
     if (qEnvironmentVariableIsSet(xvfbRunMarker))
         return function(argc, argv);
 
-    if (XvfbServer::program().isEmpty()) {
-        const char *message = "Xvfb (Debian xvfb) is needed for this OpenGL test";
-        if (isCiRun()) {
-            std::fprintf(stdout, "FAIL!  : %s\n", message);
-            return 1;
-        }
-        std::fprintf(stdout, "SKIP   : %s\n", message);
-        return 0;
-    }
+    if (XvfbServer::program().isEmpty())
+        return missingProgram("Xvfb (Debian xvfb) is needed for this test") ? 1 : 0;
+    if (withWindowManager && WindowManager::program().isEmpty())
+        return missingProgram("openbox (Debian openbox) is needed for this test") ? 1 : 0;
     int signal = 0;
     int status = 1;
     {
         XvfbServer server;
         QString error;
         if (!server.start(QString::fromLatin1(screen), &error)) {
+            std::fprintf(stdout, "FAIL!  : %s\n", qPrintable(error));
+            return 1;
+        }
+        WindowManager manager;
+        if (withWindowManager && !manager.start(server, &error)) {
             std::fprintf(stdout, "FAIL!  : %s\n", qPrintable(error));
             return 1;
         }
@@ -99,6 +235,7 @@ int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *
         for (int i = 1; i < argc; ++i)
             arguments.emplace_back(argv[i]);
         status = runSelf(arguments, &signal);
+        manager.stop();
         if (!server.stop())
             std::fprintf(stderr, "The X server %s ended during the test:\n%s\n", qPrintable(server.display()),
                          qPrintable(server.log()));
@@ -108,6 +245,18 @@ int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *
         std::raise(signal);
     }
     return status;
+}
+
+} // namespace
+
+int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *screen)
+{
+    return runOnServer(argc, argv, function, screen, false);
+}
+
+int runUnderXvfbWithWindowManager(int argc, char *argv[], TestMainFunction function, const char *screen)
+{
+    return runOnServer(argc, argv, function, screen, true);
 }
 
 } // namespace TestSupport

@@ -12,6 +12,17 @@
 // A class that needs a screen of another size names it (WIDTHxHEIGHTxDEPTH):
 //
 //     CORVETH_TEST_XVFB_MAIN_ON_SCREEN(TestWideWindows, "1920x1200x24")
+//
+// A class whose windows must be placed, framed and activated as a user's
+// desktop does it (which window has the keyboard after a dialog closes,
+// where a window manager puts a dialog) runs with a window manager of its
+// own on that server, Debian's openbox with its stock settings:
+//
+//     CORVETH_TEST_XVFB_WM_MAIN_ON_SCREEN(TestDialogKeyboard, "1280x800x24")
+//
+// Inside such a run, realinput.h presses keys through the X server, as a
+// keyboard does: they reach whichever window the window manager gave the
+// focus, not the widget a test names.
 
 #include "testmain.h"
 
@@ -22,6 +33,11 @@ namespace TestSupport {
 // `screen` and ends as that run ends, or, inside that run, calls
 // `function`.
 int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *screen = "1280x1024x24");
+
+// The same with a window manager (openbox) running on the server, started
+// before the class and ready once it has announced itself on the root
+// window. Without openbox the class is skipped, or fails in a CI run.
+int runUnderXvfbWithWindowManager(int argc, char *argv[], TestMainFunction function, const char *screen);
 
 } // namespace TestSupport
 
@@ -37,3 +53,15 @@ int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *
     }
 
 #define CORVETH_TEST_XVFB_MAIN(TestObject) CORVETH_TEST_XVFB_MAIN_ON_SCREEN(TestObject, "1280x1024x24")
+
+#define CORVETH_TEST_XVFB_WM_MAIN_ON_SCREEN(TestObject, Screen)                                    \
+    namespace {                                                                                    \
+    int corvethXvfbWmTestMain_##TestObject(int argc, char *argv[]) { CORVETH_TEST_MAIN_IMPL(TestObject) } \
+    int corvethXvfbWmRun_##TestObject(int argc, char *argv[])                                      \
+    {                                                                                              \
+        return TestSupport::runUnderXvfbWithWindowManager(argc, argv, corvethXvfbWmTestMain_##TestObject, \
+                                                          Screen);                                 \
+    }                                                                                              \
+    const TestSupport::TestRegistration corvethTestRegistration_##TestObject(                      \
+        __FILE__, corvethXvfbWmRun_##TestObject);                                                  \
+    }

@@ -1,0 +1,38 @@
+#pragma once
+
+// Keys pressed through the X server, as a keyboard presses them (the XTEST
+// extension): the server hands them to the window that has the input focus
+// there, which under a window manager is the one it activated. A test that
+// asks where the keyboard went after a dialog closed presses real keys, since
+// QTest's key events go to the widget the test names, whichever window the
+// user would be typing into.
+//
+// Only on the xcb platform (an X server of the test's own, xvfbtesting.h).
+
+#include <Qt>
+
+class QWidget;
+
+namespace TestSupport {
+namespace RealInput {
+
+// Whether real keys can be pressed here: the xcb platform with XTEST.
+bool available();
+
+// Presses and releases `key` with `modifiers` held (Shift, Control, Alt),
+// then waits until the program has had the events the server sent it.
+// Keys: letters, digits, space, Escape, Return, Tab, Backtab (Shift+Tab),
+// the arrows, Home, End, F1. false for a key it cannot press.
+bool press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The window the window manager says is active (_NET_ACTIVE_WINDOW), as the
+// top-level widget of this program that owns it, or nullptr (none of ours).
+QWidget *activeWindowOfWindowManager();
+
+// Runs the events until the window manager has made `window` active and Qt
+// agrees (QApplication::activeWindow()), or `milliseconds` (scaled) have
+// passed; returns whether it did.
+bool waitForActive(QWidget *window, int milliseconds = 5000);
+
+} // namespace RealInput
+} // namespace TestSupport
