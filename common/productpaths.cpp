@@ -81,6 +81,12 @@ void checkInstallationDirectory(const QString &directory)
 QString remoteProgramMissingText(const QString &program, const QString &installation)
 {
     const QString relative = installation.isEmpty() ? program : QDir(installation).relativeFilePath(program);
+    // The backend stands for the suite's remote programs: an installation
+    // that has it lacks only the program named, and the text says no more.
+    const QFileInfo backend(QDir(installation).filePath(QStringLiteral("libexec/")
+                                                        + QString::fromLatin1(ProductInfo::backendProgram)));
+    if (!installation.isEmpty() && backend.isFile() && QFileInfo(program) != backend)
+        return QCoreApplication::translate("ProductPaths", "%1 is not installed in %2.").arg(relative, installation);
     return QCoreApplication::translate("ProductPaths",
                                        "%1 is not installed in %2: the %3 remote programs are not installed.")
         .arg(relative, installation, QString::fromLatin1(ProductInfo::productName));

@@ -58,7 +58,10 @@ private:
 // What a start says when a program of the suite's remote side is missing
 // from an installation: "libexec/corveth-treeserver is not installed in
 // /opt/corveth: the Tavik Corveth remote programs are not installed." The
-// program is named relative to the installation when it lies inside it.
+// program is named relative to the installation when it lies inside it. An
+// installation that holds the suite's backend has its remote programs, and
+// the text then names only the missing one ("... is not installed in
+// /opt/corveth.").
 QString remoteProgramMissingText(const QString &program, const QString &installation);
 
 // Warns when the directory does not exist; the paths stay as they are.

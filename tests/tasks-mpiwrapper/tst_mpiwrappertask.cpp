@@ -327,6 +327,13 @@ void MpiWrapperTaskTest::stages_data()
         << "orq/wrapper/build_wrapper is not installed in %3: the Tavik Corveth remote programs are not installed."
         << "Unable to locate the build_wrapper script in '%1'\n\nThis script is needed to compile an MPI wrapper "
            "library for your system. Please check this script exists and is readable.";
+    // An installation with the other remote programs lacks only the
+    // script, and the reason names it and no more.
+    QTest::newRow("build: script missing from an installation")
+        << QString() << "-backend" << QString() << mpirun << QStringList{cleaning, copying} + toCompile << "abort"
+        << "orq/wrapper/build_wrapper is not installed in %3."
+        << "Unable to locate the build_wrapper script in '%1'\n\nThis script is needed to compile an MPI wrapper "
+           "library for your system. Please check this script exists and is readable.";
     QTest::newRow("build: not executable")
         << QString() << "-x" << QString() << mpirun << QStringList{cleaning, copying} + toCompile << "abort"
         << "Unable to execute the build_wrapper script in '%1'.\n\nThis script is needed to compile an MPI "
@@ -351,9 +358,13 @@ void MpiWrapperTaskTest::stages()
         writeScript(copyName, copySucceeds, false);
     else if (!copyBody.isNull())
         writeScript(copyName, copyBody);
-    if (buildBody == QLatin1String("-x"))
+    if (buildBody == QLatin1String("-x")) {
         writeScript(buildName, buildSucceeds, false);
-    else if (!buildBody.isNull())
+    } else if (buildBody == QLatin1String("-backend")) {
+        QVERIFY(QDir().mkpath(mKyrDir + QStringLiteral("/libexec")));
+        QFile backend(mKyrDir + QStringLiteral("/libexec/corveth-backend"));
+        QVERIFY(backend.open(QIODevice::WriteOnly));
+    } else if (!buildBody.isNull())
         writeScript(buildName, buildBody);
     EnvironmentChange compileSwitchChange("KYR_WRAPPER_COMPILE", compileSwitch.toUtf8(), !compileSwitch.isNull());
 

@@ -1,3 +1,4 @@
+#include "common/errors/gui/parallelmessagebox.h"
 #include "common/tasks/gui/backgroundtaskprogress.h"
 #include "common/tasks/gui/backgroundtaskprogressdialog.h"
 #include "common/tasks/gui/progresswidget.h"
@@ -229,24 +230,53 @@ private slots:
         QCOMPARE(pageOf(widget), QStringLiteral("finishedTickAbortPage"));
     }
 
+    // The abort box shows a reason as the error box of the same failure
+    // does (the parallel message box): a reason in markup keeps its bold
+    // words and line breaks, a plain one shows as written, and markup a
+    // message does not use is shown as text in both.
+    void widgetAbortWithReasonWarns_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "The file is truncated." << "The file is truncated.";
+        QTest::newRow("plain with breaks and a bracket")
+            << "Unable to locate the script in 'a<b'\n\nThis script is needed."
+            << "Unable to locate the script in 'a<b'\n\nThis script is needed.";
+        QTest::newRow("the wrapper's markup")
+            << "Unable to generate a <b>MPI wrapper</b> for your system.<br><br>Please check."
+            << "Unable to generate a MPI wrapper for your system.\n\nPlease check.";
+        QTest::newRow("markup a message does not use")
+            << "A <b>bold</b> word and <img src=\"x.png\"> no image."
+            << "A bold word and <img src=\"x.png\"> no image.";
+    }
+
     void widgetAbortWithReasonWarns()
     {
+        QFETCH(QString, reason);
+        QFETCH(QString, shown);
         ProgressObject object(QStringLiteral("n"), QString(), nullptr);
         ProgressWidget widget(&object, nullptr);
         QSignalSpy displayed(&widget, &ProgressWidget::abortedAndErrorDisplayed);
         QString shownText, shownDetails;
+        Qt::TextFormat shownFormat = Qt::AutoText;
         ModalWatcher watcher([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             QVERIFY(box);
             shownText = box->text();
+            shownFormat = box->textFormat();
             shownDetails = box->detailedText();
             box->close();
         });
-        object.receiveAborted(QStringLiteral("The file is truncated."), QStringLiteral("at byte 4096"));
+        object.receiveAborted(reason, QStringLiteral("at byte 4096"));
         QVERIFY(watcher.sawModal());
-        QCOMPARE(shownText, QStringLiteral("The file is truncated."));
+        QCOMPARE(TestSupport::shownText(shownText, shownFormat), shown);
         QCOMPARE(shownDetails, QStringLiteral("at byte 4096"));
         QCOMPARE(displayed.count(), 1);
+
+        ParallelMessageBox errorBox;
+        errorBox.setMessage(reason, QMessageBox::Warning);
+        QCOMPARE(shownFormat, errorBox.textFormat());
+        QCOMPARE(shownText, errorBox.text());
     }
 
     void widgetObjectGone()

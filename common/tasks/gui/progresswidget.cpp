@@ -1,5 +1,6 @@
 #include "common/tasks/gui/progresswidget.h"
 
+#include "common/errors/messagemarkup.h"
 #include "common/tasks/progressobject.h"
 #include "common/texthelpers.h"
 #include "config/morvanetool.h"
@@ -16,6 +17,7 @@
 #include <QResizeEvent>
 #include <QSpacerItem>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -327,11 +329,16 @@ void ProgressWidget::updateAborted(bool processEventLoop)
 {
     updateRunningStatus(processEventLoop);
     if (m_progress && !m_progress->abortReason.isEmpty()) {
-        // The reason is the task's own text: escaped, so that it shows as
-        // written and never as markup.
+        // The reason shows as the error box of the same failure shows it: a
+        // task's message in markup (the wrapper build's bold words and line
+        // breaks) keeps the markup messages use and nothing else, and a
+        // plain one is shown as written.
+        const QString &reason = m_progress->abortReason;
+        const bool rich = Qt::mightBeRichText(reason);
         execMessageBox(QMessageBox::Warning, MainWindow::instance(),
                        MorvaneTool::currentProductName(QApplication::applicationName()),
-                       htmlEscape(m_progress->abortReason, true), m_progress->abortDetails, Qt::RichText);
+                       rich ? keepMessageMarkup(reason) : reason, m_progress->abortDetails,
+                       rich ? Qt::RichText : Qt::PlainText);
     }
     emit abortedAndErrorDisplayed();
 }
