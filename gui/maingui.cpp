@@ -324,6 +324,14 @@ void MainGUI::restoreWindowSize()
 {
     morph();
     QMainWindow *window = mainWindow();
+    // A tool switch builds this tool in the window the user already has on
+    // the screen: where that window lies within the screen, it keeps the
+    // size and place the user gave it, and the stored size is for the next
+    // start.
+    QScreen *windowScreen = window->screen();
+    if (window->isVisible() && windowScreen && windowScreen->availableGeometry().contains(window->frameGeometry())
+        && window->size() == window->size().expandedTo(window->minimumSizeHint()))
+        return;
     QSize size = window->sizeHint();
     QScreen *screen = QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : size;

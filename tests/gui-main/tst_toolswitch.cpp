@@ -4,6 +4,7 @@
 // blocks later switches.
 
 #include "app/services.h"
+#include "config/kyrconfig.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "gui/featuredockwidget.h"
 #include "gui/welcomepage.h"
@@ -15,9 +16,12 @@
 
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 using namespace TestSupport;
 
@@ -27,6 +31,18 @@ bool switchSettledOn(MorvaneToolWithLogic *tool)
 {
     return !MorvaneToolWithLogic::isSwitchPending() && MorvaneTool::current() == tool
            && (!tool || (tool->mainGUI() && tool->mainGUI()->isBuilt()));
+}
+
+// Makes the screen this size, as the window system changes a screen.
+bool useScreen(const QSize &size)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen->availableGeometry().size() == size)
+        return true;
+    const QRect native(QPoint(0, 0), size);
+    QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    return screen->availableGeometry().size() == size;
 }
 
 int ioDockCount()
@@ -45,6 +61,8 @@ private slots:
     void cleanup();
 
     void switchBackAndForth();
+    void aSwitchKeepsTheWindowsSizeAndPlace_data();
+    void aSwitchKeepsTheWindowsSizeAndPlace();
     void startPageToolButtons();
     void switchToTheCurrentToolDoesNothing();
     void twoQuickRequestsMakeOneSwitch();
@@ -108,6 +126,45 @@ void TestToolSwitch::switchBackAndForth()
     QCOMPARE(MainWindow::instance()->menuBar()->actions().size(), 7);
     QVERIFY(MainWindow::instance()->windowTitle().startsWith(QLatin1String("Tavik Kyr - ")));
     MainWindow::instance()->hide();
+}
+
+void TestToolSwitch::aSwitchKeepsTheWindowsSizeAndPlace_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    QTest::newRow("1280 x 800") << QSize(1280, 800);
+}
+
+// The user's window, not maximised and sized nearly to the screen, keeps
+// its size and place across a switch to the debugger and back, from the
+// start pages' buttons; a size the configuration keeps from an earlier
+// close is for the next start only.
+void TestToolSwitch::aSwitchKeepsTheWindowsSizeAndPlace()
+{
+    QFETCH(QSize, screen);
+    QVERIFY(useScreen(screen));
+    MainGUI *gui = ShellFixture::startTool(ProfilerTool::instance());
+    if (KyrConfig *config = KyrConfig::instance())
+        config->setWindowSize(QSize(1000, 700));
+    MainWindow *window = MainWindow::instance();
+    window->showNormal();
+    // Its frame within the screen's edges (the offscreen platform's is two
+    // pixels wide).
+    const QRect placed(QPoint(6, 14), screen - QSize(12, 20));
+    window->setGeometry(placed);
+    QVERIFY(waitUntil([&] { return window->geometry() == placed; }, 5000));
+    const auto hideWindow = qScopeGuard([window] { window->hide(); });
+
+    gui->welcomePage()->form().kyrButton->click();
+    QVERIFY(waitUntil([] { return switchSettledOn(DebuggerTool::instance()); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(window->geometry(), placed);
+    QVERIFY(!window->isMaximized());
+
+    DebuggerTool::instance()->mainGUI()->welcomePage()->form().orqButton->click();
+    QVERIFY(waitUntil([] { return switchSettledOn(ProfilerTool::instance()); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(window->geometry(), placed);
 }
 
 void TestToolSwitch::startPageToolButtons()

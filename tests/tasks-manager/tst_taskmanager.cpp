@@ -578,7 +578,8 @@ private slots:
         for (QLabel *label : dialog.findChildren<QLabel *>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
 
-        // An abort reason is escaped in its warning box.
+        // An abort reason keeps in its warning box only the markup messages
+        // use: any other tag and every stray character show as written.
         ProgressObject object(QStringLiteral("n"), QString(), nullptr);
         ProgressWidget widget(&object, nullptr);
         QString shown;
@@ -592,7 +593,7 @@ private slots:
         });
         poll.start(10);
         object.receiveAborted(QStringLiteral("<img src=x> & <b>bold</b>\nline"), QStringLiteral("d"));
-        QCOMPARE(shown, QStringLiteral("&lt;img src=x&gt; &amp; &lt;b&gt;bold&lt;/b&gt;<br />line"));
+        QCOMPARE(shown, QStringLiteral("&lt;img src=x&gt; &amp; <b>bold</b>\nline"));
     }
 
     void shutdownStopsEverything()
