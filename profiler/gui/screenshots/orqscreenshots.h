@@ -21,6 +21,7 @@
 #include <functional>
 
 class QDialog;
+class QLabel;
 class CodeEditor;
 class MetricView;
 class OrqMainGUI;
@@ -192,7 +193,10 @@ private:
         QString fileName;
     };
     void showTorsampTables(const TorsampShot &shot);
-    // Where the thread-mode frame goes on the metrics dock's image, scaled.
+    // The title of the metrics panel's thread activity row, once shown with
+    // a glyph to draw; where the thread-mode frame goes on the metrics
+    // dock's image, scaled.
+    QLabel *threadActivityTitle() const;
     QRect threadModeFrame(QWidget *dock, double scale) const;
     // The metrics dock of a file I/O profile showing only its I/O metric.
     void showFileIoMetric(const QString &relativeFile, const QString &metric, const QString &fileName);

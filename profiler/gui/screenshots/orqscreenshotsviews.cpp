@@ -8,6 +8,7 @@
 #include "gui/featuredockwidget.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "libs/util-gui/detailswidget.h"
+#include "profiler/gui/graphs/abstractmetricviewgraph.h"
 #include "profiler/gui/graphs/metricview.h"
 #include "profiler/gui/graphs/metricviewentry.h"
 #include "profiler/gui/graphs/metricviewlegend.h"
@@ -362,13 +363,16 @@ void OrqScreenshots::caliperAllRegionsView()
 void OrqScreenshots::threadModeSelector()
 {
     loadSlowProfile();
-    if (metricView()) {
+    if (metricView())
         hideMetrics({QStringLiteral("instr_fp"), QStringLiteral("rss")});
-        waitMilliseconds(1000);
-    }
     QDockWidget *dock = mMainGui ? mMainGui->metricsDock() : nullptr;
     if (!dock)
         return;
+    // The picture frames the panel's row of thread activity: the scene waits
+    // until that row is shown with its glyph to draw, however long the
+    // window takes to lay the panel out again.
+    if (!waitUntil([this] { return threadActivityTitle() != nullptr; }, 60000))
+        throw std::runtime_error(qPrintable(tr("The metrics panel shows no thread activity")));
     QCoreApplication::processEvents();
     const QPixmap grabbed = grabDrawn(dock);
     QPixmap shot = grabbed.scaledToWidth(805, Qt::SmoothTransformation);
@@ -384,20 +388,24 @@ void OrqScreenshots::threadModeSelector()
 
 // The thread mode (the main thread only, or all threads) decides which
 // activity the metrics panel's first row shows, the main thread's or the
-// application's, and its title says which: the frame goes round that
-// title, in the image's scale.
-QRect OrqScreenshots::threadModeFrame(QWidget *dock, double scale) const
+// application's, and its title says which: the title of the row shown,
+// once its glyph has something to draw, or nullptr.
+QLabel *OrqScreenshots::threadActivityTitle() const
 {
     MetricView *view = metricView();
-    QLabel *title = nullptr;
     for (const char *id : {"bigglyph_main_thread", "bigglyph_core_usage"}) {
         MetricViewEntry *entry = view ? view->findEntry(QLatin1String(id)) : nullptr;
         QLabel *label = entry && entry->legend ? entry->legend->findChild<QLabel *>(QStringLiteral("title")) : nullptr;
-        if (label && label->isVisible()) {
-            title = label;
-            break;
-        }
+        if (label && label->isVisible() && entry->graph && entry->graph->isVisible() && !entry->graph->isEmpty())
+            return label;
     }
+    return nullptr;
+}
+
+// The frame goes round that title, in the image's scale.
+QRect OrqScreenshots::threadModeFrame(QWidget *dock, double scale) const
+{
+    QLabel *title = threadActivityTitle();
     if (!title)
         throw std::runtime_error(qPrintable(tr("The metrics panel shows no thread activity")));
     // The title's text, not the whole width its cell gives it, and a few
