@@ -323,6 +323,20 @@ private slots:
         QVERIFY(shown.preloadChecked && shown.languageEnabled);
         QCOMPARE(shown.language, library);
         QCOMPARE(config->storedMemoryDebuggingPreload(), QStringLiteral("dmalloc"));
+
+        // A change of MPI, as Options makes it, with MPI ticked: one that
+        // preloads shows the choice; Cray again greys it.
+        QVERIFY(tick(run, "mpiDetailsWidget", true));
+        config->setMPIName(QStringLiteral("openmpi"));
+        settle();
+        shown = openOptions(run, false);
+        QVERIFY(shown.preloadChecked && shown.languageEnabled);
+        QCOMPARE(shown.language, library);
+        config->setMPIName(QStringLiteral("cray"));
+        settle();
+        shown = openOptions(run, false);
+        QVERIFY(!shown.preloadChecked && !shown.languageEnabled);
+        QCOMPARE(shown.language, library);
         QCOMPARE(warnings.containing(QStringLiteral("system configuration file")), QStringList());
     }
 
