@@ -243,6 +243,7 @@ void KyrConfig::setSystemDefaults()
     m_memoryDebuggingSetting = QStringLiteral("none");
     m_memoryDebuggingInterval = -1;
     m_memoryDebuggingPreload = QStringLiteral("dmallocthcxx");
+    m_memoryDebuggingPreloadSetHere = false;
     m_memoryDebuggingGuardPageOptions.clear();
     m_memoryDebuggingBacktracesEnabled = true;
     m_memoryDebuggingSubset = allRanks();
@@ -920,6 +921,7 @@ void KyrConfig::setMemoryDebuggingInterval(int interval)
 void KyrConfig::setMemoryDebuggingPreload(QString preload)
 {
     m_memoryDebuggingPreload = preload;
+    m_memoryDebuggingPreloadSetHere = true;
     notifyOfChange(ConfigKeys::memoryDebugging);
 }
 
@@ -1342,11 +1344,18 @@ QString KyrConfig::defaultDebugger() const
 
 QString KyrConfig::memoryDebuggingPreload()
 {
-    const bool preloads = mpiVersionInfo().shouldPreloadLibraries(false);
+    return memoryDebuggingPreloadFor(isMpiJob());
+}
+
+QString KyrConfig::memoryDebuggingPreloadFor(bool mpiJob)
+{
+    // A job without MPI is started without the MPI's launcher, which is
+    // what cannot take the preload.
+    const bool preloads = !mpiJob || mpiVersionInfo().shouldPreloadLibraries(false);
     if (!preloads && (m_memoryDebuggingEnabled || m_memoryDebuggingTemporarilyEnabled)
         && !m_memoryDebuggingTemporarilyDisabled && !m_memoryDebuggingPreload.isEmpty()) {
         MorvaneTool *tool = MorvaneTool::current();
-        if (tool && tool->isDebugger() && !s_preloadWarned) {
+        if (tool && tool->isDebugger() && !m_memoryDebuggingPreloadSetHere && !s_preloadWarned) {
             s_preloadWarned = true;
             qWarning().noquote()
                 << QStringLiteral("Warning: Ignoring unsupported memory debugging library preload setting '%1' in "

@@ -395,8 +395,13 @@ public:
     MPIVersionInfo fetchMPIVersionInfo(const QString &name);
     // The stored default debugger when the far side lists it, else "default".
     QString defaultDebugger() const;
-    // The stored preload unless the far side cannot preload it.
+    // The stored preload as this configuration's job would use it: none
+    // while memory debugging is in force for a job under an MPI whose launch
+    // cannot preload it. A job without MPI starts the program itself and
+    // takes the preload; memoryDebuggingPreloadFor() asks for a job with or
+    // without MPI as given (the Run dialog's tick before it is saved).
     QString memoryDebuggingPreload();
+    QString memoryDebuggingPreloadFor(bool mpiJob);
     QString localDirectory(const QString &key) const;
     QString remoteDirectory(const QString &key) const;
 
@@ -711,6 +716,10 @@ private:
     QString m_memoryDebuggingSetting;
     int m_memoryDebuggingInterval = -1;
     QString m_memoryDebuggingPreload;
+    // The preload was set in this run (the memory debugging options), not
+    // read from a file: an MPI that cannot take it is then the options'
+    // note to tell, not a warning about the system configuration file.
+    bool m_memoryDebuggingPreloadSetHere = false;
     QString m_memoryDebuggingGuardPageOptions;
     bool m_memoryDebuggingBacktracesEnabled = true;
     ProcessRankSet m_memoryDebuggingSubset;

@@ -207,8 +207,7 @@ bool KyrMainGUI::showMemoryDebuggerOptions()
     // to the configuration or not. An express launch takes its MPI from the
     // command line, and Run then offers no MPI tick.
     const bool fromRun = !active && run;
-    const bool mpiFromRun = fromRun && !(config && config->expressLaunchMode());
-    const bool mpiOn = mpiFromRun ? run->isMpiChecked() : config && config->mpiEnabled();
+    const bool mpiOn = fromRun ? run->isMpiInEffect() : config && config->mpiEnabled();
     const bool preloadLibraries = !mpiOn || !config || config->mpiVersionInfo().shouldPreloadLibraries(false);
     ProcessRankSet ranks;
     if (active)

@@ -250,6 +250,18 @@ void KyrRun::setMpiChecked(bool on)
     ui->mpiDetailsWidget->setChecked(on);
 }
 
+bool KyrRun::isMpiInEffect() const
+{
+    const KyrConfig *c = config();
+    return c && c->expressLaunchMode() ? c->mpiEnabled() : isMpiChecked();
+}
+
+QString KyrRun::memoryDebuggingPreload() const
+{
+    KyrConfig *c = config();
+    return c ? c->memoryDebuggingPreloadFor(isMpiInEffect()) : QString();
+}
+
 // The MPI section reads the configuration for everything it answers, so
 // without one the dialog answers for it.
 MPIConfigurationWidget *KyrRun::mpiSection() const

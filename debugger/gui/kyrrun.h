@@ -71,6 +71,12 @@ public:
     bool isMpiAvailable() const { return mMpiAvailable; }
     bool isMpiChecked() const;
     void setMpiChecked(bool on);
+    // Whether the next job runs under MPI as the dialog stands: its MPI
+    // tick, saved or not; an express launch, which offers no tick, as the
+    // command line set it.
+    bool isMpiInEffect() const;
+    // The memory debugging preload that job would take.
+    QString memoryDebuggingPreload() const;
     Q_INVOKABLE int numProcesses() const override;
     int mpcTaskCount() const;
     int nodeCount() const;

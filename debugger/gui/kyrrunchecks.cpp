@@ -206,8 +206,8 @@ bool KyrRun::checkMemoryDebuggingLinkage(const FrontendApplicationProperties &pr
         return false;
     }
     KyrConfig *c = KyrConfig::instance();
-    if (checked && !linked && c && c->memoryDebuggingPreload().isEmpty()) {
-        const bool preloads = c->mpiVersionInfo().shouldPreloadLibraries(false);
+    if (checked && !linked && c && memoryDebuggingPreload().isEmpty()) {
+        const bool preloads = !isMpiInEffect() || c->mpiVersionInfo().shouldPreloadLibraries(false);
         QString message = tr("<p>You are attempting to run \"%1\" with memory debugging enabled but it does not appear "
                              "to be linked with the Kyr memory debugging library.<p>")
                               .arg(name);
@@ -429,7 +429,6 @@ bool KyrRun::checkProbedProgram(RunCheckState &state)
     if (!state.probed)
         return true;
     const FrontendApplicationProperties &properties = probeRecord();
-    KyrConfig *c = KyrConfig::instance();
     // 11.3.1.
     if (isCudaRequested()) {
         if (!runchecks::switchOn("NO_CUDA_AUTODETECT") && !properties.usesCuda()
@@ -437,9 +436,9 @@ bool KyrRun::checkProbedProgram(RunCheckState &state)
             setBusyCursor(false);
             return false;
         }
-        const QString preload = c ? c->memoryDebuggingPreload() : QString();
+        const QString preload = memoryDebuggingPreload();
         if (ui->memoryDebuggingDetailsWidget->isChecked() && !preload.endsWith(QLatin1String("cxx"))
-            && state.mpi.shouldPreloadLibraries(false)
+            && (!isMpiInEffect() || state.mpi.shouldPreloadLibraries(false))
             && !ask(tr("<p>To perform memory debugging on a CUDA program a C++ memory debugging library must be "
                        "preloaded.</p><p>Try setting the preload in the memory debugging options.</p><p>Do you want to "
                        "start anyway?</p>")))
@@ -634,7 +633,7 @@ bool KyrRun::checkParams()
             ui->memoryDebuggingDetailsWidget->setChecked(true);
     } else {
         const bool preloadServes = !linked && !properties.isStaticallyLinked() && c
-            && mpi.shouldPreloadLibraries(false) && !c->memoryDebuggingPreload().isEmpty();
+            && (!isMpiInEffect() || mpi.shouldPreloadLibraries(false)) && !memoryDebuggingPreload().isEmpty();
         if (!preloadServes)
             ui->memoryDebuggingDetailsWidget->setChecked(linked);
     }

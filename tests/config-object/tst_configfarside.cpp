@@ -260,10 +260,17 @@ void TestConfigFarSide::preloadIgnoredWhereTheMpiCannotPreload()
 {
     m_config->setMemoryDebuggingPreload(QStringLiteral("dmallocthcxx"));
     m_config->setMPIName(QStringLiteral("craycnl"));
+    m_config->setMPIEnabled(true);
     QCOMPARE(m_config->memoryDebuggingPreload(), QStringLiteral("dmallocthcxx"));
 
     m_config->setMemoryDebuggingEnabled(true);
     QVERIFY(m_config->memoryDebuggingPreload().isEmpty());
+    // A job without MPI does not go through the MPI's launcher.
+    QCOMPARE(m_config->memoryDebuggingPreloadFor(false), QStringLiteral("dmallocthcxx"));
+    m_config->setMPIEnabled(false);
+    QCOMPARE(m_config->memoryDebuggingPreload(), QStringLiteral("dmallocthcxx"));
+    m_config->setMPIEnabled(true);
+    QVERIFY(m_config->memoryDebuggingPreloadFor(true).isEmpty());
     m_config->setMemoryDebuggingTemporarilyDisabled(true);
     QCOMPARE(m_config->memoryDebuggingPreload(), QStringLiteral("dmallocthcxx"));
     m_config->setMemoryDebuggingTemporarilyDisabled(false);

@@ -3,7 +3,8 @@
 // "Change..." opens the options. Its library list follows Run's CUDA tick
 // and its preloading follows Run's MPI tick as they stand, ticked or
 // unticked, before and after the options are saved, whatever the
-// configuration last stored.
+// configuration last stored; and the library chosen there holds, in the
+// options and in Run's summary, as the MPI tick turns.
 
 #include "../gui-main/shellfixture.h"
 
@@ -23,8 +24,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -58,26 +62,39 @@ bool tick(QDialog *run, const char *name, bool on)
 }
 
 // What the options showed when the memory debugging section's "Change..."
-// opened them; closed with OK when `save`, else with Cancel.
+// opened them; closed with OK when `save`, else with Cancel, after `act`
+// did what a user does in them.
 struct Shown {
     bool opened = false;
     QStringList languages;
     bool preloadEnabled = false;
+    bool preloadChecked = false;
+    QString language;
+    bool languageEnabled = false;
     QString note;
 };
 
-Shown openOptions(QDialog *run, bool save)
+using Act = std::function<void(MemoryDebuggerOptions *)>;
+
+Shown openOptions(QDialog *run, bool save, const Act &act = {})
 {
     Shown shown;
-    TestSupport::whenModal<MemoryDebuggerOptions>([&shown, save](MemoryDebuggerOptions *options) {
+    TestSupport::whenModal<MemoryDebuggerOptions>([&shown, save, act](MemoryDebuggerOptions *options) {
         shown.opened = true;
         auto *languages = options->findChild<QComboBox *>(QStringLiteral("mLibraryType"));
         for (int i = 0; languages && i < languages->count(); ++i)
             shown.languages << languages->itemText(i);
+        if (languages) {
+            shown.language = languages->currentText();
+            shown.languageEnabled = languages->isEnabled();
+        }
         auto *preload = options->findChild<QCheckBox *>(QStringLiteral("mPreload"));
         shown.preloadEnabled = preload && preload->isEnabled();
+        shown.preloadChecked = preload && preload->isChecked();
         if (auto *note = options->findChild<QLabel *>(QStringLiteral("mPreloadNoteLabel")))
             shown.note = note->text();
+        if (act)
+            act(options);
         if (save)
             options->accept();
         else
@@ -107,6 +124,53 @@ QString describe(const Step &step, int index)
         .arg(index + 1)
         .arg(QLatin1String(step.ticked ? "ticked" : "unticked"), QLatin1String(step.save ? "saved" : "cancelled"));
 }
+
+const QSize screens[] = {QSize(1600, 1000), QSize(1280, 800)};
+
+// Gives the offscreen screen the size a user's desktop has.
+bool useScreen(const QSize &size)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen->availableGeometry().size() != size) {
+        const QRect native(QPoint(0, 0), size);
+        QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
+    return screen->availableGeometry().size() == size;
+}
+
+// The warnings logged while it lives, passed on as well.
+class WarningsSeen
+{
+public:
+    WarningsSeen()
+    {
+        s_seen = this;
+        m_previous = qInstallMessageHandler(&WarningsSeen::record);
+    }
+    ~WarningsSeen()
+    {
+        qInstallMessageHandler(m_previous);
+        s_seen = nullptr;
+    }
+    WarningsSeen(const WarningsSeen &) = delete;
+    WarningsSeen &operator=(const WarningsSeen &) = delete;
+
+    QStringList containing(const QString &text) const { return m_warnings.filter(text); }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (s_seen && type == QtWarningMsg)
+            s_seen->m_warnings << message;
+        if (s_seen && s_seen->m_previous)
+            s_seen->m_previous(type, context, message);
+    }
+
+    static inline WarningsSeen *s_seen = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_warnings;
+};
 
 } // namespace memoryoptionsfromrun
 
@@ -194,6 +258,86 @@ private slots:
                 faults << describe(step, i) + QStringLiteral(": the options turned CUDA over");
         }
         QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+    }
+
+    // Cray X-Series launches take no preloaded library, but a job without
+    // MPI starts the program itself and takes it. With that MPI configured
+    // and stored ticked, and MPI unticked in Run, the library the user picks
+    // holds: Run's summary shows the preload and the options show it again.
+    // Ticking MPI then leaves it out, the options say why and keep it in
+    // view, and unticking brings it back. The choice was made here, so no
+    // warning blames a configuration file for it.
+    void aPreloadChosenHoldsWhateverTheMpiTick_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        for (const QSize &screen : screens)
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()))) << screen;
+    }
+
+    void aPreloadChosenHoldsWhateverTheMpiTick()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(useScreen(screen));
+        const WarningsSeen warnings;
+        KyrConfig *config = m_home->config();
+        config->setMPIName(QStringLiteral("cray"));
+        config->setMPIEnabled(true);
+        config->setCudaEnabled(false);
+        config->setMemoryDebuggingEnabled(true);
+        config->setMemoryDebuggingPreload(QString());
+        const auto restore = qScopeGuard([config] { config->setMemoryDebuggingEnabled(false); });
+        const QString cray = QStringLiteral("Cray X-Series (MPI/shmem/CAF)");
+        QCOMPARE(config->mpiVersionInfo().displayName(), cray);
+        const QString library = QStringLiteral("C/Fortran, no threads");
+        QDialog *run = openRun();
+        QVERIFY(run);
+        DetailsWidget *memory = section(run, "memoryDebuggingDetailsWidget");
+        const auto summary = [memory] { return memory->summaryText(); };
+
+        QVERIFY(tick(run, "cudaDetailsWidget", false));
+        QVERIFY(tick(run, "mpiDetailsWidget", false));
+        Shown shown = openOptions(run, true, [&library](MemoryDebuggerOptions *options) {
+            options->findChild<QCheckBox *>(QStringLiteral("mPreload"))->click();
+            auto *languages = options->findChild<QComboBox *>(QStringLiteral("mLibraryType"));
+            languages->setCurrentIndex(languages->findText(library));
+        });
+        QVERIFY(shown.opened);
+        QVERIFY(shown.preloadEnabled);
+        QVERIFY(!shown.preloadChecked);
+        QVERIFY2(summary().endsWith(QLatin1String(", Preload")), qPrintable(summary()));
+        shown = openOptions(run, false);
+        QVERIFY(shown.preloadChecked && shown.preloadEnabled && shown.languageEnabled);
+        QCOMPARE(shown.language, library);
+
+        QVERIFY(tick(run, "mpiDetailsWidget", true));
+        QVERIFY2(!summary().contains(QLatin1String("Preload")), qPrintable(summary()));
+        shown = openOptions(run, false);
+        QVERIFY(!shown.preloadChecked && !shown.preloadEnabled && !shown.languageEnabled);
+        QVERIFY2(shown.note.contains(QStringLiteral("Preloading is not supported with %1.").arg(cray)),
+                 qPrintable(shown.note));
+        QCOMPARE(shown.language, library);
+
+        QVERIFY(tick(run, "mpiDetailsWidget", false));
+        QVERIFY2(summary().endsWith(QLatin1String(", Preload")), qPrintable(summary()));
+        shown = openOptions(run, false);
+        QVERIFY(shown.preloadChecked && shown.languageEnabled);
+        QCOMPARE(shown.language, library);
+        QCOMPARE(config->storedMemoryDebuggingPreload(), QStringLiteral("dmalloc"));
+
+        // A change of MPI, as Options makes it, with MPI ticked: one that
+        // preloads shows the choice; Cray again greys it.
+        QVERIFY(tick(run, "mpiDetailsWidget", true));
+        config->setMPIName(QStringLiteral("openmpi"));
+        settle();
+        shown = openOptions(run, false);
+        QVERIFY(shown.preloadChecked && shown.languageEnabled);
+        QCOMPARE(shown.language, library);
+        config->setMPIName(QStringLiteral("cray"));
+        settle();
+        shown = openOptions(run, false);
+        QVERIFY(!shown.preloadChecked && !shown.languageEnabled);
+        QCOMPARE(shown.language, library);
+        QCOMPARE(warnings.containing(QStringLiteral("system configuration file")), QStringList());
     }
 
     // With an MPI whose launch preloads nothing, preloading is offered only

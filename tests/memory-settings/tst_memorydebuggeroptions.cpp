@@ -245,9 +245,12 @@ void TestMemoryDebuggerOptions::libraryChoices()
 void TestMemoryDebuggerOptions::preloadingNotPossible()
 {
     OptionsWorld world;
+    world.config.setMemoryDebuggingPreload(QStringLiteral("dmallocxx"));
     MemoryDebuggerOptions dialog(ProcessRankSet(0, 4), nullptr, false, false);
     QVERIFY(!box(dialog, "mPreload")->isChecked());
     QVERIFY(!box(dialog, "mPreload")->isEnabled());
+    // The library chosen stays in view, greyed.
+    QCOMPARE(part<QComboBox>(dialog, "mLibraryType")->currentText(), QStringLiteral("C++, no threads"));
     QVERIFY(!part<QWidget>(dialog, "mLibraryType")->isEnabled());
     QVERIFY(!part<QWidget>(dialog, "mLibraryTypeTextLabel")->isEnabled());
     const QString mpi = world.config.mpiVersionInfo().displayName();

@@ -347,7 +347,9 @@ void AttachDialog::configChanged()
     KyrConfig *config = KyrConfig::instance();
     if (!config)
         return;
-    mCurrentMPI->setText(config->mpiVersionInfo().name());
+    // The name the user knows it by from Options and Run, not the name the
+    // configuration file stores.
+    mCurrentMPI->setText(config->mpiVersionInfo().displayName());
     if (config->isCudaActive()) {
         mDisableGpuAttach->setChecked(false);
         mCudaAttach->setChecked(true);

@@ -94,7 +94,10 @@ void MemoryDebuggerOptions::loadConfiguration()
         return;
     setSelected(config->memoryDebuggingSetting());
     setInterval(config->memoryDebuggingInterval());
-    setPreload(config->memoryDebuggingPreload());
+    // The library the user chose, whether or not the configured MPI takes
+    // it: the opener says whether the job to come can preload, and where it
+    // cannot the note says so while the choice stays in view.
+    setPreload(config->storedMemoryDebuggingPreload());
     setMemoryThresholdEnabled(config->memoryDebuggingThresholdEnabled());
     setMemoryThreshold(config->memoryDebuggingThreshold());
     setGuardPageOptions(config->memoryDebuggingGuardPageOptions());
@@ -157,6 +160,9 @@ void MemoryDebuggerOptions::on_mAdvancedOptionsEdit_textChanged(const QString &)
 void MemoryDebuggerOptions::setPreload(const QString &preload)
 {
     const bool active = isSessionActive();
+    // The library chosen stays in view, greyed where it cannot be preloaded.
+    const int index = ui->mLibraryType->findData(preload, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ui->mLibraryType->setCurrentIndex(index >= 0 ? index : 0);
     if (!m_preloadPossible) {
         ui->mPreload->setChecked(false);
         ui->mPreload->setEnabled(false);
@@ -171,8 +177,6 @@ void MemoryDebuggerOptions::setPreload(const QString &preload)
     ui->mLibraryType->setEnabled(libraryChoice);
     ui->mLibraryTypeTextLabel->setEnabled(libraryChoice);
     showPreloadNote();
-    const int index = ui->mLibraryType->findData(preload, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    ui->mLibraryType->setCurrentIndex(index >= 0 ? index : 0);
     recalculate();
 }
 

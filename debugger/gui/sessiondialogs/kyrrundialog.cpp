@@ -32,6 +32,8 @@ KyrRunDialog::KyrRunDialog(MainGUI *mainGUI, QWidget *parent) : MorphableRun(mai
 {
     connect(ui->cudaDetailsWidget, &DetailsWidget::checked, this, &KyrRunDialog::checkMemoryLanguage);
     connect(ui->memoryDebuggingDetailsWidget, &DetailsWidget::checked, this, &KyrRunDialog::checkMemoryLanguage);
+    // Whether the preload is taken follows the MPI tick as it stands.
+    connect(ui->mpiDetailsWidget, &DetailsWidget::checked, this, &KyrRunDialog::updateMemoryDebuggingSummaryText);
     connect(ui->cudaDetailsWidget, &DetailsWidget::checked, this, &KyrRunDialog::onCudaChecked);
     connect(ui->rocmDetailsWidget, &DetailsWidget::checked, this, &KyrRunDialog::onRocmChecked);
     if (mainGUI)
@@ -67,7 +69,7 @@ void KyrRunDialog::checkMemoryLanguage(bool checked)
         return;
     KyrConfig *c = KyrConfig::instance();
     if (!c || !ui->cudaDetailsWidget->isChecked() || !ui->memoryDebuggingDetailsWidget->isChecked()
-        || !lacksThreadSupport(c->memoryDebuggingPreload()))
+        || !lacksThreadSupport(memoryDebuggingPreload()))
         return;
     if (OfflineSupport::isOffline()) {
         c->setMemoryDebuggingPreload(QStringLiteral("dmallocthcxx"));
@@ -162,7 +164,7 @@ void KyrRunDialog::updateMemoryDebuggingSummaryText()
         summary += translated(", Interval: %1").arg(c->memoryDebuggingInterval());
     if (c->memoryDebuggingThresholdEnabled())
         summary += translated(", Threshold: %1%").arg(c->memoryDebuggingThreshold());
-    if (!c->memoryDebuggingPreload().isEmpty())
+    if (!memoryDebuggingPreload().isEmpty())
         summary += translated(", Preload");
     ui->memoryDebuggingDetailsWidget->setSummaryText(summary);
 }
