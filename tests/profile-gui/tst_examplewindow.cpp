@@ -399,6 +399,8 @@ private slots:
     void chosenLinesCountEachSampleOnce();
     void aFoldedBlockCountsEachSampleOnce_data() { screens(); }
     void aFoldedBlockCountsEachSampleOnce();
+    void selectAllActsWhereTheKeyboardIs_data() { screens(); }
+    void selectAllActsWhereTheKeyboardIs();
 
 private:
     // The laptop's and the wide desktop's screens.
@@ -1548,6 +1550,47 @@ void TestExampleWindow::aFoldedBlockCountsEachSampleOnce()
     QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, folded.center());
     QCoreApplication::processEvents();
     const QString fault = rangeFault(gui, line, last);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// Ctrl+A selects in the widget that has the keyboard: on a stack view it
+// leaves the code viewer's text, the framed line and the line panel as
+// they were; in the code viewer it selects the whole file, whose figures
+// the panel then gives with each sample once.
+void TestExampleWindow::selectAllActsWhereTheKeyboardIs()
+{
+    using namespace ExampleWindow;
+    QFETCH(QSize, screen);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    OrqMainGUI *gui = openOnScreen(QStringLiteral("examples/slow.orq"), screen);
+    QVERIFY(gui);
+    CodeEditorBaseWidget *text = viewerText(gui);
+    QVERIFY(text);
+    OrqParallelStackView *view = gui->mainThreadOnlyPSV();
+    QVERIFY(view->isVisible());
+    const QModelIndex row = view->model()->index(0, OrqParallelStackViewModel::SourceColumn);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(row).center());
+    QVERIFY(view->hasFocus());
+    const QString framed = framedLine(gui);
+    QVERIFY(!framed.isEmpty());
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    const QString title = panel->windowTitle();
+    const QString breakdown = panel->breakdownModel()->title();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY2(!text->textCursor().hasSelection(), qPrintable(text->textCursor().selectedText().left(80)));
+    QCOMPARE(framedLine(gui), framed);
+    QCOMPARE(panel->windowTitle(), title);
+    QCOMPARE(panel->breakdownModel()->title(), breakdown);
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, text->viewport()->rect().center());
+    QVERIFY(text->hasFocus());
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(text->textCursor().hasSelection());
+    const QString fault = rangeFault(gui, 1, text->document()->blockCount());
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
