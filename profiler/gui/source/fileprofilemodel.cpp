@@ -341,6 +341,8 @@ FileProfileModel::LinesTime FileProfileModel::cpuTime(int first, int last) const
         if (below[k] && frame.line >= first && frame.line <= last)
             counted += frame.node->summedTotalTime(scope);
     }
+    // The lines' sums are single precision: where all of their calls are
+    // below them, what is left is rounding, not time.
     time.calling = qMax(0.0, time.calling - counted);
     return time;
 }
