@@ -208,6 +208,10 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
                                                        collectInto(part.frames, part.maxLine, matches), -1, noCut);
     });
     std::vector<CountedFrame> walked;
+    std::size_t count = frames.size();
+    for (const Part &part : parts)
+        count += part.frames.size();
+    walked.reserve(count);
     // Where each frame above the depth went.
     std::vector<int> placed(frames.size(), -1);
     std::size_t from = 0;
