@@ -17,14 +17,20 @@
 #include "gui/sourceviews/navigationhistory.h"
 #include "libs/util-gui/filedialog.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextEdit>
 
 namespace {
 
@@ -523,9 +529,49 @@ void EditorManager::paste()
         editor->paste();
 }
 
+namespace {
+
+// The code editor a widget lies in; null for none.
+CodeEditor *editorHolding(QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (auto *editor = qobject_cast<CodeEditor *>(widget))
+            return editor;
+    return nullptr;
+}
+
+// Select All in a widget other than a code editor, as its own keys do it
+// (a view with single selection keeps its row).
+void selectAllIn(QWidget *widget)
+{
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+        view->selectAll();
+    else if (auto *line = qobject_cast<QLineEdit *>(widget))
+        line->selectAll();
+    else if (auto *text = qobject_cast<QTextEdit *>(widget))
+        text->selectAll();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+        plain->selectAll();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
+        spin->selectAll();
+    else if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+}
+
+} // namespace
+
 void EditorManager::selectAll()
 {
-    if (CodeEditor *editor = getActiveEditor())
+    // The widget that has the keyboard selects: an editor's text only when
+    // the keyboard is in that editor (a field of its own aside), the active
+    // editor's when it is nowhere in the program.
+    QWidget *focus = QApplication::focusWidget();
+    CodeEditor *editor = focus ? editorHolding(focus) : getActiveEditor();
+    if (focus && (!editor || qobject_cast<QLineEdit *>(focus))) {
+        selectAllIn(focus);
+        return;
+    }
+    if (editor)
         editor->selectAll();
 }
 

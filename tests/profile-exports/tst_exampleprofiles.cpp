@@ -254,6 +254,8 @@ private slots:
     void exportsEveryValueWithoutWarnings();
     void linesAndFunctionsAgreeWithTheStacks_data();
     void linesAndFunctionsAgreeWithTheStacks();
+    void chosenLinesCountEachSampleOnce_data() { linesAndFunctionsAgreeWithTheStacks_data(); }
+    void chosenLinesCountEachSampleOnce();
     void theGpuViewsShowTheKernelsSamples_data();
     void theGpuViewsShowTheKernelsSamples();
     void theTransferGlyphsShowTheTimeTransfersTook_data();
@@ -440,6 +442,100 @@ void TestExampleProfiles::linesAndFunctionsAgreeWithTheStacks()
     panel.setProfile(nullptr);
     selection.setProfilerData(nullptr);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// In every view mode, the line panel gives one line the figures of the
+// line's own glyph, to the bit, and lines chosen together (a line and the
+// next sampled one, the whole file) the time of every sample with a frame
+// on them once, as the stacks hold it, split into the time their frames
+// execute and the time they call.
+void TestExampleProfiles::chosenLinesCountEachSampleOnce()
+{
+    QFETCH(int, entry);
+    QFETCH(int, viewMode);
+    QString error;
+    const std::unique_ptr<ProfilerData> gathered = m_entries.at(entry).gather(&error);
+    QVERIFY2(gathered, qPrintable(error));
+    const ReadResult read = readDocument(ProfileFileWriter::document(*gathered));
+    QVERIFY2(read.ok, qPrintable(read.error));
+    OrqNomenclature nomenclature;
+    ProfilerDataSelection selection(nullptr, nullptr, &nomenclature);
+    selection.setViewMode(viewMode);
+    selection.setProfilerData(read.profile.get());
+    const int scope = int(selection.dataScope());
+    const Item *stacks = selection.psvRootItem();
+    QVERIFY(stacks);
+    const double total = double(qMax<qint64>(1, stacks->expectedSamples(scope)));
+    QWidget window;
+    LineInformationWidget panel(&window);
+    panel.setProfile(&selection);
+    const InstructionsPerLineDataModel *breakdown = panel.breakdownModel();
+    static const QRegularExpression titleShare(QStringLiteral("([0-9]+\\.[0-9])%"));
+    const auto shown = [breakdown] {
+        QList<double> figures{titleShare.match(breakdown->title()).captured(1).toDouble()};
+        for (int row = 0; row < breakdown->rowCount(); ++row)
+            figures << breakdown->index(row, 2).data().toDouble();
+        return figures;
+    };
+
+    const auto text = [](const QList<double> &figures) {
+        QStringList texts;
+        for (double figure : figures)
+            texts << QString::number(figure, 'g', 8);
+        return texts.join(QStringLiteral(", "));
+    };
+    QStringList faults;
+    for (const QString &file : read.profile->sourceFiles()) {
+        FileProfileModel *model = selection.fileProfileModel(file);
+        if (!model)
+            continue;
+        QList<int> sampled;
+        for (int line = 1; line < model->rowCount(QModelIndex()); ++line) {
+            const CpuTimeGlyphData glyph = model->cpuTimeGlyphData(line);
+            const double exec = glyph.selfSamples;
+            const double call = glyph.childSamples;
+            if (exec == 0 && call == 0)
+                continue;
+            sampled << line;
+            panel.setLines(file, line, line);
+            const QList<double> own{QString::number((exec + call) * 100 / total, 'f', 1).toDouble(),
+                                    exec / (exec + call) * 100, call / (exec + call) * 100};
+            if (shown() != own)
+                faults << QStringLiteral("%1:%2 alone: the panel shows %3 where its glyph gives %4")
+                              .arg(file)
+                              .arg(line)
+                              .arg(text(shown()), text(own));
+        }
+        if (sampled.isEmpty())
+            continue;
+        QList<QPair<int, int>> chosen{{1, model->rowCount(QModelIndex()) - 1}};
+        for (int i = 0; i + 1 < sampled.size(); ++i)
+            chosen << qMakePair(sampled.at(i), sampled.at(i + 1));
+        const PathString path(file);
+        const auto onLines = [&path](const Item *node) {
+            return runsLine(node) && sameSourceFile(node->position().file, path);
+        };
+        for (const auto &lines : qAsConst(chosen)) {
+            const StackShares::RangeTime time(stacks, scope, onLines, lines.first, lines.second);
+            panel.setLines(file, lines.first, lines.second);
+            const QList<double> figures = shown();
+            const QList<double> wanted{time.total * 100 / total, time.executing * 100 / time.total,
+                                       (time.total - time.executing) * 100 / time.total};
+            // Shown to one decimal.
+            bool agrees = figures.size() == wanted.size();
+            for (int i = 0; agrees && i < figures.size(); ++i)
+                agrees = qAbs(figures.at(i) - wanted.at(i)) < 0.051;
+            if (!agrees)
+                faults << QStringLiteral("%1:%2-%3: the panel shows %4 where the stacks hold %5")
+                              .arg(file)
+                              .arg(lines.first)
+                              .arg(lines.second)
+                              .arg(text(figures), text(wanted));
+        }
+    }
+    panel.setProfile(nullptr);
+    selection.setProfilerData(nullptr);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(QLatin1Char('\n'))));
 }
 
 void TestExampleProfiles::theGpuViewsShowTheKernelsSamples_data()

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace StackShares {
@@ -156,6 +157,50 @@ private:
     const Item *m_claimedBy = nullptr;
     QSet<QString> m_linesOnPath;
     QSet<QString> m_functionsOnPath;
+};
+
+// The time of a range of lines of one file as the stacks hold it: every
+// sample with a frame on one of the lines, once, and of that the samples
+// whose innermost frame there is the outermost of its own line (the rest
+// call on). `inFile` tells a frame's file.
+struct RangeTime
+{
+    double total = 0;
+    double executing = 0;
+
+    RangeTime(const Item *root, int scope, std::function<bool(const Item *)> inFile, int first, int last)
+    {
+        struct Entry
+        {
+            const Item *node;
+            bool countsLine;
+        };
+        // Depth first, with the lines of the range on the path.
+        QMap<int, int> onPath;
+        std::vector<std::pair<const Item *, int>> pending{{root, 0}};
+        std::vector<Entry> path;
+        while (!pending.empty()) {
+            const auto [node, depth] = pending.back();
+            pending.pop_back();
+            while (int(path.size()) > depth) {
+                if (path.back().countsLine && --onPath[path.back().node->position().line] == 0)
+                    onPath.remove(path.back().node->position().line);
+                path.pop_back();
+            }
+            const int line = node->position().line;
+            const bool onLines = hasSource(node) && line >= first && line <= last && inFile(node);
+            const bool countsLine = onLines && !onPath.contains(line);
+            if (onLines && onPath.isEmpty())
+                total += node->totalTime(scope);
+            if (countsLine) {
+                executing += node->selfTime(scope);
+                ++onPath[line];
+            }
+            path.push_back({node, countsLine});
+            for (int i = node->childCount() - 1; i >= 0; --i)
+                pending.push_back({static_cast<const Item *>(node->child(i)), depth + 1});
+        }
+    }
 };
 
 } // namespace StackShares

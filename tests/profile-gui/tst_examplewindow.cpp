@@ -61,6 +61,9 @@
 #include <QSet>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVector>
 
 using namespace TestSupport;
@@ -313,6 +316,55 @@ QSet<int> metricWindows(const ProfilerData *profile, const QString &id)
     return windows;
 }
 
+// What the line panel shows of the lines first..last of the code viewer's
+// file against the stacks: the time of every sample with a frame on one of
+// them, once, executing where that frame is its line's outermost and its
+// innermost; empty when they agree.
+QString rangeFault(OrqMainGUI *gui, int first, int last)
+{
+    const CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    const ProfilerDataSelection *selection = gui->selection();
+    const Item *root = selection->psvRootItem();
+    if (!editor || !root)
+        return QStringLiteral("no code viewer or no stacks");
+    const int scope = int(selection->dataScope());
+    const QString file = QFileInfo(editor->getDebugPath()).fileName();
+    const auto inFile = [&file](const Item *node) {
+        return QFileInfo(node->position().file.filePath()).fileName() == file;
+    };
+    const StackShares::RangeTime stacks(root, scope, inFile, first, last);
+    const double denominator = double(qMax<qint64>(1, root->expectedSamples(scope)));
+    const LineInformationWidget *panel = gui->lineInformationWidget();
+    QStringList faults;
+    const QString title = first == last ? QStringLiteral("Time spent on line %1").arg(first)
+                                        : QStringLiteral("Time spent on lines %1-%2").arg(first).arg(last);
+    if (panel->windowTitle() != title)
+        faults << QStringLiteral("its title is \"%1\"").arg(panel->windowTitle());
+    const QString shown = titleShare(panel->breakdownModel()->title());
+    const QString wanted = percent(stacks.total, denominator);
+    if (shown != wanted)
+        faults << QStringLiteral("its breakdown says %1% where the stacks hold %2%").arg(shown, wanted);
+    QStringList rows;
+    for (int row = 0; row < panel->breakdownModel()->rowCount(); ++row)
+        rows << panel->breakdownModel()->index(row, 1).data().toString();
+    const QStringList wantedRows = stacks.total > 0 ? QStringList{percent(stacks.executing, stacks.total) + "%",
+                                                                  percent(stacks.total - stacks.executing, stacks.total)
+                                                                      + "%"}
+                                                    : QStringList();
+    if (rows != wantedRows)
+        faults << QStringLiteral("its rows say %1 where the stacks hold %2")
+                      .arg(rows.join(QStringLiteral(", ")), wantedRows.join(QStringLiteral(", ")));
+    return faults.isEmpty() ? QString()
+                            : QStringLiteral("%1:%2-%3: %4").arg(file).arg(first).arg(last).arg(faults.join("; "));
+}
+
+// The code viewer's text widget, the active editor's.
+CodeEditorBaseWidget *viewerText(OrqMainGUI *gui)
+{
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    return editor ? editor->textWidget() : nullptr;
+}
+
 } // namespace ExampleWindow
 
 class TestExampleWindow : public QObject
@@ -343,8 +395,20 @@ private slots:
     void aNewSelectionKeepsTheChosenRow_data();
     void aNewSelectionKeepsTheChosenRow();
     void theChosenLineStaysInViewAsTheViewerResizes();
+    void chosenLinesCountEachSampleOnce_data();
+    void chosenLinesCountEachSampleOnce();
+    void aFoldedBlockCountsEachSampleOnce_data() { screens(); }
+    void aFoldedBlockCountsEachSampleOnce();
+    void selectAllActsWhereTheKeyboardIs_data() { screens(); }
+    void selectAllActsWhereTheKeyboardIs();
 
 private:
+    // The laptop's and the wide desktop's screens.
+    void screens();
+    // The window over an example on a screen of that size, as large as the
+    // screen and active, every line of its code viewer shown (View >
+    // Unfold all).
+    OrqMainGUI *openOnScreen(const QString &example, const QSize &screen);
     void exampleRows();
     // Each kind of stack view, in an example whose tree has more rows than
     // the view shows (the CPU stacks in each view mode).
@@ -1367,6 +1431,167 @@ void TestExampleWindow::theChosenLineStaysInViewAsTheViewerResizes()
     QVERIFY(resized(screen.height() * 6 / 10));
     QCoreApplication::processEvents();
     QCOMPARE(text->verticalScrollBar()->value(), top);
+}
+
+void TestExampleWindow::screens()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("laptop") << QSize(1280, 800);
+    QTest::newRow("wide desktop") << QSize(1600, 1000);
+}
+
+OrqMainGUI *TestExampleWindow::openOnScreen(const QString &example, const QSize &screen)
+{
+    OrqMainGUI *gui = open(example);
+    if (!gui)
+        return nullptr;
+    MainWindow *window = MainWindow::instance();
+    window->resize(screen);
+    // The keyboard's window, as the user's click makes it.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    const QList<QAction *> folds = gui->editorManager()->foldActions();
+    if (folds.size() < 2 || !folds.at(1)->isEnabled())
+        return nullptr;
+    folds.at(1)->trigger();
+    return gui;
+}
+
+// Lines chosen together in the code viewer: the line panel counts each
+// sample with a frame on them once, however many of its frames lie there
+// (a parallel region and its loop body, a function and the lines it calls),
+// as the stacks hold it; one line keeps its figures.
+void TestExampleWindow::chosenLinesCountEachSampleOnce_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QSize>("screen");
+    const QSize laptop(1280, 800);
+    const QSize wide(1600, 1000);
+    const char *const python = "orq/frontend/screenshots/python_profiling.orq";
+    const char *const wave = "orq/frontend/screenshots/wave_openmp.orq";
+    QTest::newRow("python main, laptop") << python << 29 << 36 << laptop;
+    QTest::newRow("python series to main, wide desktop") << python << 18 << 36 << wide;
+    QTest::newRow("python main's sort, one line, laptop") << python << 32 << 32 << laptop;
+    QTest::newRow("wave while loop, wide desktop") << wave << 205 << 220 << wide;
+    QTest::newRow("wave parallel loop, one line, wide desktop") << wave << 210 << 210 << wide;
+    QTest::newRow("slow whole program, laptop") << "examples/slow.orq" << 1 << 119 << laptop;
+}
+
+void TestExampleWindow::chosenLinesCountEachSampleOnce()
+{
+    using namespace ExampleWindow;
+    QFETCH(QString, example);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QSize, screen);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    OrqMainGUI *gui = openOnScreen(example, screen);
+    QVERIFY(gui);
+    CodeEditorBaseWidget *text = viewerText(gui);
+    QVERIFY(text);
+    QTextDocument *document = text->document();
+    QVERIFY(document->blockCount() >= last);
+    // As a drag over the lines leaves the viewer's selection.
+    QTextCursor lines(document->findBlockByNumber(first - 1));
+    lines.setPosition(document->findBlockByNumber(last - 1).position(), QTextCursor::KeepAnchor);
+    text->setTextCursor(lines);
+    QCoreApplication::processEvents();
+    const QString fault = rangeFault(gui, first, last);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// View > Fold all folds the body of wave's run (line 198 on): its line-cost
+// cell, and the line panel once the folded line is clicked, give the
+// block's time with each sample once.
+void TestExampleWindow::aFoldedBlockCountsEachSampleOnce()
+{
+    using namespace ExampleWindow;
+    QFETCH(QSize, screen);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    OrqMainGUI *gui = openOnScreen(QStringLiteral("orq/frontend/screenshots/wave_openmp.orq"), screen);
+    QVERIFY(gui);
+    CodeEditorBaseWidget *text = viewerText(gui);
+    QVERIFY(text);
+    gui->editorManager()->foldActions().at(0)->trigger();
+    const int line = 198;
+    QVERIFY(text->isFolded(line));
+    const QList<QModelIndex> cells = text->annotationIndexes(OrqCodeEditor::TimeGlyphColumn, line);
+    QVERIFY(cells.size() > 1);
+    const int last = cells.last().row();
+    // The cell's tool tip: the time the block calls and the time it executes.
+    const QString tip = text->annotationToolTip(OrqCodeEditor::TimeGlyphColumn, line);
+    static const QRegularExpression share(QStringLiteral("<strong>([0-9.]+)</strong>% of [a-z ]+ (in functions "
+                                                         "called from|executing instructions in) this block"));
+    double cellShare = 0;
+    for (auto match = share.globalMatch(tip); match.hasNext();)
+        cellShare += match.next().captured(1).toDouble();
+    const ProfilerDataSelection *selection = gui->selection();
+    const int scope = int(selection->dataScope());
+    const Item *root = selection->psvRootItem();
+    const StackShares::RangeTime stacks(
+        root, scope,
+        [](const Item *node) { return QFileInfo(node->position().file.filePath()).fileName() == "wave_openmp.c"; },
+        line, last);
+    const double wanted = stacks.total * 100 / double(qMax<qint64>(1, root->expectedSamples(scope)));
+    QVERIFY2(wanted > 50, qPrintable(QString::number(wanted)));
+    QVERIFY2(qAbs(cellShare - wanted) < 0.02, qPrintable(QStringLiteral("the cell holds %1% where the stacks hold "
+                                                                        "%2%: %3")
+                                                             .arg(cellShare)
+                                                             .arg(wanted)
+                                                             .arg(tip)));
+
+    const QRect folded = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(line - 1)));
+    QVERIFY(text->viewport()->rect().contains(folded.center()));
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, folded.center());
+    QCoreApplication::processEvents();
+    const QString fault = rangeFault(gui, line, last);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// Ctrl+A selects in the widget that has the keyboard: on a stack view it
+// leaves the code viewer's text, the framed line and the line panel as
+// they were; in the code viewer it selects the whole file, whose figures
+// the panel then gives with each sample once.
+void TestExampleWindow::selectAllActsWhereTheKeyboardIs()
+{
+    using namespace ExampleWindow;
+    QFETCH(QSize, screen);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    OrqMainGUI *gui = openOnScreen(QStringLiteral("examples/slow.orq"), screen);
+    QVERIFY(gui);
+    CodeEditorBaseWidget *text = viewerText(gui);
+    QVERIFY(text);
+    OrqParallelStackView *view = gui->mainThreadOnlyPSV();
+    QVERIFY(view->isVisible());
+    const QModelIndex row = view->model()->index(0, OrqParallelStackViewModel::SourceColumn);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(row).center());
+    QVERIFY(view->hasFocus());
+    const QString framed = framedLine(gui);
+    QVERIFY(!framed.isEmpty());
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    const QString title = panel->windowTitle();
+    const QString breakdown = panel->breakdownModel()->title();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY2(!text->textCursor().hasSelection(), qPrintable(text->textCursor().selectedText().left(80)));
+    QCOMPARE(framedLine(gui), framed);
+    QCOMPARE(panel->windowTitle(), title);
+    QCOMPARE(panel->breakdownModel()->title(), breakdown);
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, text->viewport()->rect().center());
+    QVERIFY(text->hasFocus());
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(text->textCursor().hasSelection());
+    const QString fault = rangeFault(gui, 1, text->document()->blockCount());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 CORVETH_TEST_MAIN(TestExampleWindow)

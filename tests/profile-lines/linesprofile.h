@@ -74,11 +74,47 @@ inline QString tree(const QString &dir, int window)
         .arg(main, compute, lineMetrics);
 }
 
+// The same run shaped as an OpenMP program, each window
+//
+//   main (main.c:9, the "main" frame)               4
+//     compute's parallel region (compute.c:5)       4, 4, 3, 3
+//       loop body (compute.c:7)                     4, 4, 3, 3
+//         sqrt (libm, no source)                    1 in the first window
+//         report (main.c:4), a call back            1 in the second
+//     printf (libc, no source)                      0, 0, 1, 1
+//
+// so 14 of the 16 samples pass line 5 and line 7, 12 of them executing
+// line 7, and main.c's lines 4 and 9 lie on one path.
+inline QString regionTree(const QString &dir, int window)
+{
+    const QString main = dir + QStringLiteral("/main.c");
+    const QString compute = dir + QStringLiteral("/compute.c");
+    const int region = window < 2 ? 4 : 3;
+    const QString node = QStringLiteral("<node function=\"%1\" file=\"%2\" line=\"%3\" library=\"%4\"%5 "
+                                        "active_cores=\"%6\" active_main_threads=\"%6\">");
+    QString callees;
+    if (window == 0)
+        callees = node.arg("sqrt", QString(), "0", "libm.so.6", QString()).arg(1) + QStringLiteral("</node>");
+    if (window == 1)
+        callees = node.arg("report", main, "4", "app", QString()).arg(1) + QStringLiteral("</node>");
+    QString tree = node.arg("main", main, "9", "app", QStringLiteral(" special=\"main\"")).arg(4)
+        + node.arg("compute", compute, "5", "app", QString()).arg(region)
+        + node.arg("compute", compute, "7", "app", QString()).arg(region) + callees
+        + QStringLiteral("</node></node>");
+    if (region < 4)
+        tree += node.arg("printf", QString(), "0", "libc.so.6", QString()).arg(4 - region) + QStringLiteral("</node>");
+    return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"4\" sleeping_cores=\"0\" "
+                          "active_main_threads=\"4\" sleeping_main_threads=\"0\">%1</node></sample>")
+        .arg(tree);
+}
+
 // The profile over the sources in `dir` (TestProfiles::writeSources); null
 // with the reason in `error` when a sample does not read.
-// With `gpuTreeXml`, every window also holds that GPU kernel tree.
+// With `gpuTreeXml`, every window also holds that GPU kernel tree; `shape`
+// gives each window's tree.
 inline std::unique_ptr<ProfilerData> gather(const QString &dir, bool withBranch, QString *error,
-                                            const QString &gpuTreeXml = QString())
+                                            const QString &gpuTreeXml = QString(),
+                                            QString (*shape)(const QString &, int) = tree)
 {
     ProfilerData::GatheredRun run;
     run.expectedSamples = TestProfiles::windows;
@@ -95,7 +131,7 @@ inline std::unique_ptr<ProfilerData> gather(const QString &dir, bool withBranch,
     run.pcSampling = !gpuTreeXml.isEmpty();
     auto profile = std::make_unique<ProfilerData>(run);
     for (int window = 0; window < TestProfiles::windows; ++window) {
-        QXmlStreamReader reader(tree(dir, window));
+        QXmlStreamReader reader(shape(dir, window));
         reader.readNextStartElement();
         auto sample = std::make_unique<Sample>();
         if (!sample->readXml(reader, error))

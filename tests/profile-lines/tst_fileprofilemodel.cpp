@@ -398,6 +398,30 @@ void FileProfileModelTest::sharedLinesEqualTheirFramesAddedInOrder()
             QVERIFY2(line.bins.valueAt(w) == plain.bins.valueAt(w),
                      qPrintable(QStringLiteral("line %1, window %2").arg(it.key()).arg(w)));
     }
+
+    // Lines chosen together read the frames the model keeps, each with the
+    // frame above it on another line: put in walk order from the threads'
+    // walks, they give what one walk on this thread gives.
+    pool->setMaxThreadCount(1);
+    const FileProfileModel onePass(nullptr, file, &root, nullptr, nullptr, nullptr, DataScope::AllThreads);
+    pool->setMaxThreadCount(threads);
+    const int last = model.rowCount() - 1;
+    for (int first = 1; first < last; first += 3) {
+        for (int end = first + 1; end <= last; end += 7) {
+            const QString lines = QStringLiteral("lines %1-%2").arg(first).arg(end);
+            const FileProfileModel::LinesTime shared = model.cpuTime(first, end);
+            const FileProfileModel::LinesTime walked = onePass.cpuTime(first, end);
+            QVERIFY2(shared.executing == walked.executing && shared.calling == walked.calling, qPrintable(lines));
+            QVariant sharedGlyph;
+            QVariant walkedGlyph;
+            QVERIFY2(model.runGlyph(first, end, sharedGlyph) && onePass.runGlyph(first, end, walkedGlyph),
+                     qPrintable(lines));
+            const CpuTimeGlyphData a = sharedGlyph.value<CpuTimeGlyphData>();
+            const CpuTimeGlyphData b = walkedGlyph.value<CpuTimeGlyphData>();
+            QVERIFY2(a.totals == b.totals && a.selfSamples == b.selfSamples && a.childSamples == b.childSamples,
+                     qPrintable(lines));
+        }
+    }
 }
 
 void FileProfileModelTest::regionLinesEqualTheirFramesAddedInOrder_data()

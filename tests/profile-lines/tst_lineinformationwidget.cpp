@@ -30,6 +30,8 @@ private slots:
     void barsArePercentagesOfTheCell();
     void oneSampledLine();
     void rangeOfLines();
+    void linesCountEachSampleOnce_data();
+    void linesCountEachSampleOnce();
     void linesWithoutTime();
     void instructionReasons_data();
     void instructionReasons();
@@ -44,7 +46,7 @@ private:
         std::unique_ptr<LineInformationWidget> panel;
     };
     Session session(std::unique_ptr<ProfilerData> profile);
-    Session linesSession(bool withBranch = true);
+    Session linesSession(bool withBranch = true, QString (*shape)(const QString &, int) = LinesProfile::tree);
     static QStringList rowTexts(const InstructionsPerLineDataModel *model, int column);
 
     QTemporaryDir m_dir;
@@ -68,10 +70,11 @@ LineInformationWidgetTest::Session LineInformationWidgetTest::session(std::uniqu
     return s;
 }
 
-LineInformationWidgetTest::Session LineInformationWidgetTest::linesSession(bool withBranch)
+LineInformationWidgetTest::Session LineInformationWidgetTest::linesSession(bool withBranch,
+                                                                         QString (*shape)(const QString &, int))
 {
     QString error;
-    std::unique_ptr<ProfilerData> profile = LinesProfile::gather(m_dir.path(), withBranch, &error);
+    std::unique_ptr<ProfilerData> profile = LinesProfile::gather(m_dir.path(), withBranch, &error, QString(), shape);
     if (!profile)
         qWarning("%s", qPrintable(error));
     return session(std::move(profile));
@@ -248,6 +251,50 @@ void LineInformationWidgetTest::rangeOfLines()
     // Nothing executed on the lines: the mix stays empty.
     QVERIFY(s.panel->instructionModel()->title().isEmpty());
     QCOMPARE(s.panel->instructionModel()->rowCount(), 0);
+}
+
+// A sample counts once on the chosen lines, however many of its frames lie
+// on them: executing where its frame there is its line's outermost (its
+// innermost frame), calling otherwise. One line keeps its own figures.
+void LineInformationWidgetTest::linesCountEachSampleOnce_data()
+{
+    QTest::addColumn<bool>("region");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("share");
+    QTest::addColumn<QStringList>("rows");
+    // The lines profile: line 7 calls line 8 on every path of its time.
+    QTest::newRow("loop body") << false << "compute.c" << 8 << 8 << "75.0" << QStringList{"66.7%", "33.3%"};
+    QTest::newRow("recursion") << false << "compute.c" << 7 << 7 << "75.0" << QStringList{"0.0%", "100.0%"};
+    QTest::newRow("call and body") << false << "compute.c" << 7 << 8 << "75.0" << QStringList{"66.7%", "33.3%"};
+    QTest::newRow("whole file") << false << "compute.c" << 1 << 120 << "75.0" << QStringList{"66.7%", "33.3%"};
+    QTest::newRow("main and the file it calls") << false << "main.c" << 1 << 12 << "100.0"
+                                                << QStringList{"0.0%", "100.0%"};
+    // The region: line 5 calls line 7, which calls back into main.c.
+    QTest::newRow("region") << true << "compute.c" << 5 << 5 << "87.5" << QStringList{"0.0%", "100.0%"};
+    QTest::newRow("its loop body") << true << "compute.c" << 7 << 7 << "87.5" << QStringList{"85.7%", "14.3%"};
+    QTest::newRow("region and body") << true << "compute.c" << 5 << 7 << "87.5" << QStringList{"85.7%", "14.3%"};
+    QTest::newRow("call back") << true << "main.c" << 4 << 4 << "6.3" << QStringList{"100.0%", "0.0%"};
+    QTest::newRow("main through the call back") << true << "main.c" << 1 << 12 << "100.0"
+                                                << QStringList{"6.3%", "93.8%"};
+}
+
+void LineInformationWidgetTest::linesCountEachSampleOnce()
+{
+    QFETCH(bool, region);
+    QFETCH(QString, file);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QString, share);
+    QFETCH(QStringList, rows);
+    Session s = linesSession(true, region ? LinesProfile::regionTree : LinesProfile::tree);
+    QVERIFY(s.profile);
+    s.panel->setLines(m_dir.filePath(file), first, last);
+    const QString title = first == last ? QStringLiteral("Breakdown of the %1% time spent on this line:")
+                                        : QStringLiteral("Breakdown of the %1% time spent on these lines:");
+    QCOMPARE(s.panel->breakdownModel()->title(), title.arg(share));
+    QCOMPARE(rowTexts(s.panel->breakdownModel(), 1), rows);
 }
 
 void LineInformationWidgetTest::linesWithoutTime()

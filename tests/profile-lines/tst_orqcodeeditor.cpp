@@ -42,6 +42,7 @@ private slots:
     void glyphColumnShowsSampledLines();
     void firstBindingFoldsUnsampledCode();
     void autoFoldOff();
+    void aFoldedBlockCountsEachSampleOnce();
     void torsampColumnOnlyForTheWholeRun();
     void identifierMenu_data();
     void identifierMenu();
@@ -125,6 +126,14 @@ QSet<QRgb> cellPixels(CodeEditorBaseWidget *text, const QImage &image, int line,
     return pixels;
 }
 
+// The glyph column's cell of the line in the grab of the text widget.
+QImage cellImage(CodeEditorBaseWidget *text, const QImage &image, int line, int width)
+{
+    const QRect cursor = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(line - 1)));
+    const QRect cr = text->contentsRect();
+    return image.copy(cr.left(), cr.top() + cursor.top(), width, cursor.height());
+}
+
 } // namespace
 
 void OrqCodeEditorTest::glyphColumnShowsSampledLines()
@@ -185,6 +194,30 @@ void OrqCodeEditorTest::firstBindingFoldsUnsampledCode()
     reportView->profilerDataChanged(m_selection.get(), true);
     QVERIFY(reportText->findBlockByNumber(4).isVisible());
     QVERIFY(reportView->annotationsBound());
+}
+
+// Folded, the body of compute (lines 4 to 8) shows in one cell its lines'
+// time with each sample once: line 7 calls line 8 on every path of its
+// time, so the block holds what line 7 holds, not the two lines' sum, and
+// its tool tip splits that into the time the lines call and execute.
+void OrqCodeEditorTest::aFoldedBlockCountsEachSampleOnce()
+{
+    auto view = editor("compute.c");
+    view->profilerDataChanged(m_selection.get(), true);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    CodeEditorBaseWidget *text = view->textWidget();
+    const int width = text->lineAnnotationWidth(OrqCodeEditor::TimeGlyphColumn);
+    const QImage line7 = cellImage(text, text->grab().toImage(), 7, width);
+    view->foldAll();
+    QVERIFY(text->isFolded(4));
+    QVERIFY(!text->document()->findBlockByNumber(6).isVisible());
+    QCOMPARE(text->annotationIndexes(OrqCodeEditor::TimeGlyphColumn, 4).size(), 5);
+    QCOMPARE(cellImage(text, text->grab().toImage(), 4, width), line7);
+    const QString tip = text->annotationToolTip(OrqCodeEditor::TimeGlyphColumn, 4);
+    for (const char *share : {"<strong>25.00</strong>% of time in functions called from this block",
+                              "<strong>50.00</strong>% of time executing instructions in this block"})
+        QVERIFY2(tip.contains(QLatin1String(share)), qPrintable(tip));
 }
 
 void OrqCodeEditorTest::autoFoldOff()

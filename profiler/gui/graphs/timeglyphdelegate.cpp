@@ -6,6 +6,7 @@
 #include "profiler/data/profile/glyphs/gputimeglyphdata.h"
 #include "profiler/data/profile/glyphs/regionstimeglyphdata.h"
 #include "profiler/gui/categories/timeglyphdatacategoryinfo.h"
+#include "profiler/gui/graphs/linerunglyphs.h"
 #include "profiler/gui/graphs/timeglyphpaintcache.h"
 
 #include <QFontMetrics>
@@ -39,12 +40,24 @@ struct MergedGlyphs
     GpuMemoryTransferTimeGlyphData memoryTransfer;
     RegionsTimeGlyphData regions;
 
-    void add(const QModelIndex &index, bool withMemoryTransfers)
+    // The glyphs of the indexes merged; a model of lines that has a glyph
+    // of its own for the run of rows gives the CPU or regions part.
+    MergedGlyphs(const QList<QModelIndex> &indexes, bool withMemoryTransfers)
     {
-        const QVariant value = index.data(Qt::DisplayRole);
+        const auto *lines = indexes.isEmpty() ? nullptr : dynamic_cast<const LineRunGlyphs *>(indexes.first().model());
+        QVariant run;
+        const bool ownRun = lines && lines->runGlyph(indexes.first().row(), indexes.last().row(), run);
+        for (const QModelIndex &index : indexes)
+            add(index.data(Qt::DisplayRole), withMemoryTransfers, !ownRun);
+        if (ownRun)
+            add(run, withMemoryTransfers, true);
+    }
+
+    void add(const QVariant &value, bool withMemoryTransfers, bool withCpuAndRegions)
+    {
         if (value.canConvert<CpuTimeGlyphData>()) {
             const CpuTimeGlyphData glyph = value.value<CpuTimeGlyphData>();
-            if (!glyph.isEmpty())
+            if (withCpuAndRegions && !glyph.isEmpty())
                 cpu.add(glyph);
         } else if (value.canConvert<GpuTimeGlyphData>()) {
             const GpuTimeGlyphData glyph = value.value<GpuTimeGlyphData>();
@@ -57,7 +70,7 @@ struct MergedGlyphs
                 memoryTransfer = glyph;
         } else if (value.canConvert<RegionsTimeGlyphData>()) {
             const RegionsTimeGlyphData glyph = value.value<RegionsTimeGlyphData>();
-            if (!glyph.isEmpty())
+            if (withCpuAndRegions && !glyph.isEmpty())
                 regions.add(glyph);
         }
     }
@@ -386,9 +399,7 @@ void TimeGlyphDelegate::paintIndexes(QPainter *painter, const QStyleOptionViewIt
     const QPalette &palette = option.palette;
     drawBackground(painter, option, indexes.isEmpty() ? QModelIndex() : indexes.first(), option.rect, palette,
                    selected);
-    MergedGlyphs merged;
-    for (const QModelIndex &index : indexes)
-        merged.add(index, true);
+    const MergedGlyphs merged(indexes, true);
     const TimeGlyphData *glyph = &merged.cpu;
     if (merged.cpu.isEmpty()) {
         if (!merged.regions.isEmpty())
@@ -404,9 +415,7 @@ void TimeGlyphDelegate::paintIndexes(QPainter *painter, const QStyleOptionViewIt
 
 QString TimeGlyphDelegate::indexesToolTipText(const QList<QModelIndex> &indexes) const
 {
-    MergedGlyphs merged;
-    for (const QModelIndex &index : indexes)
-        merged.add(index, false);
+    const MergedGlyphs merged(indexes, false);
     struct Section
     {
         const TimeGlyphData *glyph;

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -25,33 +26,41 @@ using LinesOnPath = QHash<int, int>;
 
 // Walks the tree below and including `top` depth first, parents before
 // children, and hands `visit` each node whose line is not yet counted on
-// the path from the root (`onPath` holds those counted above `top`); the
-// node counts (and its line joins the path) when `visit` says so. A node
-// `cutDepth` levels below `top` is handed to `cut` with the lines counted
-// above it instead of being entered. An own work list, because runaway
-// recursion makes trees very deep.
+// the path from the root (`onPath` holds those counted above `top`),
+// with the tag of the innermost node counted above it (`enclosing` above
+// `top`): the node counts (and its line joins the path) when `visit`
+// gives it a tag of 0 or more. A node `cutDepth` levels below `top` is
+// handed to `cut` with the lines counted above it and the innermost tag
+// instead of being entered. An own work list, because runaway recursion
+// makes trees very deep.
 template<typename Node, typename Visit, typename Cut>
-void walkCountingLinesOnce(const PSVModelItem *top, LinesOnPath onPath, Visit visit, int cutDepth, Cut cut)
+void walkCountingLinesOnce(const PSVModelItem *top, LinesOnPath onPath, int enclosing, Visit visit, int cutDepth,
+                           Cut cut)
 {
     struct Entry
     {
         const PSVModelItem *node;
         int nextChild;
         int countedLine; // the line this node added to the path; -1 for none
+        int enclosing;   // the tag its children get
     };
     std::vector<Entry> stack;
     auto enter = [&](const PSVModelItem *item) {
+        const int above = stack.empty() ? enclosing : stack.back().enclosing;
         if (int(stack.size()) == cutDepth) {
-            cut(item, onPath);
+            cut(item, onPath, above);
             return;
         }
         const int line = item->position().line;
         int counted = -1;
-        if (!onPath.contains(line) && visit(static_cast<const Node *>(item), line)) {
+        int tag = -1;
+        if (!onPath.contains(line))
+            tag = visit(static_cast<const Node *>(item), line, above);
+        if (tag >= 0) {
             onPath.insert(line, 1);
             counted = line;
         }
-        stack.push_back({item, 0, counted});
+        stack.push_back({item, 0, counted, tag >= 0 ? tag : above});
     };
     enter(top);
     while (!stack.empty()) {
@@ -70,7 +79,9 @@ void walkCountingLinesOnce(const PSVModelItem *top, LinesOnPath onPath, Visit vi
 template<typename Node, typename Visit>
 void walkCountingLinesOnce(Node *root, Visit visit)
 {
-    walkCountingLinesOnce<Node>(root, LinesOnPath(), visit, -1, [](const PSVModelItem *, const LinesOnPath &) {});
+    walkCountingLinesOnce<Node>(
+        root, LinesOnPath(), -1, [&visit](const Node *node, int line, int) { return visit(node, line) ? 0 : -1; }, -1,
+        [](const PSVModelItem *, const LinesOnPath &, int) {});
 }
 
 // Below this many stored windows a file's lines are summed on this thread:
@@ -149,57 +160,82 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
     // out are walked on the pool's threads, each from the lines counted
     // above it and with a cache of file matches of its own; their frames
     // then take their places in the walk's order. Each node is met by one
-    // walk, which only reads it.
+    // walk, which only reads it. A frame's enclosing frame is its index
+    // among the frames of its own walk (-1 in a subtree: the frame counted
+    // above the subtree) until the frames are put in order.
     struct Part
     {
         const PSVModelItem *top = nullptr;
         LinesOnPath onPath;
-        // Where its frames go among the frames above the depth.
+        // Where its frames go among the frames above the depth, and the
+        // frame counted above it there.
         std::size_t at = 0;
+        int enclosing = -1;
         std::vector<CountedFrame> frames;
         int maxLine = 0;
     };
     const auto collectInto = [this](std::vector<CountedFrame> &frames, int &maxLine, FileMatches &matches) {
-        return [this, &frames, &maxLine, &matches](const MultiSamplePSVModelItem *node, int line) {
+        return [this, &frames, &maxLine, &matches](const MultiSamplePSVModelItem *node, int line, int enclosing) {
             if (!countsForItsLine(node->specialKind()) || !inFile(node->position().file, matches))
-                return false;
-            frames.push_back({line, node});
+                return -1;
+            frames.push_back({line, node, enclosing});
             maxLine = qMax(maxLine, line);
-            return true;
+            return int(frames.size() - 1);
         };
     };
-    const auto noCut = [](const PSVModelItem *, const LinesOnPath &) {};
+    const auto noCut = [](const PSVModelItem *, const LinesOnPath &, int) {};
     const int depth = Restructuring::sharedDepth(root, [](const PSVModelItem *) { return true; });
     std::vector<CountedFrame> frames;
     int maxLine = 0;
     std::vector<Part> parts;
-    const auto share = [&parts, &frames](const PSVModelItem *top, const LinesOnPath &onPath) {
+    const auto share = [&parts, &frames](const PSVModelItem *top, const LinesOnPath &onPath, int enclosing) {
         Part part;
         part.top = top;
         part.onPath = onPath;
         part.at = frames.size();
+        part.enclosing = enclosing;
         parts.push_back(std::move(part));
     };
-    walkCountingLinesOnce<MultiSamplePSVModelItem>(root, LinesOnPath(), collectInto(frames, maxLine, ownFileMatches()),
-                                                   depth, share);
+    walkCountingLinesOnce<MultiSamplePSVModelItem>(root, LinesOnPath(), -1,
+                                                   collectInto(frames, maxLine, ownFileMatches()), depth, share);
     noteLine(maxLine);
     if (parts.empty())
         return frames;
     SharedRanges::forEach(parts.size(), parts.size(), 2, [](std::size_t) { return 1; }, [&](std::size_t i) {
         Part &part = parts[i];
         FileMatches matches;
-        walkCountingLinesOnce<MultiSamplePSVModelItem>(part.top, part.onPath,
+        walkCountingLinesOnce<MultiSamplePSVModelItem>(part.top, part.onPath, -1,
                                                        collectInto(part.frames, part.maxLine, matches), -1, noCut);
     });
     std::vector<CountedFrame> walked;
+    std::size_t count = frames.size();
+    for (const Part &part : parts)
+        count += part.frames.size();
+    walked.reserve(count);
+    // Where each frame above the depth went.
+    std::vector<int> placed(frames.size(), -1);
     std::size_t from = 0;
+    const auto placeAbove = [&](std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            CountedFrame frame = frames[k];
+            if (frame.enclosing >= 0)
+                frame.enclosing = placed[std::size_t(frame.enclosing)];
+            placed[k] = int(walked.size());
+            walked.push_back(frame);
+        }
+        from = to;
+    };
     for (const Part &part : parts) {
-        walked.insert(walked.end(), frames.begin() + std::ptrdiff_t(from), frames.begin() + std::ptrdiff_t(part.at));
-        walked.insert(walked.end(), part.frames.begin(), part.frames.end());
-        from = part.at;
+        placeAbove(part.at);
+        const int offset = int(walked.size());
+        const int outside = part.enclosing >= 0 ? placed[std::size_t(part.enclosing)] : -1;
+        for (CountedFrame frame : part.frames) {
+            frame.enclosing = frame.enclosing >= 0 ? offset + frame.enclosing : outside;
+            walked.push_back(frame);
+        }
         noteLine(part.maxLine);
     }
-    walked.insert(walked.end(), frames.begin() + std::ptrdiff_t(from), frames.end());
+    placeAbove(frames.size());
     return walked;
 }
 
@@ -248,7 +284,14 @@ FileProfileModel::FramesByLine FileProfileModel::framesByLine(const std::vector<
 
 void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)
 {
-    const FramesByLine grouped = framesByLine(countedCpuFrames(root));
+    std::vector<CountedFrame> frames = countedCpuFrames(root);
+    const FramesByLine grouped = framesByLine(frames);
+    // Frames of one line never lie below each other: the lines' glyphs add
+    // up to any run of them.
+    const bool nested = std::any_of(frames.cbegin(), frames.cend(),
+                                    [](const CountedFrame &frame) { return frame.enclosing >= 0; });
+    if (nested)
+        m_frames = std::move(frames);
     const int scope = int(m_scope);
     // A line's sum reads its frames' records and the root's weights, and
     // adds them in walk order without a glyph of each frame: the lines
@@ -264,6 +307,87 @@ void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)
                 grouped.nodes[k]->addRegionsTimeGlyphTo(*line.regions, scope, space);
             }
         });
+}
+
+std::vector<char> FileProfileModel::belowLines(int first, int last) const
+{
+    // The enclosing frame comes before its frames in walk order.
+    std::vector<char> below(m_frames.size(), 0);
+    for (std::size_t k = 0; k < m_frames.size(); ++k) {
+        const int up = m_frames[k].enclosing;
+        if (up < 0)
+            continue;
+        const int line = m_frames[std::size_t(up)].line;
+        below[k] = (line >= first && line <= last) || below[std::size_t(up)];
+    }
+    return below;
+}
+
+FileProfileModel::LinesTime FileProfileModel::cpuTime(int first, int last) const
+{
+    LinesTime time;
+    for (int line = first; line <= last; ++line) {
+        const auto glyph = m_cpuGlyphs.constFind(line);
+        if (glyph == m_cpuGlyphs.cend())
+            continue;
+        time.executing += glyph->selfSamples;
+        time.calling += glyph->childSamples;
+    }
+    if (first >= last || m_frames.empty())
+        return time;
+    // A frame below another frame on the lines: the lines above it hold its
+    // samples already, as time in what they call.
+    const std::vector<char> below = belowLines(first, last);
+    const int scope = int(m_scope);
+    double counted = 0;
+    for (std::size_t k = 0; k < m_frames.size(); ++k) {
+        const CountedFrame &frame = m_frames[k];
+        if (below[k] && frame.line >= first && frame.line <= last)
+            counted += frame.node->summedTotalTime(scope);
+    }
+    // The lines' sums are single precision: where all of their calls are
+    // below them, what is left is rounding, not time.
+    time.calling = qMax(0.0, time.calling - counted);
+    return time;
+}
+
+bool FileProfileModel::runGlyph(int first, int last, QVariant &glyph) const
+{
+    if (m_frames.empty() || first >= last)
+        return false;
+    const QPair<QPair<int, int>, bool> key(qMakePair(first, last), m_regionsFocused);
+    const auto known = m_runGlyphs.constFind(key);
+    if (known != m_runGlyphs.cend()) {
+        glyph = *known;
+        return true;
+    }
+    // The outermost frames on the lines, in walk order, as a line sums its
+    // own.
+    const std::vector<char> below = belowLines(first, last);
+    const int scope = int(m_scope);
+    MultiSamplePSVModelItem::GlyphSumSpace space;
+    CpuTimeGlyphData cpu;
+    RegionsTimeGlyphData regions;
+    for (std::size_t k = 0; k < m_frames.size(); ++k) {
+        const CountedFrame &frame = m_frames[k];
+        if (below[k] || frame.line < first || frame.line > last)
+            continue;
+        if (m_regionsFocused)
+            frame.node->addRegionsTimeGlyphTo(regions, scope, space);
+        else
+            frame.node->addCpuTimeGlyphTo(cpu, scope, true, space);
+    }
+    if (m_regionsFocused) {
+        glyph = regions.isEmpty() ? QVariant() : regions.toVariant();
+    } else {
+        // Its time executing is every line's own, not the outermost frames'.
+        const LinesTime time = cpuTime(first, last);
+        cpu.selfSamples = float(time.executing);
+        cpu.childSamples = float(time.calling);
+        glyph = cpu.isEmpty() ? QVariant() : cpu.toVariant();
+    }
+    m_runGlyphs.insert(key, glyph);
+    return true;
 }
 
 void FileProfileModel::collectGpu(MultiSampleGpuPSVModelRootItem *root)

@@ -12,7 +12,11 @@
 // walked from the root, and a line counts only at its outermost frame on a
 // call path, so recursion on one line is not counted twice, while the same
 // line on different paths is summed. Only the colours and the regions mode
-// change later.
+// change later. Several lines together (a range chosen in the editor, a
+// folded block) count a sample once however many of them its call path
+// passes: the model keeps the CPU frames it counted, which the selection's
+// tree holds as long as the model lives (the selection deletes its models
+// with the trees they were made of).
 
 #include "libs/util/pathstring.h"
 #include "profiler/data/profile/glyphs/cputimeglyphdata.h"
@@ -20,11 +24,13 @@
 #include "profiler/data/profile/glyphs/gputimeglyphdata.h"
 #include "profiler/data/profile/glyphs/regionstimeglyphdata.h"
 #include "profiler/gui/datascope.h"
+#include "profiler/gui/graphs/linerunglyphs.h"
 #include "profiler/gui/graphs/timeglyphdelegate.h"
 
 #include <QAbstractListModel>
 #include <QColor>
 #include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 
@@ -40,7 +46,7 @@ class MultiSamplePSVModelItem;
 class MultiSamplePSVModelRootItem;
 class OrqNomenclature;
 
-class FileProfileModel : public QAbstractListModel
+class FileProfileModel : public QAbstractListModel, public LineRunGlyphs
 {
     Q_OBJECT
     Q_DISABLE_COPY(FileProfileModel)
@@ -75,6 +81,22 @@ public:
     // A copy of the line's CPU glyph; an empty glyph for a line without one.
     CpuTimeGlyphData cpuTimeGlyphData(int line) const { return m_cpuGlyphs.value(line); }
 
+    // The CPU time spent on the lines first..last, in the glyphs' samples:
+    // a sample counts once when any of its frames lies on one of them, as
+    // executing when its frame there is the one its line counts (so the
+    // innermost frame of the sample), else as calling. One line gives its
+    // glyph's self and child samples.
+    struct LinesTime
+    {
+        double executing = 0;
+        double calling = 0;
+    };
+    LinesTime cpuTime(int first, int last) const;
+    // The CPU glyph of the lines first..last, or in the regions mode their
+    // regions glyph, each sample once; false when the lines' glyphs add up
+    // to it (no frame of the file lies below a frame of another line).
+    bool runGlyph(int first, int last, QVariant &glyph) const override;
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -92,6 +114,8 @@ private:
     {
         int line = 0;
         const MultiSamplePSVModelItem *node = nullptr;
+        // The innermost counted frame above it (its index); -1 for none.
+        int enclosing = -1;
     };
     std::vector<CountedFrame> countedCpuFrames(MultiSamplePSVModelRootItem *root);
     // A counted line: its two glyphs, its frames' place among the nodes of
@@ -115,6 +139,9 @@ private:
     // the order the lines were first met.
     FramesByLine framesByLine(const std::vector<CountedFrame> &frames);
     void collectCpu(MultiSamplePSVModelRootItem *root);
+    // For each kept frame whether a kept frame above it lies on the lines
+    // first..last.
+    std::vector<char> belowLines(int first, int last) const;
     void collectGpu(MultiSampleGpuPSVModelRootItem *root);
     void collectGpuMemoryTransfer(MultiSampleGpuMemoryTransferPSVModelRootItem *root);
     // Whether a frame's file is this file, by the frame's file text: the
@@ -152,6 +179,11 @@ private:
     QHash<int, GpuTimeGlyphData> m_gpuGlyphs;
     QHash<int, GpuMemoryTransferTimeGlyphData> m_gpuMemoryTransferGlyphs;
     QHash<int, RegionsTimeGlyphData> m_regionsGlyphs;
+    // The counted CPU frames in walk order, kept when one lies below a
+    // frame of another line; and the run glyphs asked for so far (lines,
+    // regions mode).
+    std::vector<CountedFrame> m_frames;
+    mutable QHash<QPair<QPair<int, int>, bool>, QVariant> m_runGlyphs;
     QColor m_baseColour;
     QColor m_highlightColour;
     TimeGlyphDelegate m_timeGlyphDelegate;

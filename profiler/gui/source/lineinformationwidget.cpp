@@ -204,11 +204,10 @@ bool LineInformationWidget::updateCpuPart()
     double call = 0;
     double total = 0;
     if (FileProfileModel *model = selection->fileProfileModel(m_fileName)) {
-        for (int line = m_startLine; line <= m_endLine; ++line) {
-            const CpuTimeGlyphData glyph = model->cpuTimeGlyphData(line);
-            exec += glyph.selfSamples;
-            call += glyph.childSamples;
-        }
+        // A sample whose call path passes several of the lines counts once.
+        const FileProfileModel::LinesTime time = model->cpuTime(m_startLine, m_endLine);
+        exec = time.executing;
+        call = time.calling;
         total = selection->psvRootItem() ? double(qMax<qint64>(1, selection->psvRootItem()->expectedSamples(scope))) : 1;
     }
     const bool flag = exec > 0 || call > 0;
