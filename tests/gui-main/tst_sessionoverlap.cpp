@@ -9,13 +9,18 @@
 #include "shellsession.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "modalanswers.h"
 
 #include "app/debuggertool.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/model/vsystem2.h"
 
+#include "debugger/gui/kyrrun.h"
+#include "gui/morvanetoolwithlogic.h"
+
 #include <QAction>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -32,6 +37,9 @@ private slots:
     void cleanupTestCase();
     void theEndOfTheOldSessionLeavesTheNewOneItsModel();
     void aSessionEndedTwiceIsReportedEndedOnce();
+    void aManualLaunchOpenedWhileTheSessionEndsStaysOpen();
+    // Last: it leaves the window to the profiler.
+    void switchingToolsAfterAnOverlapEndsTheLiveSession();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -118,6 +126,79 @@ void TestSessionOverlap::aSessionEndedTwiceIsReportedEndedOnce()
     }
     QCOMPARE(terminated.count(), 1);
     QVERIFY(!m_gui->isSessionEnding());
+}
+
+// File > New Session > Manual Launch while the session before is still
+// ending: the dialog opens at once with Listen grey, and stays open with
+// Listen enabled once the end is over.
+void TestSessionOverlap::aManualLaunchOpenedWhileTheSessionEndsStaysOpen()
+{
+    QVERIFY(ShellFixture::goLive(m_gui));
+    const QPointer<ScriptedLSystem2Impl> far = ScriptedLSystem2Impl::last();
+    const QPointer<ScriptedLaunchContextImpl> context = ScriptedLaunchContextImpl::last();
+    QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
+    QVERIFY(end && end->isEnabled());
+    end->trigger();
+    QVERIFY(waitUntil([&far] { return far && far->calls.contains(QStringLiteral("shutdown %1").arg(int(ShutdownStep::RunKiller))); },
+                      10000));
+
+    QAction *manual = ShellFixture::windowAction(m_gui, QStringLiteral("&Manual Launch..."));
+    QVERIFY(manual && manual->isEnabled());
+    // Its processes not yet reported gone, the window asks whether to end
+    // the session; the user says yes.
+    whenModal<QMessageBox>([](QMessageBox *box) { pressButton(box, QMessageBox::Yes); });
+    manual->trigger();
+    auto *run = qobject_cast<KyrRun *>(m_gui->runDialog());
+    QVERIFY(run);
+    auto *listen = run->findChild<QPushButton *>(QStringLiteral("runButton"));
+    QVERIFY(listen);
+    const auto closed = qScopeGuard([run] { run->reject(); });
+    QVERIFY(run->isVisible());
+    QCOMPARE(run->windowTitle(), QStringLiteral("Manual Launch"));
+    QVERIFY(!listen->isEnabled());
+
+    QSignalSpy terminated(m_gui, &MainGUI::sessionTerminated);
+    context->finishShutdown();
+    QVERIFY(waitUntil([&terminated] { return terminated.count() == 1; }, 10000));
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(run->isVisible());
+    QVERIFY(listen->isEnabled());
+}
+
+// A switch to the profiler (which ends the window's tool as quitting does)
+// after the next session went live while the one before was still ending:
+// the live session is asked to end, and once both launch sides have
+// stopped the switch completes.
+void TestSessionOverlap::switchingToolsAfterAnOverlapEndsTheLiveSession()
+{
+    QVERIFY(ShellFixture::goLive(m_gui));
+    const QPointer<ScriptedLSystem2Impl> oldFar = ScriptedLSystem2Impl::last();
+    const QPointer<ScriptedLaunchContextImpl> oldContext = ScriptedLaunchContextImpl::last();
+    const auto killerAsked = [](const QPointer<ScriptedLSystem2Impl> &far) {
+        return far && far->calls.contains(QStringLiteral("shutdown %1").arg(int(ShutdownStep::RunKiller)));
+    };
+    QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
+    QVERIFY(end && end->isEnabled());
+    end->trigger();
+    QVERIFY(waitUntil([&] { return killerAsked(oldFar); }, 10000));
+    QVERIFY(ShellFixture::goLive(m_gui));
+    const QPointer<ScriptedLSystem2Impl> liveFar = ScriptedLSystem2Impl::last();
+    const QPointer<ScriptedLaunchContextImpl> liveContext = ScriptedLaunchContextImpl::last();
+    QVERIFY(liveFar != oldFar && liveContext != oldContext);
+
+    const QPointer<MainGUI> debugger = m_gui;
+    m_gui->switchToOrq();
+    QVERIFY2(waitUntil([&] { return killerAsked(liveFar); }, 10000), "the live session was not asked to end");
+    oldContext->finishShutdown();
+    liveContext->finishShutdown();
+    QVERIFY(waitUntil([] { return !MorvaneToolWithLogic::isSwitchPending(); }, 20000));
+    QVERIFY(!debugger);
+    m_gui = nullptr;
+    QVERIFY(MorvaneToolWithLogic::current() && MorvaneToolWithLogic::current()->mainGUI());
+    QVERIFY(!qobject_cast<KyrMainGUI *>(MorvaneToolWithLogic::current()->mainGUI()));
 }
 
 CORVETH_TEST_MAIN(TestSessionOverlap)
