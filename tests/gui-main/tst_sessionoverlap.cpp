@@ -17,6 +17,7 @@
 
 #include "debugger/gui/kyrrun.h"
 #include "gui/morvanetoolwithlogic.h"
+#include "libs/util/qshutdown.h"
 
 #include <QAction>
 #include <QPointer>
@@ -38,10 +39,12 @@ private slots:
     void theEndOfTheOldSessionLeavesTheNewOneItsModel();
     void aSessionEndedTwiceIsReportedEndedOnce();
     void aManualLaunchOpenedWhileTheSessionEndsStaysOpen();
-    // Last: it leaves the window to the profiler.
-    void switchingToolsAfterAnOverlapEndsTheLiveSession();
+    // Last: it shuts the application down.
+    void endingTheToolAfterAnOverlapEndsTheLiveSession();
 
 private:
+    bool overlap(QList<QPointer<ScriptedLSystem2Impl>> &fars, QList<QPointer<ScriptedLaunchContextImpl>> &contexts);
+
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;
     KyrMainGUI *m_gui = nullptr;
@@ -168,37 +171,74 @@ void TestSessionOverlap::aManualLaunchOpenedWhileTheSessionEndsStaysOpen()
     QVERIFY(listen->isEnabled());
 }
 
-// A switch to the profiler (which ends the window's tool as quitting does)
-// after the next session went live while the one before was still ending:
-// the live session is asked to end, and once both launch sides have
-// stopped the switch completes.
-void TestSessionOverlap::switchingToolsAfterAnOverlapEndsTheLiveSession()
-{
-    QVERIFY(ShellFixture::goLive(m_gui));
-    const QPointer<ScriptedLSystem2Impl> oldFar = ScriptedLSystem2Impl::last();
-    const QPointer<ScriptedLaunchContextImpl> oldContext = ScriptedLaunchContextImpl::last();
-    const auto killerAsked = [](const QPointer<ScriptedLSystem2Impl> &far) {
-        return far && far->calls.contains(QStringLiteral("shutdown %1").arg(int(ShutdownStep::RunKiller)));
-    };
-    QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
-    QVERIFY(end && end->isEnabled());
-    end->trigger();
-    QVERIFY(waitUntil([&] { return killerAsked(oldFar); }, 10000));
-    QVERIFY(ShellFixture::goLive(m_gui));
-    const QPointer<ScriptedLSystem2Impl> liveFar = ScriptedLSystem2Impl::last();
-    const QPointer<ScriptedLaunchContextImpl> liveContext = ScriptedLaunchContextImpl::last();
-    QVERIFY(liveFar != oldFar && liveContext != oldContext);
+namespace {
 
-    const QPointer<MainGUI> debugger = m_gui;
-    m_gui->switchToOrq();
-    QVERIFY2(waitUntil([&] { return killerAsked(liveFar); }, 10000), "the live session was not asked to end");
-    oldContext->finishShutdown();
-    liveContext->finishShutdown();
-    QVERIFY(waitUntil([] { return !MorvaneToolWithLogic::isSwitchPending(); }, 20000));
-    QVERIFY(!debugger);
-    m_gui = nullptr;
-    QVERIFY(MorvaneToolWithLogic::current() && MorvaneToolWithLogic::current()->mainGUI());
-    QVERIFY(!qobject_cast<KyrMainGUI *>(MorvaneToolWithLogic::current()->mainGUI()));
+bool killerAsked(const QPointer<ScriptedLSystem2Impl> &far)
+{
+    return far && far->calls.contains(QStringLiteral("shutdown %1").arg(int(ShutdownStep::RunKiller)));
+}
+
+} // namespace
+
+// File > End Session, then the next session live while the launch side of
+// the one before is still stopping: the far sides of both, old then live.
+bool TestSessionOverlap::overlap(QList<QPointer<ScriptedLSystem2Impl>> &fars,
+                                 QList<QPointer<ScriptedLaunchContextImpl>> &contexts)
+{
+    if (!ShellFixture::goLive(m_gui))
+        return false;
+    fars << ScriptedLSystem2Impl::last();
+    contexts << ScriptedLaunchContextImpl::last();
+    QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
+    if (!end || !end->isEnabled())
+        return false;
+    end->trigger();
+    if (!waitUntil([&] { return killerAsked(fars.first()); }, 10000) || !ShellFixture::goLive(m_gui))
+        return false;
+    fars << ScriptedLSystem2Impl::last();
+    contexts << ScriptedLaunchContextImpl::last();
+    return fars.last() != fars.first() && contexts.last() != contexts.first();
+}
+
+// A switch to the profiler, and the application's shutdown as quitting
+// asks for it, after sessions overlapped: the live session is asked to
+// end, and once both launch sides have stopped the switch completes, or
+// the shutdown reports itself finished.
+void TestSessionOverlap::endingTheToolAfterAnOverlapEndsTheLiveSession()
+{
+    for (const bool quit : {false, true}) {
+        if (!m_gui) {
+            m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
+            QVERIFY(m_gui);
+        }
+        QList<QPointer<ScriptedLSystem2Impl>> fars;
+        QList<QPointer<ScriptedLaunchContextImpl>> contexts;
+        QVERIFY(overlap(fars, contexts));
+        const QPointer<MainGUI> debugger = m_gui;
+        QShutdownGroup *group = QShutdownGroup::globalInstance();
+        QSignalSpy shutDown(group, &QShutdownGroup::shutdownFinished);
+        if (quit)
+            group->shutdownOnce(false);
+        else
+            m_gui->switchToOrq();
+        QVERIFY2(waitUntil([&] { return killerAsked(fars.last()); }, 10000),
+                 quit ? "quitting: the live session was not asked to end" : "switching: the live session was not asked to end");
+        for (const QPointer<ScriptedLaunchContextImpl> &context : contexts) {
+            QVERIFY(context);
+            context->finishShutdown();
+        }
+        if (quit) {
+            QVERIFY2(waitForSignals(shutDown, 1, 20000), "the shutdown did not finish");
+            QCOMPARE(shutDown.count(), 1);
+        } else {
+            QVERIFY(waitUntil([] { return !MorvaneToolWithLogic::isSwitchPending(); }, 20000));
+            QVERIFY(!debugger);
+            m_gui = nullptr;
+            QVERIFY(MorvaneToolWithLogic::current() && MorvaneToolWithLogic::current()->mainGUI());
+            QVERIFY(!qobject_cast<KyrMainGUI *>(MorvaneToolWithLogic::current()->mainGUI()));
+            ShellFixture::stopTool();
+        }
+    }
 }
 
 CORVETH_TEST_MAIN(TestSessionOverlap)
