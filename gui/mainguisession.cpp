@@ -242,6 +242,9 @@ void MainGUI::beginSession(int numProcesses)
     else if (config.coreModeEnabled())
         config.setMemoryDebuggingTemporarilyDisabled(true);
 
+    // A session before this one may still be ending: its end goes on by
+    // itself (systemModelDestroyed), and this session is not ending.
+    mSessionEnding = false;
     mSystem = new VSystem2(params, debugger, this);
     if (MainGUIServices *shared = services())
         mSystem->setStringExceptionHandler(shared->createStringExceptionHandler(mSystem, m_parser && m_parser->isInteractive()));

@@ -305,7 +305,9 @@ void MainGUI::shutdown(bool deleteWhenFinished)
     if (!mSystem) {
         detachOfflineSupport();
         emit shutdownFinished();
-    } else if (!mSessionEnding) {
+    } else if (mEndingSystem != mSystem) {
+        // The live session is ended unless it is ending already, whatever
+        // session before it is still ending: its end reports this one.
         killSession(true);
     }
     if (QProcess *assistant = assistantProcess()) {

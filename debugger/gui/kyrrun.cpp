@@ -637,8 +637,12 @@ void KyrRun::disable()
 void KyrRun::setRunningFalse()
 {
     if (!mAutoRestart) {
+        // Opened by the user while the session ended (Manual Launch before
+        // the end was over), the dialog stays, now ready to start the next.
+        const bool keep = mOpenedWhileRunning && isVisible();
         setRunning(false);
-        hide();
+        if (!keep)
+            hide();
         return;
     }
     mAutoRestart = false;
@@ -824,6 +828,7 @@ void KyrRun::setVisible(bool visible)
         return;
     }
     readConfig();
+    mOpenedWhileRunning = mRunning;
     Portal *portal = Portal::instance();
     if (portal && portal->isConnected()) {
         prepareToOpen();

@@ -237,6 +237,9 @@ private:
     QPointer<MainGUI> mMainGUI;
     bool mInputAllowed = true;
     bool mRunning = false;
+    // Shown while a session was still running or ending: its end leaves it
+    // open.
+    bool mOpenedWhileRunning = false;
     bool mMpiAvailable = true;
     bool mAutoRestart = false;
     bool mFitted = false;

@@ -55,7 +55,10 @@ bool PseudoTerminal::open()
     termios settings {};
     if (::tcgetattr(m_subsidiary, &settings) == 0) {
         settings.c_oflag &= tcflag_t(~OPOST);
-        settings.c_lflag &= tcflag_t(~(ECHO | ECHONL));
+        // Typed text comes back as output, as on any terminal, so the view
+        // shows an answer while it is typed; a program that reads a
+        // password turns the echo off itself.
+        settings.c_lflag |= tcflag_t(ECHO | ECHOE | ICANON);
         ::tcsetattr(m_subsidiary, TCSANOW, &settings);
     }
     const int flags = ::fcntl(m_manager, F_GETFL);

@@ -7,10 +7,12 @@
 // when setWindowSize changes it, and what it writes to /dev/tty comes out
 // as bytesRead.
 //
-// The subsidiary side starts without echo and without output processing:
-// the console view never echoes what is typed, and a line feed stays a line
-// feed. This side keeps the subsidiary open as well, so reading the manager
-// never ends in a hang-up between two processes.
+// The subsidiary side starts with the line discipline's echo and without
+// output processing: what is typed comes back as output (the console view
+// itself never echoes it), unless the program turns the echo off to read a
+// password, and a line feed stays a line feed. This side keeps the
+// subsidiary open as well, so reading the manager never ends in a hang-up
+// between two processes.
 
 #include "libs/util-gui/kyrutilgui_global.h"
 

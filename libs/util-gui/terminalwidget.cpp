@@ -143,7 +143,11 @@ void TerminalWidget::terminalReadyRead()
             continue;
         }
         appendBytes(data.mid(runStart, i - runStart));
-        if (c == 0x08 || c == 0x7f) {
+        if (data.mid(i, 3) == "\b \b") {
+            // The terminal's echo of an erased character.
+            m_outputCursor.deletePreviousChar();
+            i += 3;
+        } else if (c == 0x08 || c == 0x7f) {
             m_outputCursor.movePosition(QTextCursor::Left);
             i += 1;
         } else if (c == 0x1b) {
@@ -230,11 +234,16 @@ void TerminalWidget::keyPressEvent(QKeyEvent *event)
         QTextEdit::keyPressEvent(event);
         return;
     }
+    // Escape belongs to the window the view is in (a dialog closes on it),
+    // not to the program, which only asks for typed answers.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
     // Once the process has ended nothing reads the keys: their text is
-    // dropped, and Escape and the keys without text go on to the window
-    // (a dialog closes on Escape).
+    // dropped, and the keys without text go on to the window.
     if (!m_terminal->hasRunningProcess()) {
-        if (event->key() == Qt::Key_Escape || event->text().isEmpty())
+        if (event->text().isEmpty())
             event->ignore();
         return;
     }

@@ -2,11 +2,12 @@
 
 // The console view of a Terminal: a read-only text edit that shows what the
 // attached process writes (line feeds, carriage returns and printable ASCII;
-// backspace moves back, ESC "[K" cuts to the end of the line, other control
-// bytes and escape sequences are dropped), writes the user's keys to the
-// terminal as bytes without echoing them, and prints a line when the
-// process starts and when it ends. Once the process has ended, typed text
-// is dropped and Escape goes to the window.
+// backspace moves back, ESC "[K" cuts to the end of the line, the echo of
+// an erased character ("\b \b") erases it, other control bytes and escape
+// sequences are dropped), writes the user's keys to the terminal as bytes
+// without echoing them (the terminal echoes them back), and prints a line
+// when the process starts and when it ends. Escape goes to the window; once
+// the process has ended, typed text is dropped as well.
 //
 // The text is shown in the fixed-pitch font, and the terminal's window is
 // as many columns and rows of it as the view holds: set whenever the view

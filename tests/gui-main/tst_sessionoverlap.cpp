@@ -9,13 +9,19 @@
 #include "shellsession.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "modalanswers.h"
 
 #include "app/debuggertool.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/model/vsystem2.h"
 
+#include "debugger/gui/kyrrun.h"
+#include "gui/morvanetoolwithlogic.h"
+#include "libs/util/qshutdown.h"
+
 #include <QAction>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -32,8 +38,13 @@ private slots:
     void cleanupTestCase();
     void theEndOfTheOldSessionLeavesTheNewOneItsModel();
     void aSessionEndedTwiceIsReportedEndedOnce();
+    void aManualLaunchOpenedWhileTheSessionEndsStaysOpen();
+    // Last: it shuts the application down.
+    void endingTheToolAfterAnOverlapEndsTheLiveSession();
 
 private:
+    bool overlap(QList<QPointer<ScriptedLSystem2Impl>> &fars, QList<QPointer<ScriptedLaunchContextImpl>> &contexts);
+
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;
     KyrMainGUI *m_gui = nullptr;
@@ -118,6 +129,116 @@ void TestSessionOverlap::aSessionEndedTwiceIsReportedEndedOnce()
     }
     QCOMPARE(terminated.count(), 1);
     QVERIFY(!m_gui->isSessionEnding());
+}
+
+// File > New Session > Manual Launch while the session before is still
+// ending: the dialog opens at once with Listen grey, and stays open with
+// Listen enabled once the end is over.
+void TestSessionOverlap::aManualLaunchOpenedWhileTheSessionEndsStaysOpen()
+{
+    QVERIFY(ShellFixture::goLive(m_gui));
+    const QPointer<ScriptedLSystem2Impl> far = ScriptedLSystem2Impl::last();
+    const QPointer<ScriptedLaunchContextImpl> context = ScriptedLaunchContextImpl::last();
+    QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
+    QVERIFY(end && end->isEnabled());
+    end->trigger();
+    QVERIFY(waitUntil([&far] { return far && far->calls.contains(QStringLiteral("shutdown %1").arg(int(ShutdownStep::RunKiller))); },
+                      10000));
+
+    QAction *manual = ShellFixture::windowAction(m_gui, QStringLiteral("&Manual Launch..."));
+    QVERIFY(manual && manual->isEnabled());
+    // Its processes not yet reported gone, the window asks whether to end
+    // the session; the user says yes.
+    whenModal<QMessageBox>([](QMessageBox *box) { pressButton(box, QMessageBox::Yes); });
+    manual->trigger();
+    auto *run = qobject_cast<KyrRun *>(m_gui->runDialog());
+    QVERIFY(run);
+    auto *listen = run->findChild<QPushButton *>(QStringLiteral("runButton"));
+    QVERIFY(listen);
+    const auto closed = qScopeGuard([run] { run->reject(); });
+    QVERIFY(run->isVisible());
+    QCOMPARE(run->windowTitle(), QStringLiteral("Manual Launch"));
+    QVERIFY(!listen->isEnabled());
+
+    QSignalSpy terminated(m_gui, &MainGUI::sessionTerminated);
+    context->finishShutdown();
+    QVERIFY(waitUntil([&terminated] { return terminated.count() == 1; }, 10000));
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(run->isVisible());
+    QVERIFY(listen->isEnabled());
+}
+
+namespace {
+
+bool killerAsked(const QPointer<ScriptedLSystem2Impl> &far)
+{
+    return far && far->calls.contains(QStringLiteral("shutdown %1").arg(int(ShutdownStep::RunKiller)));
+}
+
+} // namespace
+
+// File > End Session, then the next session live while the launch side of
+// the one before is still stopping: the far sides of both, old then live.
+bool TestSessionOverlap::overlap(QList<QPointer<ScriptedLSystem2Impl>> &fars,
+                                 QList<QPointer<ScriptedLaunchContextImpl>> &contexts)
+{
+    if (!ShellFixture::goLive(m_gui))
+        return false;
+    fars << ScriptedLSystem2Impl::last();
+    contexts << ScriptedLaunchContextImpl::last();
+    QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
+    if (!end || !end->isEnabled())
+        return false;
+    end->trigger();
+    if (!waitUntil([&] { return killerAsked(fars.first()); }, 10000) || !ShellFixture::goLive(m_gui))
+        return false;
+    fars << ScriptedLSystem2Impl::last();
+    contexts << ScriptedLaunchContextImpl::last();
+    return fars.last() != fars.first() && contexts.last() != contexts.first();
+}
+
+// A switch to the profiler, and the application's shutdown as quitting
+// asks for it, after sessions overlapped: the live session is asked to
+// end, and once both launch sides have stopped the switch completes, or
+// the shutdown reports itself finished.
+void TestSessionOverlap::endingTheToolAfterAnOverlapEndsTheLiveSession()
+{
+    for (const bool quit : {false, true}) {
+        if (!m_gui) {
+            m_gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
+            QVERIFY(m_gui);
+        }
+        QList<QPointer<ScriptedLSystem2Impl>> fars;
+        QList<QPointer<ScriptedLaunchContextImpl>> contexts;
+        QVERIFY(overlap(fars, contexts));
+        const QPointer<MainGUI> debugger = m_gui;
+        QShutdownGroup *group = QShutdownGroup::globalInstance();
+        QSignalSpy shutDown(group, &QShutdownGroup::shutdownFinished);
+        if (quit)
+            group->shutdownOnce(false);
+        else
+            m_gui->switchToOrq();
+        QVERIFY2(waitUntil([&] { return killerAsked(fars.last()); }, 10000),
+                 quit ? "quitting: the live session was not asked to end" : "switching: the live session was not asked to end");
+        for (const QPointer<ScriptedLaunchContextImpl> &context : contexts) {
+            QVERIFY(context);
+            context->finishShutdown();
+        }
+        if (quit) {
+            QVERIFY2(waitForSignals(shutDown, 1, 20000), "the shutdown did not finish");
+            QCOMPARE(shutDown.count(), 1);
+        } else {
+            QVERIFY(waitUntil([] { return !MorvaneToolWithLogic::isSwitchPending(); }, 20000));
+            QVERIFY(!debugger);
+            m_gui = nullptr;
+            QVERIFY(MorvaneToolWithLogic::current() && MorvaneToolWithLogic::current()->mainGUI());
+            QVERIFY(!qobject_cast<KyrMainGUI *>(MorvaneToolWithLogic::current()->mainGUI()));
+            ShellFixture::stopTool();
+        }
+    }
 }
 
 CORVETH_TEST_MAIN(TestSessionOverlap)

@@ -88,8 +88,8 @@ private slots:
             "    echo \"ssh: connect to host unreachable port 22: Connection refused\" >&2\n"
             "    exit 255 ;;\n"
             "locked)\n"
-            "    printf \"me@locked's password: \" >&2\n"
-            "    read answer </dev/tty\n"
+            "    stty -echo </dev/tty; printf \"me@locked's password: \" >&2\n"
+            "    read answer </dev/tty; stty echo </dev/tty\n"
             "    if [ \"$answer\" != \"open sesame\" ]; then echo \"Permission denied.\" >&2; exit 255; fi ;;\n"
             "esac\n"
             "exec /bin/sh -c \"$*\"\n").arg(dir.path())));

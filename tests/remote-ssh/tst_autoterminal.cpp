@@ -93,6 +93,7 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("chunks");
         QTest::addColumn<QString>("shown");
         QTest::newRow("backspace") << QList<QByteArray>{ "abc\bX" } << "abXc";
+        QTest::newRow("echo of an erased character") << QList<QByteArray>{ "yez\b \bs" } << "yes";
         QTest::newRow("erase to end of line") << QList<QByteArray>{ "abc\b\x1b[KX" } << "abX";
         QTest::newRow("escape split over reads") << QList<QByteArray>{ "abc\b\x1b", "[", "KX" } << "abX";
         // ESC and the byte after it go; after ESC "[" two bytes go.
@@ -115,7 +116,8 @@ private slots:
     // Keys go to the process's terminal as bytes (Backspace as DEL, Return as
     // a line feed, which is also announced); start and end are shown as
     // lines. The process reads its terminal unbuffered, so that the terminal
-    // hands on the bytes as typed.
+    // hands on the bytes as typed. Escape is not among them: it goes to the
+    // window.
     void keysReachTheProcess()
     {
         Terminal terminal;
@@ -126,18 +128,22 @@ private slots:
         TerminalProcess process(&terminal);
         QSignalSpy finished(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
         const QString script =
-            "stty -icanon min 1 </dev/tty; echo ready; head -c 3 </dev/tty | od -An -tx1; exit 4";
+            "stty -icanon -echo min 1 </dev/tty; echo ready; head -c 3 </dev/tty | od -An -tx1; exit 4";
         process.start("/bin/sh", { "-c", script });
         QVERIFY(process.waitForStarted(10000));
         QVERIFY(TestSupport::waitUntil([&] { return process.canReadLine(); }, 20000));
         QCOMPARE(process.readLine(), QByteArray("ready\n"));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+        QCoreApplication::sendEvent(pane.terminalWidget(), &escape);
+        QVERIFY(!escape.isAccepted());
         QTest::keyClick(pane.terminalWidget(), Qt::Key_A);
         QTest::keyClick(pane.terminalWidget(), Qt::Key_Backspace);
         QTest::keyClick(pane.terminalWidget(), Qt::Key_Return);
         QCOMPARE(returns.count(), 1);
         QVERIFY(TestSupport::waitForSignals(finished));
         QCOMPARE(process.readAllStandardOutput().simplified(), QByteArray("61 7f 0a"));
-        // The view never echoes what is typed: only the two process lines.
+        // The view never echoes what is typed itself: with the terminal's
+        // echo off (as for a password) only the two process lines show.
         QCOMPARE(pane.terminalWidget()->toPlainText(),
                  "/bin/sh -c '" + script + "'\n\n[process exited with exit code 4]\n");
     }

@@ -121,6 +121,36 @@ private slots:
         QCOMPARE(received, words);
     }
 
+    // The real client asks whether to trust the unknown host key on its
+    // terminal: the answer typed there comes back in the terminal's output
+    // as it is typed (what the login pane shows), and reaches the client.
+    void hostKeyAnswerShowsAsTyped()
+    {
+        Terminal terminal;
+        QVERIFY(terminal.openManager());
+        const QString user = QString::fromLocal8Bit(getpwuid(getuid())->pw_name);
+        const QStringList extra{ "-F", "/dev/null", "-o", "StrictHostKeyChecking=ask",
+                                 "-o", "UserKnownHostsFile=" + path("known_hosts") };
+        TerminalSshProcess process(&terminal, { QString("%1@127.0.0.1:%2").arg(user).arg(m_port) }, path("user key"),
+                                   extra);
+        QSignalSpy finished(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+        QByteArray shown;
+        connect(&terminal, &QIODevice::readyRead, this, [&] { shown += terminal.readAll(); });
+        startRemoteExecScript(&process, "true", QStringList(), QIODevice::ReadWrite, true);
+        QVERIFY(process.waitForStarted(10000));
+        QVERIFY2(TestSupport::waitUntil([&] { return shown.contains("(yes/no/[fingerprint])? "); }, 20000),
+                 shown.constData());
+        terminal.write("yes");
+        QVERIFY2(TestSupport::waitUntil([&] { return shown.contains("[fingerprint])? yes"); }, 20000),
+                 shown.constData());
+        terminal.write("\n");
+        QVERIFY(TestSupport::waitForSignals(finished, 1, 20000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        QFile known(path("known_hosts"));
+        QVERIFY(known.open(QIODevice::ReadOnly));
+        QVERIFY(known.readAll().contains("127.0.0.1"));
+    }
+
     // The connector through the real client: hand shake, "init", and the
     // forwarded environment as the daemon receives it from the login shell.
     void connectorReachesDaemon()

@@ -68,7 +68,8 @@ private slots:
 
     // The process has the terminal as its controlling terminal: it reads
     // the window from it, is told when the window changes, writes to it and
-    // reads typed lines from it (as a password question does).
+    // reads typed lines from it, which the terminal echoes, as it does not
+    // once the process turns the echo off (as a password question does).
     void processOnItsTerminal()
     {
         Terminal terminal;
@@ -78,6 +79,8 @@ private slots:
         process.startScript("/bin/sh", { "-c", "exec 3<>/dev/tty\n"
                                                "echo \"start $(stty size <&3)\" >&3\n"
                                                "read line <&3; echo \"got $line\" >&3\n"
+                                               "stty -echo <&3; echo quiet >&3; read secret <&3; stty echo <&3\n"
+                                               "echo \"secret of ${#secret}\" >&3\n"
                                                "trap 'echo \"winch $(stty size <&3)\" >&3' WINCH\n"
                                                "echo ready >&3\n"
                                                "while :; do sleep 30 & pid=$!; wait $pid; kill $pid; done" });
@@ -88,7 +91,10 @@ private slots:
         };
         QVERIFY2(shows("start 30 100\n"), shown.constData());
         QCOMPARE(terminal.write("hello\n"), qint64(6));
-        QVERIFY2(shows("got hello\nready\n"), shown.constData());
+        QVERIFY2(shows("hello\ngot hello\nquiet\n"), shown.constData());
+        QCOMPARE(terminal.write("hunter2\n"), qint64(8));
+        QVERIFY2(shows("secret of 7\nready\n"), shown.constData());
+        QVERIFY2(!shown.contains("hunter2"), shown.constData());
         terminal.setWindowSize(120, 40);
         QVERIFY2(shows("winch 40 120\n"), shown.constData());
         process.kill();

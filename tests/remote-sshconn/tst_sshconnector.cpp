@@ -110,8 +110,8 @@ private slots:
             "    echo \"ssh: connect to host unreachable port 22: Connection refused\" >&2\n"
             "    exit 255 ;;\n"
             "locked)\n"
-            "    printf \"me@locked's password: \" >&2\n"
-            "    read answer </dev/tty\n"
+            "    stty -echo </dev/tty; printf \"me@locked's password: \" >&2\n"
+            "    read answer </dev/tty; stty echo </dev/tty\n"
             "    if [ \"$answer\" != \"open sesame\" ]; then echo \"Permission denied.\" >&2; exit 255; fi ;;\n"
             "esac\n"
             "echo \"Welcome to $host\"\n"
@@ -258,7 +258,8 @@ private slots:
         QTest::keyClick(pane.terminalWidget(), Qt::Key_Return);
         QVERIFY(TestSupport::waitForSignals(succeeded, 1, 20000));
         QCOMPARE(failed.count(), 0);
-        // What was typed is not shown.
+        // Read with the echo off, as the client reads a password: what was
+        // typed is not shown.
         QVERIFY(!pane.terminalWidget()->toPlainText().contains("open sesame"));
     }
 

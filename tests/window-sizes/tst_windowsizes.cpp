@@ -1440,6 +1440,91 @@ private slots:
         QCOMPARE(faults.join(QLatin1Char('\n')), QString());
     }
 
+    // The Test's terminal pane over a program that asks as the SSH client
+    // does, on its terminal: a host-key question read with the echo on, then
+    // a password read with the echo off. With the keyboard in the pane, the
+    // answer shows while it is typed (an erased letter goes), the password
+    // never shows, and Escape closes the window while the program runs.
+    void connectionTestTerminalShowsTheEcho_data()
+    {
+        addDesktopRows();
+    }
+
+    void connectionTestTerminalShowsTheEcho()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(useScreen(screen));
+        MainGUI *gui = startTool(Tool::Debugger);
+        QVERIFY(gui);
+        gui->showWelcomePage();
+        QVERIFY(gui->welcomePage());
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString script = folder.filePath(QStringLiteral("remote-exec"));
+        QVERIFY(writeFile(script, "#!/bin/sh\n"
+                                  "exec 3<>/dev/tty\n"
+                                  "printf 'Are you sure you want to continue connecting (yes/no/[fingerprint])? ' >&3\n"
+                                  "read answer <&3\n"
+                                  "echo \"answered [$answer]\" >&2\n"
+                                  "stty -echo <&3; printf \"nobody@127.0.0.1's password: \" >&3\n"
+                                  "read secret <&3; stty echo <&3; echo >&3\n"
+                                  "echo \"password of ${#secret}\" >&2\n"
+                                  "while :; do sleep 30 & pid=$!; wait $pid; kill $pid 2>/dev/null; done\n"));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray scriptSwitch("KYR_REMOTE_EXEC_SCRIPT");
+        qputenv(scriptSwitch.constData(), QFile::encodeName(script));
+        const auto restored = qScopeGuard([scriptSwitch] { qunsetenv(scriptSwitch.constData()); });
+        RemoteLaunchSettings entry;
+        entry.connectionName = QStringLiteral("asking");
+        entry.hostName = QStringLiteral("nobody@127.0.0.1");
+        entry.installDirectory = QStringLiteral("/opt/corveth");
+        m_home->config()->setRemoteLaunchSettings({entry});
+
+        QStringList faults = {QStringLiteral("the connection test did not open")};
+        const auto testTheEntry = [&](TestRemoteLaunchDialog *test) {
+            faults.clear();
+            TerminalWidget *view = test->terminalWidget()->terminalWidget();
+            QApplication::setActiveWindow(test);
+            const auto shows = [view](const QString &text) {
+                return waitUntil([&] { return view->toPlainText().contains(text); }, 20000);
+            };
+            // The keys go wherever the keyboard is, as a user's do.
+            const auto type = [](const QString &text, Qt::Key last = Qt::Key_unknown) {
+                QWidget *focus = QApplication::focusWidget();
+                if (!focus)
+                    return;
+                QTest::keyClicks(focus, text);
+                if (last != Qt::Key_unknown)
+                    QTest::keyClick(QApplication::focusWidget(), last);
+            };
+            if (!shows(QStringLiteral("(yes/no/[fingerprint])? "))) {
+                faults << QStringLiteral("no host-key question: %1").arg(view->toPlainText());
+            } else if (QApplication::focusWidget() != view) {
+                faults << QStringLiteral("the keyboard is not in the pane once it asks");
+            } else {
+                type(QStringLiteral("yez"), Qt::Key_Backspace);
+                type(QStringLiteral("s"));
+                if (!shows(QStringLiteral("[fingerprint])? yes")) || view->toPlainText().contains(QLatin1String("yez")))
+                    faults << QStringLiteral("the answer does not show as typed: %1").arg(view->toPlainText());
+                type(QString(), Qt::Key_Return);
+                if (!shows(QStringLiteral("answered [yes]\n")) || !shows(QStringLiteral("password: ")))
+                    faults << QStringLiteral("the answer did not reach the program: %1").arg(view->toPlainText());
+                type(QStringLiteral("hunter2"), Qt::Key_Return);
+                if (!shows(QStringLiteral("password of 7\n")))
+                    faults << QStringLiteral("the password did not reach the program: %1").arg(view->toPlainText());
+                if (view->toPlainText().contains(QLatin1String("hunter2")))
+                    faults << QStringLiteral("the password shows: %1").arg(view->toPlainText());
+                type(QString(), Qt::Key_Escape);
+                if (test->isVisible())
+                    faults << QStringLiteral("Escape in the pane left the window open");
+            }
+            if (test->isVisible())
+                test->reject();
+        };
+        testTheFirstEntryFromTheStartPage(gui, testTheEntry);
+        QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+    }
+
     // The run dialog is as tall as its sections as they stand: it grows
     // for a section the user opens, shrinks back when it is closed, and
     // opens again at its contents' height, in manual-launch mode too
