@@ -15,6 +15,7 @@
 #include "common/productpaths.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -53,8 +54,11 @@ private slots:
         if (sshd.isEmpty() || TestSupport::findProgram("ssh").isEmpty()
             || TestSupport::findProgram("ssh-keygen").isEmpty())
             SKIP_FOR_MISSING_PROGRAM("OpenSSH's sshd, ssh and ssh-keygen are needed");
+        // Run as root, sshd wants its privilege separation directory, which
+        // its package leaves to the system's service to make: a machine that
+        // never started that service (a fresh container, a CI run) lacks it.
         if (getuid() == 0 && !QFileInfo::exists("/run/sshd"))
-            QSKIP("sshd run as root needs its privilege separation directory /run/sshd");
+            QVERIFY2(QDir().mkpath("/run/sshd"), "sshd run as root needs its privilege separation directory /run/sshd");
         QVERIFY(m_dir.isValid());
         QVERIFY(run("ssh-keygen", { "-q", "-t", "ed25519", "-N", "", "-f", path("host_key") }));
         QVERIFY(run("ssh-keygen", { "-q", "-t", "ed25519", "-N", "", "-f", path("user key") }));
