@@ -209,7 +209,7 @@ std::function<bool()> scanOver(KyrMainGUI *gui)
     const auto ended = std::make_shared<QSignalSpy>(attach, &AttachDialog::scanCompleted);
     return [attach, ended] {
         auto *failure = attach->findChild<QWidget *>(QStringLiteral("mScanFailureLabel"));
-        return !ended->isEmpty() && failure && failure->isVisible() && !QApplication::activeModalWidget();
+        return !ended->isEmpty() && failure && failure->isVisible() && !shownWindow("QMessageBox", nullptr);
     };
 }
 
@@ -369,7 +369,7 @@ QString TestDialogKeyboardBack::runRow(KyrMainGUI *gui, const Row &row)
     QTimer boxWatch;
     boxWatch.setInterval(5);
     QObject::connect(&boxWatch, &QTimer::timeout, [&boxes, &boxWatch, &row] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<QMessageBox *>(shownWindow("QMessageBox", nullptr));
         if (!box || box->inherits(row.innerClass))
             return;
         // Closed as a user does: once it has the keyboard, with Escape.
