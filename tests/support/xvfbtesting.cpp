@@ -220,8 +220,9 @@ int runOnOneServer(int argc, char *argv[], const char *screen, bool withWindowMa
     // strndup allows but the strict string checks refuse; and Mesa's
     // drivers, loaded and unloaded by the OpenGL library, leave allocations
     // no suppression can name. Address errors are still caught.
-    const QByteArray asan = qgetenv("ASAN_OPTIONS");
-    if (!asan.isEmpty() && !asan.contains("strict_string_checks=0"))
+    // (Added to the options the program was given, however many runs follow.)
+    static const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    if (!asan.isEmpty())
         qputenv("ASAN_OPTIONS", asan + ":strict_string_checks=0:detect_leaks=0");
     std::vector<std::string> arguments = {currentTestName().toStdString()};
     for (int i = 1; i < argc; ++i)
