@@ -440,7 +440,7 @@ FrontendApplicationProperties *MainGUI::createApplicationProperties()
 }
 void MainGUI::autoLoadFile() {}
 bool MainGUI::allowRunDialogOnStartup() { return true; }
-bool MainGUI::showMemoryDebuggerOptions() { return false; }
+bool MainGUI::showMemoryDebuggerOptions(QWidget *) { return false; }
 void MainGUI::raiseDefaultDocks() {}
 void MainGUI::clearThreadViews() {}
 void MainGUI::refreshProcessGroups(const QString &, ProcessIndex) {}

@@ -322,7 +322,8 @@ public slots:
     virtual void showWelcomePage();
     virtual void killSession(bool showWelcomePage = false);
     virtual void killAndClearSession();
-    virtual bool showMemoryDebuggerOptions();
+    // `opener`: the dialog the options are opened from, as showOptions.
+    virtual bool showMemoryDebuggerOptions(QWidget *opener = nullptr);
     virtual void printConfigSummary();
     virtual void connectSystemSignals();
     virtual void setupSession();
@@ -430,7 +431,10 @@ public slots:
     // ---------------------------------------------------------------------
     void createProjectFilesDock();
     OptionsDialog *optionsDialog();
-    void showOptions(int page = 0);
+    // Opens the options at `page`; `opener` is the dialog the user opened
+    // them from, which has the keyboard again once they close (none: the
+    // main window).
+    void showOptions(int page = 0, QWidget *opener = nullptr);
     void showEditorOptions();
     void onImportConfigClicked();
 

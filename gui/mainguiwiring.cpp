@@ -10,6 +10,7 @@
 #include "config/interactivetoolargparser.h"
 #include "config/kyrconfig.h"
 #include "config/optionsdialog.h"
+#include "gui/dialogowner.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainguiservices.h"
 #include "gui/optionsdialogwiring.h"
@@ -268,11 +269,12 @@ OptionsDialog *MainGUI::optionsDialog()
     return mOptionsDialog;
 }
 
-void MainGUI::showOptions(int page)
+void MainGUI::showOptions(int page, QWidget *opener)
 {
     OptionsDialog *dialog = optionsDialog();
     if (!dialog)
         return;
+    DialogOwner::belongTo(dialog, opener);
     dialog->setCurrentValues();
     dialog->show();
     dialog->raise();

@@ -629,7 +629,7 @@ public slots:
     // Modal: the attached processes change, then the session restarts.
     void showChangeAttachedProcessesDialog();
     // Modal; whether the options were accepted.
-    bool showMemoryDebuggerOptions() override;
+    bool showMemoryDebuggerOptions(QWidget *opener = nullptr) override;
     // Modal; the edited map is stored in the configuration on OK.
     void showSignalDispositionDialog();
 

@@ -18,6 +18,7 @@
 #include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/gui/stacks/stackargslistview.h"
+#include "gui/dialogowner.h"
 #include "gui/mainwindow.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/codeviewcontainerproxy.h"
@@ -192,7 +193,7 @@ void KyrMainGUI::showChangeAttachedProcessesDialog()
     autoRestart();
 }
 
-bool KyrMainGUI::showMemoryDebuggerOptions()
+bool KyrMainGUI::showMemoryDebuggerOptions(QWidget *opener)
 {
     KyrConfig *config = KyrConfig::instance();
     auto *run = qobject_cast<KyrRun *>(mRunDialog);
@@ -217,6 +218,7 @@ bool KyrMainGUI::showMemoryDebuggerOptions()
     const bool cudaActive = fromRun ? run->isCudaRequested() : config && config->isCudaActive();
 
     MemoryDebuggerOptions dialog(ranks, mainWindow(), cudaActive, preloadLibraries);
+    DialogOwner::belongTo(&dialog, opener);
     connect(&dialog, &MemoryDebuggerOptions::launchAssistant, this,
             static_cast<void (MainGUI::*)(const QString &)>(&MainGUI::launchAssistant));
     return dialog.exec() == QDialog::Accepted;

@@ -52,7 +52,7 @@ void KyrMainGUI::createAttachDialog()
     }
     if (mRunDialog)
         connect(mAttachDialog, &QDialog::rejected, mRunDialog, &QDialog::rejected);
-    connect(mAttachDialog, &AttachDialog::showOptions, this, [this] { showOptions(); });
+    connect(mAttachDialog, &AttachDialog::showOptions, this, [this] { showOptions(0, mAttachDialog); });
     connect(mAttachDialog, &AttachDialog::launchAssistant, this, &MainGUI::launchAssistantAutoParent);
     connect(this, &MainGUI::sessionInitiating, mAttachDialog, [this] {
         if (mAttachDialog)

@@ -705,20 +705,20 @@ void KyrRun::configClicked()
 {
     updateConfig();
     if (mMainGUI)
-        mMainGUI->showOptions(0);
+        mMainGUI->showOptions(0, this);
 }
 
 void KyrRun::optionsPushButton_clicked()
 {
     if (mMainGUI)
-        mMainGUI->showOptions(0);
+        mMainGUI->showOptions(0, this);
 }
 
 void KyrRun::showQueueSettings()
 {
     updateConfig();
     if (mMainGUI)
-        mMainGUI->showOptions(1);
+        mMainGUI->showOptions(1, this);
 }
 
 void KyrRun::templateVariablesButton_clicked()

@@ -195,7 +195,50 @@ bool missingProgram(const char *message)
     return false;
 }
 
-int runOnServer(int argc, char *argv[], TestMainFunction function, const char *screen, bool withWindowManager)
+// One run of the class on a server of its own with one screen of `screen`;
+// sets *signal to the signal that ended the run.
+int runOnOneServer(int argc, char *argv[], const char *screen, bool withWindowManager, int *signal)
+{
+    XvfbServer server;
+    QString error;
+    if (!server.start(QString::fromLatin1(screen), &error)) {
+        std::fprintf(stdout, "FAIL!  : %s\n", qPrintable(error));
+        return 1;
+    }
+    WindowManager manager;
+    if (withWindowManager && !manager.start(server, &error)) {
+        std::fprintf(stdout, "FAIL!  : %s\n", qPrintable(error));
+        return 1;
+    }
+    qputenv(xvfbRunMarker, "1");
+    qputenv("DISPLAY", server.display().toLocal8Bit());
+    qputenv("XAUTHORITY", QFile::encodeName(server.authority()));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    // In the sanitizer build: the X keyboard library hands strndup buffers
+    // that end at the given length without a terminating zero, which
+    // strndup allows but the strict string checks refuse; and Mesa's
+    // drivers, loaded and unloaded by the OpenGL library, leave allocations
+    // no suppression can name. Address errors are still caught.
+    // (Added to the options the program was given, however many runs follow.)
+    static const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    if (!asan.isEmpty())
+        qputenv("ASAN_OPTIONS", asan + ":strict_string_checks=0:detect_leaks=0");
+    std::vector<std::string> arguments = {currentTestName().toStdString()};
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    const int status = runSelf(arguments, signal);
+    manager.stop();
+    if (!server.stop())
+        std::fprintf(stderr, "The X server %s ended during the test:\n%s\n", qPrintable(server.display()),
+                     qPrintable(server.log()));
+    return status;
+}
+
+// Runs the class once on each screen, one server after another; fails when
+// any run fails, and ends as a run that a signal ended.
+int runOnServers(int argc, char *argv[], TestMainFunction function, const std::vector<const char *> &screens,
+                 bool withWindowManager)
 {
     if (qEnvironmentVariableIsSet(xvfbRunMarker))
         return function(argc, argv);
@@ -204,45 +247,18 @@ int runOnServer(int argc, char *argv[], TestMainFunction function, const char *s
         return missingProgram("Xvfb (Debian xvfb) is needed for this test") ? 1 : 0;
     if (withWindowManager && WindowManager::program().isEmpty())
         return missingProgram("openbox (Debian openbox) is needed for this test") ? 1 : 0;
-    int signal = 0;
-    int status = 1;
-    {
-        XvfbServer server;
-        QString error;
-        if (!server.start(QString::fromLatin1(screen), &error)) {
-            std::fprintf(stdout, "FAIL!  : %s\n", qPrintable(error));
-            return 1;
+    int status = 0;
+    for (const char *screen : screens) {
+        if (screens.size() > 1)
+            std::fprintf(stdout, "On a screen of %s:\n", screen);
+        int signal = 0;
+        const int runStatus = runOnOneServer(argc, argv, screen, withWindowManager, &signal);
+        if (signal != 0) {
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
         }
-        WindowManager manager;
-        if (withWindowManager && !manager.start(server, &error)) {
-            std::fprintf(stdout, "FAIL!  : %s\n", qPrintable(error));
-            return 1;
-        }
-        qputenv(xvfbRunMarker, "1");
-        qputenv("DISPLAY", server.display().toLocal8Bit());
-        qputenv("XAUTHORITY", QFile::encodeName(server.authority()));
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
-        // In the sanitizer build: the X keyboard library hands strndup buffers
-        // that end at the given length without a terminating zero, which
-        // strndup allows but the strict string checks refuse; and Mesa's
-        // drivers, loaded and unloaded by the OpenGL library, leave allocations
-        // no suppression can name. Address errors are still caught.
-        const QByteArray asan = qgetenv("ASAN_OPTIONS");
-        if (!asan.isEmpty())
-            qputenv("ASAN_OPTIONS", asan + ":strict_string_checks=0:detect_leaks=0");
-        std::vector<std::string> arguments = {currentTestName().toStdString()};
-        for (int i = 1; i < argc; ++i)
-            arguments.emplace_back(argv[i]);
-        status = runSelf(arguments, &signal);
-        manager.stop();
-        if (!server.stop())
-            std::fprintf(stderr, "The X server %s ended during the test:\n%s\n", qPrintable(server.display()),
-                         qPrintable(server.log()));
-    }
-    if (signal != 0) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
+        if (status == 0)
+            status = runStatus;
     }
     return status;
 }
@@ -251,12 +267,18 @@ int runOnServer(int argc, char *argv[], TestMainFunction function, const char *s
 
 int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *screen)
 {
-    return runOnServer(argc, argv, function, screen, false);
+    return runOnServers(argc, argv, function, {screen}, false);
 }
 
 int runUnderXvfbWithWindowManager(int argc, char *argv[], TestMainFunction function, const char *screen)
 {
-    return runOnServer(argc, argv, function, screen, true);
+    return runOnServers(argc, argv, function, {screen}, true);
+}
+
+int runUnderXvfbWithWindowManagerOnScreens(int argc, char *argv[], TestMainFunction function,
+                                           std::initializer_list<const char *> screens)
+{
+    return runOnServers(argc, argv, function, std::vector<const char *>(screens), true);
 }
 
 } // namespace TestSupport

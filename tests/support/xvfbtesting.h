@@ -20,11 +20,18 @@
 //
 //     CORVETH_TEST_XVFB_WM_MAIN_ON_SCREEN(TestDialogKeyboard, "1280x800x24")
 //
+// A class that must hold on more than one screen runs once on each, one X
+// server after another, and fails when any run fails:
+//
+//     CORVETH_TEST_XVFB_WM_MAIN_ON_SCREENS(TestDialogKeyboard, "1600x1000x24", "1280x800x24")
+//
 // Inside such a run, realinput.h presses keys through the X server, as a
 // keyboard does: they reach whichever window the window manager gave the
 // focus, not the widget a test names.
 
 #include "testmain.h"
+
+#include <initializer_list>
 
 namespace TestSupport {
 
@@ -38,6 +45,10 @@ int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *
 // before the class and ready once it has announced itself on the root
 // window. Without openbox the class is skipped, or fails in a CI run.
 int runUnderXvfbWithWindowManager(int argc, char *argv[], TestMainFunction function, const char *screen);
+
+// The same once on each of `screens`, each run on a server of its own.
+int runUnderXvfbWithWindowManagerOnScreens(int argc, char *argv[], TestMainFunction function,
+                                           std::initializer_list<const char *> screens);
 
 } // namespace TestSupport
 
@@ -61,6 +72,18 @@ int runUnderXvfbWithWindowManager(int argc, char *argv[], TestMainFunction funct
     {                                                                                              \
         return TestSupport::runUnderXvfbWithWindowManager(argc, argv, corvethXvfbWmTestMain_##TestObject, \
                                                           Screen);                                 \
+    }                                                                                              \
+    const TestSupport::TestRegistration corvethTestRegistration_##TestObject(                      \
+        __FILE__, corvethXvfbWmRun_##TestObject);                                                  \
+    }
+
+#define CORVETH_TEST_XVFB_WM_MAIN_ON_SCREENS(TestObject, ...)                                      \
+    namespace {                                                                                    \
+    int corvethXvfbWmTestMain_##TestObject(int argc, char *argv[]) { CORVETH_TEST_MAIN_IMPL(TestObject) } \
+    int corvethXvfbWmRun_##TestObject(int argc, char *argv[])                                      \
+    {                                                                                              \
+        return TestSupport::runUnderXvfbWithWindowManagerOnScreens(                                \
+            argc, argv, corvethXvfbWmTestMain_##TestObject, {__VA_ARGS__});                        \
     }                                                                                              \
     const TestSupport::TestRegistration corvethTestRegistration_##TestObject(                      \
         __FILE__, corvethXvfbWmRun_##TestObject);                                                  \

@@ -38,7 +38,7 @@ KyrRunDialog::KyrRunDialog(MainGUI *mainGUI, QWidget *parent) : MorphableRun(mai
     connect(ui->rocmDetailsWidget, &DetailsWidget::checked, this, &KyrRunDialog::onRocmChecked);
     if (mainGUI)
         connect(ui->memoryDebuggingDetailsWidget, &DetailsWidget::detailsClicked, mainGUI,
-                &MainGUI::showMemoryDebuggerOptions);
+                [this, mainGUI] { mainGUI->showMemoryDebuggerOptions(this); });
     updateMemoryDebuggingSummaryText();
 }
 
@@ -89,7 +89,7 @@ void KyrRunDialog::checkMemoryLanguage(bool checked)
     request.defaultButton = QMessageBox::Cancel;
     if (showRequest(request) == QMessageBox::Ok) {
         MainGUI *gui = mMainGUI.data();
-        ui->memoryDebuggingDetailsWidget->setChecked(gui && gui->showMemoryDebuggerOptions());
+        ui->memoryDebuggingDetailsWidget->setChecked(gui && gui->showMemoryDebuggerOptions(this));
     } else if (starter) {
         starter->setChecked(false);
     }
