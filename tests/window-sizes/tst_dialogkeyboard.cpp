@@ -339,6 +339,10 @@ void TestDialogKeyboard::startPageAltOOpensOptionsInScreenOrder()
     QVERIFY2(opened, qPrintable(QStringLiteral("Alt+O moves the keyboard to %1 and opens nothing")
                                     .arg(dialogkeyboard::nameOf(QApplication::focusWidget()))));
     QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+    // The side bar's Orq button, without a letter of its own, is one Tab
+    // stop of the page.
+    QVERIFY(dialogkeyboard::activated(m_gui->mainWindow()));
+    QVERIFY(dialogkeyboard::tabTo(m_gui->welcomePage()->form().orqButton));
 }
 
 // Run's flat section buttons, Open Core's list of core files and Configure
