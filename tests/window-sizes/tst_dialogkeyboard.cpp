@@ -16,6 +16,7 @@
 #include "debugger/gui/control/signaldispositiondialog.h"
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/sessiondialogs/templatedialog.h"
 #include "gui/welcomepage.h"
 #include "libs/util-gui/detailsbutton.h"
 #include "libs/util-gui/detailswidget.h"
@@ -30,6 +31,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QListView>
 #include <QListWidget>
@@ -150,6 +152,50 @@ QString focusMarkOf(QWidget *widget)
                                 : QString();
 }
 
+// Where `widget` stands in `window`.
+QRect placeIn(const QWidget *widget, const QWidget *window)
+{
+    return QRect(widget->mapTo(window, QPoint()), widget->size());
+}
+
+// The round Tab takes through `dialog` from where it opened, judged: each
+// step goes on in reading order (down, along a row, or on to a column to
+// the right) but one, the step back to the top that closes the round, and
+// no stop is a frameless area that cannot show it has the keyboard. Empty
+// when it is so; else the steps back (and a warning lists the stops).
+QString roundOf(QWidget *dialog)
+{
+    QWidget *start = keyboard();
+    if (!start || start->window() != dialog)
+        return QStringLiteral("it opens with the keyboard on %1").arg(nameOf(start));
+    QStringList stops{nameOf(start)};
+    QStringList backs;
+    QList<QWidget *> seen{start};
+    for (QWidget *from = start; seen.size() < 80;) {
+        QWidget *to = press(Qt::Key_Tab);
+        if (!to || to == from || to->window() != dialog)
+            return QStringLiteral("Tab from %1 goes to %2").arg(nameOf(from), nameOf(to));
+        const QRect a = placeIn(from, dialog);
+        const QRect b = placeIn(to, dialog);
+        const bool below = b.top() >= a.bottom() - 4;
+        const bool alongTheRow = b.top() < a.bottom() && b.bottom() > a.top() && b.left() > a.left();
+        const bool nextColumn = b.left() >= a.right() - 4;
+        if (!below && !alongTheRow && !nextColumn)
+            backs << QStringLiteral("%1 to %2").arg(nameOf(from), nameOf(to));
+        if (to == start)
+            break;
+        stops << nameOf(to);
+        if (qobject_cast<QScrollArea *>(to))
+            backs << QStringLiteral("a stop on the area %1").arg(nameOf(to));
+        seen << to;
+        from = to;
+    }
+    if (backs.size() <= 1)
+        return QString();
+    qWarning("the round: %s", qPrintable(stops.join(QStringLiteral(", "))));
+    return QStringLiteral("Tab steps back %1 times: %2").arg(backs.size()).arg(backs.join(QStringLiteral("; ")));
+}
+
 } // namespace dialogkeyboard
 
 
@@ -220,6 +266,8 @@ private slots:
     void focusedControlsShowIt();
     void manualLaunchOpensOnItsFirstField_data() { dialogkeyboard::addScreens(); }
     void manualLaunchOpensOnItsFirstField();
+    void tabGoesRoundInTheScreensOrder_data() { dialogkeyboard::addScreens(); }
+    void tabGoesRoundInTheScreensOrder();
 };
 
 // Control > Signal Handling...: the keyboard starts on the first row's
@@ -403,6 +451,49 @@ void TestDialogKeyboard::manualLaunchOpensOnItsFirstField()
     QVERIFY2(dialogkeyboard::within(next, sections) && next->mapTo(run, QPoint()).y() >= first->mapTo(run, QPoint()).y(),
              qPrintable(QStringLiteral("from %1 Tab goes to %2").arg(dialogkeyboard::nameOf(first), dialogkeyboard::nameOf(next))));
     run->hide();
+}
+
+// Tab goes round Run (its sections, then its buttons: the sections' area
+// is no stop), Memory Debugging Options (the heap checks, guard pages,
+// then the threshold above the interval) and Queue Parameters (the
+// template's fields, then OK and Cancel) in the order they stand.
+void TestDialogKeyboard::tabGoesRoundInTheScreensOrder()
+{
+    QFETCH(QSize, screen);
+    QVERIFY(start(screen));
+    QStringList faults;
+    QDialog *run = openRun(0);
+    QVERIFY(run);
+    faults << QStringLiteral("Run: ") + dialogkeyboard::roundOf(run);
+    run->hide();
+
+    QAction *options = m_gui->mainWindow()->findChild<QAction *>(QStringLiteral("memory_debugging_options"));
+    QVERIFY(options);
+    whenModal<QDialog>([&](QDialog *dialog) {
+        if (dialogkeyboard::activated(dialog))
+            faults << QStringLiteral("Memory Debugging Options: ") + dialogkeyboard::roundOf(dialog);
+        dialog->reject();
+    });
+    options->trigger();
+
+    const QString path = QDir(m_home->path()).filePath(QStringLiteral("queue.qtf"));
+    QVERIFY(writeFile(path, "#!/bin/sh\n"
+                            "# NAME_TAG: {label = Job name, default=hello}\n"
+                            "# QUEUE_TAG: {type=select, label=Queue, options=short|long, default=short}\n"
+                            "# NODES_TAG: {type=integer, label=Nodes, min=1, max=64, default=4}\n"
+                            "#PBS -N NAME_TAG -q QUEUE_TAG -l nodes=NODES_TAG\n"));
+    TemplateDialog parameters(m_gui->mainWindow());
+    QVERIFY(parameters.loadTemplate(path));
+    parameters.show();
+    QVERIFY(dialogkeyboard::activated(&parameters));
+    faults << QStringLiteral("Queue Parameters: ") + dialogkeyboard::roundOf(&parameters);
+    parameters.hide();
+
+    for (QString &fault : faults)
+        if (fault.endsWith(QLatin1String(": ")))
+            fault.clear();
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 CORVETH_TEST_SERVICES(TestDialogKeyboard, registerProgramServices();)
