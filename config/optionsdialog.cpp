@@ -211,8 +211,9 @@ void OptionsDialog::buildForm()
     layout->addWidget(mButtonBox);
 
     const QList<QWidget *> order{mMpiImplementation, mOverrideMpiRun, mMpiRun, mMpiRunBrowse, mDebuggerName,
-                                 mRootWorkers, mMaxDebuggers, mUseFindArch, mCudaPreemption, mCopyFiles, mGroupsFile, mGroupsFileButton,
-                                 mNodeListFile, mNodeListButton, mQueueContainer, mTemplateFile, mTemplateButton,
+                                 mRootWorkers, mMaxDebuggers, mUseFindArch, mCudaPreemption, mCopyFiles,
+                                 mGroupsFile, mGroupsFileButton, mNodeListFile, mNodeListButton, mQueueContainer,
+                                 mTemplateFile, mTemplateButton,
                                  mSubmitCommand, mJobRegExp, mCancelCommand, mDisplayCommand,
                                  mTemplateVariablesButton, mQuickRestart, mTabSize, mFontName, mAntiAlias,
                                  mFontSize, mEditor, mEditorButton, mColourScheme, mShowWhitespace, mLint, mStyle,

@@ -4,9 +4,9 @@
 #include "portal/portalutils.h"
 #include "portal/systeminfo.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QStyle>
