@@ -211,8 +211,9 @@ void OptionsDialog::buildForm()
     layout->addWidget(mButtonBox);
 
     const QList<QWidget *> order{mMpiImplementation, mOverrideMpiRun, mMpiRun, mMpiRunBrowse, mDebuggerName,
-                                 mRootWorkers, mMaxDebuggers, mUseFindArch, mGroupsFile, mGroupsFileButton,
-                                 mNodeListFile, mNodeListButton, mQueueContainer, mTemplateFile, mTemplateButton,
+                                 mRootWorkers, mMaxDebuggers, mUseFindArch, mCudaPreemption, mCopyFiles,
+                                 mGroupsFile, mGroupsFileButton, mNodeListFile, mNodeListButton, mQueueContainer,
+                                 mTemplateFile, mTemplateButton,
                                  mSubmitCommand, mJobRegExp, mCancelCommand, mDisplayCommand,
                                  mTemplateVariablesButton, mQuickRestart, mTabSize, mFontName, mAntiAlias,
                                  mFontSize, mEditor, mEditorButton, mColourScheme, mShowWhitespace, mLint, mStyle,
@@ -297,7 +298,7 @@ QGroupBox *OptionsDialog::buildSystemOptionsGroup(QWidget *page)
     group6->addWidget(mMaxDebuggersRow);
     mUseFindArch = optionsNamed(new QCheckBox(tr("&Heterogeneous system support"), mButtonGroup6), "useFindArchCheckBox");
     group6->addWidget(mUseFindArch);
-    mCudaPreemption = optionsNamed(new QCheckBox(tr("Enable CUDA software pre-emption"), mButtonGroup6),
+    mCudaPreemption = optionsNamed(new QCheckBox(tr("&Enable CUDA software pre-emption"), mButtonGroup6),
                                    "cudaSoftwarePreemptionCheckBox");
     group6->addWidget(mCudaPreemption);
     mCopyFiles = optionsNamed(new QCheckBox(tr("Copy files to compute nodes"), mButtonGroup6), "copyFilesCheckBox");

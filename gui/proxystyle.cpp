@@ -1,6 +1,8 @@
 #include "gui/proxystyle.h"
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QPainter>
 #include <QStyleOptionButton>
 
 ProxyStyle::ProxyStyle(QStyle *baseStyle) : QProxyStyle(baseStyle) {}
@@ -20,6 +22,22 @@ QSize ProxyStyle::sizeFromContents(ContentsType type, const QStyleOption *option
             result.rwidth() += 2;
     }
     return result;
+}
+
+void ProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                               const QWidget *widget) const
+{
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    // Marked whenever it has the keyboard, a click's or a Tab's, as a line
+    // edit is: a dialog may open with the keyboard on its list.
+    if (element != PE_Frame || !option || !(option->state & State_HasFocus)
+        || !qobject_cast<const QAbstractItemView *>(widget))
+        return;
+    painter->save();
+    painter->setPen(option->palette.color(QPalette::Active, QPalette::Highlight));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    painter->restore();
 }
 
 int ProxyStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,

@@ -225,7 +225,10 @@ void WelcomePageForm::retranslateUi(QWidget *page)
     auto tr = [](const char *text) { return QCoreApplication::translate("WelcomePage", text); };
     page->setWindowTitle(tr("Welcome"));
     kyrButton->setText(tr("Morvane\n&Kyr"));
-    orqButton->setText(tr("Morvane\n&Orq"));
+    // No access key: every letter of "Orq" already opens one of the page's
+    // commands (OPTIONS, RUN, QUIT), and a letter two buttons share only
+    // moves the focus between them. The button is reached with Tab.
+    orqButton->setText(tr("Morvane\nOrq"));
     supportLabel->setText(welcomeLink(QStringLiteral("mailto:") + QLatin1String(ProductInfo::supportContact),
                                       tr("Support")));
     tutorialsLabel->setText(welcomeLink(makerWebAddress(QStringLiteral("tutorials")), tr("Tutorials")));

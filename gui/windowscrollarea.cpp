@@ -6,6 +6,7 @@ WindowScrollArea::WindowScrollArea(QWidget *parent) : QScrollArea(parent)
 {
     setWidgetResizable(true);
     setFrameStyle(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void WindowScrollArea::setWidget(QWidget *widget)

@@ -18,6 +18,9 @@
 #include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "debugger/model/vprocess.h"
 #include "debugger/gui/stacks/stackargslistview.h"
+#include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/variableitem.h"
+#include "debugger/gui/variables/variablemodel.h"
 #include "gui/dialogowner.h"
 #include "gui/mainwindow.h"
 #include "gui/sourceviews/codeeditor.h"
@@ -54,6 +57,13 @@ void KyrMainGUI::showAddBreakpointDialog(int type)
     if (type == 1) {
         if (mStackArgsView)
             dialog->setWatchFunction(mStackArgsView->currentFrameDescription());
+        // The argument or local selected in the Locals view, as its own
+        // Add Watchpoint entry would watch it.
+        if (mLocalsView && mLocalsView->variableModel() && mLocalsView->selectionModel()) {
+            const QModelIndex current = mLocalsView->currentIndex();
+            if (current.isValid() && mLocalsView->selectionModel()->isSelected(current))
+                dialog->setExpression(mLocalsView->variableModel()->item(current).expression(5));
+        }
     } else {
         CodeViewContainerProxy *views = mEditorManager ? mEditorManager->codeViewContainer() : nullptr;
         CodeEditor *editor = mEditorManager ? mEditorManager->getActiveEditor() : nullptr;

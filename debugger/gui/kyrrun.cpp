@@ -75,6 +75,22 @@ QString expandOnPortal(const QString &text)
     return portal ? portal->expandVariables(text) : text;
 }
 
+// The first field of the sections in the order Tab takes them: a control
+// shown and enabled that Tab stops at, the sections' own Details buttons
+// aside; null without one.
+QWidget *firstFieldWithin(QWidget *sections)
+{
+    for (QWidget *widget = sections->nextInFocusChain(); widget && widget != sections;
+         widget = widget->nextInFocusChain()) {
+        if (!sections->isAncestorOf(widget))
+            continue;
+        if (widget->isVisibleTo(sections) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+            && !qobject_cast<DetailsButton *>(widget) && !widget->focusProxy())
+            return widget;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 KyrRun::KyrRun(MainGUI *mainGUI, QWidget *parent)
@@ -835,11 +851,10 @@ void KyrRun::setVisible(bool visible)
         QDialog::setVisible(true);
     }
     ui->runButton->setDefault(true);
-    // Manual Launch has no program field: its keys go to Listen.
-    if (ui->appName->isVisibleTo(this))
-        ui->appName->setFocus(Qt::OtherFocusReason);
-    else
-        ui->runButton->setFocus(Qt::OtherFocusReason);
+    // Manual Launch has no program field: the keyboard starts on the first
+    // field of its sections (Return still listens, the default button).
+    QWidget *first = ui->appName->isVisibleTo(this) ? ui->appName : firstFieldWithin(ui->scrollAreaWidgetContents);
+    (first ? first : ui->runButton)->setFocus(Qt::OtherFocusReason);
     if (QLineEdit *edit = ui->appName->lineEdit())
         edit->setCursorPosition(edit->text().size());
 }

@@ -6,6 +6,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -104,6 +106,15 @@ void DetailsButton::paintEvent(QPaintEvent *e)
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 20));
         p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 1.0, 1.0, Qt::AbsoluteSize);
+    }
+    // The style's focus mark, where the style draws one for a button: the
+    // flat face draws no frame that could show it.
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(2, 2, -3, -3);
+        focus.backgroundColor = palette().color(backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
     }
 }
 

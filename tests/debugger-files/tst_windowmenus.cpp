@@ -16,6 +16,8 @@
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/processes/kyrgroupdockwindow.h"
 #include "debugger/gui/variables/cpcactor.h"
+#include "debugger/gui/variables/kyrlocalsview.h"
+#include "debugger/gui/variables/variablemodel.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/morphable.h"
@@ -131,6 +133,7 @@ private slots:
     void comparisons();
     void upFrameStopsAtTheOutermostFrame();
     void addBreakpointDialogs();
+    void addWatchpointTakesTheSelectedLocal();
     void sessionDialogs();
     void manualLaunchHelpNamesTheClientOfThePortalsSide();
     void coreModeChangesTheDocksOnce();
@@ -447,6 +450,35 @@ void TestWindowMenus::addBreakpointDialogs()
     QCOMPARE(prefilled(1), QString());
     m_gui->jumpTo(source, 1, 0, false);
     QCOMPARE(prefilled(0), source + QStringLiteral(":1"));
+}
+
+// Add Watchpoint with an argument or local selected in the Locals view
+// watches it, its text selected so that typing replaces it; with none
+// selected the expression is left to the user.
+void TestWindowMenus::addWatchpointTakesTheSelectedLocal()
+{
+    KyrLocalsView *locals = m_gui->localsView();
+    QVERIFY(locals && locals->variableModel());
+    locals->variableModel()->appendExpression(QStringLiteral("total"));
+    const QModelIndex row = locals->variableModel()->index(0, 0);
+    QVERIFY(row.isValid());
+    const auto opened = [this] {
+        m_gui->showAddWatchpointDialog();
+        const QList<AddBreakpointDialog *> dialogs = openAddDialogs();
+        QLineEdit *expression =
+            dialogs.size() == 1 ? dialogs.first()->findChild<QLineEdit *>(QStringLiteral("expressionLineEdit")) : nullptr;
+        const QString shown = !expression ? QStringLiteral("?")
+            : expression->selectedText() == expression->text() ? expression->text()
+                                                               : QStringLiteral("not selected: ") + expression->text();
+        qDeleteAll(dialogs);
+        return shown;
+    };
+    QCOMPARE(opened(), QString());
+    locals->setCurrentIndex(row);
+    QVERIFY(locals->selectionModel()->isSelected(row));
+    QCOMPARE(opened(), QStringLiteral("total"));
+    locals->selectionModel()->clearSelection();
+    QCOMPARE(opened(), QString());
 }
 
 void TestWindowMenus::sessionDialogs()

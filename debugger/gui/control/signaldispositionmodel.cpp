@@ -4,13 +4,16 @@
 #include "portal/portalutils.h"
 #include "portal/systeminfo.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -269,4 +272,28 @@ void SignalDispositionDelegate::setModelData(QWidget *editor, QAbstractItemModel
     model->setData(index,
                    entry == 1 ? QString::fromLatin1(IgnoreWord) : entry == 2 ? QString::fromLatin1(StopWord) : QString(),
                    Qt::EditRole);
+}
+
+bool SignalDispositionDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *combo = qobject_cast<QComboBox *>(object);
+    if (!combo || event->type() != QEvent::KeyPress)
+        return QStyledItemDelegate::eventFilter(object, event);
+    const auto *press = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = press->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    static const int handedOn[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Escape, Qt::Key_Up,
+                                   Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+    const bool ours = std::find(std::begin(handedOn), std::end(handedOn), press->key()) != std::end(handedOn);
+    // The editor lies on the view's viewport.
+    QWidget *viewport = combo->parentWidget();
+    auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+    if (!ours || modifiers != Qt::NoModifier || !view)
+        return QStyledItemDelegate::eventFilter(object, event);
+    // The choice is already written (createEditor); the list closes and the
+    // view, holding the focus again, takes the key as its own.
+    emit closeEditor(combo, QAbstractItemDelegate::NoHint);
+    QKeyEvent again(QEvent::KeyPress, press->key(), press->modifiers(), press->text(), press->isAutoRepeat(),
+                    ushort(press->count()));
+    QCoreApplication::sendEvent(view, &again);
+    return true;
 }

@@ -69,4 +69,11 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+protected:
+    // The action list of the current row is one field of the dialog: Tab
+    // and Shift+Tab leave the table, Escape reaches the dialog, and Up,
+    // Down, Page Up and Page Down move to another row (whose list opens as
+    // it becomes current); Space, F4, Alt+Down and a letter choose in it.
+    bool eventFilter(QObject *object, QEvent *event) override;
 };

@@ -47,8 +47,29 @@ TemplateDialog::TemplateDialog(QWidget *parent, const char *name, bool modal, Qt
 bool TemplateDialog::loadTemplate(const QString &path)
 {
     const bool loaded = m_form->loadTemplate(path);
+    putButtonsAfterTheFields();
     fitToFields();
     return loaded;
+}
+
+// The template's fields are made after the buttons: Tab goes down the
+// fields first, as they stand, and then to OK and Cancel; the list of
+// fields itself, a frame around them, is no Tab stop.
+void TemplateDialog::putButtonsAfterTheFields()
+{
+    m_form->setFocusPolicy(Qt::NoFocus);
+    QWidget *fields = m_form->widget();
+    QWidget *last = nullptr;
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        if (fields->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus))
+            last = widget;
+    }
+    auto *ok = findChild<QPushButton *>(QStringLiteral("okButton"), Qt::FindDirectChildrenOnly);
+    auto *cancel = findChild<QPushButton *>(QStringLiteral("cancelButton"), Qt::FindDirectChildrenOnly);
+    if (!last || !ok || !cancel)
+        return;
+    QWidget::setTabOrder(last, ok);
+    QWidget::setTabOrder(ok, cancel);
 }
 
 // The dialog shows every field without scrolling, as far as the screen lets

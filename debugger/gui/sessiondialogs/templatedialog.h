@@ -25,6 +25,7 @@ public:
     QMap<QString, QString> values() const;
 
 private:
+    void putButtonsAfterTheFields();
     void fitToFields();
 
     TemplateWidget *m_form = nullptr;

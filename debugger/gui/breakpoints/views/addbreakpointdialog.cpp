@@ -363,6 +363,12 @@ void AddBreakpointDialog::setWatchFunction(const QString &function)
     m_watchFunction = function;
 }
 
+void AddBreakpointDialog::setExpression(const QString &expression)
+{
+    m_expression->setText(expression);
+    m_expression->selectAll();
+}
+
 void AddBreakpointDialog::setFileAndLine(const QString &file, int line)
 {
     m_file->setText(file);

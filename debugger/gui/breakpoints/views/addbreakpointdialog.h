@@ -39,6 +39,8 @@ public:
     // in.
     void setWatchFunction(const QString &function);
     QString watchFunction() const { return m_watchFunction; }
+    // A new watchpoint's expression, selected, so that typing replaces it.
+    void setExpression(const QString &expression);
     void setFileAndLine(const QString &file, int line);
     void setVariables(const QStringList &variables);
     // Edit mode: the fields show the breakpoint.
