@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -204,6 +205,19 @@ int runOnServer(int argc, char *argv[], TestMainFunction function, const char *s
         return missingProgram("Xvfb (Debian xvfb) is needed for this test") ? 1 : 0;
     if (withWindowManager && WindowManager::program().isEmpty())
         return missingProgram("openbox (Debian openbox) is needed for this test") ? 1 : 0;
+    // One run for each screen named, one after the other, each on a server
+    // of its own: the class passes when it passes on all of them.
+    const QStringList screens = QString::fromLatin1(screen).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (screens.size() > 1) {
+        int status = 0;
+        for (const QString &one : screens) {
+            const int ended = runOnServer(argc, argv, function, one.toLatin1().constData(), withWindowManager);
+            // This process is not the run under that server.
+            qunsetenv(xvfbRunMarker);
+            status = status == 0 ? ended : status;
+        }
+        return status;
+    }
     int signal = 0;
     int status = 1;
     {

@@ -20,6 +20,11 @@
 //
 //     CORVETH_TEST_XVFB_WM_MAIN_ON_SCREEN(TestDialogKeyboard, "1280x800x24")
 //
+// A class that is to hold on several screens names them, separated by
+// spaces: it runs once on each, on a server of its own, one after the other.
+//
+//     CORVETH_TEST_XVFB_WM_MAIN_ON_SCREEN(TestPlacement, "1600x1000x24 1280x800x24")
+//
 // Inside such a run, realinput.h presses keys through the X server, as a
 // keyboard does: they reach whichever window the window manager gave the
 // focus, not the widget a test names.
