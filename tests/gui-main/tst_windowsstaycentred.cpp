@@ -1,15 +1,25 @@
-// Where the debugger's windows open, in the real window under a window
-// manager of the test's own, on a wide desktop and on a laptop's screen:
-// Run and Manual Launch from the start page and from the File menu in turn,
-// with MPI ticked and not, each mapped once at the size it keeps and
-// centred over the main window.
+// Where the debugger's windows open and where they go as they grow, in the
+// real window under a window manager of the test's own, on a wide desktop
+// and on a laptop's screen: Run and Manual Launch from the start page and
+// from the File menu in turn, with MPI ticked and not, each mapped once at
+// the size it keeps and centred over the main window; Run centred still as
+// the user opens its sections; the Logbook View centred as Tools > Open
+// Logbook opens it; the remote Test window centred as its terminal unfolds.
+// A user's click is the window system's (spontaneous): a dialog the user has
+// taken in hand is no longer "opening".
 
 #include "app/services.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/logbook/logbookcomparewindow.h"
 #include "gui/welcomepage.h"
+#include "libs/util-gui/detailsbutton.h"
+#include "libs/util-gui/detailswidget.h"
 #include "realinput.h"
+#include "remote/autoterminalwidget.h"
+#include "remote/values/remotelaunchsettings.h"
+#include "remote/testremotelaunchdialog.h"
 #include "shellfixture.h"
 #include "testsupport.h"
 #include "xvfbtesting.h"
@@ -139,6 +149,14 @@ private:
     QList<QSize> m_sizes;
 };
 
+// A click of the user's: through the window system, as a mouse gives it.
+void clickAsTheUser(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window, widget->rect().center()));
+}
+
 // The roads to the dialog.
 enum class Road { StartPageRun, StartPageManualLaunch, MenuRun, MenuManualLaunch };
 
@@ -247,6 +265,9 @@ private slots:
 
     void runOpensOnceAtItsSizeOnEveryRoad_data();
     void runOpensOnceAtItsSizeOnEveryRoad();
+    void runStaysCentredAsItsSectionsOpen();
+    void theLogbookViewOpensCentred();
+    void theTestWindowStaysCentredAsItsTerminalUnfolds();
 };
 
 void TestWindowsStayCentred::runOpensOnceAtItsSizeOnEveryRoad_data()
@@ -286,6 +307,86 @@ void TestWindowsStayCentred::runOpensOnceAtItsSizeOnEveryRoad()
     }
     KyrConfig::instance()->setMPIEnabled(false);
     QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+}
+
+// Opened by the user's click, Environment and then Plugins make Run taller:
+// it grows both ways about the main window's centre, as far as the screen
+// lets it, and closed again it is centred at its smaller height.
+void TestWindowsStayCentred::runStaysCentredAsItsSectionsOpen()
+{
+    QVERIFY(start(DebuggerTool::instance()));
+    QDialog *run = m_gui->runDialog();
+    m_gui->debuggerFileMenu()->newSessionActions().value(0)->trigger();
+    QVERIFY(waitUntil([run] { return run->isVisible(); }, 10000));
+    QVERIFY(QTest::qWaitForWindowExposed(run, scaledTimeout(20000)));
+    QCOMPARE(waitCentred(run, m_gui->mainWindow()), QString());
+    const auto toggle = [run](const char *name) {
+        auto *section = run->findChild<DetailsWidget *>(QLatin1String(name));
+        auto *button = section ? section->findChild<DetailsButton *>() : nullptr;
+        if (button)
+            clickAsTheUser(button);
+        return button != nullptr;
+    };
+    const int before = run->height();
+    QVERIFY(toggle("environmentDetailsWidget"));
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return run->height() > before; }, 20000));
+    QCOMPARE(waitCentred(run, m_gui->mainWindow()), QString());
+    const int withEnvironment = run->height();
+    QVERIFY(toggle("pluginsDetailsWidget"));
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return run->height() > withEnvironment; }, 20000));
+    QCOMPARE(waitCentred(run, m_gui->mainWindow()), QString());
+    QVERIFY(toggle("pluginsDetailsWidget"));
+    QVERIFY(toggle("environmentDetailsWidget"));
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return run->height() < withEnvironment; }, 20000));
+    QCOMPARE(waitCentred(run, m_gui->mainWindow()), QString());
+    run->hide();
+}
+
+void TestWindowsStayCentred::theLogbookViewOpensCentred()
+{
+    QVERIFY(start(DebuggerTool::instance()));
+    QAction *open = ShellFixture::windowAction(m_gui, QStringLiteral("Open &Logbook"));
+    QVERIFY(open);
+    open->trigger();
+    QWidget *view = m_gui->logbookCompareWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(view, scaledTimeout(20000)));
+    QCOMPARE(view->size(), QSize(1000, 400));
+    QCOMPARE(waitCentred(view, m_gui->mainWindow()), QString());
+    // Moved by the user and opened again, it is centred again.
+    view->move(view->pos() + QPoint(40, 30));
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return !offCentre(view, m_gui->mainWindow()).isEmpty(); }, 20000));
+    view->hide();
+    QVERIFY(RealInput::waitUntilWithdrawn(view, 20000));
+    open->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(view, scaledTimeout(20000)));
+    QCOMPARE(waitCentred(view, m_gui->mainWindow()), QString());
+    view->close();
+}
+
+// The test of a remote connection, opened over the main window as the
+// connection's settings open it over theirs: "Show Terminal >>" unfolds the
+// terminal and the window grows both ways, centred still; folded, it is
+// centred at its smaller height.
+void TestWindowsStayCentred::theTestWindowStaysCentredAsItsTerminalUnfolds()
+{
+    QVERIFY(start(DebuggerTool::instance()));
+    QWidget *window = m_gui->mainWindow();
+    TestRemoteLaunchDialog test(RemoteLaunchSettings(), window);
+    test.setModal(true);
+    test.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&test, scaledTimeout(20000)));
+    QCOMPARE(waitCentred(&test, window), QString());
+    auto *button = test.terminalWidget()->findChild<QAbstractButton *>();
+    QVERIFY(button);
+    const int folded = test.height();
+    clickAsTheUser(button);
+    QVERIFY(test.terminalWidget()->isTerminalVisible());
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return test.height() > folded; }, 20000));
+    QCOMPARE(waitCentred(&test, window), QString());
+    clickAsTheUser(button);
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return test.height() == folded; }, 20000));
+    QCOMPARE(waitCentred(&test, window), QString());
+    test.hide();
 }
 
 CORVETH_TEST_SERVICES(TestWindowsStayCentred, registerProgramServices();)
