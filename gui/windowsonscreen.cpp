@@ -156,7 +156,7 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
     } else if (type == QEvent::Resize && entry && widget->geometry().topLeft() == entry->placedAt) {
         // Its contents settled at another size as it opened.
         place(widget);
-    } else if (type == QEvent::Resize && placed(widget) && widget->geometry().topLeft() == placed(widget)->at) {
+    } else if (type == QEvent::Resize && placed(widget) && placed(widget)->standsWherePut(widget)) {
         // Open, it took another size where it was put.
         keepCentre(widget);
     } else {
@@ -182,7 +182,7 @@ void KeepWindowsOnScreen::platformWindowShown(QWindow *shown)
     if (!opening(dialog))
         m_opening.push_back({dialog, QPoint(), false});
     if (!placed(dialog))
-        m_placed.push_back({dialog, QPoint(), QRect()});
+        m_placed.push_back({dialog, {}, QRect()});
     m_fitting = true;
     place(dialog);
     m_fitting = false;
@@ -212,7 +212,7 @@ void KeepWindowsOnScreen::place(QWidget *dialog)
         entry->placedAt = dialog->geometry().topLeft();
     Placed *entry = placed(dialog);
     if (entry && dialog->parentWidget()) {
-        entry->at = dialog->geometry().topLeft();
+        entry->put(dialog->geometry().topLeft());
         entry->over = frameRectOf(dialog->parentWidget()->window());
     }
     // A box opening over it follows.
@@ -225,8 +225,23 @@ void KeepWindowsOnScreen::keepCentre(QWidget *dialog)
     if (!entry)
         return;
     centreOn(dialog, entry->over);
-    entry->at = dialog->geometry().topLeft();
+    entry->put(dialog->geometry().topLeft());
     followOwner(dialog);
+}
+
+void KeepWindowsOnScreen::Placed::put(const QPoint &topLeft)
+{
+    if (!at.empty() && at.back() == topLeft)
+        return;
+    at.push_back(topLeft);
+    // The answers still to come are to the latest requests.
+    if (at.size() > 4)
+        at.erase(at.begin());
+}
+
+bool KeepWindowsOnScreen::Placed::standsWherePut(const QWidget *window) const
+{
+    return std::find(at.begin(), at.end(), window->geometry().topLeft()) != at.end();
 }
 
 KeepWindowsOnScreen::Placed *KeepWindowsOnScreen::placed(const QWidget *dialog)

@@ -79,10 +79,16 @@ private:
     struct Placed
     {
         QPointer<QWidget> dialog;
-        // Where its inside was last put, as the window system keeps it.
-        QPoint at;
+        // Where its inside was put the last few times, as the window system
+        // keeps it, the latest last: the window system answers each request
+        // in its own time, so the dialog may still stand at one of the
+        // earlier places.
+        std::vector<QPoint> at;
         // The frame it was centred over: that of its window then.
         QRect over;
+
+        void put(const QPoint &topLeft);
+        bool standsWherePut(const QWidget *window) const;
     };
     // The entry of the shown dialog placed as it opened; null when it is
     // not one.

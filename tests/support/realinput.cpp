@@ -232,6 +232,11 @@ bool waitUntilWithdrawn(QWidget *window, int milliseconds)
             return false;
         QTest::qWait(10);
     }
+    // What the manager's letting go made the server report (the window's
+    // place and size as it left the frame) is handled now, not after the
+    // window is shown again, where it would take them back.
+    QGuiApplication::sync();
+    QCoreApplication::sendPostedEvents();
     return true;
 }
 
