@@ -4,9 +4,11 @@
 // from the File menu in turn, with MPI ticked and not, each mapped once at
 // the size it keeps and centred over the main window; Run centred still as
 // the user opens its sections; the Logbook View centred as Tools > Open
-// Logbook opens it; the remote Test window centred as its terminal unfolds.
-// A user's click is the window system's (spontaneous): a dialog the user has
-// taken in hand is no longer "opening".
+// Logbook opens it; the remote Test window centred as its terminal unfolds;
+// the profiler's Configure Perf Metrics and the chooser of Take Screenshot
+// centred over the windows they were opened from. A user's click is the
+// window system's (spontaneous): a dialog the user has taken in hand is no
+// longer "opening".
 
 #include "app/services.h"
 #include "config/kyrconfig.h"
@@ -16,6 +18,9 @@
 #include "gui/welcomepage.h"
 #include "libs/util-gui/detailsbutton.h"
 #include "libs/util-gui/detailswidget.h"
+#include "modalanswers.h"
+#include "profiler/cpumetrics/cpumetricconfigdialog.h"
+#include "profiler/gui/orqrundialog.h"
 #include "realinput.h"
 #include "remote/autoterminalwidget.h"
 #include "remote/values/remotelaunchsettings.h"
@@ -26,6 +31,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScopeGuard>
@@ -268,6 +274,7 @@ private slots:
     void runStaysCentredAsItsSectionsOpen();
     void theLogbookViewOpensCentred();
     void theTestWindowStaysCentredAsItsTerminalUnfolds();
+    void theProfilersChoosersOpenCentredOverTheirOpeners();
 };
 
 void TestWindowsStayCentred::runOpensOnceAtItsSizeOnEveryRoad_data()
@@ -387,6 +394,62 @@ void TestWindowsStayCentred::theTestWindowStaysCentredAsItsTerminalUnfolds()
     QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return test.height() == folded; }, 20000));
     QCOMPARE(waitCentred(&test, window), QString());
     test.hide();
+}
+
+// Configure Perf Metrics from the File menu and from Run's section, and the
+// chooser of Window > Take Screenshot, each centred over the window it was
+// opened from.
+void TestWindowsStayCentred::theProfilersChoosersOpenCentredOverTheirOpeners()
+{
+    MainGUI *gui = start(ProfilerTool::instance());
+    QVERIFY(gui);
+    QWidget *window = gui->mainWindow();
+    QStringList faults;
+    const auto judge = [&faults](const QString &name, QWidget *opener) {
+        return [&faults, name, opener](QDialog *dialog) {
+            if (!QTest::qWaitForWindowExposed(dialog, scaledTimeout(20000)))
+                faults << name + QStringLiteral(": it is not shown");
+            else if (const QString fault = waitCentred(dialog, opener); !fault.isEmpty())
+                faults << QStringLiteral("%1: %2").arg(name, fault);
+            dialog->reject();
+        };
+    };
+    bool opened = false;
+    whenModal<CpuMetricConfigDialog>([&](CpuMetricConfigDialog *dialog) {
+        opened = true;
+        judge(QStringLiteral("Configure Perf Metrics from the File menu"), window)(dialog);
+    });
+    QAction *perfMetrics = ShellFixture::windowAction(gui, QStringLiteral("Co&nfigure Perf Metrics..."));
+    QVERIFY(perfMetrics);
+    perfMetrics->trigger();
+    QVERIFY(opened);
+
+    auto *run = qobject_cast<OrqRunDialog *>(gui->runDialog());
+    QVERIFY(run);
+    gui->welcomePage()->form().profileButton->click();
+    QVERIFY(waitUntil([run] { return run->isVisible(); }, 10000));
+    QVERIFY(QTest::qWaitForWindowExposed(run, scaledTimeout(20000)));
+    opened = false;
+    whenModal<CpuMetricConfigDialog>([&](CpuMetricConfigDialog *dialog) {
+        opened = true;
+        judge(QStringLiteral("Configure Perf Metrics from Run"), run)(dialog);
+    });
+    auto *details = run->perfMetricsSection()->findChild<DetailsButton *>();
+    QVERIFY(details);
+    clickAsTheUser(details);
+    QVERIFY(waitUntil([&] { return opened; }, 10000));
+    run->hide();
+
+    opened = false;
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        opened = true;
+        judge(QStringLiteral("Take Screenshot's chooser"), window)(dialog);
+    });
+    QAction *screenshot = ShellFixture::windowAction(gui, QStringLiteral("&Take Screenshot"));
+    QVERIFY(screenshot);
+    screenshot->trigger();
+    QVERIFY(opened);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 CORVETH_TEST_SERVICES(TestWindowsStayCentred, registerProgramServices();)
