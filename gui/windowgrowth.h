@@ -23,8 +23,9 @@ QMargins frameMarginsOf(const QWidget *window);
 QSize frameOf(const QWidget *window);
 
 // The window's frame, as frameMarginsOf counts it, where the window is: the
-// window system's word on it, which QWidget::frameGeometry can lag behind
-// (a window shown again keeps the frame it had once been told of none).
+// window system's word on it. QWidget::frameGeometry can lag behind it: a
+// window shown again can go on counting no frame, as before the window
+// system first framed it.
 QRect frameRectOf(const QWidget *window);
 
 // The available size of the screen that shows the window (or of the
