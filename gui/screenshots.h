@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class MainGUI;
 class QMetaMethod;
 class QPainter;
@@ -42,6 +44,11 @@ public:
     // are; a picture of the user's own window keeps its size).
     bool scalesToGuideWidth() const { return m_scaleToGuideWidth; }
     void setScalesToGuideWidth(bool scale) { m_scaleToGuideWidth = scale; }
+    // The program's windows kept within the screen again, as the user's
+    // desktop keeps them, and its dialogs centred over their windows: the
+    // user's own picture is of the window as it stands, and the chooser it
+    // asks with opens where every dialog opens.
+    void keepWindowsOnScreen() { m_windowsPastTheScreen.reset(); }
 
     // Saves an image of the widget (format from the file name's suffix):
     // optionally narrowed half-way to its minimum width, the rectangle or
@@ -106,6 +113,6 @@ private:
     QObject *m_extra = nullptr;
     QStringList m_failedScenes;
     // The scenes' windows take the sizes of their images, whatever the
-    // screen they are taken on.
-    WindowsPastTheScreen m_windowsPastTheScreen;
+    // screen they are taken on; null for the user's own picture.
+    std::unique_ptr<WindowsPastTheScreen> m_windowsPastTheScreen = std::make_unique<WindowsPastTheScreen>();
 };

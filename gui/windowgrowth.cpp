@@ -32,6 +32,11 @@ QSize frameOf(const QWidget *window)
     return QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
+QRect frameRectOf(const QWidget *window)
+{
+    return window ? window->geometry().marginsAdded(frameMarginsOf(window)) : QRect();
+}
+
 void placeFrameAt(QWidget *window, const QPoint &topLeft)
 {
     if (!window)
@@ -56,6 +61,29 @@ QSize screenRoom(const QWidget *window)
     if (!shown)
         return QSize();
     return shown->availableGeometry().size() - frameOf(window);
+}
+
+void layOutWhileHidden(QWidget *window)
+{
+    if (!window || window->isVisible())
+        return;
+    // Each widget comes after the widgets it holds (findChildren lists a
+    // widget before its children).
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        QWidget *widget = *it;
+        if (widget->isWindow())
+            continue;
+        if (QLayout *layout = widget->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        widget->updateGeometry();
+    }
+    if (QLayout *layout = window->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
 }
 
 void growTowards(QWidget *window, const QSize &wanted, const QSize &room)
@@ -97,19 +125,35 @@ QPoint placeWithin(const QRect &room, const QPoint &at, const QSize &whole)
                   qMax(room.top(), qMin(at.y(), room.bottom() + 1 - whole.height())));
 }
 
+namespace {
+
+// Places the window's frame centred on the centre of `target`, then within
+// `shown`.
+void centreOnTarget(QWidget *window, const QRect &target, const QScreen *shown)
+{
+    const QSize whole = window->size() + frameOf(window);
+    QPoint at((target.left() + target.right() + 1 - whole.width()) / 2,
+              (target.top() + target.bottom() + 1 - whole.height()) / 2);
+    // Moved once, to its place within the screen.
+    if (shown)
+        at = placeWithin(shown->availableGeometry(), at, whole);
+    placeFrameAt(window, at);
+    keepOnScreen(window);
+}
+
+} // namespace
+
 void centreOver(QWidget *window, const QWidget *over)
 {
     const QWidget *base = over ? over->window() : nullptr;
     if (!window || !base)
         return;
-    const QRect target = base->frameGeometry();
-    const QSize whole = window->size() + frameOf(window);
-    QPoint at((target.left() + target.right() + 1 - whole.width()) / 2,
-              (target.top() + target.bottom() + 1 - whole.height()) / 2);
-    // Moved once, to its place within the screen.
-    const QScreen *shown = window->screen() ? window->screen() : base->screen();
-    if (shown)
-        at = placeWithin(shown->availableGeometry(), at, whole);
-    placeFrameAt(window, at);
-    keepOnScreen(window);
+    centreOnTarget(window, frameRectOf(base), window->screen() ? window->screen() : base->screen());
+}
+
+void centreOn(QWidget *window, const QRect &target)
+{
+    if (!window)
+        return;
+    centreOnTarget(window, target, window->screen() ? window->screen() : QGuiApplication::primaryScreen());
 }

@@ -22,10 +22,24 @@ QMargins frameMarginsOf(const QWidget *window);
 // frameMarginsOf.
 QSize frameOf(const QWidget *window);
 
+// The window's frame, as frameMarginsOf counts it, where the window is: the
+// window system's word on it. QWidget::frameGeometry can lag behind it: a
+// window shown again can go on counting no frame, as before the window
+// system first framed it.
+QRect frameRectOf(const QWidget *window);
+
 // The available size of the screen that shows the window (or of the
 // primary screen), less the frame the window system puts round the window:
 // a window of this size shows whole, its title bar and its buttons.
 QSize screenRoom(const QWidget *window);
+
+// Lays out afresh the widgets of a window that is hidden, innermost first, so
+// that its size hint is the one they settle at: hidden, a widget's layout
+// tells the one round it of a change only once it shows, one level each turn
+// of the event loop, and a window sized as it shows would take the hint they
+// had before and then, mapped, grow or shrink to the new one. A shown window
+// is left to its layouts.
+void layOutWhileHidden(QWidget *window);
 
 // Lays the window out, then grows it towards `wanted` within `room`. Nothing
 // while the window is hidden.
@@ -51,3 +65,7 @@ void placeFrameAt(QWidget *window, const QPoint &topLeft);
 // Places the window's frame centred over the frame of `over`'s window,
 // then within its screen.
 void centreOver(QWidget *window, const QWidget *over);
+
+// Places the window's frame centred on the centre of `target`, then within
+// its screen.
+void centreOn(QWidget *window, const QRect &target);

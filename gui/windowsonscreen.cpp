@@ -125,12 +125,11 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
         m_toPlace.erase(std::remove(m_toPlace.begin(), m_toPlace.end(), widget), m_toPlace.end());
         // Placed as it opened, it is placed again when it next opens,
         // wherever it was moved while it was open.
-        const auto placed = std::find(m_placed.begin(), m_placed.end(), widget);
-        if (placed != m_placed.end()) {
+        if (placed(widget))
             widget->setAttribute(Qt::WA_Moved, false);
-            m_placed.erase(placed);
-        }
-        m_placed.erase(std::remove(m_placed.begin(), m_placed.end(), nullptr), m_placed.end());
+        m_placed.erase(std::remove_if(m_placed.begin(), m_placed.end(),
+                                      [widget](const Placed &entry) { return !entry.dialog || entry.dialog == widget; }),
+                       m_placed.end());
         return;
     }
     // The window system places and sizes windows too (the main window at
@@ -157,6 +156,9 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
     } else if (type == QEvent::Resize && entry && widget->geometry().topLeft() == entry->placedAt) {
         // Its contents settled at another size as it opened.
         place(widget);
+    } else if (type == QEvent::Resize && placed(widget) && placed(widget)->standsWherePut(widget)) {
+        // Open, it took another size where it was put.
+        keepCentre(widget);
     } else {
         // The program put it where it is.
         if (type == QEvent::Move)
@@ -179,8 +181,8 @@ void KeepWindowsOnScreen::platformWindowShown(QWindow *shown)
         return;
     if (!opening(dialog))
         m_opening.push_back({dialog, QPoint(), false});
-    if (std::find(m_placed.begin(), m_placed.end(), dialog) == m_placed.end())
-        m_placed.emplace_back(dialog);
+    if (!placed(dialog))
+        m_placed.push_back({dialog, {}, QRect()});
     m_fitting = true;
     place(dialog);
     m_fitting = false;
@@ -208,8 +210,45 @@ void KeepWindowsOnScreen::place(QWidget *dialog)
     centreOver(dialog, dialog->parentWidget());
     if (Opening *entry = opening(dialog))
         entry->placedAt = dialog->geometry().topLeft();
+    Placed *entry = placed(dialog);
+    if (entry && dialog->parentWidget()) {
+        entry->put(dialog->geometry().topLeft());
+        entry->over = frameRectOf(dialog->parentWidget()->window());
+    }
     // A box opening over it follows.
     followOwner(dialog);
+}
+
+void KeepWindowsOnScreen::keepCentre(QWidget *dialog)
+{
+    Placed *entry = placed(dialog);
+    if (!entry)
+        return;
+    centreOn(dialog, entry->over);
+    entry->put(dialog->geometry().topLeft());
+    followOwner(dialog);
+}
+
+void KeepWindowsOnScreen::Placed::put(const QPoint &topLeft)
+{
+    if (!at.empty() && at.back() == topLeft)
+        return;
+    at.push_back(topLeft);
+    // The answers still to come are to the latest requests.
+    if (at.size() > 4)
+        at.erase(at.begin());
+}
+
+bool KeepWindowsOnScreen::Placed::standsWherePut(const QWidget *window) const
+{
+    return std::find(at.begin(), at.end(), window->geometry().topLeft()) != at.end();
+}
+
+KeepWindowsOnScreen::Placed *KeepWindowsOnScreen::placed(const QWidget *dialog)
+{
+    const auto it = std::find_if(m_placed.begin(), m_placed.end(),
+                                 [dialog](const Placed &entry) { return entry.dialog && entry.dialog == dialog; });
+    return it == m_placed.end() ? nullptr : &*it;
 }
 
 KeepWindowsOnScreen::Opening *KeepWindowsOnScreen::opening(const QWidget *dialog)

@@ -18,11 +18,15 @@
 // moves it or takes it in hand (a click or a key in it), it stays centred
 // as it takes the size its contents settle at and as the window system
 // places the window it belongs to (at start-up that may come after the
-// dialog has opened).
+// dialog has opened). Once open, while it stays where it was put, a dialog
+// the program makes larger or smaller (a section the user opens, a pane
+// that unfolds) keeps its centre, as far as the screen lets it: it grows
+// both ways, not only downwards.
 
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <vector>
@@ -57,6 +61,9 @@ private:
     void platformWindowShown(QWindow *shown);
     void platformWindowExposed(QWindow *exposed);
     void place(QWidget *dialog);
+    // Places the dialog again, at its new size, centred over what it was
+    // centred over, within its screen.
+    void keepCentre(QWidget *dialog);
     // The entry of the dialog while it opens; null when it is not opening.
     Opening *opening(const QWidget *dialog);
     void stopOpening(const QWidget *dialog);
@@ -68,8 +75,26 @@ private:
     // Shown dialogs to place once their platform window shows.
     std::vector<QPointer<QWidget>> m_toPlace;
     std::vector<Opening> m_opening;
-    // Shown dialogs placed as they opened.
-    std::vector<QPointer<QWidget>> m_placed;
+    // A shown dialog placed as it opened.
+    struct Placed
+    {
+        QPointer<QWidget> dialog;
+        // Where its inside was put the last few times, as the window system
+        // keeps it, the latest last: the window system answers each request
+        // in its own time, so the dialog may still stand at one of the
+        // earlier places.
+        std::vector<QPoint> at;
+        // The frame it was centred over: that of its window then.
+        QRect over;
+
+        void put(const QPoint &topLeft);
+        bool standsWherePut(const QWidget *window) const;
+    };
+    // The entry of the shown dialog placed as it opened; null when it is
+    // not one.
+    Placed *placed(const QWidget *dialog);
+
+    std::vector<Placed> m_placed;
 };
 
 // While one exists, the program's windows keep the sizes and places the

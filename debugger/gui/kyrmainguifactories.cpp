@@ -135,6 +135,11 @@ LogbookCompareWindow *KyrMainGUI::logbookCompareWindow()
     mLogbookCompareWindow = new LogbookCompareWindow(MainWindow::instance(), "logbook files comparison window");
     mLogbookCompareWindow->setModal(false);
     mLogbookCompareWindow->setGeometry(400, 400, 1000, 400);
+    // The size is the window's; its place is not one chosen for it: it
+    // opens centred over the main window, as the dialogs do
+    // (KeepWindowsOnScreen), not at a corner's offset that a small screen
+    // puts half below its edge.
+    mLogbookCompareWindow->setAttribute(Qt::WA_Moved, false);
     mLogbookCompareWindow->setWindowTitle(QStringLiteral("Logbook Files Comparison"));
     connect(mLogbookCompareWindow, &LogbookCompareWindow::jumpTo, this,
             [this](const QString &file, int line) { jumpTo(file, line); });

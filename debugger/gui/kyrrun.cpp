@@ -883,6 +883,9 @@ void KyrRun::prepareToOpen()
     showSectionsOfMode();
     if (isManualLaunch())
         ui->mpiDetailsWidget->setState(DetailsWidget::Expanded);
+    // Hidden, the dialog hears of its sections' new heights only once it
+    // shows, after its showing has sized it to the heights they had.
+    layOutWhileHidden(this);
 }
 
 void KyrRun::hideEvent(QHideEvent *event)

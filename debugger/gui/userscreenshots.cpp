@@ -10,6 +10,7 @@ UserScreenshots::UserScreenshots(QWidget *target, MainGUI *mainGUI) : Screenshot
     setVerbose(false);
     // The user's picture of the window is saved at the window's own size.
     setScalesToGuideWidth(false);
+    keepWindowsOnScreen();
 }
 
 void UserScreenshots::takeScreenshot()

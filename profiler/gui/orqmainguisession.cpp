@@ -517,7 +517,10 @@ void OrqMainGUI::showCpuMetricConfigDialog()
     input.selectedHost = probeFile;
     input.perfMetricsByHost[probeFile] = perfMetrics;
 
-    CpuMetricConfigDialog dialog(input);
+    // Over the window it was opened from (Run's section, or the File menu of
+    // the main window), centred there as every dialog is.
+    QWidget *opener = mRunDialog && mRunDialog->isVisible() ? static_cast<QWidget *>(mRunDialog) : mainWindow();
+    CpuMetricConfigDialog dialog(input, opener);
     connect(&dialog, &CpuMetricConfigDialog::helpRequested, this, &OrqMainGUI::cpuMetricConfigDialogHelpRequested);
     if (dialog.exec() != QDialog::Accepted)
         return;

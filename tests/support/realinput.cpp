@@ -184,5 +184,61 @@ bool waitForActive(QWidget *window, int milliseconds)
     return activeWindowOfWindowManager() == window && QApplication::activeWindow() == window;
 }
 
+namespace {
+
+// Whether the window manager manages the window: ICCCM's WM_STATE on it,
+// Normal or Iconic.
+bool managed(xcb_connection_t *c, xcb_window_t window)
+{
+    static const char name[] = "WM_STATE";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return false;
+    xcb_get_property_reply_t *property =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, atom->atom, 0, 1), nullptr);
+    free(atom);
+    bool state = false;
+    if (property && xcb_get_property_value_length(property) >= int(sizeof(quint32)))
+        state = *static_cast<quint32 *>(xcb_get_property_value(property)) != 0;
+    free(property);
+    return state;
+}
+
+// Whether the window is a child of the root window: not, or no longer, in
+// a frame of the window manager's.
+bool onTheRoot(xcb_connection_t *c, xcb_window_t window)
+{
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    const bool onRoot = tree && tree->parent == tree->root;
+    free(tree);
+    return onRoot;
+}
+
+} // namespace
+
+bool waitUntilWithdrawn(QWidget *window, int milliseconds)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window || !window->windowHandle())
+        return false;
+    const xcb_window_t id = xcb_window_t(window->windowHandle()->winId());
+    const QDeadlineTimer deadline(scaledTimeout(milliseconds));
+    // The manager forgets the window's state before it takes the window out
+    // of its frame; a window mapped again while still in the frame it is
+    // leaving is left unmapped.
+    while (managed(c, id) || !onTheRoot(c, id)) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    // What the manager's letting go made the server report (the window's
+    // place and size as it left the frame) is handled now, not after the
+    // window is shown again, where it would take them back.
+    QGuiApplication::sync();
+    QCoreApplication::sendPostedEvents();
+    return true;
+}
+
 } // namespace RealInput
 } // namespace TestSupport

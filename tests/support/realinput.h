@@ -34,5 +34,14 @@ QWidget *activeWindowOfWindowManager();
 // passed; returns whether it did.
 bool waitForActive(QWidget *window, int milliseconds = 5000);
 
+// Runs the events until the window manager has let the hidden `window` go
+// (its WM_STATE gone or withdrawn, and the window out of the manager's
+// frame), or `milliseconds` (scaled) have passed;
+// returns whether it did. A window shown again before the manager has let it
+// go can be left unframed, or unmapped, by the manager's late answer to its
+// hiding: a test that hides and shows a window at once waits for this in
+// between, as no user can be that quick.
+bool waitUntilWithdrawn(QWidget *window, int milliseconds = 5000);
+
 } // namespace RealInput
 } // namespace TestSupport

@@ -485,8 +485,9 @@ namespace dialogplacement {
 
 const QString treeServerFailed = QStringLiteral("The root treeserver failed to start.");
 
-// The sizes a window takes once its window is mapped, from the last time
-// it was: the tree server's box, the Run dialog. Each is a request the
+// The sizes a window has once its window is mapped, from the last time it
+// was (the one it is mapped at, then each it takes): the tree server's box,
+// the Run dialog. Each is a request the
 // window system answers later; a window that passes through sizes it then
 // leaves (re-centred for each) can be left by a late answer where one of
 // them put it.
@@ -509,7 +510,7 @@ public:
             sizes << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             other = other || size != window->size();
         }
-        return other ? QStringLiteral("once shown it took the sizes %1").arg(sizes.join(QStringLiteral(", ")))
+        return other ? QStringLiteral("it was mapped at and took the sizes %1").arg(sizes.join(QStringLiteral(", ")))
                      : QString();
     }
 
@@ -520,7 +521,8 @@ protected:
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (widget->windowHandle() == watched && m_watches(widget)) {
                     m_window = widget;
-                    m_sizes.clear();
+                    // The size it is mapped at.
+                    m_sizes = {widget->size()};
                 }
             }
         } else if (event->type() == QEvent::Resize && m_window && watched == m_window) {

@@ -1,0 +1,457 @@
+// Where the debugger's windows open and where they go as they grow, in the
+// real window under a window manager of the test's own, on a wide desktop
+// and on a laptop's screen: Run and Manual Launch from the start page and
+// from the File menu in turn, with MPI ticked and not, each mapped once at
+// the size it keeps and centred over the main window; Run centred still as
+// the user opens its sections; the Logbook View centred as Tools > Open
+// Logbook opens it; the remote Test window centred as its terminal unfolds;
+// the profiler's Configure Perf Metrics and the chooser of Take Screenshot
+// centred over the windows they were opened from. A user's click is the
+// window system's (spontaneous): a dialog the user has taken in hand is no
+// longer "opening".
+
+#include "app/services.h"
+#include "config/kyrconfig.h"
+#include "debugger/gui/filemenu.h"
+#include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "gui/welcomepage.h"
+#include "libs/util-gui/detailsbutton.h"
+#include "libs/util-gui/detailswidget.h"
+#include "modalanswers.h"
+#include "profiler/cpumetrics/cpumetricconfigdialog.h"
+#include "profiler/gui/orqrundialog.h"
+#include "realinput.h"
+#include "remote/autoterminalwidget.h"
+#include "remote/values/remotelaunchsettings.h"
+#include "remote/testremotelaunchdialog.h"
+#include "shellfixture.h"
+#include "testsupport.h"
+#include "xvfbtesting.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace TestSupport;
+
+// Named: the folder's tests are built as one unit.
+namespace windowsstaycentred {
+
+// The layout requests a change posts, and those they post in turn, handled.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// Empty when the window is framed, and its frame whole on its screen and centred over the
+// frame of `over` (within a pixel of rounding each way), as far as the screen
+// lets it; else where it is.
+// The window's frame as the window manager puts it round the window (the
+// widget's own record of it can lag behind).
+QRect frameOf(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? window->geometry().marginsAdded(handle->frameMargins()) : window->geometry();
+}
+
+QString offCentre(const QWidget *window, const QWidget *over)
+{
+    const QRect room = window->screen()->availableGeometry();
+    const QRect frame = frameOf(window);
+    const QRect base = frameOf(over);
+    const QPoint centred((base.left() + base.right() + 1 - frame.width()) / 2,
+                         (base.top() + base.bottom() + 1 - frame.height()) / 2);
+    const QPoint onScreen(qBound(room.left(), centred.x(), room.right() + 1 - frame.width()),
+                          qBound(room.top(), centred.y(), room.bottom() + 1 - frame.height()));
+    const QPoint off = frame.topLeft() - onScreen;
+    // The window manager frames every window it maps.
+    if (frame == window->geometry())
+        return QStringLiteral("it is at %1 and not framed").arg(describe(frame));
+    if (room.contains(frame) && qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2)
+        return QString();
+    return QStringLiteral("its frame is at %1 over a window at %2 on a screen of %3, %4 px across and %5 px down "
+                          "from its place")
+        .arg(describe(frame), describe(base), describe(room))
+        .arg(off.x())
+        .arg(off.y());
+}
+
+// Waits until the window stands centred, as the window manager's answers
+// come in; its fault when it does not.
+QString waitCentred(const QWidget *window, const QWidget *over)
+{
+    QString fault;
+    waitUntil(
+        [&] {
+            settle();
+            fault = offCentre(window, over);
+            return fault.isEmpty();
+        },
+        20000);
+    return fault;
+}
+
+// The sizes a window has from its platform window's showing (just before the
+// window system maps it) on: the one it is shown at, then each it takes.
+class ShownSizes : public QObject
+{
+public:
+    explicit ShownSizes(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~ShownSizes() override { qApp->removeEventFilter(this); }
+
+    // Empty when it was shown at the size it has and took no other; else the
+    // sizes it passed through.
+    QString passedThrough() const
+    {
+        QStringList sizes;
+        bool other = m_sizes.isEmpty();
+        for (const QSize &size : m_sizes) {
+            sizes << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            other = other || size != m_window->size();
+        }
+        return other ? QStringLiteral("it was shown at and took the sizes %1 and has %2x%3")
+                           .arg(sizes.join(QStringLiteral(", ")))
+                           .arg(m_window->width())
+                           .arg(m_window->height())
+                     : QString();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_window)
+            return false;
+        if (event->type() == QEvent::Show && watched == m_window->windowHandle()) {
+            m_sizes = {m_window->size()};
+        } else if (event->type() == QEvent::Resize && watched == m_window && !m_sizes.isEmpty()) {
+            const QSize size = static_cast<QResizeEvent *>(event)->size();
+            if (size != m_sizes.last())
+                m_sizes << size;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QList<QSize> m_sizes;
+};
+
+// A click of the user's: through the window system, as a mouse gives it.
+void clickAsTheUser(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window, widget->rect().center()));
+}
+
+// The roads to the dialog.
+enum class Road { StartPageRun, StartPageManualLaunch, MenuRun, MenuManualLaunch };
+
+QString roadName(Road road)
+{
+    switch (road) {
+    case Road::StartPageRun:
+        return QStringLiteral("the start page's RUN");
+    case Road::StartPageManualLaunch:
+        return QStringLiteral("the start page's MANUAL LAUNCH");
+    case Road::MenuRun:
+        return QStringLiteral("File > Run");
+    case Road::MenuManualLaunch:
+        return QStringLiteral("File > Manual Launch");
+    }
+    return QString();
+}
+
+bool isManual(Road road)
+{
+    return road == Road::StartPageManualLaunch || road == Road::MenuManualLaunch;
+}
+
+void take(KyrMainGUI *gui, Road road)
+{
+    const WelcomePageForm &page = gui->welcomePage()->form();
+    switch (road) {
+    case Road::StartPageRun:
+        page.runButton->click();
+        break;
+    case Road::StartPageManualLaunch:
+        page.manualLaunchButton->click();
+        break;
+    case Road::MenuRun:
+        gui->debuggerFileMenu()->newSessionActions().value(0)->trigger();
+        break;
+    case Road::MenuManualLaunch:
+        gui->debuggerFileMenu()->newSessionActions().value(1)->trigger();
+        break;
+    }
+}
+
+struct RoadRow
+{
+    const char *name;
+    bool mpi;
+    std::vector<Road> roads;
+};
+
+const RoadRow roadRows[] = {
+    {"MPI ticked, from the start page",
+     true,
+     {Road::StartPageRun, Road::StartPageManualLaunch, Road::StartPageRun, Road::StartPageManualLaunch}},
+    {"MPI ticked, from the File menu",
+     true,
+     {Road::MenuManualLaunch, Road::MenuRun, Road::MenuManualLaunch, Road::MenuRun}},
+    {"MPI ticked, both roads in turn",
+     true,
+     {Road::StartPageManualLaunch, Road::MenuRun, Road::MenuManualLaunch, Road::StartPageRun}},
+    {"MPI unticked, from the start page",
+     false,
+     {Road::StartPageManualLaunch, Road::StartPageRun, Road::StartPageManualLaunch, Road::StartPageRun}},
+};
+
+} // namespace windowsstaycentred
+
+using namespace windowsstaycentred;
+
+class TestWindowsStayCentred : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ShellFixture::Home> m_home;
+    KyrMainGUI *m_gui = nullptr;
+
+    // The tool's window as the program starts it, shown and placed by the
+    // window manager.
+    MainGUI *start(MorvaneToolWithLogic *tool)
+    {
+        m_home->config()->setWindowSize(QSize());
+        MainGUI *gui = ShellFixture::startTool(tool);
+        m_gui = qobject_cast<KyrMainGUI *>(gui);
+        if (!gui)
+            return nullptr;
+        gui->mainWindow()->show();
+        return QTest::qWaitForWindowExposed(gui->mainWindow(), scaledTimeout(20000)) ? gui : nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<ShellFixture::Home>();
+        KyrConfig::instance()->setSharedDirectory(QString());
+        KyrConfig::instance()->clearExpandedSharedDirectory();
+    }
+    void cleanup()
+    {
+        if (MainGUI *gui = MorvaneToolWithLogic::current() ? MorvaneToolWithLogic::current()->mainGUI() : nullptr)
+            if (gui->runDialog())
+                gui->runDialog()->hide();
+        ShellFixture::stopTool();
+        m_gui = nullptr;
+        m_home.reset();
+    }
+
+    void runOpensOnceAtItsSizeOnEveryRoad_data();
+    void runOpensOnceAtItsSizeOnEveryRoad();
+    void runStaysCentredAsItsSectionsOpen();
+    void theLogbookViewOpensCentred();
+    void theTestWindowStaysCentredAsItsTerminalUnfolds();
+    void theProfilersChoosersOpenCentredOverTheirOpeners();
+};
+
+void TestWindowsStayCentred::runOpensOnceAtItsSizeOnEveryRoad_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < int(std::size(roadRows)); ++row)
+        QTest::newRow(roadRows[row].name) << row;
+}
+
+// Each opening, from either road, after any other, is mapped once at the size
+// it keeps (its sections laid out for its mode before it shows) and centred.
+void TestWindowsStayCentred::runOpensOnceAtItsSizeOnEveryRoad()
+{
+    QFETCH(int, row);
+    QVERIFY(start(DebuggerTool::instance()));
+    KyrConfig::instance()->setMPIEnabled(roadRows[row].mpi);
+    QDialog *run = m_gui->runDialog();
+    QVERIFY(run);
+    QStringList faults;
+    int number = 0;
+    for (Road road : roadRows[row].roads) {
+        ++number;
+        const QString name = QStringLiteral("%1 (opening %2)").arg(roadName(road)).arg(number);
+        const ShownSizes sizes(run);
+        take(m_gui, road);
+        QVERIFY2(waitUntil([run] { return run->isVisible(); }, 10000), qPrintable(name));
+        QVERIFY(QTest::qWaitForWindowExposed(run, scaledTimeout(20000)));
+        QCOMPARE(run->windowTitle(), isManual(road) ? QStringLiteral("Manual Launch") : QStringLiteral("Run"));
+        QString fault = waitCentred(run, m_gui->mainWindow());
+        if (fault.isEmpty())
+            fault = sizes.passedThrough();
+        if (!fault.isEmpty())
+            faults << QStringLiteral("%1: %2").arg(name, fault);
+        run->findChild<QAbstractButton *>(QStringLiteral("cancelButton"))->click();
+        QVERIFY(waitUntil([run] { return !run->isVisible(); }, 10000));
+        QVERIFY(RealInput::waitUntilWithdrawn(run, 20000));
+    }
+    KyrConfig::instance()->setMPIEnabled(false);
+    QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+}
+
+// Opened by the user's click, Environment and then Plugins make Run taller:
+// it grows both ways about the main window's centre, as far as the screen
+// lets it, and closed again it is centred at its smaller height.
+void TestWindowsStayCentred::runStaysCentredAsItsSectionsOpen()
+{
+    QVERIFY(start(DebuggerTool::instance()));
+    QDialog *run = m_gui->runDialog();
+    m_gui->debuggerFileMenu()->newSessionActions().value(0)->trigger();
+    QVERIFY(waitUntil([run] { return run->isVisible(); }, 10000));
+    QVERIFY(QTest::qWaitForWindowExposed(run, scaledTimeout(20000)));
+    QCOMPARE(waitCentred(run, m_gui->mainWindow()), QString());
+    const auto toggle = [run](const char *name) {
+        auto *section = run->findChild<DetailsWidget *>(QLatin1String(name));
+        auto *button = section ? section->findChild<DetailsButton *>() : nullptr;
+        if (button)
+            clickAsTheUser(button);
+        return button != nullptr;
+    };
+    const int before = run->height();
+    QVERIFY(toggle("environmentDetailsWidget"));
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return run->height() > before; }, 20000));
+    QCOMPARE(waitCentred(run, m_gui->mainWindow()), QString());
+    const int withEnvironment = run->height();
+    QVERIFY(toggle("pluginsDetailsWidget"));
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return run->height() > withEnvironment; }, 20000));
+    QCOMPARE(waitCentred(run, m_gui->mainWindow()), QString());
+    QVERIFY(toggle("pluginsDetailsWidget"));
+    QVERIFY(toggle("environmentDetailsWidget"));
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return run->height() < withEnvironment; }, 20000));
+    QCOMPARE(waitCentred(run, m_gui->mainWindow()), QString());
+    run->hide();
+}
+
+void TestWindowsStayCentred::theLogbookViewOpensCentred()
+{
+    QVERIFY(start(DebuggerTool::instance()));
+    QAction *open = ShellFixture::windowAction(m_gui, QStringLiteral("Open &Logbook"));
+    QVERIFY(open);
+    open->trigger();
+    QWidget *view = m_gui->logbookCompareWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(view, scaledTimeout(20000)));
+    QCOMPARE(view->size(), QSize(1000, 400));
+    QCOMPARE(waitCentred(view, m_gui->mainWindow()), QString());
+    // Moved by the user and opened again, it is centred again.
+    view->move(view->pos() + QPoint(40, 30));
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return !offCentre(view, m_gui->mainWindow()).isEmpty(); }, 20000));
+    view->hide();
+    QVERIFY(RealInput::waitUntilWithdrawn(view, 20000));
+    open->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(view, scaledTimeout(20000)));
+    QCOMPARE(waitCentred(view, m_gui->mainWindow()), QString());
+    view->close();
+}
+
+// The test of a remote connection, opened over the main window as the
+// connection's settings open it over theirs: "Show Terminal >>" unfolds the
+// terminal and the window grows both ways, centred still; folded, it is
+// centred at its smaller height.
+void TestWindowsStayCentred::theTestWindowStaysCentredAsItsTerminalUnfolds()
+{
+    QVERIFY(start(DebuggerTool::instance()));
+    QWidget *window = m_gui->mainWindow();
+    TestRemoteLaunchDialog test(RemoteLaunchSettings(), window);
+    test.setModal(true);
+    test.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&test, scaledTimeout(20000)));
+    QCOMPARE(waitCentred(&test, window), QString());
+    auto *button = test.terminalWidget()->findChild<QAbstractButton *>();
+    QVERIFY(button);
+    const int folded = test.height();
+    clickAsTheUser(button);
+    QVERIFY(test.terminalWidget()->isTerminalVisible());
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return test.height() > folded; }, 20000));
+    QCOMPARE(waitCentred(&test, window), QString());
+    clickAsTheUser(button);
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return test.height() == folded; }, 20000));
+    QCOMPARE(waitCentred(&test, window), QString());
+    test.hide();
+}
+
+// Configure Perf Metrics from the File menu and from Run's section, and the
+// chooser of Window > Take Screenshot, each centred over the window it was
+// opened from.
+void TestWindowsStayCentred::theProfilersChoosersOpenCentredOverTheirOpeners()
+{
+    MainGUI *gui = start(ProfilerTool::instance());
+    QVERIFY(gui);
+    QWidget *window = gui->mainWindow();
+    QStringList faults;
+    const auto judge = [&faults](const QString &name, QWidget *opener) {
+        return [&faults, name, opener](QDialog *dialog) {
+            if (!QTest::qWaitForWindowExposed(dialog, scaledTimeout(20000)))
+                faults << name + QStringLiteral(": it is not shown");
+            else if (const QString fault = waitCentred(dialog, opener); !fault.isEmpty())
+                faults << QStringLiteral("%1: %2").arg(name, fault);
+            dialog->reject();
+        };
+    };
+    bool opened = false;
+    whenModal<CpuMetricConfigDialog>([&](CpuMetricConfigDialog *dialog) {
+        opened = true;
+        judge(QStringLiteral("Configure Perf Metrics from the File menu"), window)(dialog);
+    });
+    QAction *perfMetrics = ShellFixture::windowAction(gui, QStringLiteral("Co&nfigure Perf Metrics..."));
+    QVERIFY(perfMetrics);
+    perfMetrics->trigger();
+    QVERIFY(opened);
+
+    auto *run = qobject_cast<OrqRunDialog *>(gui->runDialog());
+    QVERIFY(run);
+    gui->welcomePage()->form().profileButton->click();
+    QVERIFY(waitUntil([run] { return run->isVisible(); }, 10000));
+    QVERIFY(QTest::qWaitForWindowExposed(run, scaledTimeout(20000)));
+    opened = false;
+    whenModal<CpuMetricConfigDialog>([&](CpuMetricConfigDialog *dialog) {
+        opened = true;
+        judge(QStringLiteral("Configure Perf Metrics from Run"), run)(dialog);
+    });
+    auto *details = run->perfMetricsSection()->findChild<DetailsButton *>();
+    QVERIFY(details);
+    clickAsTheUser(details);
+    QVERIFY(waitUntil([&] { return opened; }, 10000));
+    run->hide();
+
+    opened = false;
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        opened = true;
+        judge(QStringLiteral("Take Screenshot's chooser"), window)(dialog);
+    });
+    QAction *screenshot = ShellFixture::windowAction(gui, QStringLiteral("&Take Screenshot"));
+    QVERIFY(screenshot);
+    screenshot->trigger();
+    QVERIFY(opened);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+CORVETH_TEST_SERVICES(TestWindowsStayCentred, registerProgramServices();)
+CORVETH_TEST_XVFB_WM_MAIN_ON_SCREENS(TestWindowsStayCentred, "1600x1000x24", "1280x800x24")
+#include "tst_windowsstaycentred.moc"
