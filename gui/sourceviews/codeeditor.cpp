@@ -354,7 +354,9 @@ bool CodeEditor::open(const QString &localPath, const QString &debugPath)
     mDebugPath = debugPath.isEmpty() ? localPath : debugPath;
     const bool pseudoDocument = mLocalPath == disassemblyDocument();
 
-    bool readOnly = mTextWidget->isReadOnly();
+    // The state a missing file left is the missing file's, not the
+    // editor's: a file found in its place starts as the editor does.
+    bool readOnly = isShowingMissingFile() ? !mIsSource : mTextWidget->isReadOnly();
     bool loaded = false;
     Portal *portal = Portal::activePortal();
     if (!mLocalPath.isEmpty() && portal && !pseudoDocument) {

@@ -1,0 +1,251 @@
+// The installation's example profiles in the profiler's whole window at a
+// laptop's screen (1280x800) and a desktop's (1600x1000), for what the user
+// does in the code viewer and the metrics panel: a source file the program
+// did not find, located with the missing-file banner's Browse..., takes the
+// keyboard as a file the program found does.
+
+#include "orqguitesting.h"
+#include "modalanswers.h"
+#include "screenofsize.h"
+
+#include "editor/find.h"
+#include "gui/codeeditorbasewidget.h"
+#include "gui/missingfilewidget.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
+#include "gui/sourceviews/editormanager.h"
+#include "profiler/gui/graphs/metricviewlegend.h"
+#include "profiler/gui/orqfilemenu.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/source/orqcodeeditor.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+// The folder's test classes share one translation unit: the helpers have a
+// namespace of their own.
+namespace ExampleCodeViewer {
+
+using OrqGuiTesting::ScreenOfSize;
+
+const QSize laptop(1280, 800);
+const QSize desktop(1600, 1000);
+
+QString staged(const QString &relative)
+{
+    return QDir(stageDirectory()).filePath(relative);
+}
+
+// The scroll area the metric rows lie in.
+QScrollArea *metricRows(OrqMainGUI *gui)
+{
+    Q_UNUSED(gui);
+    return MainWindow::instance()->findChild<QScrollArea *>(QStringLiteral("OrqMainGUI::mMetricRows"));
+}
+
+// What keeps a shown metric row from lying whole in the metrics area's
+// sight; empty when every one does.
+QString rowsOutOfSight(OrqMainGUI *gui)
+{
+    QScrollArea *area = metricRows(gui);
+    QWidget *viewport = area->viewport();
+    QStringList faults;
+    int shown = 0;
+    for (MetricViewEntry *entry : gui->metricView()->entries()) {
+        if (!entry->isVisible())
+            continue;
+        ++shown;
+        QWidget *row = entry->legend;
+        const QRect inSight(row->mapTo(viewport, QPoint(0, 0)), row->size());
+        if (inSight.top() < 0 || inSight.bottom() >= viewport->height())
+            faults << QStringLiteral("%1 at %2..%3").arg(entry->id).arg(inSight.top()).arg(inSight.bottom());
+    }
+    if (faults.isEmpty())
+        return QString();
+    return QStringLiteral("%1 of %2 shown rows are not whole in the %3 pixels in sight: %4")
+        .arg(faults.size())
+        .arg(shown)
+        .arg(viewport->height())
+        .arg(faults.join(QStringLiteral(", ")));
+}
+
+QAction *metricsMenuAction(OrqMainGUI *gui, const QString &text)
+{
+    for (QAction *action : gui->metricView()->metricsMenu()->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// An action of the window's menus, which the window or the profiler's
+// controller holds.
+QAction *windowAction(OrqMainGUI *gui, const QString &text)
+{
+    for (QObject *holder : {static_cast<QObject *>(gui), static_cast<QObject *>(MainWindow::instance())}) {
+        for (QAction *action : holder->findChildren<QAction *>()) {
+            if (action->text() == text)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+// The dock's height, once the queued resize a change asked for has run and
+// the window has been laid out for it.
+void settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
+} // namespace ExampleCodeViewer
+
+using namespace ExampleCodeViewer;
+
+class TestExampleCodeViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void aRelocatedFileTakesTheKeyboard_data();
+    void aRelocatedFileTakesTheKeyboard();
+
+private:
+    OrqMainGUI *open(const QString &example, const QSize &screen, bool withSources = true);
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<ScreenOfSize> m_screen;
+};
+
+void TestExampleCodeViewer::initTestCase()
+{
+    QVERIFY2(QFileInfo(staged(QStringLiteral("examples/slow.orq"))).isFile(),
+             "the staged installation holds no example profiles");
+    m_home = std::make_unique<TemporaryHome>();
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
+}
+
+void TestExampleCodeViewer::cleanup()
+{
+    OrqGuiTesting::stop();
+    m_screen.reset();
+}
+
+// The example in the whole window, on a screen of that size, over the staged
+// sources or none.
+OrqMainGUI *TestExampleCodeViewer::open(const QString &example, const QSize &screen, bool withSources)
+{
+    // One made size at a time: each gives back the screen it found.
+    m_screen.reset();
+    m_screen = std::make_unique<ScreenOfSize>(screen);
+    if (!m_screen->holds(screen))
+        return nullptr;
+    QStringList arguments{QStringLiteral("corveth"), QStringLiteral("--tool=orq")};
+    if (withSources)
+        arguments << QStringLiteral("--source-dirs=")
+                         + QStringList{staged(QStringLiteral("examples")),
+                                       staged(QStringLiteral("kyrdocs/userguide/screenshot-src/gpu")),
+                                       staged(QStringLiteral("kyrdocs/userguide/screenshot-src/caliper"))}
+                               .join(QLatin1Char(':'));
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(arguments << staged(example));
+    if (!gui || !OrqGuiTesting::waitForExploring(gui))
+        return nullptr;
+    ProfilerDataSelection *selection = gui->selection();
+    if (!waitUntil([selection] { return selection->hasBackgroundTasksFinished(); }))
+        return nullptr;
+    MainWindow::instance()->resize(screen);
+    settle();
+    return gui;
+}
+
+void TestExampleCodeViewer::aRelocatedFileTakesTheKeyboard_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("gpu-memory-transfers, laptop") << "orq/frontend/screenshots/gpu-memory-transfers.orq" << laptop;
+    QTest::newRow("only_transfers, desktop") << "orq/frontend/screenshots/only_transfers.orq" << desktop;
+    QTest::newRow("singlegpu, laptop") << "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq" << laptop;
+    QTest::newRow("singlegpu, desktop") << "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq" << desktop;
+}
+
+// The example opens without its sources: the code viewer shows device.cu's
+// banner. The file located with Browse... takes the cursor from the keys as
+// a file the program finds does: Down moves it, and the framed line and the
+// line panel go with it; Shift+Down selects, the panel explaining both
+// lines; a letter typed goes into the text; and the tab is marked read-only
+// exactly when the file is.
+void TestExampleCodeViewer::aRelocatedFileTakesTheKeyboard()
+{
+    QFETCH(QString, example);
+    QFETCH(QSize, screen);
+    OrqMainGUI *gui = open(example, screen, false);
+    QVERIFY(gui);
+    auto *editor = qobject_cast<OrqCodeEditor *>(gui->editorManager()->getActiveEditor());
+    QVERIFY(editor);
+    QCOMPARE(QFileInfo(editor->getDebugPath()).fileName(), QStringLiteral("device.cu"));
+    QVERIFY(editor->isShowingMissingFile());
+    auto *banner = editor->findChild<MissingFileWidget *>();
+    QVERIFY(banner && banner->isVisible());
+
+    const QString found = staged(QStringLiteral("kyrdocs/userguide/screenshot-src/gpu/device.cu"));
+    whenModal<QFileDialog>([found](QFileDialog *dialog) { answerFileDialog(dialog, found); });
+    banner->findChild<QPushButton *>(QStringLiteral("browsePushButton"))->click();
+    QVERIFY(waitUntil([editor] { return !editor->isShowingMissingFile(); }));
+    QCOMPARE(editor->getLocalPath(), found);
+    const bool writable = QFileInfo(found).isWritable();
+    QCOMPARE(editor->isReadOnly(), !writable);
+    CodeViewContainerProxy *viewer = gui->editorManager()->activeViewer();
+    QCOMPARE(viewer->tabText(editor).endsWith(QLatin1String(" [read-only]")), !writable);
+
+    // The user clicks the line the viewer went to, then moves on with the
+    // keys.
+    CodeEditorBaseWidget *text = editor->textWidget();
+    const int line = editor->currentLine();
+    QVERIFY(line > 0 && line + 2 < text->document()->blockCount());
+    const QTextBlock block = text->document()->findBlockByNumber(line - 1);
+    text->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      text->cursorRect(QTextCursor(block)).center());
+    QCOMPARE(editor->currentLine(), line);
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(editor->currentLine(), line + 1);
+    QVERIFY(editor->isChosenLineFramed());
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(line + 1));
+    QTest::keyClick(text, Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(text->textCursor().hasSelection());
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on lines %1-%2").arg(line + 1).arg(line + 2));
+    if (!writable)
+        return;
+    QTest::keyClick(text, Qt::Key_Right);
+    QTest::keyClick(text, Qt::Key_X);
+    QVERIFY(editor->isModified());
+    QVERIFY(viewer->tabText(editor).endsWith(QLatin1Char('*')));
+    // Taken back, so that the window closes without asking.
+    text->document()->undo();
+    QVERIFY(!editor->isModified());
+}
+
+CORVETH_TEST_MAIN(TestExampleCodeViewer)
+
+#include "tst_examplecodeviewer.moc"
