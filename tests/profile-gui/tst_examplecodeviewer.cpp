@@ -2,7 +2,9 @@
 // laptop's screen (1280x800) and a desktop's (1600x1000), for what the user
 // does in the code viewer and the metrics panel: a source file the program
 // did not find, located with the missing-file banner's Browse..., takes the
-// keyboard as a file the program found does.
+// keyboard as a file the program found does; a metric preset fits the rows it
+// chooses, and so does a view mode after it; a new profile's metric rows
+// start at their top.
 
 #include "orqguitesting.h"
 #include "modalanswers.h"
@@ -128,6 +130,9 @@ private slots:
 
     void aRelocatedFileTakesTheKeyboard_data();
     void aRelocatedFileTakesTheKeyboard();
+    void aPresetFitsTheRowsItChooses_data();
+    void aPresetFitsTheRowsItChooses();
+    void aNewProfilesRowsStartAtTheirTop();
 
 private:
     OrqMainGUI *open(const QString &example, const QSize &screen, bool withSources = true);
@@ -244,6 +249,108 @@ void TestExampleCodeViewer::aRelocatedFileTakesTheKeyboard()
     // Taken back, so that the window closes without asking.
     text->document()->undo();
     QVERIFY(!editor->isModified());
+}
+
+void TestExampleCodeViewer::aPresetFitsTheRowsItChooses_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QSize>("screen");
+    const struct
+    {
+        const char *example;
+        const char *preset;
+    } rows[] = {
+        {"orq/frontend/screenshots/rocm.orq", "Preset: ROCm"},
+        {"orq/frontend/screenshots/file-read.orq", "Preset: I/O"},
+        {"kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq", "Preset: Regions"},
+    };
+    for (const auto &row : rows) {
+        for (const auto &screen : {std::make_pair("laptop", laptop), std::make_pair("desktop", desktop)})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                         .arg(QFileInfo(QLatin1String(row.example)).baseName(),
+                                              QLatin1String(row.preset), QLatin1String(screen.first))))
+                << QString::fromLatin1(row.example) << QString::fromLatin1(row.preset) << screen.second;
+    }
+}
+
+// The preset's rows lie whole in the metrics area; "Preset: All metrics"
+// afterwards shows at least as many rows whole as the area showed when the
+// profile opened; Main Thread Only View then shows its rows whole too.
+void TestExampleCodeViewer::aPresetFitsTheRowsItChooses()
+{
+    QFETCH(QString, example);
+    QFETCH(QString, preset);
+    QFETCH(QSize, screen);
+    OrqMainGUI *gui = open(example, screen);
+    QVERIFY(gui);
+    QScrollArea *area = metricRows(gui);
+    QVERIFY(area && area->isVisible());
+    const int openedHeight = area->viewport()->height();
+
+    QAction *chosen = metricsMenuAction(gui, preset);
+    QVERIFY2(chosen, qPrintable(preset));
+    chosen->trigger();
+    settle();
+    QVERIFY(gui->metricView()->visibleMetricIds().size() > 1);
+    QString fault = rowsOutOfSight(gui);
+    QVERIFY2(fault.isEmpty(), qPrintable(preset + QStringLiteral(": ") + fault));
+
+    QAction *all = metricsMenuAction(gui, QStringLiteral("Preset: All metrics"));
+    QVERIFY(all);
+    all->trigger();
+    settle();
+    QVERIFY2(area->viewport()->height() >= openedHeight,
+             qPrintable(QStringLiteral("All metrics shows %1 pixels of rows, the profile opened with %2")
+                            .arg(area->viewport()->height())
+                            .arg(openedHeight)));
+
+    chosen->trigger();
+    settle();
+    QAction *mainThread = windowAction(gui, QStringLiteral("&Main Thread Only View"));
+    QVERIFY(mainThread);
+    if (mainThread->isEnabled()) {
+        mainThread->trigger();
+        QVERIFY(waitUntil([gui] { return gui->selection()->hasBackgroundTasksFinished(); }));
+        settle();
+        fault = rowsOutOfSight(gui);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("Main Thread Only View: ") + fault));
+    }
+}
+
+// file-write's rows scrolled to their end, then hello loaded from the File
+// menu: its rows start at their top, the first row's label in sight.
+void TestExampleCodeViewer::aNewProfilesRowsStartAtTheirTop()
+{
+    for (const QSize &screen : {laptop, desktop}) {
+        OrqMainGUI *gui = open(QStringLiteral("orq/frontend/screenshots/file-write.orq"), screen);
+        QVERIFY(gui);
+        QScrollArea *area = metricRows(gui);
+        QVERIFY(area);
+        QAction *all = metricsMenuAction(gui, QStringLiteral("Preset: All metrics"));
+        QVERIFY(all);
+        all->trigger();
+        settle();
+        QScrollBar *bar = area->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "file-write's rows all fit: nothing to scroll");
+        bar->setValue(bar->maximum());
+
+        const QString next = staged(QStringLiteral("orq/frontend/screenshots/hello.orq"));
+        QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+        whenModal<QFileDialog>([next](QFileDialog *dialog) { answerFileDialog(dialog, next); });
+        gui->orqFileMenu()->loadAction()->trigger();
+        QVERIFY(waitForSignals(exploring));
+        QVERIFY(waitUntil([gui] { return gui->selection()->hasBackgroundTasksFinished(); }));
+        settle();
+        QCOMPARE(bar->value(), 0);
+        for (MetricViewEntry *entry : gui->metricView()->entries()) {
+            if (!entry->isVisible())
+                continue;
+            QCOMPARE(entry->legend->mapTo(area->viewport(), QPoint(0, 0)).y() >= 0, true);
+            break;
+        }
+        OrqGuiTesting::stop();
+    }
 }
 
 CORVETH_TEST_MAIN(TestExampleCodeViewer)
