@@ -2,9 +2,9 @@
 // laptop's screen (1280x800) and a desktop's (1600x1000), for what the user
 // does in the code viewer and the metrics panel: a source file the program
 // did not find, located with the missing-file banner's Browse..., takes the
-// keyboard as a file the program found does; a metric preset fits the rows it
-// chooses, and so does a view mode after it; a new profile's metric rows
-// start at their top.
+// keyboard as a file the program found does; Escape in the find bar's field
+// closes the bar; a metric preset fits the rows it chooses, and so does a
+// view mode after it; a new profile's metric rows start at their top.
 
 #include "orqguitesting.h"
 #include "modalanswers.h"
@@ -130,6 +130,7 @@ private slots:
 
     void aRelocatedFileTakesTheKeyboard_data();
     void aRelocatedFileTakesTheKeyboard();
+    void escapeInTheFindFieldClosesTheFindBar();
     void aPresetFitsTheRowsItChooses_data();
     void aPresetFitsTheRowsItChooses();
     void aNewProfilesRowsStartAtTheirTop();
@@ -249,6 +250,40 @@ void TestExampleCodeViewer::aRelocatedFileTakesTheKeyboard()
     // Taken back, so that the window closes without asking.
     text->document()->undo();
     QVERIFY(!editor->isModified());
+}
+
+// Find... opens the bar below the code viewer with the keyboard in its
+// field; Escape there closes the bar and gives the keyboard back to the
+// text, as Escape in the text does.
+void TestExampleCodeViewer::escapeInTheFindFieldClosesTheFindBar()
+{
+    for (const QSize &screen : {laptop, desktop}) {
+        OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"), screen);
+        QVERIFY(gui);
+        CodeEditor *editor = gui->editorManager()->getActiveEditor();
+        QVERIFY(editor);
+        // The window is the user's: the keyboard goes where it is given.
+        QApplication::setActiveWindow(MainWindow::instance());
+        QVERIFY(QTest::qWaitForWindowActive(MainWindow::instance()));
+        QAction *find = windowAction(gui, QStringLiteral("&Find..."));
+        QVERIFY(find);
+        Scrivel::FindSystem *system = Scrivel::FindSystem::instance();
+        for (const bool fromField : {true, false}) {
+            find->trigger();
+            QVERIFY(system->isFindToolBarOpen());
+            QWidget *bar = system->findToolBarWidget();
+            QVERIFY(bar->isVisible());
+            auto *field = bar->findChild<QLineEdit *>();
+            QVERIFY(field);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+            if (!fromField)
+                editor->textWidget()->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY2(!system->isFindToolBarOpen(), fromField ? "Escape in the field" : "Escape in the text");
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor->textWidget()));
+        }
+        OrqGuiTesting::stop();
+    }
 }
 
 void TestExampleCodeViewer::aPresetFitsTheRowsItChooses_data()
