@@ -107,8 +107,8 @@ CodeEditor::CodeEditor(QObject *mainGUI, bool isSource, QWidget *parent, const c
     if (mIsSource) {
         mTextWidget->setReadOnly(false);
         connect(mTextWidget, &Scrivel::BaseScrivelWidget::contentsChanged, this, &CodeEditor::receiveContentsChanged);
-        connect(mTextWidget->document(), &QTextDocument::modificationChanged, this, &CodeEditor::modificationChanged);
     }
+    connectDocument();
     mTextWidget->setLineAnnotationVisible(true);
     mAnnotationController = mVersionControlManager->createAnnotationController(this, mTextWidget);
     connect(mTextWidget, &QPlainTextEdit::selectionChanged, this, &CodeEditor::selectionChanged);
@@ -141,8 +141,6 @@ void CodeEditor::connectTextWidget()
     CodeEditorBaseWidget *w = mTextWidget;
     connect(w, &QPlainTextEdit::selectionChanged, this, &CodeEditor::selectionPositionChanged);
     connect(w, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::selectionPositionChanged);
-    connect(w->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &CodeEditor::selectionPositionChanged);
     connect(w, &Scrivel::BaseScrivelWidget::requestFontZoom, this, &CodeEditor::receiveRequestFontZoom);
     connect(w, &Scrivel::BaseScrivelWidget::requestZoomReset, this, &CodeEditor::receiveRequestFontZoomReset);
     connect(w, &CodeEditorBaseWidget::editorGainedFocus, this, &CodeEditor::editorGainedFocus);
@@ -164,6 +162,25 @@ void CodeEditor::connectTextWidget()
     connect(w, &Scrivel::BaseScrivelWidget::annotationContextMenuRequested, this,
             &CodeEditor::annotationContextMenuRequested);
     connect(w, &Scrivel::BaseScrivelWidget::annotationClicked, this, &CodeEditor::annotationClicked);
+}
+
+void CodeEditor::connectDocument()
+{
+    QTextDocument *document = mTextWidget->document();
+    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &CodeEditor::selectionPositionChanged);
+    if (mIsSource)
+        connect(document, &QTextDocument::modificationChanged, this, &CodeEditor::modificationChanged);
+}
+
+void CodeEditor::shareDocumentOf(CodeEditor *original)
+{
+    if (!original || original == this || isShowingMissingFile() || original->isShowingMissingFile())
+        return;
+    mTextWidget->shareDocumentOf(original->mTextWidget);
+    connectDocument();
+    if (original->isModified())
+        showFileEditedMessages();
 }
 
 void CodeEditor::buildBanner()

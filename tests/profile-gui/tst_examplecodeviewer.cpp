@@ -2,9 +2,10 @@
 // laptop's screen (1280x800) and a desktop's (1600x1000), for what the user
 // does in the code viewer and the metrics panel: a source file the program
 // did not find, located with the missing-file banner's Browse..., takes the
-// keyboard as a file the program found does; Escape in the find bar's field
-// closes the bar; a metric preset fits the rows it chooses, and so does a
-// view mode after it; a new profile's metric rows start at their top.
+// keyboard as a file the program found does; the two panes of a split view
+// show one document; Escape in the find bar's field closes the bar; a metric
+// preset fits the rows it chooses, and so does a view mode after it; a new
+// profile's metric rows start at their top.
 
 #include "orqguitesting.h"
 #include "modalanswers.h"
@@ -130,6 +131,7 @@ private slots:
 
     void aRelocatedFileTakesTheKeyboard_data();
     void aRelocatedFileTakesTheKeyboard();
+    void theSplitViewsPanesShowOneDocument();
     void escapeInTheFindFieldClosesTheFindBar();
     void aPresetFitsTheRowsItChooses_data();
     void aPresetFitsTheRowsItChooses();
@@ -250,6 +252,61 @@ void TestExampleCodeViewer::aRelocatedFileTakesTheKeyboard()
     // Taken back, so that the window closes without asking.
     text->document()->undo();
     QVERIFY(!editor->isModified());
+}
+
+// slow.f90 shown side by side: a letter typed in either pane is in the
+// other pane's text too, and both panes say the file was edited; closing
+// the pane that opened first asks nothing and leaves the edited text.
+void TestExampleCodeViewer::theSplitViewsPanesShowOneDocument()
+{
+    for (const QSize &screen : {laptop, desktop}) {
+        OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"), screen);
+        QVERIFY(gui);
+        EditorManager *editors = gui->editorManager();
+        CodeEditor *first = editors->getActiveEditor();
+        QVERIFY(first);
+        editors->mSplitHorizontalAction->trigger();
+        QVERIFY(editors->isSplit());
+        auto *second = qobject_cast<CodeEditor *>(editors->codeViewer2()->currentWidget());
+        QVERIFY(second && second != first);
+        QCOMPARE(second->getDebugPath(), first->getDebugPath());
+
+        for (CodeEditor *typedIn : {first, second}) {
+            CodeEditor *other = typedIn == first ? second : first;
+            CodeEditorBaseWidget *text = typedIn->textWidget();
+            text->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(text, Qt::Key_End);
+            QTest::keyClick(text, Qt::Key_Q);
+            const QString line = text->textCursor().block().text();
+            QCOMPARE(other->textWidget()->document()->findBlockByNumber(text->textCursor().blockNumber()).text(),
+                     line);
+            for (CodeEditor *pane : {first, second}) {
+                QVERIFY(pane->isModified());
+                QVERIFY(pane->hasBanner(QStringLiteral("file-edited-key")));
+            }
+            QVERIFY(editors->codeViewer1()->tabText(first).endsWith(QLatin1Char('*')));
+            QVERIFY(editors->codeViewer2()->tabText(second).endsWith(QLatin1Char('*')));
+        }
+        // Closing the first pane asks nothing: the other pane keeps the
+        // changes, and so does the one pane left when the split ends.
+        const QString edited = second->textWidget()->toPlainText();
+        bool asked = false;
+        whenModal<QMessageBox>([&asked](QMessageBox *box) {
+            asked = true;
+            pressButton(box, QMessageBox::Discard);
+        });
+        QPointer<CodeEditor> closed(first);
+        editors->codeViewer1()->closeWindow();
+        QTRY_VERIFY(!closed);
+        QVERIFY(!asked);
+        CodeEditor *left = editors->getActiveEditor();
+        QVERIFY(left);
+        QCOMPARE(left->textWidget()->toPlainText(), edited);
+        QVERIFY(left->isModified());
+        QVERIFY(editors->activeViewer()->tabText(left).endsWith(QLatin1Char('*')));
+        left->textWidget()->document()->setModified(false);
+        OrqGuiTesting::stop();
+    }
 }
 
 // Find... opens the bar below the code viewer with the keyboard in its
