@@ -209,6 +209,12 @@ bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor)
         QString detail = errorText;
         if (detail.isEmpty() && writeCode == NoAnswerErrorCode)
             detail = QStringLiteral("Connection lost.");
+        // A side that gave no reason still says which step failed.
+        if (detail.isEmpty() && writeCode != 0)
+            detail = QStringLiteral("Writing %1.tmp failed (code %2).").arg(descriptor.path).arg(writeCode);
+        else if (detail.isEmpty())
+            detail =
+                QStringLiteral("Renaming %1.tmp into place failed (code %2).").arg(descriptor.path).arg(renameCode);
         QString message = QStringLiteral("Unable to write system settings to %1").arg(descriptor.path);
         if (portal && Portal::isRemoteActive())
             message += QStringLiteral(" on host %1").arg(portal->hostName());

@@ -27,6 +27,8 @@ public:
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     void setReader(Reader reader) { m_reader = std::move(reader); }
+    // The text the file fills, when its widget shows another widget's.
+    void setTextDocument(QTextDocument *document) { m_document = document; }
 
     // Reads the file again and replaces the text (the document is then
     // unmodified). On failure the text is unchanged.

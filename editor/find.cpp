@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -143,6 +144,9 @@ FindSystem::FindSystem(QObject *parent) : QObject(parent)
     connect(next, &QToolButton::clicked, this, [this] { find(false); });
     connect(m_caseBox, &QCheckBox::toggled, this, [this](bool on) { m_caseSensitive = on; });
     connect(close, &QToolButton::clicked, this, &FindSystem::closeFindToolBar);
+    // Escape closes the bar from its field too, before any shortcut of the
+    // window sees the key.
+    m_findEdit->installEventFilter(this);
     bar->hide();
     m_toolBar = bar;
     // The tool bar has no parent while no place holder shows it.
@@ -150,6 +154,20 @@ FindSystem::FindSystem(QObject *parent) : QObject(parent)
         if (!bar->parentWidget())
             delete bar;
     });
+}
+
+bool FindSystem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_findEdit && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                closeFindToolBar();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FindSystem::setCurrentFind(BaseTextFind *find)

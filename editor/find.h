@@ -105,6 +105,8 @@ public:
     QWidget *findToolBarWidget() const;
     bool isFindToolBarOpen() const;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public slots:
     void openFindToolBar(bool focus = true);
     // Opens the tool bar and searches once in that direction.

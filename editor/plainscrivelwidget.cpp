@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <QtMath>
 
+#include <algorithm>
 #include <limits>
 
 namespace Scrivel {
@@ -121,8 +122,7 @@ BaseScrivelWidget::BaseScrivelWidget(MimeDatabase *database, QWidget *parent)
         clearMarks();
         m_highlighter->rehighlight();
     });
-    connect(document(), &QTextDocument::contentsChanged, this, &BaseScrivelWidget::contentsChanged);
-    connect(document(), &QTextDocument::contentsChange, this, &BaseScrivelWidget::moveMarks);
+    connectDocument();
     connect(this, &QPlainTextEdit::blockCountChanged, this, &BaseScrivelWidget::updateMarginWidth);
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
         if (dy)
@@ -139,6 +139,95 @@ BaseScrivelWidget::~BaseScrivelWidget()
 {
     // Marks go first: their owners may still look at the text.
     clearMarks();
+    handOnSharedDocument();
+}
+
+namespace {
+
+// The widgets that show one document, kept as a child of the document.
+class DocumentViews : public QObject
+{
+public:
+    explicit DocumentViews(QTextDocument *document) : QObject(document) { setObjectName(objectNameOfViews()); }
+
+    static QString objectNameOfViews() { return QStringLiteral("Scrivel::DocumentViews"); }
+    static DocumentViews *of(QTextDocument *document, bool make)
+    {
+        auto *views = dynamic_cast<DocumentViews *>(
+            document->findChild<QObject *>(objectNameOfViews(), Qt::FindDirectChildrenOnly));
+        return views || !make ? views : new DocumentViews(document);
+    }
+
+    QList<QPointer<BaseScrivelWidget>> widgets;
+};
+
+} // namespace
+
+void BaseScrivelWidget::connectDocument()
+{
+    connect(document(), &QTextDocument::contentsChanged, this, &BaseScrivelWidget::contentsChanged);
+    connect(document(), &QTextDocument::contentsChange, this, &BaseScrivelWidget::moveMarks);
+}
+
+void BaseScrivelWidget::shareDocumentOf(BaseScrivelWidget *other)
+{
+    if (!other || other == this || other->document() == document())
+        return;
+    handOnSharedDocument();
+    clearMarks();
+    QTextDocument *shared = other->document();
+    DocumentViews *views = DocumentViews::of(shared, true);
+    if (!views->widgets.contains(other))
+        views->widgets.append(other);
+    views->widgets.append(this);
+    // The widget's own document, and the highlighter on it, go.
+    document()->disconnect(this);
+    setDocument(shared);
+    m_highlighter = other->m_highlighter;
+    m_document->setTextDocument(shared);
+    connectDocument();
+    forceUpdateAnnotations();
+}
+
+bool BaseScrivelWidget::documentShownElsewhere() const
+{
+    const DocumentViews *views = DocumentViews::of(document(), false);
+    if (!views)
+        return false;
+    return std::any_of(views->widgets.cbegin(), views->widgets.cend(),
+                       [this](const QPointer<BaseScrivelWidget> &widget) {
+                           return widget && widget != this && !widget->m_documentReleased;
+                       });
+}
+
+void BaseScrivelWidget::handOnSharedDocument()
+{
+    QTextDocument *shown = document();
+    DocumentViews *views = shown ? DocumentViews::of(shown, false) : nullptr;
+    if (!views)
+        return;
+    views->widgets.removeAll(QPointer<BaseScrivelWidget>(this));
+    views->widgets.removeAll(QPointer<BaseScrivelWidget>());
+    if (views->widgets.isEmpty())
+        return;
+    // The text control of the widget that made the document owns it; the
+    // next owner is a widget still in use where there is one, and every
+    // owner hands it on in turn, so the last widget takes it with it.
+    const auto inUse = [](const QPointer<BaseScrivelWidget> &widget) { return !widget->m_documentReleased; };
+    const auto next = std::find_if(views->widgets.cbegin(), views->widgets.cend(), inUse);
+    BaseScrivelWidget *heir = next != views->widgets.cend() ? next->data() : views->widgets.first().data();
+    // The layout measures the text on the viewport of the widget that made
+    // the document, which goes with this widget.
+    if (QAbstractTextDocumentLayout *layout = shown->documentLayout()) {
+        if (layout->paintDevice() == viewport())
+            layout->setPaintDevice(heir->viewport());
+    }
+    for (QObject *owner = shown->parent(); owner; owner = owner->parent()) {
+        if (owner == this) {
+            shown->setParent(heir);
+            return;
+        }
+    }
 }
 
 void BaseScrivelWidget::configure()

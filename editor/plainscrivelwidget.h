@@ -70,6 +70,16 @@ public:
     // syntax and becomes the document's file. Drops every mark.
     bool openBuffer(const QStringList &texts, const QString &fileName);
     EditorDocument *editorDocument() const { return m_document; }
+    // Shows the document of `other` in place of this widget's own: one
+    // text, one undo history and one highlighting for both, each widget
+    // with its own cursor, marks and view (a split view's two panes). The
+    // document stays as long as any widget showing it.
+    void shareDocumentOf(BaseScrivelWidget *other);
+    // Whether another widget that has not let the document go shows it.
+    bool documentShownElsewhere() const;
+    // The widget is closing: it no longer counts as showing its document,
+    // which lives on while any widget holds it.
+    void releaseSharedDocument() { m_documentReleased = true; }
     // The name of the syntax definition in use; empty for none.
     QString syntaxName() const;
 
@@ -241,6 +251,9 @@ private:
     QTextBlock regionEnd(const QTextBlock &start) const;
     bool regionHasMark(const QTextBlock &start) const;
     void relayout();
+    void connectDocument();
+    // A document this widget owns goes to another widget still showing it.
+    void handOnSharedDocument();
     void applyHighlightSelections();
     void paintAnnotations(QPainter &painter, const QTextBlock &block, int top, int lineHeight, int left) const;
 
@@ -287,6 +300,7 @@ private:
     bool m_marksVisible = true;
     bool m_lineAnnotationVisible = false;
     bool m_blockSelection = false;
+    bool m_documentReleased = false;
     Indenter m_indenter;
 };
 

@@ -137,17 +137,29 @@ FileSystemError PortalUtilsImpl::removeFile(const QString &filePath)
     return error(QFile::remove(filePath) ? FileSystemError::NoError : FileSystemError::OtherError);
 }
 
+namespace {
+
+// A failed rename says why, as the caller shows it.
+FileSystemError renameFailed(FileSystemError::Code code, const QString &from, const QString &to, const QString &reason)
+{
+    return error(code, QStringLiteral("Unable to rename \"%1\" to \"%2\": %3").arg(from, to, reason));
+}
+
+} // namespace
+
 FileSystemError PortalUtilsImpl::renameFile(const QString &srcFilePath, const QString &destFilePath, bool overwrite)
 {
     if (!pathExists(srcFilePath))
-        return error(FileSystemError::NotFound);
+        return renameFailed(FileSystemError::NotFound, srcFilePath, destFilePath,
+                            QString::fromLocal8Bit(std::strerror(ENOENT)));
     if (overwrite && pathExists(destFilePath)) {
         // One rename replaces the destination, so that there is no moment
         // without a file there; across file systems the destination goes
         // first and the source is moved by copying.
         const QFileInfo dest(destFilePath);
         if (dest.isDir() && !dest.isSymLink())
-            return error(FileSystemError::AlreadyExists);
+            return renameFailed(FileSystemError::AlreadyExists, srcFilePath, destFilePath,
+                                QString::fromLocal8Bit(std::strerror(EISDIR)));
         // A replacing rename finishes a whole-file save (the system
         // configuration's): a file the user could not write in place stays.
         const QString refusal = reasonFileMayNotBeReplaced(destFilePath);
@@ -157,11 +169,14 @@ FileSystemError PortalUtilsImpl::renameFile(const QString &srcFilePath, const QS
         if (::rename(QFile::encodeName(srcFilePath).constData(), QFile::encodeName(destFilePath).constData()) == 0)
             return error(FileSystemError::NoError);
         if (errno != EXDEV)
-            return error(FileSystemError::AlreadyExists);
+            return renameFailed(FileSystemError::AlreadyExists, srcFilePath, destFilePath,
+                                QString::fromLocal8Bit(std::strerror(errno)));
         QFile::remove(destFilePath);
     }
-    return error(QFile::rename(srcFilePath, destFilePath) ? FileSystemError::NoError
-                                                          : FileSystemError::AlreadyExists);
+    QFile source(srcFilePath);
+    if (source.rename(destFilePath))
+        return error(FileSystemError::NoError);
+    return renameFailed(FileSystemError::AlreadyExists, srcFilePath, destFilePath, source.errorString());
 }
 
 FileSystemError PortalUtilsImpl::openForReading(QFile &file)

@@ -107,8 +107,8 @@ CodeEditor::CodeEditor(QObject *mainGUI, bool isSource, QWidget *parent, const c
     if (mIsSource) {
         mTextWidget->setReadOnly(false);
         connect(mTextWidget, &Scrivel::BaseScrivelWidget::contentsChanged, this, &CodeEditor::receiveContentsChanged);
-        connect(mTextWidget->document(), &QTextDocument::modificationChanged, this, &CodeEditor::modificationChanged);
     }
+    connectDocument();
     mTextWidget->setLineAnnotationVisible(true);
     mAnnotationController = mVersionControlManager->createAnnotationController(this, mTextWidget);
     connect(mTextWidget, &QPlainTextEdit::selectionChanged, this, &CodeEditor::selectionChanged);
@@ -141,8 +141,6 @@ void CodeEditor::connectTextWidget()
     CodeEditorBaseWidget *w = mTextWidget;
     connect(w, &QPlainTextEdit::selectionChanged, this, &CodeEditor::selectionPositionChanged);
     connect(w, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::selectionPositionChanged);
-    connect(w->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &CodeEditor::selectionPositionChanged);
     connect(w, &Scrivel::BaseScrivelWidget::requestFontZoom, this, &CodeEditor::receiveRequestFontZoom);
     connect(w, &Scrivel::BaseScrivelWidget::requestZoomReset, this, &CodeEditor::receiveRequestFontZoomReset);
     connect(w, &CodeEditorBaseWidget::editorGainedFocus, this, &CodeEditor::editorGainedFocus);
@@ -164,6 +162,25 @@ void CodeEditor::connectTextWidget()
     connect(w, &Scrivel::BaseScrivelWidget::annotationContextMenuRequested, this,
             &CodeEditor::annotationContextMenuRequested);
     connect(w, &Scrivel::BaseScrivelWidget::annotationClicked, this, &CodeEditor::annotationClicked);
+}
+
+void CodeEditor::connectDocument()
+{
+    QTextDocument *document = mTextWidget->document();
+    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &CodeEditor::selectionPositionChanged);
+    if (mIsSource)
+        connect(document, &QTextDocument::modificationChanged, this, &CodeEditor::modificationChanged);
+}
+
+void CodeEditor::shareDocumentOf(CodeEditor *original)
+{
+    if (!original || original == this || isShowingMissingFile() || original->isShowingMissingFile())
+        return;
+    mTextWidget->shareDocumentOf(original->mTextWidget);
+    connectDocument();
+    if (original->isModified())
+        showFileEditedMessages();
 }
 
 void CodeEditor::buildBanner()
@@ -354,7 +371,9 @@ bool CodeEditor::open(const QString &localPath, const QString &debugPath)
     mDebugPath = debugPath.isEmpty() ? localPath : debugPath;
     const bool pseudoDocument = mLocalPath == disassemblyDocument();
 
-    bool readOnly = mTextWidget->isReadOnly();
+    // The state a missing file left is the missing file's, not the
+    // editor's: a file found in its place starts as the editor does.
+    bool readOnly = isShowingMissingFile() ? !mIsSource : mTextWidget->isReadOnly();
     bool loaded = false;
     Portal *portal = Portal::activePortal();
     if (!mLocalPath.isEmpty() && portal && !pseudoDocument) {

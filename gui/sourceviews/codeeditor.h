@@ -141,6 +141,9 @@ public:
     QMultiMap<int, QString> lineNotes() const { return mLineNotes; }
 
     virtual CodeEditor *clone(QWidget *parent) = 0;
+    // A clone shows its original's document, edits and all, where both
+    // show the file's text: the two panes of a split view are one document.
+    void shareDocumentOf(CodeEditor *original);
 
     // --- vi-style commands ---
     Scrivel::FakeVim::FakeVimHandler *fakeVimHandler() const { return mFakeVimHandler; }
@@ -241,6 +244,7 @@ private slots:
 private:
     void buildActions();
     void connectTextWidget();
+    void connectDocument();
     void buildBanner();
     void showMissingFile();
     void showText();

@@ -1,6 +1,7 @@
 #include "gui/sourceviews/codeviewcontainer.h"
 
 #include "common/texthelpers.h"
+#include "gui/codeeditorbasewidget.h"
 #include "gui/findingfileswidget.h"
 #include "gui/maingui.h"
 #include "gui/sourceviews/codeeditor.h"
@@ -53,7 +54,10 @@ void CodeViewContainer::addEditor(CodeEditor *editor)
             }
         }
     } else {
-        if (editor->isReadOnly())
+        // A split view's second pane shows the first pane's edits.
+        if (editor->isModified())
+            title += QLatin1Char('*');
+        else if (editor->isReadOnly())
             title += tr(" [read-only]");
         index = addTab(editor, editor->fileIcon(), title);
     }
@@ -73,7 +77,8 @@ CodeEditor *CodeViewContainer::editorForPath(const QString &debugPath) const
 
 bool CodeViewContainer::savePromptCanContinue(CodeEditor *editor)
 {
-    if (!editor || !editor->isModified())
+    // Another pane showing the document keeps its changes.
+    if (!editor || !editor->isModified() || editor->textWidget()->documentShownElsewhere())
         return true;
     const QString text = tr("<p>The file <tt>%1</tt> has unsaved changes.</p><p>Would you like to save before "
                             "closing?</p>")
@@ -136,6 +141,8 @@ void CodeViewContainer::closePage(int index, bool force)
     if (!force && !savePromptCanContinue(qobject_cast<CodeEditor *>(page)))
         return;
     removePage(page);
+    if (auto *editor = qobject_cast<CodeEditor *>(page))
+        editor->textWidget()->releaseSharedDocument();
     page->deleteLater();
 }
 

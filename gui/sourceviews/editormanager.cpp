@@ -8,6 +8,7 @@
 #include "common/texthelpers.h"
 #include "config/editorconfig.h"
 #include "config/kyrconfig.h"
+#include "gui/codeeditorbasewidget.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
 #include "gui/projectfiles/projectfilesindex.h"
@@ -28,8 +29,10 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -471,9 +474,12 @@ bool EditorManager::promptToSaveModifiedFiles(QMessageBox::StandardButton dropBu
 {
     QList<CodeEditor *> modified;
     QString message = tr("<p>The following files have unsaved changes. Would you like to save?</p><p><ul type=square>");
+    QSet<const QTextDocument *> listed;
     for (CodeEditor *editor : openEditors()) {
-        if (!editor->isModified())
+        // The two panes of a split view show one document: it is listed once.
+        if (!editor->isModified() || listed.contains(editor->textWidget()->document()))
             continue;
+        listed.insert(editor->textWidget()->document());
         modified.append(editor);
         message += tr("<li><tt>%1</tt></li>").arg(htmlEscape(editor->fileName(), true));
     }

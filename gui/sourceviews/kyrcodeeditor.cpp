@@ -73,6 +73,7 @@ CodeEditor *KyrCodeEditor::clone(QWidget *parent)
     auto *copy = new KyrCodeEditor(owner(), mBreakpointModel, getDebugPath(), getLocalPath(), isSource(),
                                    getPairedFile(), parent, savedInSession(), mVersionControlManager,
                                    mVariablesPerLine, mBinarySources, false);
+    copy->shareDocumentOf(this);
     const QMultiMap<int, QString> notes = lineNotes();
     const QList<int> lines = notes.uniqueKeys();
     for (int line : lines) {

@@ -25,7 +25,9 @@ OrqFileMenu::OrqFileMenu(OrqMainGUI *gui, bool expressLaunch, QWidget *parent)
     setObjectName(QStringLiteral("SessionMenu"));
     mLoadAction = addEntry(tr("&Load Profile Data..."), &OrqMainGUI::onUserRequestedLoadProfileFile);
     mSaveAction = addEntry(tr("Sa&ve Profile Data As..."), &OrqMainGUI::saveProfileFileAs);
-    mExportJsonAction = addEntry(tr("Export Profile Data As &JSON"), &OrqMainGUI::exportJson);
+    // The access key is one whose mark shows: the underline of a J runs into
+    // its hook in the usual fonts, and E is Close Profile's.
+    mExportJsonAction = addEntry(tr("E&xport Profile Data As JSON"), &OrqMainGUI::exportJson);
     mCloseAction = addEntry(tr("Clos&e Profile"), &OrqMainGUI::onUserRequestedCloseProfileFile);
     mRestartAction = addEntry(tr("&Restart Profiling..."), &OrqMainGUI::restartProfiling);
     addSharedActions();

@@ -45,6 +45,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 #include <QStackedWidget>
@@ -56,6 +57,9 @@
 bool OrqMainGUI::showExplorationGUI(ProfilerData *data)
 {
     mMetricView->populateMetrics(data->metricDefinitions(), data->metricErrors(), data);
+    // A new profile's rows start at their top, wherever the last one's were
+    // scrolled to.
+    mMetricRows->verticalScrollBar()->setValue(0);
     mExploring = true;
     updateWindowTitle(QString());
     mSelection->setProfilerData(nullptr);

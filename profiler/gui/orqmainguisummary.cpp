@@ -163,7 +163,9 @@ void OrqMainGUI::showMetadataSummary()
     QString details = data->metadataSummary(std::numeric_limits<int>::max(), false);
     if (details == summary)
         details.clear();
-    informationBox(mainWindow(), MorvaneTool::currentProductName(), text, Qt::AutoText, details);
+    // The title names what the box shows, then the tool.
+    informationBox(mainWindow(), tr("Program Details - %1").arg(MorvaneTool::currentProductName()), text,
+                   Qt::AutoText, details);
 }
 
 void OrqMainGUI::showProcessesAndCoresDialog()

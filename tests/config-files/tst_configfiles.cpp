@@ -118,6 +118,7 @@ private slots:
     void nonInteractiveRunWritesNothing();
     void userFileReplacedWhole();
     void userFileInMissingDirectory();
+    void systemFileWriteFailure_data();
     void systemFileWriteFailure();
     void nodeListFiles();
     void sessionFormSkipsSystemOnlyKeys();
@@ -529,16 +530,34 @@ void TestConfigFiles::userFileInMissingDirectory()
     QVERIFY(!QFileInfo::exists(path("missing")));
 }
 
+void TestConfigFiles::systemFileWriteFailure_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    // The temporary file cannot be written: its folder is a plain file.
+    QTest::newRow("write") << "plain/system.config" << "Parent directory of";
+    // The temporary file is written but cannot replace the settings file:
+    // a folder stands in its place.
+    QTest::newRow("rename") << "folder/system.config" << "Unable to rename";
+}
+
+// A failed write says why after the colon, whichever step failed, and
+// leaves what was there.
 void TestConfigFiles::systemFileWriteFailure()
 {
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
     writeFile(path("plain"), "not a directory");
-    KyrConfig config(path("plain/system.config"), path("user.config"));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("folder/system.config")));
+    KyrConfig config(path(file), path("user.config"));
     WarningCapture capture;
     QVERIFY(!config.writeConfigFile(config.systemDescriptor()));
     QCOMPARE(capture.warnings().size(), 1);
-    QVERIFY2(capture.warnings().at(0).startsWith("Unable to write system settings to " + path("plain/system.config") + ": "),
-             qPrintable(capture.warnings().at(0)));
+    const QString prefix = "Unable to write system settings to " + path(file) + ": ";
+    const QString warning = capture.warnings().at(0);
+    QVERIFY2(warning.startsWith(prefix) && warning.mid(prefix.size()).startsWith(reason), qPrintable(warning));
     QCOMPARE(readFile(path("plain")), QByteArray("not a directory"));
+    QVERIFY(QFileInfo(path("folder/system.config")).isDir());
 }
 
 void TestConfigFiles::nodeListFiles()

@@ -151,7 +151,7 @@ private:
 
 const QStringList fileEntries = {
     QStringLiteral("&Load Profile Data..."),  QStringLiteral("Sa&ve Profile Data As..."),
-    QStringLiteral("Export Profile Data As &JSON"), QStringLiteral("Clos&e Profile"),
+    QStringLiteral("E&xport Profile Data As JSON"), QStringLiteral("Clos&e Profile"),
     QStringLiteral("&Restart Profiling..."),  QStringLiteral("Co&nfigure Perf Metrics..."),
 };
 
@@ -192,6 +192,7 @@ private slots:
     void saveAsWritesTheExploredProfile();
     void exportJsonFromTheFileMenu_data();
     void exportJsonFromTheFileMenu();
+    void theFileMenusAccessKeysRunTheirOwnEntries();
     void functionsExports_data();
     void functionsExports();
 
@@ -493,6 +494,47 @@ void TestOrqMenus::saveAsWritesTheExploredProfile()
     QCOMPARE(saved->numSampleWindows(), TestProfiles::windows);
     QCOMPARE(saved->target(), gui->selection()->profilerData()->target());
     QCOMPARE(saved->commandLine(), QStringLiteral("mpirun -n 4 ./app"));
+}
+
+// The JSON export's access key is one the menu shows and no other entry
+// has (X; E stays Close Profile's): Alt+F from the window, then X, opens
+// the export's chooser.
+void TestOrqMenus::theFileMenusAccessKeysRunTheirOwnEntries()
+{
+    OrqMainGUI *gui = exploreProfile(TestProfiles::CpuOnly);
+    QVERIFY(gui);
+    OrqFileMenu *menu = gui->orqFileMenu();
+    QMap<QString, QStringList> entriesByKey;
+    for (QAction *action : menu->actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        if (!action->isSeparator() && !key.isEmpty())
+            entriesByKey[key.toString()] << action->text();
+    }
+    const struct
+    {
+        QAction *action;
+        Qt::Key key;
+    } entries[] = {{menu->exportJsonAction(), Qt::Key_X}, {menu->closeAction(), Qt::Key_E}};
+    for (const auto &entry : entries) {
+        const QString key = QKeySequence::mnemonic(entry.action->text()).toString();
+        QCOMPARE(key, QKeySequence(Qt::ALT | entry.key).toString());
+        QVERIFY2(entriesByKey.value(key).size() == 1, qPrintable(entriesByKey.value(key).join(QStringLiteral(", "))));
+    }
+
+    // The window is the user's: the menu bar's keys reach it.
+    MainWindow *window = MainWindow::instance();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QString chooser;
+    whenModal<QFileDialog>([&chooser](QFileDialog *dialog) {
+        chooser = dialog->windowTitle();
+        dialog->reject();
+    });
+    QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(menu));
+    QTest::keyClick(menu, Qt::Key_X);
+    QTRY_COMPARE(chooser, QStringLiteral("Export Profile Data as JSON"));
+    QVERIFY(gui->selection()->profilerData());
 }
 
 void TestOrqMenus::exportJsonFromTheFileMenu_data()

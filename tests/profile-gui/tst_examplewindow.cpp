@@ -17,6 +17,7 @@
 // saying so.
 
 #include "orqguitesting.h"
+#include "screenofsize.h"
 #include "stackshares.h"
 
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
@@ -248,32 +249,7 @@ QString rowOutOfSight(QTreeView *view)
         .arg(view->viewport()->height());
 }
 
-// The offscreen screen made a size for a test, as a window system changes
-// it, and given back afterwards.
-class ScreenOfSize
-{
-public:
-    explicit ScreenOfSize(const QSize &size) : m_before(QGuiApplication::primaryScreen()->geometry())
-    {
-        change(QRect(QPoint(0, 0), size));
-    }
-    ~ScreenOfSize() { change(m_before); }
-    Q_DISABLE_COPY(ScreenOfSize)
-
-    bool holds(const QSize &size) const { return QGuiApplication::primaryScreen()->availableGeometry().size() == size; }
-
-private:
-    static void change(const QRect &geometry)
-    {
-        QScreen *screen = QGuiApplication::primaryScreen();
-        const qreal ratio = screen->devicePixelRatio();
-        const QRect native(geometry.topLeft() * ratio, geometry.size() * ratio);
-        QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
-        QWindowSystemInterface::flushWindowSystemEvents();
-    }
-
-    QRect m_before;
-};
+using OrqGuiTesting::ScreenOfSize;
 
 // The mean the metrics panel gives a metric over the whole run; negative
 // when the panel shows no graph of it.

@@ -617,9 +617,9 @@ void TestOrqExamples::anExpandedRowLeavesItsSharesToItsChildren()
     }
 }
 
-// Program Details shows the run's summary; its "Show Details..." gives the
-// summary with values uncut, and is left out where nothing was cut, so it
-// never repeats the text above it.
+// Program Details shows the run's summary in a window titled for it; its
+// "Show Details..." gives the summary with values uncut, and is left out
+// where nothing was cut, so it never repeats the text above it.
 void TestOrqExamples::programDetailsOfferNoDetailsThatRepeatTheText_data()
 {
     QTest::addColumn<QString>("profile");
@@ -640,16 +640,20 @@ void TestOrqExamples::programDetailsOfferNoDetailsThatRepeatTheText()
     }
     QVERIFY(details);
     bool shown = false;
+    QString title;
     QString text;
     QString detailed;
     whenModal<QMessageBox>([&](QMessageBox *box) {
         shown = true;
+        title = box->windowTitle();
         text = box->text();
         detailed = box->detailedText();
         box->accept();
     });
     details->trigger();
     QVERIFY(waitUntil([&shown] { return shown; }));
+    // The window's title names what it shows, then the tool.
+    QCOMPARE(title, QStringLiteral("Program Details - %1").arg(MorvaneTool::currentProductName()));
     QVERIFY(!text.isEmpty());
     // The text shows the summary as the box's text gives it.
     const QString summary = gui->selection()->profilerData()->metadataSummary(100, false);

@@ -314,7 +314,9 @@ void MetricView::doPreset(const QString &presetId)
             setEntryVisible(findEntry(*glyph.second), true);
     }
     setMetricsVisible(m_presets.value(presetId), true);
-    adjustHeight(height, false);
+    // The area fits the rows the preset chose, fewer or more, as it does
+    // after a single row is shown or hidden.
+    adjustHeight(height, true);
 }
 
 void MetricView::doPreset()
@@ -379,8 +381,18 @@ void MetricView::adjustHeight(int rowHeight, bool force)
     const QMargins margins = m_graphLayout->contentsMargins();
     const int wanted = height() - m_graphLayout->contentsRect().height() + margins.top() + margins.bottom()
                        + m_graphLayout->verticalSpacing() * std::max(rows - 1, 0) + rowHeight * rows;
-    if (force || wanted < height())
-        emit requestAdjustHeight(wanted - height());
+    const int shown = shownHeight();
+    if (force || wanted < shown)
+        emit requestAdjustHeight(wanted - shown);
+}
+
+int MetricView::shownHeight() const
+{
+    // Rows that do not fit the window scroll: the panel is then taller than
+    // the part of it in sight, and the dock grows or shrinks by what the
+    // rows want beyond that part.
+    const QWidget *viewport = parentWidget();
+    return viewport && viewport->height() < height() ? viewport->height() : height();
 }
 
 void MetricView::doUndoSampleSelection()

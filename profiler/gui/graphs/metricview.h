@@ -55,8 +55,8 @@ public:
     MetricViewEntry *findEntry(const QString &id) const;
     // The tallest visible row; 0 when none is visible.
     int largestRowHeight() const;
-    // Asks the dock for the height that fits the visible rows at rowHeight;
-    // without force only ever smaller.
+    // Asks the dock for the height that fits the visible rows at rowHeight
+    // (against the height in sight); without force only ever smaller.
     void adjustHeight(int rowHeight, bool force);
     // The colour of an editor style of that name in the editor's colour
     // scheme, or else the colour the name gives.
@@ -153,6 +153,9 @@ private:
     void addGroupMetrics(const MetricGroup &group, QMap<QString, Metric> &metrics, const ProfileMetricErrors &errors,
                          ProfilerData *profile);
     int visibleRowCount() const;
+    // The panel's height in sight: the scrolling viewport's where the panel
+    // is taller than it.
+    int shownHeight() const;
 
     QToolButton *m_resetZoomButton = nullptr;
     QToolButton *m_metricsButton = nullptr;

@@ -57,6 +57,7 @@ CodeEditor *OrqCodeEditor::clone(QWidget *parent)
 {
     auto *copy = new OrqCodeEditor(owner(), getLocalPath(), getDebugPath(), mMode, getPairedFile(), parent,
                                    savedInSession(), mVersionControlManager);
+    copy->shareDocumentOf(this);
     CodeEditorBaseWidget *from = textWidget();
     CodeEditorBaseWidget *to = copy->textWidget();
     const int position = from->textCursor().position();

@@ -1,0 +1,450 @@
+// The installation's example profiles in the profiler's whole window at a
+// laptop's screen (1280x800) and a desktop's (1600x1000), for what the user
+// does in the code viewer and the metrics panel: a source file the program
+// did not find, located with the missing-file banner's Browse..., takes the
+// keyboard as a file the program found does; the two panes of a split view
+// show one document; Escape in the find bar's field closes the bar; a metric
+// preset fits the rows it chooses, and so does a view mode after it; a new
+// profile's metric rows start at their top.
+
+#include "orqguitesting.h"
+#include "modalanswers.h"
+#include "screenofsize.h"
+
+#include "editor/find.h"
+#include "gui/codeeditorbasewidget.h"
+#include "gui/missingfilewidget.h"
+#include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
+#include "gui/sourceviews/editormanager.h"
+#include "profiler/gui/graphs/metricviewlegend.h"
+#include "profiler/gui/orqfilemenu.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/source/orqcodeeditor.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+// The folder's test classes share one translation unit: the helpers have a
+// namespace of their own.
+namespace ExampleCodeViewer {
+
+using OrqGuiTesting::ScreenOfSize;
+
+const QSize laptop(1280, 800);
+const QSize desktop(1600, 1000);
+
+QString staged(const QString &relative)
+{
+    return QDir(stageDirectory()).filePath(relative);
+}
+
+// The scroll area the metric rows lie in.
+QScrollArea *metricRows(OrqMainGUI *gui)
+{
+    Q_UNUSED(gui);
+    return MainWindow::instance()->findChild<QScrollArea *>(QStringLiteral("OrqMainGUI::mMetricRows"));
+}
+
+// What keeps a shown metric row from lying whole in the metrics area's
+// sight; empty when every one does.
+QString rowsOutOfSight(OrqMainGUI *gui)
+{
+    QScrollArea *area = metricRows(gui);
+    QWidget *viewport = area->viewport();
+    QStringList faults;
+    int shown = 0;
+    for (MetricViewEntry *entry : gui->metricView()->entries()) {
+        if (!entry->isVisible())
+            continue;
+        ++shown;
+        QWidget *row = entry->legend;
+        const QRect inSight(row->mapTo(viewport, QPoint(0, 0)), row->size());
+        if (inSight.top() < 0 || inSight.bottom() >= viewport->height())
+            faults << QStringLiteral("%1 at %2..%3").arg(entry->id).arg(inSight.top()).arg(inSight.bottom());
+    }
+    if (faults.isEmpty())
+        return QString();
+    return QStringLiteral("%1 of %2 shown rows are not whole in the %3 pixels in sight: %4")
+        .arg(faults.size())
+        .arg(shown)
+        .arg(viewport->height())
+        .arg(faults.join(QStringLiteral(", ")));
+}
+
+QAction *metricsMenuAction(OrqMainGUI *gui, const QString &text)
+{
+    for (QAction *action : gui->metricView()->metricsMenu()->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// An action of the window's menus, which the window or the profiler's
+// controller holds.
+QAction *windowAction(OrqMainGUI *gui, const QString &text)
+{
+    for (QObject *holder : {static_cast<QObject *>(gui), static_cast<QObject *>(MainWindow::instance())}) {
+        for (QAction *action : holder->findChildren<QAction *>()) {
+            if (action->text() == text)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+// The dock's height, once the queued resize a change asked for has run and
+// the window has been laid out for it.
+void settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
+} // namespace ExampleCodeViewer
+
+using namespace ExampleCodeViewer;
+
+class TestExampleCodeViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void aRelocatedFileTakesTheKeyboard_data();
+    void aRelocatedFileTakesTheKeyboard();
+    void theSplitViewsPanesShowOneDocument();
+    void escapeInTheFindFieldClosesTheFindBar();
+    void aPresetFitsTheRowsItChooses_data();
+    void aPresetFitsTheRowsItChooses();
+    void aNewProfilesRowsStartAtTheirTop();
+
+private:
+    OrqMainGUI *open(const QString &example, const QSize &screen, bool withSources = true);
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    std::unique_ptr<ScreenOfSize> m_screen;
+};
+
+void TestExampleCodeViewer::initTestCase()
+{
+    QVERIFY2(QFileInfo(staged(QStringLiteral("examples/slow.orq"))).isFile(),
+             "the staged installation holds no example profiles");
+    m_home = std::make_unique<TemporaryHome>();
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
+}
+
+void TestExampleCodeViewer::cleanup()
+{
+    OrqGuiTesting::stop();
+    m_screen.reset();
+}
+
+// The example in the whole window, on a screen of that size, over the staged
+// sources or none.
+OrqMainGUI *TestExampleCodeViewer::open(const QString &example, const QSize &screen, bool withSources)
+{
+    // One made size at a time: each gives back the screen it found.
+    m_screen.reset();
+    m_screen = std::make_unique<ScreenOfSize>(screen);
+    if (!m_screen->holds(screen))
+        return nullptr;
+    QStringList arguments{QStringLiteral("corveth"), QStringLiteral("--tool=orq")};
+    if (withSources)
+        arguments << QStringLiteral("--source-dirs=")
+                         + QStringList{staged(QStringLiteral("examples")),
+                                       staged(QStringLiteral("kyrdocs/userguide/screenshot-src/gpu")),
+                                       staged(QStringLiteral("kyrdocs/userguide/screenshot-src/caliper"))}
+                               .join(QLatin1Char(':'));
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(arguments << staged(example));
+    if (!gui || !OrqGuiTesting::waitForExploring(gui))
+        return nullptr;
+    ProfilerDataSelection *selection = gui->selection();
+    if (!waitUntil([selection] { return selection->hasBackgroundTasksFinished(); }))
+        return nullptr;
+    MainWindow::instance()->resize(screen);
+    settle();
+    return gui;
+}
+
+void TestExampleCodeViewer::aRelocatedFileTakesTheKeyboard_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("gpu-memory-transfers, laptop") << "orq/frontend/screenshots/gpu-memory-transfers.orq" << laptop;
+    QTest::newRow("only_transfers, desktop") << "orq/frontend/screenshots/only_transfers.orq" << desktop;
+    QTest::newRow("singlegpu, laptop") << "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq" << laptop;
+    QTest::newRow("singlegpu, desktop") << "kyrdocs/userguide/screenshot-src/gpu/singlegpu.orq" << desktop;
+}
+
+// The example opens without its sources: the code viewer shows device.cu's
+// banner. The file located with Browse... takes the cursor from the keys as
+// a file the program finds does: Down moves it, and the framed line and the
+// line panel go with it; Shift+Down selects, the panel explaining both
+// lines; a letter typed goes into the text; and the tab is marked read-only
+// exactly when the file is.
+void TestExampleCodeViewer::aRelocatedFileTakesTheKeyboard()
+{
+    QFETCH(QString, example);
+    QFETCH(QSize, screen);
+    OrqMainGUI *gui = open(example, screen, false);
+    QVERIFY(gui);
+    auto *editor = qobject_cast<OrqCodeEditor *>(gui->editorManager()->getActiveEditor());
+    QVERIFY(editor);
+    QCOMPARE(QFileInfo(editor->getDebugPath()).fileName(), QStringLiteral("device.cu"));
+    QVERIFY(editor->isShowingMissingFile());
+    auto *banner = editor->findChild<MissingFileWidget *>();
+    QVERIFY(banner && banner->isVisible());
+
+    const QString found = staged(QStringLiteral("kyrdocs/userguide/screenshot-src/gpu/device.cu"));
+    whenModal<QFileDialog>([found](QFileDialog *dialog) { answerFileDialog(dialog, found); });
+    banner->findChild<QPushButton *>(QStringLiteral("browsePushButton"))->click();
+    QVERIFY(waitUntil([editor] { return !editor->isShowingMissingFile(); }));
+    QCOMPARE(editor->getLocalPath(), found);
+    const bool writable = QFileInfo(found).isWritable();
+    QCOMPARE(editor->isReadOnly(), !writable);
+    CodeViewContainerProxy *viewer = gui->editorManager()->activeViewer();
+    QCOMPARE(viewer->tabText(editor).endsWith(QLatin1String(" [read-only]")), !writable);
+
+    // The user clicks the line the viewer went to, then moves on with the
+    // keys.
+    CodeEditorBaseWidget *text = editor->textWidget();
+    const int line = editor->currentLine();
+    QVERIFY(line > 0 && line + 2 < text->document()->blockCount());
+    const QTextBlock block = text->document()->findBlockByNumber(line - 1);
+    text->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      text->cursorRect(QTextCursor(block)).center());
+    QCOMPARE(editor->currentLine(), line);
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(editor->currentLine(), line + 1);
+    QVERIFY(editor->isChosenLineFramed());
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(line + 1));
+    QTest::keyClick(text, Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(text->textCursor().hasSelection());
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on lines %1-%2").arg(line + 1).arg(line + 2));
+    if (!writable)
+        return;
+    QTest::keyClick(text, Qt::Key_Right);
+    QTest::keyClick(text, Qt::Key_X);
+    QVERIFY(editor->isModified());
+    QVERIFY(viewer->tabText(editor).endsWith(QLatin1Char('*')));
+    // Taken back, so that the window closes without asking.
+    text->document()->undo();
+    QVERIFY(!editor->isModified());
+}
+
+// slow.f90 shown side by side: a letter typed in either pane is in the
+// other pane's text too, and both panes say the file was edited; closing
+// the pane that opened first asks nothing and leaves the edited text.
+void TestExampleCodeViewer::theSplitViewsPanesShowOneDocument()
+{
+    for (const QSize &screen : {laptop, desktop}) {
+        OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"), screen);
+        QVERIFY(gui);
+        EditorManager *editors = gui->editorManager();
+        CodeEditor *first = editors->getActiveEditor();
+        QVERIFY(first);
+        editors->mSplitHorizontalAction->trigger();
+        QVERIFY(editors->isSplit());
+        auto *second = qobject_cast<CodeEditor *>(editors->codeViewer2()->currentWidget());
+        QVERIFY(second && second != first);
+        QCOMPARE(second->getDebugPath(), first->getDebugPath());
+
+        for (CodeEditor *typedIn : {first, second}) {
+            CodeEditor *other = typedIn == first ? second : first;
+            CodeEditorBaseWidget *text = typedIn->textWidget();
+            text->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(text, Qt::Key_End);
+            QTest::keyClick(text, Qt::Key_Q);
+            const QString line = text->textCursor().block().text();
+            QCOMPARE(other->textWidget()->document()->findBlockByNumber(text->textCursor().blockNumber()).text(),
+                     line);
+            for (CodeEditor *pane : {first, second}) {
+                QVERIFY(pane->isModified());
+                QVERIFY(pane->hasBanner(QStringLiteral("file-edited-key")));
+            }
+            QVERIFY(editors->codeViewer1()->tabText(first).endsWith(QLatin1Char('*')));
+            QVERIFY(editors->codeViewer2()->tabText(second).endsWith(QLatin1Char('*')));
+        }
+        // Closing the first pane asks nothing: the other pane keeps the
+        // changes, and so does the one pane left when the split ends.
+        const QString edited = second->textWidget()->toPlainText();
+        bool asked = false;
+        whenModal<QMessageBox>([&asked](QMessageBox *box) {
+            asked = true;
+            pressButton(box, QMessageBox::Discard);
+        });
+        QPointer<CodeEditor> closed(first);
+        editors->codeViewer1()->closeWindow();
+        QTRY_VERIFY(!closed);
+        QVERIFY(!asked);
+        CodeEditor *left = editors->getActiveEditor();
+        QVERIFY(left);
+        QCOMPARE(left->textWidget()->toPlainText(), edited);
+        QVERIFY(left->isModified());
+        QVERIFY(editors->activeViewer()->tabText(left).endsWith(QLatin1Char('*')));
+        left->textWidget()->document()->setModified(false);
+        OrqGuiTesting::stop();
+    }
+}
+
+// Find... opens the bar below the code viewer with the keyboard in its
+// field; Escape there closes the bar and gives the keyboard back to the
+// text, as Escape in the text does.
+void TestExampleCodeViewer::escapeInTheFindFieldClosesTheFindBar()
+{
+    for (const QSize &screen : {laptop, desktop}) {
+        OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"), screen);
+        QVERIFY(gui);
+        CodeEditor *editor = gui->editorManager()->getActiveEditor();
+        QVERIFY(editor);
+        // The window is the user's: the keyboard goes where it is given.
+        QApplication::setActiveWindow(MainWindow::instance());
+        QVERIFY(QTest::qWaitForWindowActive(MainWindow::instance()));
+        QAction *find = windowAction(gui, QStringLiteral("&Find..."));
+        QVERIFY(find);
+        Scrivel::FindSystem *system = Scrivel::FindSystem::instance();
+        for (const bool fromField : {true, false}) {
+            find->trigger();
+            QVERIFY(system->isFindToolBarOpen());
+            QWidget *bar = system->findToolBarWidget();
+            QVERIFY(bar->isVisible());
+            auto *field = bar->findChild<QLineEdit *>();
+            QVERIFY(field);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+            if (!fromField)
+                editor->textWidget()->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY2(!system->isFindToolBarOpen(), fromField ? "Escape in the field" : "Escape in the text");
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor->textWidget()));
+        }
+        OrqGuiTesting::stop();
+    }
+}
+
+void TestExampleCodeViewer::aPresetFitsTheRowsItChooses_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QSize>("screen");
+    const struct
+    {
+        const char *example;
+        const char *preset;
+    } rows[] = {
+        {"orq/frontend/screenshots/rocm.orq", "Preset: ROCm"},
+        {"orq/frontend/screenshots/file-read.orq", "Preset: I/O"},
+        {"kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq", "Preset: Regions"},
+    };
+    for (const auto &row : rows) {
+        for (const auto &screen : {std::make_pair("laptop", laptop), std::make_pair("desktop", desktop)})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                         .arg(QFileInfo(QLatin1String(row.example)).baseName(),
+                                              QLatin1String(row.preset), QLatin1String(screen.first))))
+                << QString::fromLatin1(row.example) << QString::fromLatin1(row.preset) << screen.second;
+    }
+}
+
+// The preset's rows lie whole in the metrics area; "Preset: All metrics"
+// afterwards shows at least as many rows whole as the area showed when the
+// profile opened; Main Thread Only View then shows its rows whole too.
+void TestExampleCodeViewer::aPresetFitsTheRowsItChooses()
+{
+    QFETCH(QString, example);
+    QFETCH(QString, preset);
+    QFETCH(QSize, screen);
+    OrqMainGUI *gui = open(example, screen);
+    QVERIFY(gui);
+    QScrollArea *area = metricRows(gui);
+    QVERIFY(area && area->isVisible());
+    const int openedHeight = area->viewport()->height();
+
+    QAction *chosen = metricsMenuAction(gui, preset);
+    QVERIFY2(chosen, qPrintable(preset));
+    chosen->trigger();
+    settle();
+    QVERIFY(gui->metricView()->visibleMetricIds().size() > 1);
+    QString fault = rowsOutOfSight(gui);
+    QVERIFY2(fault.isEmpty(), qPrintable(preset + QStringLiteral(": ") + fault));
+
+    QAction *all = metricsMenuAction(gui, QStringLiteral("Preset: All metrics"));
+    QVERIFY(all);
+    all->trigger();
+    settle();
+    QVERIFY2(area->viewport()->height() >= openedHeight,
+             qPrintable(QStringLiteral("All metrics shows %1 pixels of rows, the profile opened with %2")
+                            .arg(area->viewport()->height())
+                            .arg(openedHeight)));
+
+    chosen->trigger();
+    settle();
+    QAction *mainThread = windowAction(gui, QStringLiteral("&Main Thread Only View"));
+    QVERIFY(mainThread);
+    if (mainThread->isEnabled()) {
+        mainThread->trigger();
+        QVERIFY(waitUntil([gui] { return gui->selection()->hasBackgroundTasksFinished(); }));
+        settle();
+        fault = rowsOutOfSight(gui);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("Main Thread Only View: ") + fault));
+    }
+}
+
+// file-write's rows scrolled to their end, then hello loaded from the File
+// menu: its rows start at their top, the first row's label in sight.
+void TestExampleCodeViewer::aNewProfilesRowsStartAtTheirTop()
+{
+    for (const QSize &screen : {laptop, desktop}) {
+        OrqMainGUI *gui = open(QStringLiteral("orq/frontend/screenshots/file-write.orq"), screen);
+        QVERIFY(gui);
+        QScrollArea *area = metricRows(gui);
+        QVERIFY(area);
+        QAction *all = metricsMenuAction(gui, QStringLiteral("Preset: All metrics"));
+        QVERIFY(all);
+        all->trigger();
+        settle();
+        QScrollBar *bar = area->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "file-write's rows all fit: nothing to scroll");
+        bar->setValue(bar->maximum());
+
+        const QString next = staged(QStringLiteral("orq/frontend/screenshots/hello.orq"));
+        QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+        whenModal<QFileDialog>([next](QFileDialog *dialog) { answerFileDialog(dialog, next); });
+        gui->orqFileMenu()->loadAction()->trigger();
+        QVERIFY(waitForSignals(exploring));
+        QVERIFY(waitUntil([gui] { return gui->selection()->hasBackgroundTasksFinished(); }));
+        settle();
+        QCOMPARE(bar->value(), 0);
+        for (MetricViewEntry *entry : gui->metricView()->entries()) {
+            if (!entry->isVisible())
+                continue;
+            QCOMPARE(entry->legend->mapTo(area->viewport(), QPoint(0, 0)).y() >= 0, true);
+            break;
+        }
+        OrqGuiTesting::stop();
+    }
+}
+
+CORVETH_TEST_MAIN(TestExampleCodeViewer)
+
+#include "tst_examplecodeviewer.moc"
