@@ -1,6 +1,9 @@
 #include "gui/openmemory.h"
 
+#include "gui/guiworkpace.h"
+
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
@@ -22,8 +25,61 @@ void OpenMemory::track(QAbstractItemModel *model)
 bool OpenMemory::follow(QAbstractItemModel *model)
 {
     m_model = model;
-    return model != nullptr;
+    if (!model)
+        return false;
+    const auto changed = [this] { ++m_modelChanges; };
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, changed);
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, changed);
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, changed);
+    return true;
 }
+
+bool OpenMemory::walkMayGoOn(int changes) const
+{
+    return m_view && m_model && m_modelChanges == changes;
+}
+
+// While the rows are opened again between runs of the events, the view's
+// timers (its delayed layout among them) and its paints wait: a layout in
+// the middle would make each later opening insert its rows one by one into
+// the laid-out rows. They come again once the rows are open.
+class OpenMemory::HeldLayout : public QObject
+{
+public:
+    explicit HeldLayout(QTreeView *view) : m_view(view)
+    {
+        if (!GuiWorkPace::isPaced() || !view)
+            return;
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        m_held = true;
+    }
+    ~HeldLayout() override
+    {
+        if (!m_held || !m_view)
+            return;
+        m_view->removeEventFilter(this);
+        m_view->viewport()->removeEventFilter(this);
+        if (m_missedPaint)
+            m_view->viewport()->update();
+    }
+    Q_DISABLE_COPY(HeldLayout)
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_missedPaint = true;
+        return event->type() == QEvent::Timer || event->type() == QEvent::Paint;
+    }
+
+private:
+    QPointer<QTreeView> m_view;
+    bool m_held = false;
+    bool m_missedPaint = false;
+};
 
 void OpenMemory::saveDisplayState()
 {
@@ -41,8 +97,7 @@ void OpenMemory::saveDisplayState()
         const QModelIndex current =
             m_view->selectionModel() ? m_view->selectionModel()->currentIndex() : QModelIndex();
         const QModelIndex currentRow = current.isValid() ? current.siblingAtColumn(0) : QModelIndex();
-        QStringList keys;
-        save(QModelIndex(), 0, keys, currentRow, current.column());
+        save(currentRow, current.column());
     }
 }
 
@@ -88,7 +143,7 @@ void OpenMemory::restore()
     if (!m_view)
         return;
     if (m_model && !m_rows.empty())
-        restoreBelow(QModelIndex(), 0, 0, true);
+        restoreRows();
     m_view->horizontalScrollBar()->setValue(m_horizontalScroll);
     m_view->verticalScrollBar()->setValue(m_verticalScroll);
 }
@@ -123,68 +178,169 @@ QString keyText(const QModelIndex &index)
 
 } // namespace
 
-void OpenMemory::save(const QModelIndex &index, int row, QStringList &keys, const QModelIndex &currentRow,
-                      int currentColumn)
+namespace {
+
+// The rows shown in a view, as far as its scroll range tells (all rows
+// have one height in the views that keep much open); 0 where it cannot.
+qint64 shownRows(const QTreeView *view, const QAbstractItemModel *model)
 {
-    const bool expanded = m_view->isExpanded(index);
-    m_rows[std::size_t(row)].expanded = expanded;
-    if (index.isValid() && index == currentRow) {
-        m_currentKeys = keys;
-        m_currentColumn = currentColumn;
-    }
-    if (index.isValid() && !expanded)
-        return;
-    QHash<QString, int> suffixes;
-    const int rows = m_model->rowCount(index);
-    for (int r = 0; r < rows; ++r) {
+    const QScrollBar *bar = view->verticalScrollBar();
+    const qint64 span = qint64(bar->maximum()) + bar->pageStep();
+    if (view->verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        return span;
+    const int height = model->rowCount() > 0 ? view->sizeHintForRow(0) : 0;
+    return height > 0 ? span / height : 0;
+}
+
+// The current row and the rows above it: a walk that was stopped goes on
+// down to it alone.
+QSet<QModelIndex> rowsLeadingTo(const QModelIndex &row)
+{
+    QSet<QModelIndex> rows;
+    for (QModelIndex at = row; at.isValid(); at = at.parent())
+        rows.insert(at);
+    return rows;
+}
+
+} // namespace
+
+void OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
+{
+    // A row walked, with its children still to walk; the walk goes in the
+    // order a recursive one would, each row before the rows below it.
+    struct Frame
+    {
+        QModelIndex index;
+        int row = 0;
+        int next = 0;
+        int rows = 0;
+        QHash<QString, int> suffixes;
+    };
+    const int changes = m_modelChanges;
+    const qint64 total = GuiWorkPace::isPaced() ? shownRows(m_view, m_model) : 0;
+    QStringList keys;
+    std::vector<Frame> frames;
+    bool stopped = false;
+    QSet<QModelIndex> toCurrent;
+    const auto enter = [&](const QModelIndex &index, int row) {
+        const bool expanded = m_view->isExpanded(index);
+        m_rows[std::size_t(row)].expanded = expanded;
+        if (index.isValid() && index == currentRow) {
+            m_currentKeys = keys;
+            m_currentColumn = currentColumn;
+        }
+        if (index.isValid() && !expanded)
+            return;
+        frames.push_back(Frame{index, row, 0, m_model->rowCount(index), {}});
+    };
+    enter(QModelIndex(), 0);
+    while (!frames.empty()) {
+        Frame &frame = frames.back();
+        if (frame.next >= frame.rows) {
+            frames.pop_back();
+            if (!keys.isEmpty() && !frames.empty())
+                keys.removeLast();
+            continue;
+        }
         // A model whose row count and indexes disagree (a stale sort order
         // while it is being reset) gives invalid children; walking one
         // would start again at the root and never end.
-        const QModelIndex child = m_model->index(r, 0, index);
+        const QModelIndex child = m_model->index(frame.next++, 0, frame.index);
         if (!child.isValid())
             continue;
-        const QString key = siblingKey(keyText(child), m_rows[std::size_t(row)].children, suffixes);
+        if (!stopped && !GuiWorkPace::step(QT_TRANSLATE_NOOP("GuiWorkPace", "Recording the open rows"),
+                                           qint64(m_rows.size()), std::max<qint64>(total, qint64(m_rows.size())))) {
+            stopped = true;
+            toCurrent = rowsLeadingTo(currentRow);
+        }
+        if (!walkMayGoOn(changes)) {
+            m_rows.assign(1, Row());
+            return;
+        }
+        if (stopped && !toCurrent.contains(child))
+            continue;
+        const int row = frame.row;
+        const QString key = siblingKey(keyText(child), m_rows[std::size_t(row)].children, frame.suffixes);
         const int made = int(m_rows.size());
         m_rows.emplace_back();
         m_rows[std::size_t(row)].children.insert(key, made);
         keys.append(key);
-        save(child, made, keys, currentRow, currentColumn);
-        keys.removeLast();
+        const std::size_t depth = frames.size();
+        enter(child, made);
+        // A row not walked below leaves the path at once.
+        if (frames.size() == depth)
+            keys.removeLast();
     }
 }
 
-void OpenMemory::restoreBelow(const QModelIndex &index, int row, int depth, bool onCurrentPath)
+void OpenMemory::restoreRows()
 {
-    if (index.isValid()) {
-        {
-            const QSignalBlocker blockView(m_view);
-            m_view->setExpanded(index, m_rows[std::size_t(row)].expanded);
+    // A row whose state was given back, with its children still to look at.
+    struct Frame
+    {
+        QModelIndex index;
+        int row = 0;
+        int depth = 0;
+        bool onCurrentPath = false;
+        int next = 0;
+        int rows = 0;
+        QSet<QString> taken;
+        QHash<QString, int> suffixes;
+    };
+    const int changes = m_modelChanges;
+    const HeldLayout held(m_view);
+    const qint64 total = qint64(m_rows.size());
+    qint64 done = 0;
+    bool stopped = false;
+    std::vector<Frame> frames;
+    const auto enter = [&](const QModelIndex &index, int row, int depth, bool onCurrentPath) {
+        if (index.isValid()) {
+            {
+                const QSignalBlocker blockView(m_view);
+                m_view->setExpanded(index, m_rows[std::size_t(row)].expanded);
+            }
+            if (onCurrentPath && depth == m_currentKeys.size() && !m_currentKeys.isEmpty()
+                && m_view->selectionModel()) {
+                const QSignalBlocker blockSelection(m_view->selectionModel());
+                const int lastColumn = std::max(0, m_model->columnCount(index.parent()) - 1);
+                const QModelIndex cell = index.siblingAtColumn(std::clamp(m_currentColumn, 0, lastColumn));
+                m_view->selectionModel()->setCurrentIndex(
+                    cell, QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
+            }
+            if (!m_view->isExpanded(index))
+                return;
         }
-        if (onCurrentPath && depth == m_currentKeys.size() && !m_currentKeys.isEmpty() && m_view->selectionModel()) {
-            const QSignalBlocker blockSelection(m_view->selectionModel());
-            const int lastColumn = std::max(0, m_model->columnCount(index.parent()) - 1);
-            const QModelIndex cell = index.siblingAtColumn(std::clamp(m_currentColumn, 0, lastColumn));
-            m_view->selectionModel()->setCurrentIndex(
-                cell, QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
+        frames.push_back(Frame{index, row, depth, onCurrentPath, 0, m_model->rowCount(index), {}, {}});
+    };
+    enter(QModelIndex(), 0, 0, true);
+    while (!frames.empty()) {
+        Frame &frame = frames.back();
+        if (frame.next >= frame.rows) {
+            frames.pop_back();
+            continue;
         }
-        if (!m_view->isExpanded(index))
-            return;
-    }
-    const QHash<QString, int> &recorded = m_rows[std::size_t(row)].children;
-    QSet<QString> taken;
-    QHash<QString, int> suffixes;
-    const int rows = m_model->rowCount(index);
-    for (int r = 0; r < rows; ++r) {
-        const QModelIndex child = m_model->index(r, 0, index);
+        const QModelIndex child = m_model->index(frame.next++, 0, frame.index);
         if (!child.isValid())
             continue;
-        const QString key = siblingKey(keyText(child), taken, suffixes);
-        taken.insert(key);
+        const QString key = siblingKey(keyText(child), frame.taken, frame.suffixes);
+        frame.taken.insert(key);
+        const QHash<QString, int> &recorded = m_rows[std::size_t(frame.row)].children;
         const auto found = recorded.constFind(key);
         if (found == recorded.constEnd())
             continue;
-        const bool current = onCurrentPath && depth < m_currentKeys.size() && m_currentKeys.at(depth) == key;
-        restoreBelow(child, found.value(), depth + 1, current);
+        const bool current =
+            frame.onCurrentPath && frame.depth < m_currentKeys.size() && m_currentKeys.at(frame.depth) == key;
+        if (!stopped
+            && !GuiWorkPace::step(QT_TRANSLATE_NOOP("GuiWorkPace", "Opening the rows again"), ++done, total))
+            stopped = true;
+        if (!walkMayGoOn(changes))
+            return;
+        // Stopped: only the way down to the current row is opened.
+        if (stopped && !current)
+            continue;
+        const int row = found.value();
+        const int depth = frame.depth + 1;
+        enter(child, row, depth, current);
     }
 }
 

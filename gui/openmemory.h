@@ -9,6 +9,14 @@
 // was chosen, and the same cell is chosen again. The record is a tree of
 // the rows walked, each keyed among its siblings, so that a row costs its
 // own text and not its whole path.
+//
+// Both walks step through GuiWorkPace: while a pace is set (the progress of
+// a long update on screen), the events run between their steps. A walk
+// whose view or model went or changed meanwhile ends there; one the pace
+// stops (the user's Cancel) records or opens no more rows than it has,
+// but still goes down to the current row, which stays chosen. While the
+// rows are opened again the view lays out nothing (its timers and paints
+// wait), as it would not without the events.
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -73,17 +81,19 @@ private:
         bool expanded = false;
         QHash<QString, int> children;
     };
+    class HeldLayout;
     // The model the walks go through; false for none.
     bool follow(QAbstractItemModel *model);
     void restore();
-    // Records the row at `index` as m_rows[row] and the rows shown below it;
-    // `keys` are the row's path. `currentRow` is the current row's index in
-    // the first column, `currentColumn` the column of its current cell.
-    void save(const QModelIndex &index, int row, QStringList &keys, const QModelIndex &currentRow, int currentColumn);
-    // Gives the row at `index` the state of m_rows[row], and the rows below
-    // it theirs; `onCurrentPath` where the rows above it lead to the
-    // current row's path, `depth` counts them.
-    void restoreBelow(const QModelIndex &index, int row, int depth, bool onCurrentPath);
+    // Records the rows shown, m_rows[0] being the root. `currentRow` is the
+    // current row's index in the first column, `currentColumn` the column
+    // of its current cell.
+    void save(const QModelIndex &currentRow, int currentColumn);
+    // Gives the rows the state recorded under their paths.
+    void restoreRows();
+    // Whether a walk begun when the model had changed `changes` times may
+    // go on after a step.
+    bool walkMayGoOn(int changes) const;
 
     QPointer<QTreeView> m_view;
     QPointer<QAbstractItemModel> m_model;
@@ -96,4 +106,7 @@ private:
     int m_verticalScroll = 0;
     bool m_saved = false;
     bool m_skipNextSave = false;
+    // Counts the model's resets and changes of its rows, so that a walk
+    // that ran the events notices one.
+    int m_modelChanges = 0;
 };
