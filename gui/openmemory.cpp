@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 OpenMemory::OpenMemory(QTreeView *view, QObject *parent) : QObject(parent), m_view(view) {}
@@ -20,20 +21,70 @@ void OpenMemory::track(QAbstractItemModel *model)
         return;
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &OpenMemory::saveDisplayState);
     connect(model, &QAbstractItemModel::modelReset, this, &OpenMemory::restoreDisplayState);
+    countChanges();
 }
 
 bool OpenMemory::follow(QAbstractItemModel *model)
 {
     m_model = model;
-    if (!model)
-        return false;
-    const auto changed = [this] { ++m_modelChanges; };
-    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, changed);
-    connect(model, &QAbstractItemModel::modelReset, this, changed);
-    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, changed);
-    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, changed);
-    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, changed);
-    return true;
+    return model != nullptr;
+}
+
+void OpenMemory::countChanges()
+{
+    const auto modelChanged = [this] { ++m_modelChanges; };
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, modelChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, modelChanged);
+    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, modelChanged);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, modelChanged);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, modelChanged);
+    // What a record made ahead would have seen otherwise: texts (the keys),
+    // the rows opened and closed, the current row.
+    const auto viewChanged = [this] { ++m_viewChanges; };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, viewChanged);
+    if (!m_view)
+        return;
+    connect(m_view, &QTreeView::expanded, this, viewChanged);
+    connect(m_view, &QTreeView::collapsed, this, viewChanged);
+    if (QItemSelectionModel *selection = m_view->selectionModel())
+        connect(selection, &QItemSelectionModel::currentChanged, this, viewChanged);
+}
+
+QPair<QModelIndex, int> OpenMemory::currentCell() const
+{
+    // The walk goes down the first column; the current row may have been
+    // chosen in any of its cells, and that cell is chosen again.
+    const QModelIndex current = m_view->selectionModel() ? m_view->selectionModel()->currentIndex() : QModelIndex();
+    return {current.isValid() ? current.siblingAtColumn(0) : QModelIndex(), current.column()};
+}
+
+void OpenMemory::recordAhead()
+{
+    if (m_saved || !m_view || !m_model)
+        return;
+    dropAhead();
+    m_keysBeforeAhead = m_currentKeys;
+    m_columnBeforeAhead = m_currentColumn;
+    m_rows.assign(1, Row());
+    const QPair<QModelIndex, int> current = currentCell();
+    if (!save(current.first, current.second)) {
+        m_rows = std::vector<Row>();
+        m_currentKeys = m_keysBeforeAhead;
+        m_currentColumn = m_columnBeforeAhead;
+        return;
+    }
+    m_ahead = true;
+    m_aheadModelChanges = m_modelChanges;
+    m_aheadViewChanges = m_viewChanges;
+}
+
+void OpenMemory::dropAhead()
+{
+    if (!std::exchange(m_ahead, false) || m_saved)
+        return;
+    m_rows = std::vector<Row>();
+    m_currentKeys = m_keysBeforeAhead;
+    m_currentColumn = m_columnBeforeAhead;
 }
 
 bool OpenMemory::walkMayGoOn(int changes) const
@@ -90,14 +141,18 @@ void OpenMemory::saveDisplayState()
     m_saved = true;
     m_horizontalScroll = m_view->horizontalScrollBar()->value();
     m_verticalScroll = m_view->verticalScrollBar()->value();
+    // The record made ahead holds while nothing it recorded changed.
+    const bool recordedAhead = std::exchange(m_ahead, false);
+    if (recordedAhead && m_aheadModelChanges == m_modelChanges && m_aheadViewChanges == m_viewChanges)
+        return;
+    if (recordedAhead) {
+        m_currentKeys = m_keysBeforeAhead;
+        m_currentColumn = m_columnBeforeAhead;
+    }
     if (m_model) {
         m_rows.assign(1, Row());
-        // The walk goes down the first column; the current row may have
-        // been chosen in any of its cells, and that cell is chosen again.
-        const QModelIndex current =
-            m_view->selectionModel() ? m_view->selectionModel()->currentIndex() : QModelIndex();
-        const QModelIndex currentRow = current.isValid() ? current.siblingAtColumn(0) : QModelIndex();
-        save(currentRow, current.column());
+        const QPair<QModelIndex, int> current = currentCell();
+        save(current.first, current.second);
     }
 }
 
@@ -108,8 +163,32 @@ void OpenMemory::restoreDisplayState()
     m_saved = false;
     restore();
     // The next save records afresh: what a large tree's open rows took goes
-    // back now, not at the next rebuild.
+    // back now, not at the next rebuild, and a record of many rows is freed
+    // on a thread of its own (it holds only its own texts' shares).
+    releaseRecord();
+}
+
+void OpenMemory::releaseRecord()
+{
+    constexpr std::size_t freedHere = 4096;
+    if (m_rows.size() <= freedHere) {
+        m_rows = std::vector<Row>();
+        return;
+    }
+    if (m_freeing.joinable())
+        m_freeing.join();
+    try {
+        m_freeing = std::thread([rows = std::move(m_rows)]() mutable { rows = std::vector<Row>(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the record went with the closure, freed here.
+    }
     m_rows = std::vector<Row>();
+}
+
+OpenMemory::~OpenMemory()
+{
+    if (m_freeing.joinable())
+        m_freeing.join();
 }
 
 void OpenMemory::interimRestoreDisplayState()
@@ -123,6 +202,7 @@ void OpenMemory::forgetBeforeEmptyReset()
     if (m_saved)
         return;
     m_skipNextSave = true;
+    m_ahead = false;
     m_rows = std::vector<Row>();
     m_currentKeys.clear();
     m_currentColumn = 0;
@@ -204,7 +284,7 @@ QSet<QModelIndex> rowsLeadingTo(const QModelIndex &row)
 
 } // namespace
 
-void OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
+bool OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
 {
     // A row walked, with its children still to walk; the walk goes in the
     // order a recursive one would, each row before the rows below it.
@@ -255,7 +335,7 @@ void OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
         }
         if (!walkMayGoOn(changes)) {
             m_rows.assign(1, Row());
-            return;
+            return false;
         }
         if (stopped && !toCurrent.contains(child))
             continue;
@@ -271,6 +351,7 @@ void OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
         if (frames.size() == depth)
             keys.removeLast();
     }
+    return !stopped;
 }
 
 void OpenMemory::restoreRows()

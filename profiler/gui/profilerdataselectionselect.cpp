@@ -20,6 +20,8 @@
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "protocol/replies/exception.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -167,6 +169,7 @@ bool ProfilerDataSelection::rebuildSelection(int startIndex, int endIndex, int c
     Rebuild rebuild;
     BusyFlag busy(m_busy);
     WaitCursor waitCursor;
+    const auto ended = qScopeGuard([this] { emit stackTreesBuildEnded(); });
 
     // The stored range, and the one the trees are built over, lies in the
     // profile's windows whatever the caller asked for (0..0 without a
@@ -222,6 +225,9 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
     const SourceLinesCache lines = m_sourceLinesCache;
     if (lines.isValid())
         rebuild.sourceLinesGeneration = m_sourceLinesGeneration;
+    // From the wait for the build, while it runs.
+    QMetaObject::invokeMethod(
+        this, [this, progress] { recordOpenRowsWhileBuilding(progress); }, Qt::QueuedConnection);
     buildOffGuiThread(*profile, progress, [&rebuild, &lines, builder, profile, index, policy, scope, cores, first, last,
                                            progress] {
         rebuild.cpu = builder->buildCpuTrees(*profile, index, scope, cores, first, last, true, policy, progress);
@@ -250,6 +256,22 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
         giveSourceLines(rebuild, m_sourceLinesCache);
     }
     return true;
+}
+
+void ProfilerDataSelection::recordOpenRowsWhileBuilding(MultiSamplePSVModelProgress *progress)
+{
+    // Only from the wait: a call that comes after the build (one that ran
+    // in its caller's call, without a thread) records nothing.
+    if (!m_runningBuild || m_runningProgress != progress || progress->isCancelled())
+        return;
+    // The wait lets the user's input reach the progress only; the steps run
+    // the events within it.
+    const GuiWorkPace::Scope pace([progress](const GuiWorkPace::Step &step) {
+        progress->guiWorkStepped(step.what, step.done, step.total);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return !progress->isCancelled();
+    });
+    emit stackTreesBeingBuilt();
 }
 
 void ProfilerDataSelection::fillSourceLines(const SourceLinesCache &lines, MultiSamplePSVModelRootItem *cpu,

@@ -89,6 +89,8 @@ private slots:
     void aCurrentCellBeyondTheFirstColumnIsKept();
     void rowsWithoutAnIndexAreSkipped();
     void aResetToNoRowsRecordsNothing();
+    void aRecordMadeAheadHoldsUntilTheRowsChange_data();
+    void aRecordMadeAheadHoldsUntilTheRowsChange();
 
 private:
     std::unique_ptr<RefreshingModel> m_model;
@@ -283,6 +285,53 @@ void TestOpenMemory::aResetToNoRowsRecordsNothing()
     m_view->collapseAll();
     m_memory->restoreDisplayState();
     QVERIFY(m_view->isExpanded(indexOf(m_model.get(), 1)));
+}
+
+void TestOpenMemory::aRecordMadeAheadHoldsUntilTheRowsChange_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("nothing changed") << 0;
+    QTest::newRow("a row opened") << 1;
+    QTest::newRow("a row closed") << 2;
+    QTest::newRow("another row chosen") << 3;
+    QTest::newRow("dropped, no reset") << 4;
+}
+
+// Recorded while the next tree is built, the rows are given back as they
+// stand at the reset: a record that a later opening, closing or choice
+// would make stale is not taken; one no reset took goes.
+void TestOpenMemory::aRecordMadeAheadHoldsUntilTheRowsChange()
+{
+    QFETCH(int, change);
+    const QStringList rows = {"a/b", "a/c", "d/e", "f/g"};
+    m_model->fill(rows);
+    // a and f open, c chosen.
+    m_view->expand(indexOf(m_model.get(), 0));
+    m_view->expand(indexOf(m_model.get(), 2));
+    m_view->setCurrentIndex(indexOf(m_model.get(), 0, 1));
+    m_memory->recordAhead();
+    QVERIFY(m_memory->recordedRows() > 0);
+    if (change == 1)
+        m_view->expand(indexOf(m_model.get(), 1));
+    if (change == 2)
+        m_view->collapse(indexOf(m_model.get(), 2));
+    if (change == 3)
+        m_view->setCurrentIndex(indexOf(m_model.get(), 2, 0));
+    if (change == 4) {
+        m_memory->dropAhead();
+        QCOMPARE(m_memory->recordedRows(), 0);
+    }
+    const auto state = [this] {
+        QStringList open;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (m_view->isExpanded(indexOf(m_model.get(), row)))
+                open << m_model->index(row, 0).data().toString();
+        return open.join(',') + QStringLiteral(" current ") + m_view->currentIndex().data().toString();
+    };
+    const QString atReset = state();
+    m_model->fill(rows);
+    QCOMPARE(state(), atReset);
+    QCOMPARE(m_memory->recordedRows(), 0);
 }
 
 CORVETH_TEST_MAIN(TestOpenMemory)

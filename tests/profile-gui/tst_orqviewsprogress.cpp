@@ -3,8 +3,8 @@
 // desktop shows it: a profile of about 100,000 stack rows (a wide program,
 // testprofiles.h) opened whole with "*", then a range. While the stacks
 // view records its open rows and opens them again, the window is on screen,
-// painted, and its bar for the views moves; its Cancel ends the opening of
-// the rows there, the chosen row staying chosen. About 20 s: four openings
+// painted, and its bar for the views moves; its Cancel, once the trees are
+// built, ends the opening of the rows there, the chosen row staying chosen. About 20 s: four openings
 // of a profile of 200,000 nodes, each opened whole, on the X server.
 
 #include "orqguitesting.h"
@@ -12,6 +12,7 @@
 #include "xvfbtesting.h"
 
 #include "common/tasks/gui/progresswidget.h"
+#include "common/tasks/progressobject.h"
 #include "config/kyrconfig.h"
 #include "gui/mainwindow.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
@@ -179,6 +180,7 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     // shows while the stacks view works is the window's own doing.
     BarPaints paints;
     bool armed = false;
+    bool resetting = false;
     QElapsedTimer sinceSelect;
     QObject listeners;
     ProfilerDataSelection *selection = gui->selection();
@@ -196,13 +198,16 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
                 });
             });
     // After the view's display memory has given the rows back.
+    connect(view->model(), &QAbstractItemModel::modelAboutToBeReset, &listeners, [&resetting] { resetting = true; });
     connect(view->model(), &QAbstractItemModel::modelReset, &listeners, [&paints] { paints.busy = false; });
-    // Cancel, from the events the update runs, once the bar has moved.
+    // Cancel, from the events the views' update runs once the trees are
+    // built and the stacks view opens its rows again, after the bar has
+    // moved.
     QTimer canceller;
     canceller.setInterval(5);
     bool cancelled = false;
     connect(&canceller, &QTimer::timeout, &listeners, [&] {
-        if (cancelled || !paints.busy || paints.values.size() < 2)
+        if (cancelled || !paints.busy || !resetting || paints.values.size() < 2)
             return;
         auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
         QTest::mouseClick(window->cancelButton(), Qt::LeftButton);

@@ -306,6 +306,8 @@ void MultiSamplePSVModelProgress::guiStageDone(int stage, const QString &text)
 void MultiSamplePSVModelProgress::guiWorkStepped(const QString &what, qint64 done, qint64 total)
 {
     if (!m_viewsProgress->isCancelled) {
+        if (!m_viewsProgress->isRunning)
+            m_viewsProgress->receiveRunning();
         const QLocale locale;
         const QString count = total > 0 ? tr("%1 / %2").arg(locale.toString(done), locale.toString(total))
                                         : locale.toString(done);
