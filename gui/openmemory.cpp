@@ -32,6 +32,11 @@ bool OpenMemory::follow(QAbstractItemModel *model)
 
 void OpenMemory::countChanges()
 {
+    // A view that tracks its model again (the variable views, at each model
+    // they are given) is counted once for each model and once itself.
+    if (m_countedModel == m_model)
+        return;
+    m_countedModel = m_model;
     const auto modelChanged = [this] { ++m_modelChanges; };
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, modelChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, modelChanged);
@@ -42,7 +47,7 @@ void OpenMemory::countChanges()
     // the rows opened and closed, the current row.
     const auto viewChanged = [this] { ++m_viewChanges; };
     connect(m_model, &QAbstractItemModel::dataChanged, this, viewChanged);
-    if (!m_view)
+    if (!m_view || std::exchange(m_viewCounted, true))
         return;
     connect(m_view, &QTreeView::expanded, this, viewChanged);
     connect(m_view, &QTreeView::collapsed, this, viewChanged);

@@ -141,6 +141,8 @@ private:
     int m_aheadViewChanges = 0;
     QStringList m_keysBeforeAhead;
     int m_columnBeforeAhead = 0;
+    QPointer<QAbstractItemModel> m_countedModel;
+    bool m_viewCounted = false;
     // Frees the last record of many rows.
     std::thread m_freeing;
 };
