@@ -8,8 +8,10 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTreeView>
+#include <private/qtreeview_p.h>
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -289,8 +291,85 @@ QSet<QModelIndex> rowsLeadingTo(const QModelIndex &row)
 
 } // namespace
 
+std::optional<bool> OpenMemory::saveLaidOutRows(const QModelIndex &currentRow, int currentColumn)
+{
+    // The view's own list of the rows it shows, as it laid them out, each
+    // with its open state and the row above it: reading it spares the walk
+    // the view's look-up of every row's open state (the model's persistent
+    // indexes, then the view's set of open rows). Only where the list
+    // stands for the model's rows as the walk would meet them: laid out,
+    // over this model, with no row hidden.
+    auto *d = static_cast<QTreeViewPrivate *>(QObjectPrivate::get(m_view.data()));
+    if (d->delayedPendingLayout || !d->hiddenIndexes.isEmpty() || d->viewItems.isEmpty()
+        || d->model != m_model.data())
+        return std::nullopt;
+    const QVector<QTreeViewItem> &items = d->viewItems;
+    const QTreeViewItem *const laidOut = items.constData();
+    const int count = items.size();
+    const int changes = m_modelChanges;
+    const int viewChanges = m_viewChanges;
+    // Each shown row's place in the record (-1: not recorded) and depth.
+    std::vector<int> recordOf(std::size_t(count), -1);
+    std::vector<int> depthOf(std::size_t(count), 0);
+    // The keys given among the children of the row above, at each depth.
+    struct Siblings
+    {
+        int parentItem = -2;
+        QHash<QString, int> suffixes;
+    };
+    std::vector<Siblings> siblings;
+    QStringList keys;
+    bool stopped = false;
+    QSet<QModelIndex> toCurrent;
+    m_rows[0].expanded = m_view->isExpanded(QModelIndex());
+    for (int i = 0; i < count; ++i) {
+        if (!stopped
+            && !GuiWorkPace::step(QT_TRANSLATE_NOOP("GuiWorkPace", "Recording the open rows"), i, count)) {
+            stopped = true;
+            toCurrent = rowsLeadingTo(currentRow);
+        }
+        // The events ran: the list may have been laid out again.
+        if (!walkMayGoOn(changes) || m_viewChanges != viewChanges || d->viewItems.constData() != laidOut
+            || d->viewItems.size() != count) {
+            m_rows.assign(1, Row());
+            return std::nullopt;
+        }
+        const QTreeViewItem &item = laidOut[i];
+        const int parentItem = item.parentItem;
+        const int parentRecord = parentItem < 0 ? 0 : recordOf[std::size_t(parentItem)];
+        if (parentRecord < 0)
+            continue;
+        const QModelIndex index = item.index.column() == 0 ? item.index : item.index.siblingAtColumn(0);
+        if (stopped && !toCurrent.contains(index))
+            continue;
+        const int depth = parentItem < 0 ? 0 : depthOf[std::size_t(parentItem)] + 1;
+        depthOf[std::size_t(i)] = depth;
+        if (int(siblings.size()) <= depth)
+            siblings.resize(std::size_t(depth) + 1);
+        Siblings &group = siblings[std::size_t(depth)];
+        if (group.parentItem != parentItem)
+            group = Siblings{parentItem, {}};
+        const QString key = siblingKey(keyText(index), m_rows[std::size_t(parentRecord)].children, group.suffixes);
+        const int made = int(m_rows.size());
+        m_rows.emplace_back();
+        m_rows[std::size_t(parentRecord)].children.insert(key, made);
+        m_rows[std::size_t(made)].expanded = item.expanded;
+        recordOf[std::size_t(i)] = made;
+        while (keys.size() > depth)
+            keys.removeLast();
+        keys.append(key);
+        if (index == currentRow) {
+            m_currentKeys = keys;
+            m_currentColumn = currentColumn;
+        }
+    }
+    return !stopped;
+}
+
 bool OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
 {
+    if (const std::optional<bool> saved = saveLaidOutRows(currentRow, currentColumn))
+        return *saved;
     // A row walked, with its children still to walk; the walk goes in the
     // order a recursive one would, each row before the rows below it.
     struct Frame

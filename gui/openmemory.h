@@ -32,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -109,6 +110,9 @@ private:
     // of its current cell.
     // False where the walk ended early (stopped, or the model changed).
     bool save(const QModelIndex &currentRow, int currentColumn);
+    // The same from the view's list of the rows it laid out; nothing where
+    // that list cannot stand for the walk (see there).
+    std::optional<bool> saveLaidOutRows(const QModelIndex &currentRow, int currentColumn);
     // The current row's index in the first column and its cell's column.
     QPair<QModelIndex, int> currentCell() const;
     // Gives the rows the state recorded under their paths.

@@ -91,6 +91,7 @@ private slots:
     void aResetToNoRowsRecordsNothing();
     void aRecordMadeAheadHoldsUntilTheRowsChange_data();
     void aRecordMadeAheadHoldsUntilTheRowsChange();
+    void aLaidOutViewIsRecordedAsTheWalkRecordsIt();
 
 private:
     std::unique_ptr<RefreshingModel> m_model;
@@ -332,6 +333,63 @@ void TestOpenMemory::aRecordMadeAheadHoldsUntilTheRowsChange()
     m_model->fill(rows);
     QCOMPARE(state(), atReset);
     QCOMPARE(m_memory->recordedRows(), 0);
+}
+
+// The save reads a laid-out view's own list of its rows; a view not laid
+// out is walked through the model. Both give the same rows back: the open
+// ones (leaves among them, as "*" opens them), equal siblings and the
+// current row, chosen in a later cell.
+void TestOpenMemory::aLaidOutViewIsRecordedAsTheWalkRecordsIt()
+{
+    const QStringList rows = {"a/x", "a/x", "a/y", "b/z", "a/x", "c/w", "c/v", "d"};
+    const auto prepare = [&rows](RefreshingModel &model, QTreeView &view) {
+        model.columns = 2;
+        model.fill(rows);
+        view.setModel(&model);
+        // a, b and c open, and three of a's four leaves (two of its three
+        // x among them); c's v chosen in its second cell.
+        for (int row : {0, 1, 2})
+            view.expand(indexOf(&model, row));
+        for (int child : {0, 1, 2})
+            view.expand(indexOf(&model, 0, child));
+        view.setCurrentIndex(indexOf(&model, 2, 1).siblingAtColumn(1));
+    };
+    const auto state = [](RefreshingModel &model, QTreeView &view) {
+        QStringList open;
+        std::vector<QModelIndex> pending{QModelIndex()};
+        while (!pending.empty()) {
+            const QModelIndex at = pending.back();
+            pending.pop_back();
+            if (at.isValid() && view.isExpanded(at))
+                open << QStringLiteral("%1.%2").arg(at.parent().row()).arg(at.row());
+            for (int row = 0; row < model.rowCount(at); ++row)
+                pending.push_back(model.index(row, 0, at));
+        }
+        const QModelIndex current = view.currentIndex();
+        return open.join(' ') + QStringLiteral(" current %1.%2.%3").arg(current.parent().row()).arg(current.row())
+            .arg(current.column());
+    };
+    RefreshingModel shownModel;
+    QTreeView shown;
+    prepare(shownModel, shown);
+    auto *shownMemory = new OpenMemory(&shown, &shown);
+    shownMemory->track(&shownModel, &RefreshingModel::modelAboutToBeRefreshed, &RefreshingModel::modelRefreshed);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    RefreshingModel walkedModel;
+    QTreeView walked;
+    prepare(walkedModel, walked);
+    auto *walkedMemory = new OpenMemory(&walked, &walked);
+    walkedMemory->track(&walkedModel, &RefreshingModel::modelAboutToBeRefreshed, &RefreshingModel::modelRefreshed);
+    const QString before = state(walkedModel, walked);
+    QCOMPARE(state(shownModel, shown), before);
+
+    // b goes, a's last x goes, d gains a row.
+    const QStringList next = {"a/x", "a/x", "a/y", "c/w", "c/v", "d/u"};
+    shownModel.fill(next);
+    walkedModel.fill(next);
+    QCOMPARE(state(shownModel, shown), state(walkedModel, walked));
+    QCOMPARE(state(walkedModel, walked), QStringLiteral("-1.1 -1.0 0.2 0.1 0.0 current 1.1.1"));
 }
 
 CORVETH_TEST_MAIN(TestOpenMemory)
