@@ -45,7 +45,12 @@
 //   close (File > Close Profile) once its stacks were opened whole with "*"
 //   on the root row, against the same range and close of the profile as it
 //   opened ("ratio_range_plain", "ratio_close_plain"), with the memory they
-//   take and leave.
+//   take and leave; "rows_open_after_range" counts the rows the range's
+//   views opened again.
+// - BM_RangeEveryRowExpandedPathsProfile/W: the same with every row of the
+//   stacks shown (OMIT_INSIGNIFICANT_ITEMS=0), so that "*" opens every
+//   merged node's row: millions at 100 windows (goal: the range within
+//   twice the range of the profile as it opened, "ratio_range_plain").
 //
 // The biggest size takes a minute or more with its file's writing; it runs
 // with the others unless the filter leaves it out
@@ -630,6 +635,23 @@ qint64 openAllRows(OrqParallelStackView *view)
     return open;
 }
 
+// The rows open in the view: every row walked below an open one.
+qint64 openRowsNow(const OrqParallelStackView *view)
+{
+    qint64 open = 0;
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex at = pending.back();
+        pending.pop_back();
+        if (at.isValid() && !view->isExpanded(at))
+            continue;
+        open += at.isValid();
+        for (int row = 0; row < view->model()->rowCount(at); ++row)
+            pending.push_back(view->model()->index(row, 0, at));
+    }
+    return open;
+}
+
 // File > Close Profile: the window back on its start page.
 double closeProfile(Window &window)
 {
@@ -647,10 +669,10 @@ double closeProfile(Window &window)
 // resident memory the range and the close reach above what each began with
 // ("range_peak_MB", "close_peak_MB") and what stays on the start page above
 // the plain close's ("held_MB").
-void BM_CloseExpandedPathsProfile(benchmark::State &state)
+void closeExpandedPathsProfile(benchmark::State &state, Shape shape)
 {
     const int windows = int(state.range(0));
-    BenchFile &made = file(windows, Shape::OneFile);
+    BenchFile &made = file(windows, shape);
     Window &window = profilerWindow();
     if (!window.gui) {
         state.SkipWithError("no profiler window");
@@ -666,6 +688,7 @@ void BM_CloseExpandedPathsProfile(benchmark::State &state)
     double plainPeak = 0;
     double held = 0;
     qint64 openRows = 0;
+    qint64 reopened = 0;
     for (auto _ : state) {
         window.gui->endExplorePhase(false);
         if (!window.open(made.path)) {
@@ -702,6 +725,7 @@ void BM_CloseExpandedPathsProfile(benchmark::State &state)
         window.gui->selection()->select(0, windows / 2 - 1);
         Window::settle();
         expandedRange += benchsupport::secondsSince(start);
+        reopened = openRowsNow(view);
         rangePeak = std::max(rangePeak, statusBytes("VmHWM") - before);
         before = statusBytes("VmRSS");
         resetPeak();
@@ -727,10 +751,28 @@ void BM_CloseExpandedPathsProfile(benchmark::State &state)
     state.counters["plain_range_s"] = plainRange / n;
     state.counters["range_peak_MB"] = rangePeak / (1 << 20);
     state.counters["rows_open"] = double(openRows);
+    state.counters["rows_open_after_range"] = double(reopened);
     state.counters["close_peak_MB"] = closePeak / (1 << 20);
     state.counters["plain_close_peak_MB"] = plainPeak / (1 << 20);
     state.counters["held_MB"] = held / (1 << 20);
     state.counters["merged_nodes"] = double(made.nodes);
+}
+
+void BM_CloseExpandedPathsProfile(benchmark::State &state)
+{
+    closeExpandedPathsProfile(state, Shape::OneFile);
+}
+
+// The same with every row of the stacks shown, as the label of a row of
+// rows left out tells a user to ask for (OMIT_INSIGNIFICANT_ITEMS=0):
+// "*" then opens every merged node's row, 111,800, 520,200 and 1.5 million
+// at 5, 30 and 100 windows, as a big application's profile does.
+void BM_RangeEveryRowExpandedPathsProfile(benchmark::State &state)
+{
+    const QByteArray name = "MORVANE_OMIT_INSIGNIFICANT_ITEMS";
+    qputenv(name.constData(), "0");
+    closeExpandedPathsProfile(state, Shape::OneFile);
+    qunsetenv(name.constData());
 }
 
 } // namespace
@@ -739,6 +781,7 @@ BENCHMARK(BM_OpenPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseMan
 BENCHMARK(BM_OpenCompactPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenOneFilePathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseExpandedPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeEveryRowExpandedPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -1,12 +1,18 @@
 #include "gui/openmemory.h"
 
+#include "gui/guiworkpace.h"
+
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTreeView>
+#include <private/qtreeview_p.h>
 
 #include <algorithm>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 OpenMemory::OpenMemory(QTreeView *view, QObject *parent) : QObject(parent), m_view(view) {}
@@ -17,6 +23,7 @@ void OpenMemory::track(QAbstractItemModel *model)
         return;
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &OpenMemory::saveDisplayState);
     connect(model, &QAbstractItemModel::modelReset, this, &OpenMemory::restoreDisplayState);
+    countChanges();
 }
 
 bool OpenMemory::follow(QAbstractItemModel *model)
@@ -24,6 +31,113 @@ bool OpenMemory::follow(QAbstractItemModel *model)
     m_model = model;
     return model != nullptr;
 }
+
+void OpenMemory::countChanges()
+{
+    // A view that tracks its model again (the variable views, at each model
+    // they are given) is counted once for each model and once itself.
+    if (m_countedModel == m_model)
+        return;
+    m_countedModel = m_model;
+    const auto modelChanged = [this] { ++m_modelChanges; };
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, modelChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, modelChanged);
+    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, modelChanged);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, modelChanged);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, modelChanged);
+    // What a record made ahead would have seen otherwise: texts (the keys),
+    // the rows opened and closed, the current row.
+    const auto viewChanged = [this] { ++m_viewChanges; };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, viewChanged);
+    if (!m_view || std::exchange(m_viewCounted, true))
+        return;
+    connect(m_view, &QTreeView::expanded, this, viewChanged);
+    connect(m_view, &QTreeView::collapsed, this, viewChanged);
+    if (QItemSelectionModel *selection = m_view->selectionModel())
+        connect(selection, &QItemSelectionModel::currentChanged, this, viewChanged);
+}
+
+QPair<QModelIndex, int> OpenMemory::currentCell() const
+{
+    // The walk goes down the first column; the current row may have been
+    // chosen in any of its cells, and that cell is chosen again.
+    const QModelIndex current = m_view->selectionModel() ? m_view->selectionModel()->currentIndex() : QModelIndex();
+    return {current.isValid() ? current.siblingAtColumn(0) : QModelIndex(), current.column()};
+}
+
+void OpenMemory::recordAhead()
+{
+    if (m_saved || !m_view || !m_model)
+        return;
+    dropAhead();
+    m_keysBeforeAhead = m_currentKeys;
+    m_columnBeforeAhead = m_currentColumn;
+    m_rows.assign(1, Row());
+    const QPair<QModelIndex, int> current = currentCell();
+    if (!save(current.first, current.second)) {
+        m_rows = std::vector<Row>();
+        m_currentKeys = m_keysBeforeAhead;
+        m_currentColumn = m_columnBeforeAhead;
+        return;
+    }
+    m_ahead = true;
+    m_aheadModelChanges = m_modelChanges;
+    m_aheadViewChanges = m_viewChanges;
+}
+
+void OpenMemory::dropAhead()
+{
+    if (!std::exchange(m_ahead, false) || m_saved)
+        return;
+    m_rows = std::vector<Row>();
+    m_currentKeys = m_keysBeforeAhead;
+    m_currentColumn = m_columnBeforeAhead;
+}
+
+bool OpenMemory::walkMayGoOn(int changes) const
+{
+    return m_view && m_model && m_modelChanges == changes;
+}
+
+// While the rows are opened again between runs of the events, the view's
+// timers (its delayed layout among them) and its paints wait: a layout in
+// the middle would make each later opening insert its rows one by one into
+// the laid-out rows. They come again once the rows are open.
+class OpenMemory::HeldLayout : public QObject
+{
+public:
+    explicit HeldLayout(QTreeView *view) : m_view(view)
+    {
+        if (!GuiWorkPace::isPaced() || !view)
+            return;
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        m_held = true;
+    }
+    ~HeldLayout() override
+    {
+        if (!m_held || !m_view)
+            return;
+        m_view->removeEventFilter(this);
+        m_view->viewport()->removeEventFilter(this);
+        if (m_missedPaint)
+            m_view->viewport()->update();
+    }
+    Q_DISABLE_COPY(HeldLayout)
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_missedPaint = true;
+        return event->type() == QEvent::Timer || event->type() == QEvent::Paint;
+    }
+
+private:
+    QPointer<QTreeView> m_view;
+    bool m_held = false;
+    bool m_missedPaint = false;
+};
 
 void OpenMemory::saveDisplayState()
 {
@@ -34,15 +148,18 @@ void OpenMemory::saveDisplayState()
     m_saved = true;
     m_horizontalScroll = m_view->horizontalScrollBar()->value();
     m_verticalScroll = m_view->verticalScrollBar()->value();
+    // The record made ahead holds while nothing it recorded changed.
+    const bool recordedAhead = std::exchange(m_ahead, false);
+    if (recordedAhead && m_aheadModelChanges == m_modelChanges && m_aheadViewChanges == m_viewChanges)
+        return;
+    if (recordedAhead) {
+        m_currentKeys = m_keysBeforeAhead;
+        m_currentColumn = m_columnBeforeAhead;
+    }
     if (m_model) {
         m_rows.assign(1, Row());
-        // The walk goes down the first column; the current row may have
-        // been chosen in any of its cells, and that cell is chosen again.
-        const QModelIndex current =
-            m_view->selectionModel() ? m_view->selectionModel()->currentIndex() : QModelIndex();
-        const QModelIndex currentRow = current.isValid() ? current.siblingAtColumn(0) : QModelIndex();
-        QStringList keys;
-        save(QModelIndex(), 0, keys, currentRow, current.column());
+        const QPair<QModelIndex, int> current = currentCell();
+        save(current.first, current.second);
     }
 }
 
@@ -53,8 +170,32 @@ void OpenMemory::restoreDisplayState()
     m_saved = false;
     restore();
     // The next save records afresh: what a large tree's open rows took goes
-    // back now, not at the next rebuild.
+    // back now, not at the next rebuild, and a record of many rows is freed
+    // on a thread of its own (it holds only its own texts' shares).
+    releaseRecord();
+}
+
+void OpenMemory::releaseRecord()
+{
+    constexpr std::size_t freedHere = 4096;
+    if (m_rows.size() <= freedHere) {
+        m_rows = std::vector<Row>();
+        return;
+    }
+    if (m_freeing.joinable())
+        m_freeing.join();
+    try {
+        m_freeing = std::thread([rows = std::move(m_rows)]() mutable { rows = std::vector<Row>(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the record went with the closure, freed here.
+    }
     m_rows = std::vector<Row>();
+}
+
+OpenMemory::~OpenMemory()
+{
+    if (m_freeing.joinable())
+        m_freeing.join();
 }
 
 void OpenMemory::interimRestoreDisplayState()
@@ -68,6 +209,7 @@ void OpenMemory::forgetBeforeEmptyReset()
     if (m_saved)
         return;
     m_skipNextSave = true;
+    m_ahead = false;
     m_rows = std::vector<Row>();
     m_currentKeys.clear();
     m_currentColumn = 0;
@@ -88,7 +230,7 @@ void OpenMemory::restore()
     if (!m_view)
         return;
     if (m_model && !m_rows.empty())
-        restoreBelow(QModelIndex(), 0, 0, true);
+        restoreRows();
     m_view->horizontalScrollBar()->setValue(m_horizontalScroll);
     m_view->verticalScrollBar()->setValue(m_verticalScroll);
 }
@@ -123,68 +265,247 @@ QString keyText(const QModelIndex &index)
 
 } // namespace
 
-void OpenMemory::save(const QModelIndex &index, int row, QStringList &keys, const QModelIndex &currentRow,
-                      int currentColumn)
+namespace {
+
+// The rows shown in a view, as far as its scroll range tells (all rows
+// have one height in the views that keep much open); 0 where it cannot.
+qint64 shownRows(const QTreeView *view, const QAbstractItemModel *model)
 {
-    const bool expanded = m_view->isExpanded(index);
-    m_rows[std::size_t(row)].expanded = expanded;
-    if (index.isValid() && index == currentRow) {
-        m_currentKeys = keys;
-        m_currentColumn = currentColumn;
+    const QScrollBar *bar = view->verticalScrollBar();
+    const qint64 span = qint64(bar->maximum()) + bar->pageStep();
+    if (view->verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        return span;
+    const int height = model->rowCount() > 0 ? view->sizeHintForRow(0) : 0;
+    return height > 0 ? span / height : 0;
+}
+
+// The current row and the rows above it: a walk that was stopped goes on
+// down to it alone.
+QSet<QModelIndex> rowsLeadingTo(const QModelIndex &row)
+{
+    QSet<QModelIndex> rows;
+    for (QModelIndex at = row; at.isValid(); at = at.parent())
+        rows.insert(at);
+    return rows;
+}
+
+} // namespace
+
+std::optional<bool> OpenMemory::saveLaidOutRows(const QModelIndex &currentRow, int currentColumn)
+{
+    // The view's own list of the rows it shows, as it laid them out, each
+    // with its open state and the row above it: reading it spares the walk
+    // the view's look-up of every row's open state (the model's persistent
+    // indexes, then the view's set of open rows). Only where the list
+    // stands for the model's rows as the walk would meet them: laid out,
+    // over this model, with no row hidden.
+    auto *d = static_cast<QTreeViewPrivate *>(QObjectPrivate::get(m_view.data()));
+    if (d->delayedPendingLayout || !d->hiddenIndexes.isEmpty() || d->viewItems.isEmpty()
+        || d->model != m_model.data())
+        return std::nullopt;
+    const QVector<QTreeViewItem> &items = d->viewItems;
+    const QTreeViewItem *const laidOut = items.constData();
+    const int count = items.size();
+    const int changes = m_modelChanges;
+    const int viewChanges = m_viewChanges;
+    // Each shown row's place in the record (-1: not recorded) and depth.
+    std::vector<int> recordOf(std::size_t(count), -1);
+    std::vector<int> depthOf(std::size_t(count), 0);
+    // The keys given among the children of the row above, at each depth.
+    struct Siblings
+    {
+        int parentItem = -2;
+        QHash<QString, int> suffixes;
+    };
+    std::vector<Siblings> siblings;
+    QStringList keys;
+    bool stopped = false;
+    QSet<QModelIndex> toCurrent;
+    m_rows[0].expanded = m_view->isExpanded(QModelIndex());
+    for (int i = 0; i < count; ++i) {
+        if (!stopped
+            && !GuiWorkPace::step(QT_TRANSLATE_NOOP("GuiWorkPace", "Recording the open rows"), i, count)) {
+            stopped = true;
+            toCurrent = rowsLeadingTo(currentRow);
+        }
+        // The events ran: the list may have been laid out again.
+        if (!walkMayGoOn(changes) || m_viewChanges != viewChanges || d->viewItems.constData() != laidOut
+            || d->viewItems.size() != count) {
+            m_rows.assign(1, Row());
+            return std::nullopt;
+        }
+        const QTreeViewItem &item = laidOut[i];
+        const int parentItem = item.parentItem;
+        const int parentRecord = parentItem < 0 ? 0 : recordOf[std::size_t(parentItem)];
+        if (parentRecord < 0)
+            continue;
+        const QModelIndex index = item.index.column() == 0 ? item.index : item.index.siblingAtColumn(0);
+        if (stopped && !toCurrent.contains(index))
+            continue;
+        const int depth = parentItem < 0 ? 0 : depthOf[std::size_t(parentItem)] + 1;
+        depthOf[std::size_t(i)] = depth;
+        if (int(siblings.size()) <= depth)
+            siblings.resize(std::size_t(depth) + 1);
+        Siblings &group = siblings[std::size_t(depth)];
+        if (group.parentItem != parentItem)
+            group = Siblings{parentItem, {}};
+        const QString key = siblingKey(keyText(index), m_rows[std::size_t(parentRecord)].children, group.suffixes);
+        const int made = int(m_rows.size());
+        m_rows.emplace_back();
+        m_rows[std::size_t(parentRecord)].children.insert(key, made);
+        m_rows[std::size_t(made)].expanded = item.expanded;
+        recordOf[std::size_t(i)] = made;
+        while (keys.size() > depth)
+            keys.removeLast();
+        keys.append(key);
+        if (index == currentRow) {
+            m_currentKeys = keys;
+            m_currentColumn = currentColumn;
+        }
     }
-    if (index.isValid() && !expanded)
-        return;
-    QHash<QString, int> suffixes;
-    const int rows = m_model->rowCount(index);
-    for (int r = 0; r < rows; ++r) {
+    return !stopped;
+}
+
+bool OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
+{
+    if (const std::optional<bool> saved = saveLaidOutRows(currentRow, currentColumn))
+        return *saved;
+    // A row walked, with its children still to walk; the walk goes in the
+    // order a recursive one would, each row before the rows below it.
+    struct Frame
+    {
+        QModelIndex index;
+        int row = 0;
+        int next = 0;
+        int rows = 0;
+        QHash<QString, int> suffixes;
+    };
+    const int changes = m_modelChanges;
+    const qint64 total = GuiWorkPace::isPaced() ? shownRows(m_view, m_model) : 0;
+    QStringList keys;
+    std::vector<Frame> frames;
+    bool stopped = false;
+    QSet<QModelIndex> toCurrent;
+    const auto enter = [&](const QModelIndex &index, int row) {
+        const bool expanded = m_view->isExpanded(index);
+        m_rows[std::size_t(row)].expanded = expanded;
+        if (index.isValid() && index == currentRow) {
+            m_currentKeys = keys;
+            m_currentColumn = currentColumn;
+        }
+        if (index.isValid() && !expanded)
+            return;
+        frames.push_back(Frame{index, row, 0, m_model->rowCount(index), {}});
+    };
+    enter(QModelIndex(), 0);
+    while (!frames.empty()) {
+        Frame &frame = frames.back();
+        if (frame.next >= frame.rows) {
+            frames.pop_back();
+            if (!keys.isEmpty() && !frames.empty())
+                keys.removeLast();
+            continue;
+        }
         // A model whose row count and indexes disagree (a stale sort order
         // while it is being reset) gives invalid children; walking one
         // would start again at the root and never end.
-        const QModelIndex child = m_model->index(r, 0, index);
+        const QModelIndex child = m_model->index(frame.next++, 0, frame.index);
         if (!child.isValid())
             continue;
-        const QString key = siblingKey(keyText(child), m_rows[std::size_t(row)].children, suffixes);
+        if (!stopped && !GuiWorkPace::step(QT_TRANSLATE_NOOP("GuiWorkPace", "Recording the open rows"),
+                                           qint64(m_rows.size()), std::max<qint64>(total, qint64(m_rows.size())))) {
+            stopped = true;
+            toCurrent = rowsLeadingTo(currentRow);
+        }
+        if (!walkMayGoOn(changes)) {
+            m_rows.assign(1, Row());
+            return false;
+        }
+        if (stopped && !toCurrent.contains(child))
+            continue;
+        const int row = frame.row;
+        const QString key = siblingKey(keyText(child), m_rows[std::size_t(row)].children, frame.suffixes);
         const int made = int(m_rows.size());
         m_rows.emplace_back();
         m_rows[std::size_t(row)].children.insert(key, made);
         keys.append(key);
-        save(child, made, keys, currentRow, currentColumn);
-        keys.removeLast();
+        const std::size_t depth = frames.size();
+        enter(child, made);
+        // A row not walked below leaves the path at once.
+        if (frames.size() == depth)
+            keys.removeLast();
     }
+    return !stopped;
 }
 
-void OpenMemory::restoreBelow(const QModelIndex &index, int row, int depth, bool onCurrentPath)
+void OpenMemory::restoreRows()
 {
-    if (index.isValid()) {
-        {
-            const QSignalBlocker blockView(m_view);
-            m_view->setExpanded(index, m_rows[std::size_t(row)].expanded);
+    // A row whose state was given back, with its children still to look at.
+    struct Frame
+    {
+        QModelIndex index;
+        int row = 0;
+        int depth = 0;
+        bool onCurrentPath = false;
+        int next = 0;
+        int rows = 0;
+        QSet<QString> taken;
+        QHash<QString, int> suffixes;
+    };
+    const int changes = m_modelChanges;
+    const HeldLayout held(m_view);
+    const qint64 total = qint64(m_rows.size());
+    qint64 done = 0;
+    bool stopped = false;
+    std::vector<Frame> frames;
+    const auto enter = [&](const QModelIndex &index, int row, int depth, bool onCurrentPath) {
+        if (index.isValid()) {
+            {
+                const QSignalBlocker blockView(m_view);
+                m_view->setExpanded(index, m_rows[std::size_t(row)].expanded);
+            }
+            if (onCurrentPath && depth == m_currentKeys.size() && !m_currentKeys.isEmpty()
+                && m_view->selectionModel()) {
+                const QSignalBlocker blockSelection(m_view->selectionModel());
+                const int lastColumn = std::max(0, m_model->columnCount(index.parent()) - 1);
+                const QModelIndex cell = index.siblingAtColumn(std::clamp(m_currentColumn, 0, lastColumn));
+                m_view->selectionModel()->setCurrentIndex(
+                    cell, QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
+            }
+            if (!m_view->isExpanded(index))
+                return;
         }
-        if (onCurrentPath && depth == m_currentKeys.size() && !m_currentKeys.isEmpty() && m_view->selectionModel()) {
-            const QSignalBlocker blockSelection(m_view->selectionModel());
-            const int lastColumn = std::max(0, m_model->columnCount(index.parent()) - 1);
-            const QModelIndex cell = index.siblingAtColumn(std::clamp(m_currentColumn, 0, lastColumn));
-            m_view->selectionModel()->setCurrentIndex(
-                cell, QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
+        frames.push_back(Frame{index, row, depth, onCurrentPath, 0, m_model->rowCount(index), {}, {}});
+    };
+    enter(QModelIndex(), 0, 0, true);
+    while (!frames.empty()) {
+        Frame &frame = frames.back();
+        if (frame.next >= frame.rows) {
+            frames.pop_back();
+            continue;
         }
-        if (!m_view->isExpanded(index))
-            return;
-    }
-    const QHash<QString, int> &recorded = m_rows[std::size_t(row)].children;
-    QSet<QString> taken;
-    QHash<QString, int> suffixes;
-    const int rows = m_model->rowCount(index);
-    for (int r = 0; r < rows; ++r) {
-        const QModelIndex child = m_model->index(r, 0, index);
+        const QModelIndex child = m_model->index(frame.next++, 0, frame.index);
         if (!child.isValid())
             continue;
-        const QString key = siblingKey(keyText(child), taken, suffixes);
-        taken.insert(key);
+        const QString key = siblingKey(keyText(child), frame.taken, frame.suffixes);
+        frame.taken.insert(key);
+        const QHash<QString, int> &recorded = m_rows[std::size_t(frame.row)].children;
         const auto found = recorded.constFind(key);
         if (found == recorded.constEnd())
             continue;
-        const bool current = onCurrentPath && depth < m_currentKeys.size() && m_currentKeys.at(depth) == key;
-        restoreBelow(child, found.value(), depth + 1, current);
+        const bool current =
+            frame.onCurrentPath && frame.depth < m_currentKeys.size() && m_currentKeys.at(frame.depth) == key;
+        if (!stopped
+            && !GuiWorkPace::step(QT_TRANSLATE_NOOP("GuiWorkPace", "Opening the rows again"), ++done, total))
+            stopped = true;
+        if (!walkMayGoOn(changes))
+            return;
+        // Stopped: only the way down to the current row is opened.
+        if (stopped && !current)
+            continue;
+        const int row = found.value();
+        const int depth = frame.depth + 1;
+        enter(child, row, depth, current);
     }
 }
 

@@ -9,14 +9,31 @@
 // was chosen, and the same cell is chosen again. The record is a tree of
 // the rows walked, each keyed among its siblings, so that a row costs its
 // own text and not its whole path.
+//
+// Both walks step through GuiWorkPace: while a pace is set (the progress of
+// a long update on screen), the events run between their steps. A walk
+// whose view or model went or changed meanwhile ends there; one the pace
+// stops (the user's Cancel) records or opens no more rows than it has,
+// but still goes down to the current row, which stays chosen. While the
+// rows are opened again the view lays out nothing (its timers and paints
+// wait), as it would not without the events.
+//
+// A view whose model is about to be given a new tree built elsewhere
+// (the profiler's trees, built on a thread of their own) may record its
+// rows ahead, while the tree is built: the save at the reset then takes
+// that record, unless the model or the view's open rows or current row
+// changed since, in which case it walks the rows again.
 
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -28,6 +45,7 @@ class OpenMemory : public QObject
 
 public:
     OpenMemory(QTreeView *view, QObject *parent = nullptr);
+    ~OpenMemory() override;
 
     // Saves before the model's reset and restores after it.
     void track(QAbstractItemModel *model);
@@ -44,6 +62,7 @@ public:
         connect(model, restoreSignal, this, &OpenMemory::restoreDisplayState);
         if (interimRestoreSignal)
             connect(model, interimRestoreSignal, this, &OpenMemory::interimRestoreDisplayState);
+        countChanges();
     }
 
     bool isSaved() const { return m_saved; }
@@ -56,6 +75,11 @@ public:
     // the rows open now has nowhere to go back to (recording it walks every
     // open row, which for a tree opened whole is every row).
     void forgetBeforeEmptyReset();
+    // Records the rows now for the next save (see above); nothing while a
+    // save is pending. A record the pace stopped is not kept.
+    void recordAhead();
+    // Lets a record made ahead go when no save took it.
+    void dropAhead();
 
 public slots:
     // The first of nested saves wins.
@@ -73,17 +97,29 @@ private:
         bool expanded = false;
         QHash<QString, int> children;
     };
+    class HeldLayout;
     // The model the walks go through; false for none.
     bool follow(QAbstractItemModel *model);
+    // Counts the model's changes and the view's, after the save and the
+    // restore have heard of the signals they follow.
+    void countChanges();
     void restore();
-    // Records the row at `index` as m_rows[row] and the rows shown below it;
-    // `keys` are the row's path. `currentRow` is the current row's index in
-    // the first column, `currentColumn` the column of its current cell.
-    void save(const QModelIndex &index, int row, QStringList &keys, const QModelIndex &currentRow, int currentColumn);
-    // Gives the row at `index` the state of m_rows[row], and the rows below
-    // it theirs; `onCurrentPath` where the rows above it lead to the
-    // current row's path, `depth` counts them.
-    void restoreBelow(const QModelIndex &index, int row, int depth, bool onCurrentPath);
+    void releaseRecord();
+    // Records the rows shown, m_rows[0] being the root. `currentRow` is the
+    // current row's index in the first column, `currentColumn` the column
+    // of its current cell.
+    // False where the walk ended early (stopped, or the model changed).
+    bool save(const QModelIndex &currentRow, int currentColumn);
+    // The same from the view's list of the rows it laid out; nothing where
+    // that list cannot stand for the walk (see there).
+    std::optional<bool> saveLaidOutRows(const QModelIndex &currentRow, int currentColumn);
+    // The current row's index in the first column and its cell's column.
+    QPair<QModelIndex, int> currentCell() const;
+    // Gives the rows the state recorded under their paths.
+    void restoreRows();
+    // Whether a walk begun when the model had changed `changes` times may
+    // go on after a step.
+    bool walkMayGoOn(int changes) const;
 
     QPointer<QTreeView> m_view;
     QPointer<QAbstractItemModel> m_model;
@@ -96,4 +132,21 @@ private:
     int m_verticalScroll = 0;
     bool m_saved = false;
     bool m_skipNextSave = false;
+    // Counts the model's resets and changes of its rows, so that a walk
+    // that ran the events notices one.
+    int m_modelChanges = 0;
+    // Counts the model's changes of its texts and the view's openings and
+    // closings of rows and changes of the current row.
+    int m_viewChanges = 0;
+    // A record made ahead, with the counts it was made at and the current
+    // row's keys and column that were recorded before it.
+    bool m_ahead = false;
+    int m_aheadModelChanges = 0;
+    int m_aheadViewChanges = 0;
+    QStringList m_keysBeforeAhead;
+    int m_columnBeforeAhead = 0;
+    QPointer<QAbstractItemModel> m_countedModel;
+    bool m_viewCounted = false;
+    // Frees the last record of many rows.
+    std::thread m_freeing;
 };

@@ -93,6 +93,19 @@ void OffThreadBuild::run(const std::function<void()> &job)
         std::rethrow_exception(thrown);
 }
 
+void OffThreadBuild::runEvents()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    application->installEventFilter(this);
+    {
+        const ProgressWidget::EventLoopRuns loopRuns;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    application->removeEventFilter(this);
+}
+
 void OffThreadBuild::waitForJob()
 {
     if (m_worker.joinable())

@@ -15,6 +15,11 @@
 // once the job has: whoever is about to take away what the job reads stops
 // it (its own cancel flag) and waits there.
 //
+// runEvents() runs the pending events once with the same rule for the
+// user's input, for long work on the GUI thread after the job (the views
+// taking the new trees in) that lets its progress be painted and its Cancel
+// be pressed.
+//
 // GUI thread only.
 
 #include <QList>
@@ -36,6 +41,7 @@ public:
 
     void run(const std::function<void()> &job);
     void waitForJob();
+    void runEvents();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -202,6 +202,8 @@ void OrqMainGUI::createCpuStackDock(OrqParallelStackView *&view, FeatureDockWidg
     connect(this, &OrqMainGUI::selectedPositionChanged, view, &OrqParallelStackView::setSelectedPosition);
     OrqParallelStackView *fed = view;
     connect(mSelection, feedSignal, fed, [fed](PSVModelItem *root) { fed->setPsvData(root); });
+    connect(mSelection, &ProfilerDataSelection::stackTreesBeingBuilt, view, &ParallelStackView::recordOpenRowsAhead);
+    connect(mSelection, &ProfilerDataSelection::stackTreesBuildEnded, view, &ParallelStackView::dropOpenRowsAhead);
     connect(mSelection, &ProfilerDataSelection::relativeCursorChanged, view,
             &OrqParallelStackView::setRelativeSampleCursor);
     connect(mSelection, &ProfilerDataSelection::hasMpiDetermined, view, &OrqParallelStackView::showMpiColumn);

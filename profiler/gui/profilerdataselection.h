@@ -246,6 +246,13 @@ signals:
     void coresPerProcessChanged(int numCores);
     // A tree build begins; the progress object is deleted when it ends.
     void regeneratingMultiSamplePSVModelItem(MultiSamplePSVModelProgress *progress);
+    // While a build of the trees runs on its thread: the views whose rows
+    // the new trees replace may record their open rows now, stepping
+    // through GuiWorkPace, whose steps run the events. After every
+    // rebuild, however it ended, stackTreesBuildEnded: a record no view
+    // took goes.
+    void stackTreesBeingBuilt();
+    void stackTreesBuildEnded();
     // When a profile is set: its whole run spends time in MPI.
     void hasMpiDetermined(bool hasMpi);
     void hasCpuPowerDetermined(bool hasCpuPower);
@@ -311,6 +318,8 @@ private:
     void freeReplacedTrees(Rebuild &rebuild);
     void waitForReplacedTrees();
     void cancelSourceLinesRead();
+    // The views record their open rows while the trees are built.
+    void recordOpenRowsWhileBuilding(MultiSamplePSVModelProgress *progress);
     // Runs the job, a build over the profile, on a thread of its own and
     // returns when it has ended.
     void buildOffGuiThread(const ProfilerData &profile, MultiSamplePSVModelProgress *progress,

@@ -5,6 +5,7 @@
 
 #include "profiler/gui/profilerdataselection.h"
 
+#include "gui/guiworkpace.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "platform/processinfo.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
@@ -19,6 +20,8 @@
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "protocol/replies/exception.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -114,6 +118,9 @@ struct ProfilerDataSelection::Rebuild
     QMap<QString, FileProfileModel *> oldFileModels;
     QMap<QString, MetricModel *> oldMetricModels;
     std::unique_ptr<MultiSamplePSVModelProgress> progress;
+    // The widgets the user's input reaches while the build runs and while
+    // the views take its trees in.
+    QList<QPointer<QWidget>> inputReceivers;
     // The source lines the new trees were given (0: none).
     quint64 sourceLinesGeneration = 0;
 
@@ -162,6 +169,7 @@ bool ProfilerDataSelection::rebuildSelection(int startIndex, int endIndex, int c
     Rebuild rebuild;
     BusyFlag busy(m_busy);
     WaitCursor waitCursor;
+    const auto ended = qScopeGuard([this] { emit stackTreesBuildEnded(); });
 
     // The stored range, and the one the trees are built over, lies in the
     // profile's windows whatever the caller asked for (0..0 without a
@@ -204,6 +212,7 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
     }
     rebuild.progress = std::make_unique<MultiSamplePSVModelProgress>();
     emit regeneratingMultiSamplePSVModelItem(rebuild.progress.get());
+    rebuild.inputReceivers = m_buildInputReceivers;
     MultiSamplePSVModelProgress *progress = rebuild.progress.get();
     // What the worker reads stays as it is until it ends: the user's input
     // reaches nothing that changes it.
@@ -216,6 +225,9 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
     const SourceLinesCache lines = m_sourceLinesCache;
     if (lines.isValid())
         rebuild.sourceLinesGeneration = m_sourceLinesGeneration;
+    // From the wait for the build, while it runs.
+    QMetaObject::invokeMethod(
+        this, [this, progress] { recordOpenRowsWhileBuilding(progress); }, Qt::QueuedConnection);
     buildOffGuiThread(*profile, progress, [&rebuild, &lines, builder, profile, index, policy, scope, cores, first, last,
                                            progress] {
         rebuild.cpu = builder->buildCpuTrees(*profile, index, scope, cores, first, last, true, policy, progress);
@@ -244,6 +256,22 @@ bool ProfilerDataSelection::buildTrees(Rebuild &rebuild, int first, int last, in
         giveSourceLines(rebuild, m_sourceLinesCache);
     }
     return true;
+}
+
+void ProfilerDataSelection::recordOpenRowsWhileBuilding(MultiSamplePSVModelProgress *progress)
+{
+    // Only from the wait: a call that comes after the build (one that ran
+    // in its caller's call, without a thread) records nothing.
+    if (!m_runningBuild || m_runningProgress != progress || progress->isCancelled())
+        return;
+    // The wait lets the user's input reach the progress only; the steps run
+    // the events within it.
+    const GuiWorkPace::Scope pace([progress](const GuiWorkPace::Step &step) {
+        progress->guiWorkStepped(step.what, step.done, step.total);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return !progress->isCancelled();
+    });
+    emit stackTreesBeingBuilt();
 }
 
 void ProfilerDataSelection::fillSourceLines(const SourceLinesCache &lines, MultiSamplePSVModelRootItem *cpu,
@@ -326,27 +354,48 @@ void ProfilerDataSelection::refreshWholeProfileData()
 
 void ProfilerDataSelection::announceTrees(Rebuild &rebuild, bool coresChanged)
 {
-    if (rebuild.progress)
-        rebuild.progress->startGuiUpdate(7);
+    // The views take the trees in on this thread; where their work is long
+    // (their display memories walking every row open), its steps run the
+    // events, with the user's input reaching the progress only, so that
+    // the progress is painted and moves and its Cancel ends the views'
+    // opening of the rows. Without a progress (no profile) nothing paces.
+    OffThreadBuild events(rebuild.inputReceivers);
+    MultiSamplePSVModelProgress *progress = rebuild.progress.get();
+    std::optional<GuiWorkPace::Scope> pace;
+    if (progress)
+        pace.emplace([progress, &events](const GuiWorkPace::Step &step) {
+            progress->guiWorkStepped(step.what, step.done, step.total);
+            events.runEvents();
+            return !progress->isCancelled();
+        });
+    const auto stage = [&rebuild, &events, progress](int index) {
+        rebuild.stage(index);
+        if (progress)
+            events.runEvents();
+    };
+    if (progress) {
+        progress->startGuiUpdate(7);
+        events.runEvents();
+    }
     emit psvDataChanged(m_psvRoot.get());
-    rebuild.stage(0);
+    stage(0);
     emit ompRegionPsvDataChanged(m_ompRegionPsvRoot.get());
-    rebuild.stage(1);
+    stage(1);
     emit selectionChanged(m_profilerData.data(), allSamplesSelected());
     emit selectionChanged(this, allSamplesSelected());
     emit selectionChanged(m_startIndex, m_endIndex);
-    rebuild.stage(2);
+    stage(2);
     if (coresChanged)
         emit coresPerProcessChanged(m_coresPerProcess);
-    rebuild.stage(3);
+    stage(3);
     emit functionProfileDataScopeChanged(dataScope());
     emit functionProfileModelChanged(m_functionProfileRoot.get());
     emit hasCpuPowerDetermined(hasCpuPower());
-    rebuild.stage(4);
+    stage(4);
     emit gpuPsvDataChanged(m_gpuPsvRoot.get());
-    rebuild.stage(5);
+    stage(5);
     emit gpuMemPsvDataChanged(m_gpuMemPsvRoot.get());
-    rebuild.stage(6);
+    stage(6);
 
     // Every listener holds the new trees now.
     freeReplacedTrees(rebuild);
@@ -354,14 +403,14 @@ void ProfilerDataSelection::announceTrees(Rebuild &rebuild, bool coresChanged)
     rebuild.oldFileModels.clear();
     qDeleteAll(rebuild.oldMetricModels);
     rebuild.oldMetricModels.clear();
-    rebuild.stage(7);
+    stage(7);
 
     if (ProfilerData *profile = m_profilerData.data())
         emit numSamplesChanged(m_endIndex - m_startIndex + 1, profile->numProfiledProcesses());
     else
         emit numSamplesChanged(0, 0);
-    if (rebuild.progress)
-        rebuild.progress->guiUpdateDone();
+    if (progress)
+        progress->guiUpdateDone();
 }
 
 void ProfilerDataSelection::waitForReplacedTrees()

@@ -89,6 +89,9 @@ private slots:
     void aCurrentCellBeyondTheFirstColumnIsKept();
     void rowsWithoutAnIndexAreSkipped();
     void aResetToNoRowsRecordsNothing();
+    void aRecordMadeAheadHoldsUntilTheRowsChange_data();
+    void aRecordMadeAheadHoldsUntilTheRowsChange();
+    void aLaidOutViewIsRecordedAsTheWalkRecordsIt();
 
 private:
     std::unique_ptr<RefreshingModel> m_model;
@@ -283,6 +286,110 @@ void TestOpenMemory::aResetToNoRowsRecordsNothing()
     m_view->collapseAll();
     m_memory->restoreDisplayState();
     QVERIFY(m_view->isExpanded(indexOf(m_model.get(), 1)));
+}
+
+void TestOpenMemory::aRecordMadeAheadHoldsUntilTheRowsChange_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("nothing changed") << 0;
+    QTest::newRow("a row opened") << 1;
+    QTest::newRow("a row closed") << 2;
+    QTest::newRow("another row chosen") << 3;
+    QTest::newRow("dropped, no reset") << 4;
+}
+
+// Recorded while the next tree is built, the rows are given back as they
+// stand at the reset: a record that a later opening, closing or choice
+// would make stale is not taken; one no reset took goes.
+void TestOpenMemory::aRecordMadeAheadHoldsUntilTheRowsChange()
+{
+    QFETCH(int, change);
+    const QStringList rows = {"a/b", "a/c", "d/e", "f/g"};
+    m_model->fill(rows);
+    // a and f open, c chosen.
+    m_view->expand(indexOf(m_model.get(), 0));
+    m_view->expand(indexOf(m_model.get(), 2));
+    m_view->setCurrentIndex(indexOf(m_model.get(), 0, 1));
+    m_memory->recordAhead();
+    QVERIFY(m_memory->recordedRows() > 0);
+    if (change == 1)
+        m_view->expand(indexOf(m_model.get(), 1));
+    if (change == 2)
+        m_view->collapse(indexOf(m_model.get(), 2));
+    if (change == 3)
+        m_view->setCurrentIndex(indexOf(m_model.get(), 2, 0));
+    if (change == 4) {
+        m_memory->dropAhead();
+        QCOMPARE(m_memory->recordedRows(), 0);
+    }
+    const auto state = [this] {
+        QStringList open;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (m_view->isExpanded(indexOf(m_model.get(), row)))
+                open << m_model->index(row, 0).data().toString();
+        return open.join(',') + QStringLiteral(" current ") + m_view->currentIndex().data().toString();
+    };
+    const QString atReset = state();
+    m_model->fill(rows);
+    QCOMPARE(state(), atReset);
+    QCOMPARE(m_memory->recordedRows(), 0);
+}
+
+// The save reads a laid-out view's own list of its rows; a view not laid
+// out is walked through the model. Both give the same rows back: the open
+// ones (leaves among them, as "*" opens them), equal siblings and the
+// current row, chosen in a later cell.
+void TestOpenMemory::aLaidOutViewIsRecordedAsTheWalkRecordsIt()
+{
+    const QStringList rows = {"a/x", "a/x", "a/y", "b/z", "a/x", "c/w", "c/v", "d"};
+    const auto prepare = [&rows](RefreshingModel &model, QTreeView &view) {
+        model.columns = 2;
+        model.fill(rows);
+        view.setModel(&model);
+        // a, b and c open, and three of a's four leaves (two of its three
+        // x among them); c's v chosen in its second cell.
+        for (int row : {0, 1, 2})
+            view.expand(indexOf(&model, row));
+        for (int child : {0, 1, 2})
+            view.expand(indexOf(&model, 0, child));
+        view.setCurrentIndex(indexOf(&model, 2, 1).siblingAtColumn(1));
+    };
+    const auto state = [](RefreshingModel &model, QTreeView &view) {
+        QStringList open;
+        std::vector<QModelIndex> pending{QModelIndex()};
+        while (!pending.empty()) {
+            const QModelIndex at = pending.back();
+            pending.pop_back();
+            if (at.isValid() && view.isExpanded(at))
+                open << QStringLiteral("%1.%2").arg(at.parent().row()).arg(at.row());
+            for (int row = 0; row < model.rowCount(at); ++row)
+                pending.push_back(model.index(row, 0, at));
+        }
+        const QModelIndex current = view.currentIndex();
+        return open.join(' ') + QStringLiteral(" current %1.%2.%3").arg(current.parent().row()).arg(current.row())
+            .arg(current.column());
+    };
+    RefreshingModel shownModel;
+    QTreeView shown;
+    prepare(shownModel, shown);
+    auto *shownMemory = new OpenMemory(&shown, &shown);
+    shownMemory->track(&shownModel, &RefreshingModel::modelAboutToBeRefreshed, &RefreshingModel::modelRefreshed);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    RefreshingModel walkedModel;
+    QTreeView walked;
+    prepare(walkedModel, walked);
+    auto *walkedMemory = new OpenMemory(&walked, &walked);
+    walkedMemory->track(&walkedModel, &RefreshingModel::modelAboutToBeRefreshed, &RefreshingModel::modelRefreshed);
+    const QString before = state(walkedModel, walked);
+    QCOMPARE(state(shownModel, shown), before);
+
+    // b goes, a's last x goes, d gains a row.
+    const QStringList next = {"a/x", "a/x", "a/y", "c/w", "c/v", "d/u"};
+    shownModel.fill(next);
+    walkedModel.fill(next);
+    QCOMPARE(state(shownModel, shown), state(walkedModel, walked));
+    QCOMPARE(state(walkedModel, walked), QStringLiteral("-1.1 -1.0 0.2 0.1 0.0 current 1.1.1"));
 }
 
 CORVETH_TEST_MAIN(TestOpenMemory)

@@ -29,6 +29,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <memory>
 
 namespace TestProfiles {
@@ -213,13 +214,54 @@ inline ScalarMetric wholeRun(const QString &name, const QList<qint64> &values)
     return metric;
 }
 
+// The CPU tree of one window of a wide program: main calls `width`
+// functions on lines of their own, each of them `width` more, and each of
+// those `width` leaves; every leaf holds one core's sample, shared by the
+// four processes' main threads. width^3 leaves in all.
+inline QString wideTree(const QString &dir, int width)
+{
+    const QString compute = dir + QStringLiteral("/compute.c");
+    const int leaves = width * width * width;
+    QString text;
+    text.reserve(leaves * 110);
+    const auto node = [&compute](const QString &function, int line, int cores) {
+        return QStringLiteral("<node function=\"%1\" file=\"%2\" line=\"%3\" library=\"app\" active_cores=\"%4\" "
+                              "active_main_threads=\"%4\">")
+            .arg(function, compute)
+            .arg(line)
+            .arg(cores);
+    };
+    text += QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\" sleeping_cores=\"0\" "
+                           "active_main_threads=\"%1\" sleeping_main_threads=\"0\">")
+                .arg(leaves);
+    text += QStringLiteral("<node function=\"main\" file=\"%1\" line=\"9\" library=\"app\" special=\"main\" "
+                           "active_cores=\"%2\" active_main_threads=\"%2\">")
+                .arg(dir + QStringLiteral("/main.c"))
+                .arg(leaves);
+    for (int a = 0; a < width; ++a) {
+        text += node(QStringLiteral("stage_%1").arg(a), 10 + a, width * width);
+        for (int b = 0; b < width; ++b) {
+            text += node(QStringLiteral("step_%1").arg(b), 1000 + b, width);
+            for (int c = 0; c < width; ++c)
+                text += node(QStringLiteral("kernel_%1").arg(c), 2000 + c, 1) + QStringLiteral("</node>");
+            text += QStringLiteral("</node>");
+        }
+        text += QStringLiteral("</node>");
+    }
+    text += QStringLiteral("</node>") + metricXml(QStringLiteral("cycles"), 1000, 1400)
+        + metricXml(QStringLiteral("memory_usage"), 8 << 20, 9 << 20) + QStringLiteral("</sample>");
+    return text;
+}
+
 // The profile of that kind as the workflow gathers it; null with the
 // reason in `error` when a sample does not read. `metricDefinitions`, when
 // given, stands in for definitions(); `windowCount` windows (four unless
-// given); the program's one line of output unless `withOutput` is false.
+// given); the program's one line of output unless `withOutput` is false;
+// each window's tree made by `tree` where given.
 inline std::unique_ptr<ProfilerData> gather(Kind kind, const QString &dir, QString *error,
                                             const MetricDefinitions *metricDefinitions = nullptr,
-                                            int windowCount = windows, bool withOutput = true)
+                                            int windowCount = windows, bool withOutput = true,
+                                            const std::function<QString(int)> &tree = {})
 {
     ProfilerData::GatheredRun run;
     run.expectedSamples = windowCount;
@@ -249,7 +291,7 @@ inline std::unique_ptr<ProfilerData> gather(Kind kind, const QString &dir, QStri
     if (kind == SleepingWorkers)
         profile->addWholeRunMetric(wholeRun(QStringLiteral("num_cores_per_node"), {16, 16, 16, 16}));
     for (int window = 0; window < windowCount; ++window) {
-        QXmlStreamReader reader(cpuTree(kind, dir, window));
+        QXmlStreamReader reader(tree ? tree(window) : cpuTree(kind, dir, window));
         reader.readNextStartElement();
         auto sample = std::make_unique<Sample>();
         if (!sample->readXml(reader, error))
@@ -276,6 +318,28 @@ inline QString write(Kind kind, const QString &dir, QString *error)
     if (!profile)
         return QString();
     const QString path = QDir(dir).filePath(QStringLiteral("app_%1.orq").arg(kindName(kind)));
+    if (!profile->writeToFile(path)) {
+        *error = QStringLiteral("the writer failed for %1").arg(path);
+        return QString();
+    }
+    return path;
+}
+
+// The sources and a CpuOnly profile of `windowCount` windows of wide trees
+// (wideTree) into `dir`; the profile's path, or an empty text with the
+// reason in `error`.
+inline QString writeWide(const QString &dir, int width, int windowCount, QString *error)
+{
+    if (!writeSources(dir)) {
+        *error = QStringLiteral("cannot write the sources into %1").arg(dir);
+        return QString();
+    }
+    const QString tree = wideTree(dir, width);
+    const std::unique_ptr<ProfilerData> profile =
+        gather(CpuOnly, dir, error, nullptr, windowCount, true, [&tree](int) { return tree; });
+    if (!profile)
+        return QString();
+    const QString path = QDir(dir).filePath(QStringLiteral("app_wide.orq"));
     if (!profile->writeToFile(path)) {
         *error = QStringLiteral("the writer failed for %1").arg(path);
         return QString();

@@ -134,6 +134,16 @@ void ParallelStackView::clearStacks()
 
 void ParallelStackView::updateModel(bool) {}
 
+void ParallelStackView::recordOpenRowsAhead()
+{
+    m_displayMemory->recordAhead();
+}
+
+void ParallelStackView::dropOpenRowsAhead()
+{
+    m_displayMemory->dropAhead();
+}
+
 void ParallelStackView::setPsvData(PSVModelItem *model, bool allRanks)
 {
     disableItemSpecificMenuActions();

@@ -74,6 +74,11 @@ public:
     virtual QList<QStringList> tableRows(bool allColumns, bool csv, bool customColumn, bool marked);
     virtual QString tabTitle() const;
     virtual void clearStacks();
+    // The display memory records the open rows now, while the next tree is
+    // built elsewhere, for the reset that will show it; the record goes
+    // when no reset took it (OpenMemory::recordAhead, dropAhead).
+    void recordOpenRowsAhead();
+    void dropOpenRowsAhead();
     virtual void updateModel(bool clearBeforeUpdate);
     // Adds a subclass's entries to the context menu; item is null in the
     // header menu and outside rows.

@@ -3,6 +3,7 @@
 #include "common/tasks/gui/progresswidget.h"
 #include "common/tasks/progressobject.h"
 #include "config/morvanetool.h"
+#include "gui/guiworkpace.h"
 #include "gui/offlinewatchdog.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/gui/widgets/consoleprogressbar.h"
@@ -31,6 +32,7 @@ MultiSamplePSVModelProgressWidget::MultiSamplePSVModelProgressWidget(MultiSample
     ProgressObject *restructuring = progress ? progress->calculatingProgress() : nullptr;
     m_firstRow = std::make_unique<ProgressWidget>(adding, this);
     m_secondRow = std::make_unique<ProgressWidget>(restructuring, this);
+    m_viewsRow = std::make_unique<ProgressWidget>(progress ? progress->viewsProgress() : nullptr, this);
     m_firstEcho = std::make_unique<ConsoleProgressBar>(consoleEcho);
     m_firstEcho->watch(adding);
     m_secondEcho = std::make_unique<ConsoleProgressBar>(consoleEcho);
@@ -52,6 +54,7 @@ MultiSamplePSVModelProgressWidget::MultiSamplePSVModelProgressWidget(MultiSample
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_firstRow.get());
     layout->addWidget(m_secondRow.get());
+    layout->addWidget(m_viewsRow.get());
     layout->addLayout(buttons);
     layout->addStretch(5);
 
@@ -80,6 +83,7 @@ MultiSamplePSVModelProgressWidget::~MultiSamplePSVModelProgressWidget()
     // The rows first, then the echoes; the timer goes last.
     m_firstRow.reset();
     m_secondRow.reset();
+    m_viewsRow.reset();
     m_firstEcho.reset();
     m_secondEcho.reset();
 }
@@ -100,8 +104,11 @@ void MultiSamplePSVModelProgressWidget::showIfDue()
         repaint();
     }
     // The window system's answer to the show (its exposure) and the rows'
-    // repaints come between the stages only.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // repaints come between the stages and the steps of their work only;
+    // where the update runs the events itself, with the user's input to
+    // this window, it does so after.
+    if (!GuiWorkPace::isPaced())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void MultiSamplePSVModelProgressWidget::deleteLater()

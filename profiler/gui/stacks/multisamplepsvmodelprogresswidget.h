@@ -2,13 +2,17 @@
 
 // The small modal window that follows one build of a selection's merged
 // trees: a row for adding the sample windows and one for restructuring the
-// tree, echoed to the terminal during an unattended export when asked, and
-// Cancel, which cancels the build (the selection keeps its previous views).
-// It shows itself only when the rebuild is still running half a second after
-// startTimer(): from its timer while the trees are built on their thread,
-// and at each stage of the views' update after it, which runs on the GUI
-// thread, where it is painted at once. It cannot be closed from its title
-// bar and deletes itself when the progress object goes.
+// tree, echoed to the terminal during an unattended export when asked, a
+// row for the views' update that follows the build (the rows the views
+// record and open again), and Cancel, which cancels the build (the
+// selection keeps its previous views) or, once the views take the new
+// trees, ends their opening of the rows that were open (the chosen row
+// stays chosen). It shows itself only when the rebuild is still running
+// half a second after startTimer(): from its timer while the trees are
+// built on their thread, and at each stage of the views' update and each
+// step of its work, which runs on the GUI thread, where it is painted at
+// once. It cannot be closed from its title bar and deletes itself when the
+// progress object goes.
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -33,6 +37,7 @@ public:
 
     ProgressWidget *firstRow() const { return m_firstRow.get(); }
     ProgressWidget *secondRow() const { return m_secondRow.get(); }
+    ProgressWidget *viewsRow() const { return m_viewsRow.get(); }
     QPushButton *cancelButton() const { return m_cancelButton; }
     bool isShowPending() const { return m_showTimer.isActive(); }
 
@@ -54,6 +59,7 @@ private:
     QElapsedTimer m_sinceStart;
     std::unique_ptr<ProgressWidget> m_firstRow;
     std::unique_ptr<ProgressWidget> m_secondRow;
+    std::unique_ptr<ProgressWidget> m_viewsRow;
     std::unique_ptr<ConsoleProgressBar> m_firstEcho;
     std::unique_ptr<ConsoleProgressBar> m_secondEcho;
     QPushButton *m_cancelButton = nullptr;

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -54,6 +55,7 @@ MultiSamplePSVModelProgress::MultiSamplePSVModelProgress(QObject *parent)
           new ProgressObject(tr("Collecting GPU samples"), tr("Collecting aggregate GPU samples..."), this))
     , m_gpuMemoryTransferSamplesProgress(new ProgressObject(
           tr("Collecting GPU memory transfer samples"), tr("Collecting aggregate GPU memory transfer samples..."), this))
+    , m_viewsProgress(new ProgressObject(tr("Updating the views"), tr("Updating the views..."), this))
     , m_timingEnabled(envSwitchEnabled("TIME_MULTISAMPLEPSVMODEL_PROGRESS"))
 {
 }
@@ -73,6 +75,9 @@ void MultiSamplePSVModelProgress::cancel()
         if (!stage.second->load())
             report(stage.first, &ProgressObject::receiveCancelled);
     }
+    // The views' update runs on this object's thread, once the build is over.
+    if (QThread::currentThread() == thread() && m_guiStagesDone >= 0 && !m_viewsProgress->isFinished)
+        m_viewsProgress->receiveCancelled();
 }
 
 MultiSamplePSVModelProgress::StageFields MultiSamplePSVModelProgress::stageFields(Stage stage)
@@ -278,7 +283,10 @@ void MultiSamplePSVModelProgress::startGuiUpdate(int stages)
 {
     logTiming(tr("Starting to update the GUI (in %1 stages)").arg(stages), 0);
     m_guiStagesDone = 0;
+    m_guiStages = stages;
     m_guiUpdateTimer.start();
+    m_viewsProgress->receiveRunning();
+    m_viewsProgress->receiveProgressUpdated(0, QString());
     emit guiUpdateStepped();
 }
 
@@ -289,11 +297,36 @@ void MultiSamplePSVModelProgress::guiStageDone(int stage, const QString &text)
               t - m_lastGuiStageTime);
     ++m_guiStagesDone;
     m_lastGuiStageTime = t;
+    if (!m_viewsProgress->isCancelled && m_guiStages > 0)
+        m_viewsProgress->receiveProgressUpdated(std::min(100, 100 * m_guiStagesDone / (m_guiStages + 1)),
+                                                QStringLiteral(""));
+    emit guiUpdateStepped();
+}
+
+void MultiSamplePSVModelProgress::guiWorkStepped(const QString &what, qint64 done, qint64 total)
+{
+    if (!m_viewsProgress->isCancelled) {
+        if (!m_viewsProgress->isRunning)
+            m_viewsProgress->receiveRunning();
+        const QLocale locale;
+        const QString count = total > 0 ? tr("%1 / %2").arg(locale.toString(done), locale.toString(total))
+                                        : locale.toString(done);
+        // The stage's own share of the bar, with the work's part of it.
+        const int stages = std::max(1, m_guiStages + 1);
+        const double within = total > 0 ? std::clamp(double(done) / double(total), 0.0, 1.0) : 0.0;
+        const int percent = int(100.0 * (std::max(0, m_guiStagesDone) + within) / stages);
+        m_viewsProgress->receiveProgressUpdated(std::clamp(percent, 0, 100),
+                                                tr("%1: %2").arg(what, count));
+    }
     emit guiUpdateStepped();
 }
 
 void MultiSamplePSVModelProgress::guiUpdateDone()
 {
+    if (!m_viewsProgress->isCancelled) {
+        m_viewsProgress->receiveProgressUpdated(100, QString());
+        m_viewsProgress->receiveFinished();
+    }
     logTiming(tr("Updating the GUI (all %1 stages)").arg(m_guiStagesDone),
               m_guiUpdateTimer.isValid() ? m_guiUpdateTimer.elapsed() : 0);
 }

@@ -4,7 +4,8 @@
 // CPU tree and of the two GPU trees report their stages here; the object
 // turns the reports into four progress objects (collecting the CPU samples,
 // calculating, collecting the GPU kernel samples, collecting the GPU
-// memory-transfer samples) and, with the TIME_MULTISAMPLEPSVMODEL_PROGRESS
+// memory-transfer samples), a fifth follows the views' update after the
+// build (updating the views: the rows recorded and opened again), and, with the TIME_MULTISAMPLEPSVMODEL_PROGRESS
 // switch on, writes one timing line per stage as a warning-level message.
 //
 // Cancelling only sets a flag: the builders poll isCancelled() between
@@ -37,6 +38,7 @@ public:
     ProgressObject *calculatingProgress() const { return m_calculatingProgress; }
     ProgressObject *gpuSamplesProgress() const { return m_gpuSamplesProgress; }
     ProgressObject *gpuMemoryTransferSamplesProgress() const { return m_gpuMemoryTransferSamplesProgress; }
+    ProgressObject *viewsProgress() const { return m_viewsProgress; }
 
     // Window stages; i counts the windows of the build from 0.
     void startSamples(quint32 n);
@@ -81,14 +83,19 @@ public:
     // guiUpdateStepped() at its start and after each stage.
     void startGuiUpdate(int stages);
     void guiStageDone(int stage, const QString &text);
+    // Work within a stage that walks many rows: `what` has come to `done`
+    // of `total` (0: not known). Moves the views' progress and emits
+    // guiUpdateStepped().
+    void guiWorkStepped(const QString &what, qint64 done, qint64 total);
     void guiUpdateDone();
 
 public slots:
     void cancel();
 
 signals:
-    // The GUI update after the build has begun or ended a stage. It runs on
-    // the GUI thread without running the events between its stages.
+    // The GUI update after the build has begun or ended a stage, or gone on
+    // within one. It runs on the GUI thread; the events run between its
+    // stages only where its work steps (guiWorkStepped).
     void guiUpdateStepped();
 
 private:
@@ -125,10 +132,12 @@ private:
     bool m_inSecondRestructure = false;
     bool m_inFlatFunctions = false;
     int m_guiStagesDone = -1;
+    int m_guiStages = 0;
     ProgressObject *m_samplesProgress = nullptr;
     ProgressObject *m_calculatingProgress = nullptr;
     ProgressObject *m_gpuSamplesProgress = nullptr;
     ProgressObject *m_gpuMemoryTransferSamplesProgress = nullptr;
+    ProgressObject *m_viewsProgress = nullptr;
     std::atomic<bool> m_cancelled{false};
     // Set on the building thread as a stage ends, before its progress
     // object hears of it: a Cancel after that leaves the stage finished.

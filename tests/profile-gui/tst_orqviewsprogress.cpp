@@ -1,0 +1,241 @@
+// The progress window of a range whose views take long to take the new
+// trees in, on an X server of its own with a window manager, as a user's
+// desktop shows it: a profile of about 100,000 stack rows (a wide program,
+// testprofiles.h) opened whole with "*", then a range. While the stacks
+// view records its open rows and opens them again, the window is on screen,
+// painted, and its bar for the views moves; its Cancel, once the trees are
+// built, ends the opening of the rows there, the chosen row staying chosen. About 20 s: four openings
+// of a profile of 200,000 nodes, each opened whole, on the X server.
+
+#include "orqguitesting.h"
+#include "testprofiles.h"
+#include "xvfbtesting.h"
+
+#include "common/tasks/gui/progresswidget.h"
+#include "common/tasks/progressobject.h"
+#include "config/kyrconfig.h"
+#include "gui/mainwindow.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
+#include "profiler/gui/orqmaingui.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/stacks/multisamplepsvmodelprogresswidget.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The screen's room as a desktop of that size gives it.
+bool useScreen(const QSize &size)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen->availableGeometry().size() == size)
+        return true;
+    const QRect native(QPoint(0, 0), size);
+    QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    return screen->availableGeometry().size() == size;
+}
+
+OrqParallelStackView *shownStacks(OrqMainGUI *gui)
+{
+    for (OrqParallelStackView *view : {gui->psv(), gui->mainThreadOnlyPSV(), gui->mainThreadStretchedPSV()})
+        if (view && view->isVisible() && view->model()->rowCount() > 0)
+            return view;
+    return nullptr;
+}
+
+int openRows(const QTreeView *view)
+{
+    int open = 0;
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex at = pending.back();
+        pending.pop_back();
+        if (at.isValid() && !view->isExpanded(at))
+            continue;
+        open += at.isValid();
+        for (int row = 0; row < view->model()->rowCount(at); ++row)
+            pending.push_back(view->model()->index(row, 0, at));
+    }
+    return open;
+}
+
+// The texts of the current row and the rows above it.
+QStringList currentPath(const QTreeView *view)
+{
+    QStringList path;
+    for (QModelIndex at = view->currentIndex().siblingAtColumn(0); at.isValid(); at = at.parent())
+        path.prepend(at.data().toString());
+    return path;
+}
+
+// The values the views' bar of the progress window was painted with while
+// the stacks view was busy, and whether the window was shown at each.
+class BarPaints : public QObject
+{
+public:
+    bool busy = false;
+    QList<int> values;
+    bool hiddenAtAPaint = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && busy) {
+            auto *bar = static_cast<QProgressBar *>(watched);
+            values << bar->value();
+            hiddenAtAPaint = hiddenAtAPaint || !bar->window()->isVisible();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestOrqViewsProgress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void theProgressStaysLiveWhileTheViewsOpenTheRows_data();
+    void theProgressStaysLiveWhileTheViewsOpenTheRows();
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+    QTemporaryDir m_dir;
+    QString m_profile;
+};
+
+void TestOrqViewsProgress::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    QVERIFY(m_dir.isValid());
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
+    // Every row shown, as the rows' own label tells a user to ask for.
+    qputenv("MORVANE_OMIT_INSIGNIFICANT_ITEMS", "0");
+    QString error;
+    m_profile = TestProfiles::writeWide(m_dir.path(), 46, 2, &error);
+    QVERIFY2(!m_profile.isEmpty(), qPrintable(error));
+}
+
+void TestOrqViewsProgress::cleanup()
+{
+    OrqGuiTesting::stop();
+}
+
+void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("cancel");
+    for (const QSize &screen : {QSize(1600, 1000), QSize(1280, 800)}) {
+        const QString name = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        QTest::newRow(qPrintable(name + QStringLiteral(", kept"))) << screen << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(", cancelled"))) << screen << true;
+    }
+}
+
+void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, cancel);
+    QVERIFY(useScreen(screen));
+    OrqMainGUI *gui = OrqGuiTesting::start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), m_profile});
+    QVERIFY(gui);
+    QVERIFY(OrqGuiTesting::waitForExploring(gui));
+    QVERIFY(QTest::qWaitForWindowExposed(MainWindow::instance()));
+    OrqParallelStackView *view = shownStacks(gui);
+    QVERIFY(view);
+
+    // Every row opened, and a row deep in the tree chosen.
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Asterisk);
+    const int open = openRows(view);
+    QVERIFY2(open > 90000, qPrintable(QString::number(open)));
+    QModelIndex chosen = view->model()->index(0, 0);
+    for (int row : {3, 5, 7})
+        chosen = view->model()->index(std::min(row, view->model()->rowCount(chosen) - 1), 0, chosen);
+    view->setCurrentIndex(chosen.siblingAtColumn(1));
+    const QStringList chosenPath = currentPath(view);
+    QCOMPARE(chosenPath.size(), 4);
+
+    // The views' update begins once the window is due, so that what it
+    // shows while the stacks view works is the window's own doing.
+    BarPaints paints;
+    bool armed = false;
+    bool resetting = false;
+    QElapsedTimer sinceSelect;
+    QObject listeners;
+    ProfilerDataSelection *selection = gui->selection();
+    connect(selection, &ProfilerDataSelection::regeneratingMultiSamplePSVModelItem, &listeners,
+            [&](MultiSamplePSVModelProgress *progress) {
+                connect(progress, &MultiSamplePSVModelProgress::guiUpdateStepped, &listeners, [&] {
+                    if (std::exchange(armed, true))
+                        return;
+                    while (sinceSelect.elapsed() < 600) {
+                    }
+                    auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
+                    QVERIFY(window && window->viewsRow());
+                    window->viewsRow()->findChild<QProgressBar *>()->installEventFilter(&paints);
+                    paints.busy = true;
+                });
+            });
+    // After the view's display memory has given the rows back.
+    connect(view->model(), &QAbstractItemModel::modelAboutToBeReset, &listeners, [&resetting] { resetting = true; });
+    connect(view->model(), &QAbstractItemModel::modelReset, &listeners, [&paints] { paints.busy = false; });
+    // Cancel, from the events the views' update runs once the trees are
+    // built and the stacks view opens its rows again, after the bar has
+    // moved.
+    QTimer canceller;
+    canceller.setInterval(5);
+    bool cancelled = false;
+    connect(&canceller, &QTimer::timeout, &listeners, [&] {
+        if (cancelled || !paints.busy || !resetting || paints.values.size() < 2)
+            return;
+        auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
+        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+        cancelled = true;
+    });
+    if (cancel)
+        canceller.start();
+
+    sinceSelect.start();
+    selection->select(0, 0);
+    QCOMPARE(selection->startIndex(), 0);
+    QCOMPARE(selection->endIndex(), 0);
+    QVERIFY2(paints.values.size() >= 2,
+             qPrintable(QStringLiteral("the views' bar was painted %1 times while the stacks view took the range in")
+                            .arg(paints.values.size())));
+    QVERIFY2(paints.values.first() != paints.values.last() || cancel, "the views' bar did not move");
+    QVERIFY2(!paints.hiddenAtAPaint, "the progress window was not shown while its bar was painted");
+    QCOMPARE(currentPath(view), chosenPath);
+    QCOMPARE(view->currentIndex().column(), 1);
+    if (cancel) {
+        QVERIFY(cancelled);
+        QVERIFY2(openRows(view) < open, "the Cancel did not end the opening of the rows");
+    } else {
+        QCOMPARE(openRows(view), open);
+    }
+    QTRY_VERIFY(!MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>());
+}
+
+CORVETH_TEST_XVFB_WM_MAIN_ON_SCREEN(TestOrqViewsProgress, "1600x1000x24")
+
+#include "tst_orqviewsprogress.moc"
