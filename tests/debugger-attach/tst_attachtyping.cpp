@@ -1,11 +1,12 @@
 // Typing into Attach's text fields in the debugger's real window, under a
 // window manager, with keys pressed as a keyboard presses them: the letters
-// stay in the field typed into, and so does the keyboard, when the list of
+// stay in the field typed into, and so does the keyboard, while the list of
 // all processes that the application field filters changes under it (rows
-// left, none left, rows back). Attach is opened from File > Attach and from
-// the start page's ATTACH, over nodes played by the SSH stand-in whose
-// processes' programs are not known, so that the application field is open
-// for typing.
+// left, none left, rows back); and the application field stays open once
+// its letters left no row, after a switch of the pages and after a rescan.
+// Attach is opened from File > Attach and from the start page's ATTACH,
+// over nodes played by the SSH stand-in whose processes' programs are not
+// known, so that the application field is open for typing.
 
 #include "../gui-main/shellfixture.h"
 #include "attachscan.h"
@@ -23,6 +24,7 @@
 #include "xvfbtesting.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -43,6 +45,16 @@ QString focusName()
 {
     QWidget *focus = QApplication::focusWidget();
     return focus ? focus->objectName() : QStringLiteral("nothing");
+}
+
+// What is wrong with `field` after typing: empty when it holds `text` and
+// has the keyboard.
+QString typedInto(QLineEdit *field, const QString &text)
+{
+    if (field->text() == text && field->hasFocus())
+        return QString();
+    return QStringLiteral("%1 holds \"%2\" for \"%3\", the keyboard in %4")
+        .arg(field->objectName(), field->text(), text, focusName());
 }
 
 // Presses the letters of `text` (lower case) one by one.
@@ -123,19 +135,15 @@ void TestAttachTyping::typedLettersStayInTheField()
     // Each field: the letters leave one row, none, then (with Backspace
     // not among the keys, a clear) rows again.
     for (QLineEdit *field : {application, filter}) {
-        const QString name = field->objectName();
         field->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY2(field->hasFocus(), qPrintable(name));
+        QTRY_VERIFY2(field->hasFocus(), qPrintable(field->objectName()));
         QVERIFY(type(QStringLiteral("sol")));
-        QVERIFY2(field->text() == QLatin1String("sol") && field->hasFocus(),
-                 qPrintable(QStringLiteral("%1 holds \"%2\", the keyboard in %3").arg(name, field->text(), focusName())));
+        QCOMPARE(typedInto(field, QStringLiteral("sol")), QString());
         QVERIFY(type(QStringLiteral("x")));
-        QVERIFY2(field->text() == QLatin1String("solx") && field->hasFocus() && field->isEnabled(),
-                 qPrintable(QStringLiteral("%1 holds \"%2\", the keyboard in %3").arg(name, field->text(), focusName())));
+        QCOMPARE(typedInto(field, QStringLiteral("solx")), QString());
         field->clear();
         QVERIFY(type(QStringLiteral("ed")));
-        QVERIFY2(field->text() == QLatin1String("ed") && field->hasFocus(),
-                 qPrintable(QStringLiteral("%1 holds \"%2\", the keyboard in %3").arg(name, field->text(), focusName())));
+        QCOMPARE(typedInto(field, QStringLiteral("ed")), QString());
         field->clear();
     }
 
@@ -152,13 +160,22 @@ void TestAttachTyping::typedLettersStayInTheField()
     QVERIFY(type(QStringLiteral("solx")));
     QVERIFY(clickTab(0));
     QVERIFY(clickTab(1));
-    QVERIFY2(application->isEnabled(), qPrintable(QStringLiteral("the application field is closed holding \"%1\"")
-                                                      .arg(application->text())));
+    QVERIFY2(application->isEnabled(), qPrintable(QStringLiteral("it is closed holding \"%1\", the filter \"%2\"")
+                                                      .arg(application->text(), filter->text())));
     QTest::mouseClick(application, Qt::LeftButton, Qt::NoModifier, application->rect().center());
     QVERIFY(type(QStringLiteral("y")));
-    QVERIFY2(application->text() == QLatin1String("solxy") && application->hasFocus(),
-             qPrintable(QStringLiteral("the application field holds \"%1\", the keyboard in %2, the filter \"%3\"")
-                            .arg(application->text(), focusName(), filter->text())));
+    QCOMPARE(typedInto(application, QStringLiteral("solxy")), QString());
+
+    // The same after a rescan's end.
+    auto *rescan = attach->findChild<QPushButton *>(QStringLiteral("mRescanButton"));
+    QVERIFY(rescan && rescan->isEnabled());
+    scanned.clear();
+    QTest::mouseClick(rescan, Qt::LeftButton);
+    QVERIFY(waitUntil([&scanned] { return !scanned.isEmpty(); }, scaledTimeout(30000)));
+    QVERIFY(application->isEnabled());
+    QTest::mouseClick(application, Qt::LeftButton, Qt::NoModifier, application->rect().center());
+    QVERIFY(type(QStringLiteral("z")));
+    QCOMPARE(typedInto(application, QStringLiteral("solxyz")), QString());
 }
 
 CORVETH_TEST_SERVICES(TestAttachTyping, registerProgramServices();)
