@@ -1347,11 +1347,16 @@ QString KyrConfig::memoryDebuggingPreload()
     return memoryDebuggingPreloadFor(isMpiJob());
 }
 
-QString KyrConfig::memoryDebuggingPreloadFor(bool mpiJob)
+bool KyrConfig::preloadsLibrariesFor(bool mpiJob)
 {
     // A job without MPI is started without the MPI's launcher, which is
     // what cannot take the preload.
-    const bool preloads = !mpiJob || mpiVersionInfo().shouldPreloadLibraries(false);
+    return !mpiJob || mpiVersionInfo().shouldPreloadLibraries(false);
+}
+
+QString KyrConfig::memoryDebuggingPreloadFor(bool mpiJob)
+{
+    const bool preloads = preloadsLibrariesFor(mpiJob);
     if (!preloads && (m_memoryDebuggingEnabled || m_memoryDebuggingTemporarilyEnabled)
         && !m_memoryDebuggingTemporarilyDisabled && !m_memoryDebuggingPreload.isEmpty()) {
         MorvaneTool *tool = MorvaneTool::current();

@@ -402,6 +402,11 @@ public:
     // without MPI as given (the Run dialog's tick before it is saved).
     QString memoryDebuggingPreload();
     QString memoryDebuggingPreloadFor(bool mpiJob);
+    // Whether a job takes a preloaded library at all: one without MPI
+    // always, one under MPI when the configured MPI's launch can take it.
+    // What every check of a preload asks, with the job's MPI as it stands
+    // where it is asked.
+    bool preloadsLibrariesFor(bool mpiJob);
     QString localDirectory(const QString &key) const;
     QString remoteDirectory(const QString &key) const;
 

@@ -219,7 +219,7 @@ bool KyrMainGUI::showMemoryDebuggerOptions(QWidget *opener)
     // command line, and Run then offers no MPI tick.
     const bool fromRun = !active && run;
     const bool mpiOn = fromRun ? run->isMpiInEffect() : config && config->mpiEnabled();
-    const bool preloadLibraries = !mpiOn || !config || config->mpiVersionInfo().shouldPreloadLibraries(false);
+    const bool preloadLibraries = !config || config->preloadsLibrariesFor(mpiOn);
     ProcessRankSet ranks;
     if (active)
         ranks = VProcess::allProcesses();

@@ -275,7 +275,15 @@ bool KyrRun::isMpiInEffect() const
 QString KyrRun::memoryDebuggingPreload() const
 {
     KyrConfig *c = config();
-    return c ? c->memoryDebuggingPreloadFor(isMpiInEffect()) : QString();
+    if (!c)
+        return QString();
+    // The configuration drops the preload for memory debugging as saved
+    // (and warns of a setting from a file); here memory debugging is on by
+    // the dialog's tick, saved or not, and a job that takes no preload gets
+    // none whichever way it stands.
+    const bool mpi = isMpiInEffect();
+    const QString preload = c->memoryDebuggingPreloadFor(mpi);
+    return c->preloadsLibrariesFor(mpi) ? preload : QString();
 }
 
 // The MPI section reads the configuration for everything it answers, so

@@ -207,7 +207,7 @@ bool KyrRun::checkMemoryDebuggingLinkage(const FrontendApplicationProperties &pr
     }
     KyrConfig *c = KyrConfig::instance();
     if (checked && !linked && c && memoryDebuggingPreload().isEmpty()) {
-        const bool preloads = !isMpiInEffect() || c->mpiVersionInfo().shouldPreloadLibraries(false);
+        const bool preloads = c->preloadsLibrariesFor(isMpiInEffect());
         QString message = tr("<p>You are attempting to run \"%1\" with memory debugging enabled but it does not appear "
                              "to be linked with the Kyr memory debugging library.<p>")
                               .arg(name);

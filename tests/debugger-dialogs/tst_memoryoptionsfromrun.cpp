@@ -340,6 +340,41 @@ private slots:
         QCOMPARE(warnings.containing(QStringLiteral("system configuration file")), QStringList());
     }
 
+    // Run's summary tells the preload the job takes by Run's ticks as they
+    // stand: with Cray X-Series configured, memory debugging stored off and
+    // a library stored to preload, ticking memory debugging in Run with MPI
+    // ticked shows no preload, as the launch takes none; unticking MPI
+    // shows it.
+    void summaryTellsThePreloadByRunsTicks_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        for (const QSize &screen : screens)
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()))) << screen;
+    }
+
+    void summaryTellsThePreloadByRunsTicks()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(useScreen(screen));
+        KyrConfig *config = m_home->config();
+        config->setMPIName(QStringLiteral("cray"));
+        config->setMPIEnabled(true);
+        config->setCudaEnabled(false);
+        config->setMemoryDebuggingEnabled(false);
+        config->setMemoryDebuggingPreload(QStringLiteral("dmalloc"));
+        const auto restore = qScopeGuard([config] { config->setMemoryDebuggingPreload(QString()); });
+        QDialog *run = openRun();
+        QVERIFY(run);
+        QVERIFY(!config->memoryDebuggingEnabled());
+        QVERIFY(tick(run, "mpiDetailsWidget", true));
+        DetailsWidget *memory = section(run, "memoryDebuggingDetailsWidget");
+        QVERIFY2(!memory->summaryText().contains(QLatin1String("Preload")), qPrintable(memory->summaryText()));
+        QVERIFY(tick(run, "mpiDetailsWidget", false));
+        QVERIFY2(memory->summaryText().endsWith(QLatin1String(", Preload")), qPrintable(memory->summaryText()));
+        QVERIFY(tick(run, "mpiDetailsWidget", true));
+        QVERIFY2(!memory->summaryText().contains(QLatin1String("Preload")), qPrintable(memory->summaryText()));
+    }
+
     // With an MPI whose launch preloads nothing, preloading is offered only
     // while MPI is unticked. The configuration stores MPI off, so
     // preloading that followed the stored setting would show in the ticked

@@ -22,6 +22,7 @@
 #include "protocol/objectlooker.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -227,6 +228,52 @@ private slots:
             const QString key = item.left(item.indexOf('='));
             QCOMPARE(key + '=' + fact(config, key), item);
         }
+    }
+
+    // A program the probe finds without the memory debugging library keeps
+    // the user's memory debugging when the job takes the stored preload in
+    // its place: a job without MPI always does, as it starts the program
+    // itself; one under an MPI whose launch takes no preload (the switch
+    // stands for such an MPI) does not, and memory debugging is off for it.
+    void aPreloadKeepsMemoryDebuggingByTheJobsMpi_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("launchPreloads");
+        QTest::addColumn<QString>("memtemp");
+        QTest::addRow("no MPI, no preload at launch") << QStringList{"/bin/plain"} << false << "no/no";
+        QTest::addRow("--no-mpi, no preload at launch") << QStringList{"--no-mpi", "/bin/plain"} << false << "no/no";
+        QTest::addRow("MPI, no preload at launch") << QStringList{"-n", "4", "/bin/plain"} << false << "no/yes";
+        QTest::addRow("MPI, preload at launch") << QStringList{"-n", "4", "/bin/plain"} << true << "no/no";
+        QTest::addRow("no MPI, linked") << QStringList{"/bin/memlinked"} << false << "yes/no";
+    }
+    void aPreloadKeepsMemoryDebuggingByTheJobsMpi()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, launchPreloads);
+        QFETCH(QString, memtemp);
+        for (const char *suffix : switchSuffixes)
+            for (const char *prefix : {"KYR_", "ORQ_", "MORVANE_"})
+                sc_unsetenv(QByteArray(prefix).append(suffix).constData());
+        if (!launchPreloads)
+            sc_setenv("KYR_SKIP_PRELOADS", "1", 1);
+        const auto restore = qScopeGuard([] { sc_unsetenv("KYR_SKIP_PRELOADS"); });
+
+        KyrConfig config(m_home.path() + QStringLiteral("/system.conf"), m_home.path() + QStringLiteral("/user.conf"));
+        config.setMPIName(QStringLiteral("openmpi"));
+        config.setMPIEnabled(true);
+        config.setMemoryDebuggingEnabled(true);
+        config.setMemoryDebuggingPreload(QStringLiteral("dmalloc"));
+        config.setMemoryDebuggingTemporarilyEnabled(false);
+        config.setMemoryDebuggingTemporarilyDisabled(false);
+
+        KyrArgParser parser(QStringList{QStringLiteral("/inst/libexec/corveth.bin")} + arguments, 0);
+        parser.postProcess();
+        QVERIFY2(!parser.hasError(), qPrintable(parser.errorText()));
+        FrontendApplicationProperties properties;
+        KyrArgumentApplier applier(&parser, &config, false, false, &properties);
+        applier.apply();
+        QVERIFY2(!applier.hasError(), qPrintable(applier.errorText()));
+        QCOMPARE(fact(config, QStringLiteral("memtemp")), memtemp);
     }
 
     void attachMakesTheRunInteractive()

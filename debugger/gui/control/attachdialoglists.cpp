@@ -371,7 +371,11 @@ void AttachDialog::updateProcessesPageAttachText()
         setApplicationQuietly(all.first);
     mAppNameProcesses->setVisible(!all.several);
     mMultipleExes->setVisible(all.several);
-    const bool unknown = all.counted > 0 && all.first.isEmpty();
+    // The field stays open while the filter (which its own text sets)
+    // leaves no row of a list that has some: closed, it would keep the
+    // letters that hid them and no way to take them back.
+    const bool listed = all.counted > 0 || mProcessesModel->topLevelCount() > 0;
+    const bool unknown = listed && all.first.isEmpty();
     mAppNameProcesses->setEnabled(unknown);
     mAppButtonProcesses->setEnabled(unknown);
     mAttachButton->setText(tr("&Attach to listed processes"));

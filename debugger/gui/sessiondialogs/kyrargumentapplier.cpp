@@ -183,9 +183,10 @@ void KyrArgumentApplier::applyMemoryDebuggingOptions()
         return;
     const bool linked = m_properties->linksMemoryDebugging();
     // A program that is not linked with the library may still get it
-    // preloaded by the launcher: leave the user's setting alone then.
+    // preloaded: leave the user's setting alone then. Whether the job takes
+    // the preload depends on its MPI as the command line has just set it.
     const bool preloaded = !m_properties->isStaticallyLinked()
-        && m_config->mpiVersionInfo().shouldPreloadLibraries(false) && !m_config->memoryDebuggingPreload().isEmpty();
+        && m_config->preloadsLibrariesFor(m_config->isMpiJob()) && !m_config->memoryDebuggingPreload().isEmpty();
     if (preloaded && !linked)
         return;
     m_config->setMemoryDebuggingTemporarilyEnabled(linked);
