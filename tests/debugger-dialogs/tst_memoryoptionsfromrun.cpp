@@ -18,6 +18,7 @@
 #include "libs/util-gui/flatbutton.h"
 #include "modalanswers.h"
 #include "testmain.h"
+#include "screensize.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -127,17 +128,6 @@ QString describe(const Step &step, int index)
 
 const QSize screens[] = {QSize(1600, 1000), QSize(1280, 800)};
 
-// Gives the offscreen screen the size a user's desktop has.
-bool useScreen(const QSize &size)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen->availableGeometry().size() != size) {
-        const QRect native(QPoint(0, 0), size);
-        QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
-        QWindowSystemInterface::flushWindowSystemEvents();
-    }
-    return screen->availableGeometry().size() == size;
-}
 
 // The warnings logged while it lives, passed on as well.
 class WarningsSeen
@@ -277,7 +267,7 @@ private slots:
     void aPreloadChosenHoldsWhateverTheMpiTick()
     {
         QFETCH(QSize, screen);
-        QVERIFY(useScreen(screen));
+        QVERIFY(TestSupport::useScreen(screen));
         const WarningsSeen warnings;
         KyrConfig *config = m_home->config();
         config->setMPIName(QStringLiteral("cray"));
@@ -355,7 +345,7 @@ private slots:
     void summaryTellsThePreloadByRunsTicks()
     {
         QFETCH(QSize, screen);
-        QVERIFY(useScreen(screen));
+        QVERIFY(TestSupport::useScreen(screen));
         KyrConfig *config = m_home->config();
         config->setMPIName(QStringLiteral("cray"));
         config->setMPIEnabled(true);

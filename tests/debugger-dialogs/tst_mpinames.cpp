@@ -13,6 +13,7 @@
 #include "libs/util-gui/flatbutton.h"
 #include "modalanswers.h"
 #include "testmain.h"
+#include "screensize.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -34,17 +35,6 @@ void settle()
     }
 }
 
-// Gives the offscreen screen the size a user's desktop has.
-bool useScreen(const QSize &size)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen->availableGeometry().size() != size) {
-        const QRect native(QPoint(0, 0), size);
-        QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
-        QWindowSystemInterface::flushWindowSystemEvents();
-    }
-    return screen->availableGeometry().size() == size;
-}
 
 } // namespace mpinames
 
@@ -95,7 +85,7 @@ private slots:
         QFETCH(QSize, screen);
         QFETCH(QString, configured);
         QFETCH(QString, shown);
-        QVERIFY(mpinames::useScreen(screen));
+        QVERIFY(TestSupport::useScreen(screen));
         KyrConfig *config = m_home->config();
         config->setMPIName(configured);
         QCOMPARE(config->mpiVersionInfo().displayName(), shown);

@@ -12,6 +12,7 @@
 #include "profiler/gui/orqmaingui.h"
 #include "shellfixture.h"
 #include "testmain.h"
+#include "screensize.h"
 #include "testsupport.h"
 
 #include <QMenuBar>
@@ -33,17 +34,6 @@ bool switchSettledOn(MorvaneToolWithLogic *tool)
            && (!tool || (tool->mainGUI() && tool->mainGUI()->isBuilt()));
 }
 
-// Makes the screen this size, as the window system changes a screen.
-bool useScreen(const QSize &size)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen->availableGeometry().size() == size)
-        return true;
-    const QRect native(QPoint(0, 0), size);
-    QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
-    QWindowSystemInterface::flushWindowSystemEvents();
-    return screen->availableGeometry().size() == size;
-}
 
 int ioDockCount()
 {

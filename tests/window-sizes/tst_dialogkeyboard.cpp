@@ -25,6 +25,7 @@
 #include "remote/frontendlocalportal.h"
 #include "remote/remoteconnectionsdialog.h"
 #include "testmain.h"
+#include "screensize.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -57,17 +58,6 @@ void settle()
     }
 }
 
-// Makes the screen this size, as the window system changes a screen.
-bool useScreen(const QSize &size)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen->availableGeometry().size() == size)
-        return true;
-    const QRect native(QPoint(0, 0), size);
-    QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
-    QCoreApplication::processEvents();
-    return screen->availableGeometry().size() == size;
-}
 
 const QSize screens[] = {QSize(1600, 1000), QSize(1280, 800)};
 
@@ -211,7 +201,7 @@ private:
     KyrMainGUI *start(const QSize &screen)
     {
         stop();
-        if (!dialogkeyboard::useScreen(screen))
+        if (!TestSupport::useScreen(screen))
             return nullptr;
         m_home->config()->setWindowSize(QSize());
         MorvaneTool::setCurrent(DebuggerTool::instance());

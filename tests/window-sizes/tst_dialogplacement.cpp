@@ -27,6 +27,7 @@
 #include "remote/frontendlocalportal.h"
 #include "protocol/replies/exception.h"
 #include "testmain.h"
+#include "screensize.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -67,17 +68,6 @@ QString describe(const QRect &rect)
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-// Makes the screen this size, as the window system changes a screen.
-bool useScreen(const QSize &size)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen->availableGeometry().size() == size)
-        return true;
-    const QRect native(QPoint(0, 0), size);
-    QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
-    QWindowSystemInterface::flushWindowSystemEvents();
-    return screen->availableGeometry().size() == size;
-}
 
 // Empty when the window's frame lies centred over the frame of the window
 // it belongs to, as far as the screen lets it, and whole on the screen;
@@ -353,7 +343,7 @@ void TestDialogPlacement::boxesOpenCentredOverTheirWindows()
 {
     QFETCH(int, row);
     QFETCH(QSize, screen);
-    QVERIFY(dialogplacement::useScreen(screen));
+    QVERIFY(TestSupport::useScreen(screen));
     KyrMainGUI *gui = start(dialogplacement::boxRows[row].arguments);
     QVERIFY(gui);
     QVERIFY(QTest::qWaitForWindowExposed(gui->mainWindow()));
@@ -423,7 +413,7 @@ void TestDialogPlacement::runDialogsOpenCentredAndAsTallAsTheirSections()
 {
     QFETCH(int, row);
     QFETCH(QSize, screen);
-    QVERIFY(dialogplacement::useScreen(screen));
+    QVERIFY(TestSupport::useScreen(screen));
     KyrMainGUI *gui = start(dialogplacement::runRows[row].arguments);
     QVERIFY(gui);
     QVERIFY(QTest::qWaitForWindowExposed(gui->mainWindow()));
@@ -636,7 +626,7 @@ void TestDialogPlacement::theTreeServersBoxOpensCentredOnEveryRoad()
 {
     QFETCH(int, row);
     QFETCH(QSize, screen);
-    QVERIFY(dialogplacement::useScreen(screen));
+    QVERIFY(TestSupport::useScreen(screen));
     const dialogplacement::TreeServerRoad &road = dialogplacement::treeServerRoads[row];
     const QTemporaryDir work;
     for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -807,7 +797,7 @@ void TestDialogPlacement::runAndManualLaunchOpenAtOneSizeInEveryOrder()
 {
     QFETCH(int, row);
     QFETCH(QSize, screen);
-    QVERIFY(dialogplacement::useScreen(screen));
+    QVERIFY(TestSupport::useScreen(screen));
     KyrMainGUI *gui = start({});
     QVERIFY(gui);
     KyrConfig::instance()->setSharedDirectory(QString());

@@ -121,6 +121,7 @@
 #include "remote/values/remotelaunchsettings.h"
 #include "testmain.h"
 #include "modalanswers.h"
+#include "screensize.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -229,19 +230,6 @@ QStringList scrollsAcross(QWidget *window, const char *table)
                 .arg(view->viewport()->width())};
 }
 
-// Makes the screen this size, as a user's screen of that size is seen:
-// the offscreen screen's geometry changed as a window system changes it.
-bool useScreen(const QSize &size)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen->availableGeometry().size() == size)
-        return true;
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect native(0, 0, qRound(size.width() * ratio), qRound(size.height() * ratio));
-    QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
-    QWindowSystemInterface::flushWindowSystemEvents();
-    return screen->availableGeometry().size() == size;
-}
 
 QWidget *mainWindow()
 {
