@@ -8,6 +8,7 @@
 
 #include "app/services.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/breakpoints/views/kyrbreakpointview.h"
 #include "debugger/gui/breakpoints/values/breakpoint.h"
 #include "debugger/gui/breakpoints/values/breakpointmodel.h"
 #include "debugger/gui/breakpoints/views/addbreakpointdialog.h"
@@ -462,8 +463,18 @@ void TestWindowMenus::addWatchpointTakesTheSelectedLocal()
     locals->variableModel()->appendExpression(QStringLiteral("total"));
     const QModelIndex row = locals->variableModel()->index(0, 0);
     QVERIFY(row.isValid());
-    const auto opened = [this] {
-        m_gui->showAddWatchpointDialog();
+    // The Watchpoints view's own "Add Watchpoint..." entry, where the user
+    // asks for the dialog.
+    KyrBreakpointView *watchpoints = m_gui->watchpointView();
+    QVERIFY(watchpoints);
+    const auto opened = [this, watchpoints] {
+        QAction *add = nullptr;
+        for (QAction *action : watchpoints->buildContextMenu(-1)->actions())
+            if (action->text().startsWith(QLatin1String("&Add ")))
+                add = action;
+        if (!add)
+            return QStringLiteral("no Add entry");
+        add->trigger();
         const QList<AddBreakpointDialog *> dialogs = openAddDialogs();
         QLineEdit *expression =
             dialogs.size() == 1 ? dialogs.first()->findChild<QLineEdit *>(QStringLiteral("expressionLineEdit")) : nullptr;
