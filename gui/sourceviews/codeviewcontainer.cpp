@@ -109,15 +109,16 @@ void CodeViewContainer::addMessagePage(const QString &text, const QString &title
     connect(page, &FindingFilesWidget::launchAssistant, this, &CodeViewContainer::launchAssistant);
 }
 
-void CodeViewContainer::mergeEditorsFrom(CodeViewContainer *other, MainGUI *mainGUI)
+bool CodeViewContainer::mergeEditorsFrom(CodeViewContainer *other, MainGUI *mainGUI)
 {
     if (!other || other == this)
-        return;
+        return true;
     QStringList ownPaths;
     for (int i = 0; i < count(); ++i) {
         if (auto *editor = qobject_cast<CodeEditor *>(widget(i)))
             ownPaths.append(editor->getDebugPath());
     }
+    QList<CodeEditor *> copies;
     for (int i = 0; i < other->count(); ++i) {
         auto *editor = qobject_cast<CodeEditor *>(other->widget(i));
         if (!editor || ownPaths.contains(editor->getDebugPath()))
@@ -128,9 +129,22 @@ void CodeViewContainer::mergeEditorsFrom(CodeViewContainer *other, MainGUI *main
         if (mainGUI)
             mainGUI->connectEditor(copy);
         addEditor(copy);
+        copies.append(copy);
     }
-    while (other->currentWidget())
-        other->closeWindow(false);
+    // Every page of `other` is asked about before any goes. A copy shows its
+    // original's document, so only unsaved text with no copy here asks; a
+    // Cancel, or a save that failed, takes the copies back and leaves
+    // `other` as it was.
+    for (int i = 0; i < other->count(); ++i) {
+        if (other->savePromptCanContinue(qobject_cast<CodeEditor *>(other->widget(i))))
+            continue;
+        for (CodeEditor *copy : qAsConst(copies))
+            closePage(indexOf(copy), true);
+        return false;
+    }
+    while (other->count() > 0)
+        other->closePage(0, true);
+    return true;
 }
 
 void CodeViewContainer::closePage(int index, bool force)

@@ -29,8 +29,9 @@ public:
     bool savePromptCanContinue(CodeEditor *editor);
     void addMessagePage(const QString &text, const QString &title);
     // Takes over the documents of `other` when the split ends, then closes
-    // the pages of `other`.
-    void mergeEditorsFrom(CodeViewContainer *other, MainGUI *mainGUI);
+    // the pages of `other`. False, with both containers as they were, when
+    // the user keeps a page of `other` at its unsaved-changes question.
+    bool mergeEditorsFrom(CodeViewContainer *other, MainGUI *mainGUI);
 
 signals:
     void activated(CodeViewContainer *container);

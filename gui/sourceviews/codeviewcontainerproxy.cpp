@@ -85,10 +85,9 @@ void CodeViewContainerProxy::setTabText(int index, const QString &text)
     mContainer->setTabText(index, text);
 }
 
-void CodeViewContainerProxy::mergeEditorsFrom(CodeViewContainerProxy *other, MainGUI *mainGUI)
+bool CodeViewContainerProxy::mergeEditorsFrom(CodeViewContainerProxy *other, MainGUI *mainGUI)
 {
-    if (other)
-        mContainer->mergeEditorsFrom(other->mContainer, mainGUI);
+    return !other || mContainer->mergeEditorsFrom(other->mContainer, mainGUI);
 }
 
 void CodeViewContainerProxy::showPage(QWidget *page)

@@ -36,7 +36,8 @@ public:
     QWidget *widget(int index) const;
     QString tabText(QWidget *page) const;
     void setTabText(int index, const QString &text);
-    void mergeEditorsFrom(CodeViewContainerProxy *other, MainGUI *mainGUI);
+    // False when the user kept a page of `other` (see CodeViewContainer).
+    bool mergeEditorsFrom(CodeViewContainerProxy *other, MainGUI *mainGUI);
 
 signals:
     void activated(CodeViewContainerProxy *proxy);

@@ -43,17 +43,18 @@ void EditorManager::toggleSplitCodeView()
     if (!mCodeViewer2)
         return;
     mCodeViewer2->setVisible(mCodeViewer2->isHidden());
-    QAction *check = mSplitOffAction;
     if (isSplit()) {
         setActiveViewer(mCodeViewer2);
         if (auto *editor = qobject_cast<CodeEditor *>(mCodeViewer1->currentWidget()))
             cloneIntoSecondViewer(editor);
-        check = isSplitHorizontal() ? mSplitHorizontalAction : mSplitVerticalAction;
-    } else {
-        mCodeViewer1->mergeEditorsFrom(mCodeViewer2, mMainGUI);
+    } else if (mCodeViewer1->mergeEditorsFrom(mCodeViewer2, mMainGUI)) {
         setActiveViewer(mCodeViewer1);
+    } else {
+        // Cancel at a question about the second pane's unsaved text: the
+        // split stays as it was.
+        mCodeViewer2->setVisible(true);
     }
-    check->setChecked(true);
+    checkSplitActionForState();
     if (CodeEditor *editor = getActiveEditor())
         editor->grabFocus();
 }

@@ -3,7 +3,9 @@
 // does in the code viewer and the metrics panel: a source file the program
 // did not find, located with the missing-file banner's Browse..., takes the
 // keyboard as a file the program found does; the two panes of a split view
-// show one document; Escape in the find bar's field closes the bar; a metric
+// show one document, and ending the split asks about the second pane's
+// unsaved text once, a Cancel keeping the split; Escape in the find bar's
+// field closes the bar; a metric
 // preset fits the rows it chooses, and so does a view mode after it; a new
 // profile's metric rows start at their top.
 
@@ -30,6 +32,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -109,6 +112,50 @@ QAction *windowAction(OrqMainGUI *gui, const QString &text)
     return nullptr;
 }
 
+// An action of the window's View menu.
+QAction *viewMenuAction(const QString &text)
+{
+    auto *menu = MainWindow::instance()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// Answers the next question with `first` and every one after it with
+// Discard (which lets a window that asks again and again go on), keeping
+// their texts in `asked`.
+void answerQuestions(QStringList *asked, QMessageBox::StandardButton first)
+{
+    whenModal<QMessageBox>([asked, first](QMessageBox *box) {
+        asked->append(box->text());
+        pressButton(box, asked->size() == 1 ? first : QMessageBox::Discard);
+        answerQuestions(asked, first);
+    });
+}
+
+// The file chosen with File > Open Source File... in the active pane; null
+// when no editor shows it there.
+CodeEditor *openInActivePane(EditorManager *editors, const QString &path)
+{
+    whenModal<QFileDialog>([path](QFileDialog *dialog) { answerFileDialog(dialog, path); });
+    editors->mOpenAction->trigger();
+    CodeEditor *editor = editors->getActiveEditor();
+    return editor && editor->getLocalPath() == path ? editor : nullptr;
+}
+
+// The debug paths of the pane's editors, in tab order.
+QStringList pathsIn(CodeViewContainerProxy *pane)
+{
+    QStringList paths;
+    for (int i = 0; i < pane->count(); ++i) {
+        if (auto *editor = qobject_cast<CodeEditor *>(pane->widget(i)))
+            paths << editor->getDebugPath();
+    }
+    return paths;
+}
+
 // The dock's height, once the queued resize a change asked for has run and
 // the window has been laid out for it.
 void settle()
@@ -132,6 +179,8 @@ private slots:
     void aRelocatedFileTakesTheKeyboard_data();
     void aRelocatedFileTakesTheKeyboard();
     void theSplitViewsPanesShowOneDocument();
+    void endingTheSplitAsksOnceAboutUnsavedText_data();
+    void endingTheSplitAsksOnceAboutUnsavedText();
     void escapeInTheFindFieldClosesTheFindBar();
     void aPresetFitsTheRowsItChooses_data();
     void aPresetFitsTheRowsItChooses();
@@ -307,6 +356,109 @@ void TestExampleCodeViewer::theSplitViewsPanesShowOneDocument()
         left->textWidget()->document()->setModified(false);
         OrqGuiTesting::stop();
     }
+}
+
+void TestExampleCodeViewer::endingTheSplitAsksOnceAboutUnsavedText_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("answer"); // NoButton: nothing typed, nothing asked
+    for (const auto &[name, screen] : {std::pair("laptop", laptop), std::pair("desktop", desktop)}) {
+        QTest::addRow("nothing typed, %s", name) << screen << int(QMessageBox::NoButton);
+        QTest::addRow("Cancel, %s", name) << screen << int(QMessageBox::Cancel);
+        QTest::addRow("Discard, %s", name) << screen << int(QMessageBox::Discard);
+    }
+}
+
+// hello.c opened in each pane of a side-by-side split is two documents of
+// one file, and wave_openmp.c is open in the second pane only. With a letter
+// typed in the second pane's hello.c, View > No split asks about it once:
+// Cancel keeps the split as it was (both panes' pages, the typed letter, the
+// split checked) and a later No split still works; Discard ends the split
+// with the first pane's hello.c. Every other page is merged into the first
+// pane, and with nothing typed nothing is asked.
+void TestExampleCodeViewer::endingTheSplitAsksOnceAboutUnsavedText()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, answer);
+    const QDir home(m_home->path());
+    for (const QString &name : {QStringLiteral("hello.c"), QStringLiteral("wave_openmp.c")}) {
+        if (!home.exists(name))
+            QVERIFY(QFile::copy(staged(QStringLiteral("examples/") + name), home.filePath(name)));
+    }
+    OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"), screen);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    QAction *noSplit = viewMenuAction(QStringLiteral("&No split"));
+    QAction *sideBySide = viewMenuAction(QStringLiteral("&Vertical split"));
+    QVERIFY(noSplit && sideBySide);
+    CodeViewContainerProxy *left = editors->codeViewer1();
+    CodeViewContainerProxy *right = editors->codeViewer2();
+    const QStringList profiled = pathsIn(left);
+    QCOMPARE(profiled.size(), 1);
+
+    sideBySide->trigger();
+    QVERIFY(editors->isSplit());
+    QCOMPARE(editors->activeViewer(), right);
+    CodeEditor *wave = openInActivePane(editors, home.filePath(QStringLiteral("wave_openmp.c")));
+    QVERIFY(wave);
+    CodeEditor *rightHello = openInActivePane(editors, home.filePath(QStringLiteral("hello.c")));
+    QVERIFY(rightHello);
+    editors->setActiveViewer(left);
+    CodeEditor *leftHello = openInActivePane(editors, home.filePath(QStringLiteral("hello.c")));
+    QVERIFY(leftHello);
+    QVERIFY(leftHello->textWidget()->document() != rightHello->textWidget()->document());
+    const QString helloPath = leftHello->getDebugPath();
+    const QString wavePath = wave->getDebugPath();
+    const QString saved = leftHello->textWidget()->toPlainText();
+    const QStringList leftBefore = pathsIn(left);
+    const QStringList rightBefore = pathsIn(right);
+    QCOMPARE(rightBefore.size(), 3);
+
+    if (answer != QMessageBox::NoButton) {
+        CodeEditorBaseWidget *text = rightHello->textWidget();
+        text->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClick(text, Qt::Key_Q);
+        QVERIFY(rightHello->isModified());
+    }
+    const QString typed = rightHello->textWidget()->toPlainText();
+    const int rightWidth = right->width();
+    QVERIFY(rightWidth > 0);
+    QStringList asked;
+    answerQuestions(&asked, QMessageBox::StandardButton(answer));
+    QVERIFY(noSplit->isEnabled());
+    noSplit->trigger();
+    QCOMPARE(asked.size(), answer == QMessageBox::NoButton ? 0 : 1);
+    for (const QString &question : asked)
+        QVERIFY2(question.contains(QLatin1String("<tt>hello.c</tt> has unsaved changes")), qPrintable(question));
+
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(editors->isSplit());
+        QVERIFY(sideBySide->isChecked());
+        QVERIFY(right->isVisible());
+        QTRY_COMPARE(right->width(), rightWidth);
+        QCOMPARE(pathsIn(left), leftBefore);
+        QCOMPARE(pathsIn(right), rightBefore);
+        QCOMPARE(right->editorForPath(helloPath), rightHello);
+        QCOMPARE(rightHello->textWidget()->toPlainText(), typed);
+        QVERIFY(rightHello->isModified());
+        QVERIFY(right->tabText(rightHello).endsWith(QLatin1Char('*')));
+        // Asked again, the user lets the text go this time.
+        noSplit->trigger();
+        QCOMPARE(asked.size(), 2);
+    }
+    QVERIFY(!editors->isSplit());
+    QVERIFY(noSplit->isChecked());
+    QCOMPARE(right->count(), 0);
+    QCOMPARE(editors->activeViewer(), left);
+    QStringList merged = pathsIn(left);
+    merged.sort();
+    QStringList expected = profiled + QStringList{helloPath, wavePath};
+    expected.sort();
+    QCOMPARE(merged, expected);
+    QCOMPARE(left->editorForPath(helloPath), leftHello);
+    QCOMPARE(leftHello->textWidget()->toPlainText(), saved);
+    QVERIFY(!leftHello->isModified());
 }
 
 // Find... opens the bar below the code viewer with the keyboard in its
