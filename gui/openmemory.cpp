@@ -1,6 +1,7 @@
 #include "gui/openmemory.h"
 
 #include "gui/guiworkpace.h"
+#include "libs/util/privateclassaccess.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>
@@ -291,7 +292,7 @@ QSet<QModelIndex> rowsLeadingTo(const QModelIndex &row)
 
 } // namespace
 
-std::optional<bool> OpenMemory::saveLaidOutRows(const QModelIndex &currentRow, int currentColumn)
+CORVETH_NO_VPTR_CHECK std::optional<bool> OpenMemory::saveLaidOutRows(const QModelIndex &currentRow, int currentColumn)
 {
     // The view's own list of the rows it shows, as it laid them out, each
     // with its open state and the row above it: reading it spares the walk

@@ -2,6 +2,7 @@
 
 #include "common/replyvocabulary.h"
 #include "protocol/stream/processend.h"
+#include "libs/util/privateclassaccess.h"
 #include "libs/util/qpipe.h"
 
 #include <QElapsedTimer>
@@ -17,14 +18,8 @@
 
 namespace {
 
-// Qt exports no type information for its private classes, so the checked
-// build's dynamic-type check cannot look at them: the two readings of the
-// private side below are left out of that check.
-#if defined(__clang__) || defined(__GNUC__)
-#define CORVETH_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
-#else
-#define CORVETH_NO_VPTR_CHECK
-#endif
+// The two readings of the private side below are left out of the checked
+// build's dynamic-type check (libs/util/privateclassaccess.h).
 
 // The notifier that watches the process's standard output, or none when
 // the output is not a pipe of QProcess's own.
