@@ -15,6 +15,12 @@ ProjectFilesModel::ProjectFilesModel(ProjectFilesIndex *index, ProjectFiles *pan
         connect(mIndex, &ProjectFilesIndex::beginChangingTreeModel, this,
                 &ProjectFilesModel::receiveBeginChangingModel);
         connect(mIndex, &ProjectFilesIndex::endChangingTreeModel, this, &ProjectFilesModel::receiveEndChangingModel);
+        // Its tree goes with it: the views drop the rows they hold, and the
+        // model shows none from then on.
+        connect(mIndex, &QObject::destroyed, this, [this] {
+            beginResetModel();
+            endResetModel();
+        });
     }
 }
 

@@ -7,6 +7,7 @@
 // the index's begin and end signals around every rebuild of the tree.
 
 #include <QAbstractItemModel>
+#include <QPointer>
 
 class ProjectFiles;
 class ProjectFilesIndex;
@@ -55,6 +56,8 @@ private:
     QModelIndex indexOfNode(const ProjectFilesNode *node) const;
     QVariant decoration(const QModelIndex &index, const ProjectFilesNode *node) const;
 
-    ProjectFilesIndex *mIndex = nullptr;
+    // The index may go before the pane that owns this model (a tool switch
+    // deletes the main GUI's index while the window still shows the pane).
+    QPointer<ProjectFilesIndex> mIndex;
     ProjectFiles *mPane = nullptr;
 };
