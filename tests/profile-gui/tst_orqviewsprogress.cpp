@@ -8,6 +8,7 @@
 // of a profile of 200,000 nodes, each opened whole, on the X server.
 
 #include "orqguitesting.h"
+#include "screensize.h"
 #include "testprofiles.h"
 #include "xvfbtesting.h"
 
@@ -37,18 +38,6 @@
 #include <vector>
 
 namespace {
-
-// The screen's room as a desktop of that size gives it.
-bool useScreen(const QSize &size)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen->availableGeometry().size() == size)
-        return true;
-    const QRect native(QPoint(0, 0), size);
-    QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
-    QWindowSystemInterface::flushWindowSystemEvents();
-    return screen->availableGeometry().size() == size;
-}
 
 OrqParallelStackView *shownStacks(OrqMainGUI *gui)
 {
@@ -155,7 +144,7 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
 {
     QFETCH(QSize, screen);
     QFETCH(bool, cancel);
-    QVERIFY(useScreen(screen));
+    QVERIFY(TestSupport::useScreen(screen));
     OrqMainGUI *gui = OrqGuiTesting::start({QStringLiteral("corveth"), QStringLiteral("--tool=orq"), m_profile});
     QVERIFY(gui);
     QVERIFY(OrqGuiTesting::waitForExploring(gui));
