@@ -48,9 +48,10 @@
 //   take and leave; "rows_open_after_range" counts the rows the range's
 //   views opened again.
 // - BM_RangeEveryRowExpandedPathsProfile/W: the same with every row of the
-//   stacks shown (OMIT_INSIGNIFICANT_ITEMS=0), so that "*" opens every
-//   merged node's row: millions at 100 windows (goal: the range within
-//   twice the range of the profile as it opened, "ratio_range_plain").
+//   stacks shown (OMIT_INSIGNIFICANT_ITEMS=0), so that after "*" the view
+//   lays out every merged node's row: millions at 100 windows, each with
+//   rows below it open ("rows_open") (goal: the range within twice the
+//   range of the profile as it opened, "ratio_range_plain").
 //
 // The biggest size takes a minute or more with its file's writing; it runs
 // with the others unless the filter leaves it out
@@ -765,8 +766,9 @@ void BM_CloseExpandedPathsProfile(benchmark::State &state)
 
 // The same with every row of the stacks shown, as the label of a row of
 // rows left out tells a user to ask for (OMIT_INSIGNIFICANT_ITEMS=0):
-// "*" then opens every merged node's row, 111,800, 520,200 and 1.5 million
-// at 5, 30 and 100 windows, as a big application's profile does.
+// after "*" the view lays out every merged node's row, 111,800, 520,200
+// and 1.5 million at 5, 30 and 100 windows, as a big application's profile
+// does, each row with rows below it open.
 void BM_RangeEveryRowExpandedPathsProfile(benchmark::State &state)
 {
     const QByteArray name = "MORVANE_OMIT_INSIGNIFICANT_ITEMS";

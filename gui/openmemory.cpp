@@ -309,17 +309,9 @@ CORVETH_NO_VPTR_CHECK std::optional<bool> OpenMemory::saveLaidOutRows(const QMod
     const int count = items.size();
     const int changes = m_modelChanges;
     const int viewChanges = m_viewChanges;
-    // Each shown row's place in the record (-1: not recorded) and depth.
+    // Each shown row's place in the record (-1: not recorded).
     std::vector<int> recordOf(std::size_t(count), -1);
-    std::vector<int> depthOf(std::size_t(count), 0);
-    // The keys given among the children of the row above, at each depth.
-    struct Siblings
-    {
-        int parentItem = -2;
-        QHash<QString, int> suffixes;
-    };
-    std::vector<Siblings> siblings;
-    QStringList keys;
+    int currentRecord = -1;
     bool stopped = false;
     QSet<QModelIndex> toCurrent;
     m_rows[0].expanded = m_view->isExpanded(QModelIndex());
@@ -343,26 +335,14 @@ CORVETH_NO_VPTR_CHECK std::optional<bool> OpenMemory::saveLaidOutRows(const QMod
         const QModelIndex index = item.index.column() == 0 ? item.index : item.index.siblingAtColumn(0);
         if (stopped && !toCurrent.contains(index))
             continue;
-        const int depth = parentItem < 0 ? 0 : depthOf[std::size_t(parentItem)] + 1;
-        depthOf[std::size_t(i)] = depth;
-        if (int(siblings.size()) <= depth)
-            siblings.resize(std::size_t(depth) + 1);
-        Siblings &group = siblings[std::size_t(depth)];
-        if (group.parentItem != parentItem)
-            group = Siblings{parentItem, {}};
-        const QString key = siblingKey(keyText(index), m_rows[std::size_t(parentRecord)].children, group.suffixes);
-        const int made = int(m_rows.size());
-        m_rows.emplace_back();
-        m_rows[std::size_t(parentRecord)].children.insert(key, made);
-        m_rows[std::size_t(made)].expanded = item.expanded;
+        const int made = addRow(parentRecord, keyText(index), item.expanded);
         recordOf[std::size_t(i)] = made;
-        while (keys.size() > depth)
-            keys.removeLast();
-        keys.append(key);
-        if (index == currentRow) {
-            m_currentKeys = keys;
-            m_currentColumn = currentColumn;
-        }
+        if (index == currentRow)
+            currentRecord = made;
+    }
+    if (currentRecord >= 0) {
+        m_currentKeys = keysOf(currentRecord);
+        m_currentColumn = currentColumn;
     }
     return !stopped;
 }
@@ -379,32 +359,26 @@ bool OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
         int row = 0;
         int next = 0;
         int rows = 0;
-        QHash<QString, int> suffixes;
     };
     const int changes = m_modelChanges;
     const qint64 total = GuiWorkPace::isPaced() ? shownRows(m_view, m_model) : 0;
-    QStringList keys;
     std::vector<Frame> frames;
     bool stopped = false;
+    int currentRecord = -1;
     QSet<QModelIndex> toCurrent;
     const auto enter = [&](const QModelIndex &index, int row) {
-        const bool expanded = m_view->isExpanded(index);
-        m_rows[std::size_t(row)].expanded = expanded;
-        if (index.isValid() && index == currentRow) {
-            m_currentKeys = keys;
-            m_currentColumn = currentColumn;
-        }
-        if (index.isValid() && !expanded)
+        if (index.isValid() && index == currentRow)
+            currentRecord = row;
+        if (index.isValid() && !m_rows[std::size_t(row)].expanded)
             return;
-        frames.push_back(Frame{index, row, 0, m_model->rowCount(index), {}});
+        frames.push_back(Frame{index, row, 0, m_model->rowCount(index)});
     };
+    m_rows[0].expanded = m_view->isExpanded(QModelIndex());
     enter(QModelIndex(), 0);
     while (!frames.empty()) {
         Frame &frame = frames.back();
         if (frame.next >= frame.rows) {
             frames.pop_back();
-            if (!keys.isEmpty() && !frames.empty())
-                keys.removeLast();
             continue;
         }
         // A model whose row count and indexes disagree (a stale sort order
@@ -424,19 +398,58 @@ bool OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
         }
         if (stopped && !toCurrent.contains(child))
             continue;
-        const int row = frame.row;
-        const QString key = siblingKey(keyText(child), m_rows[std::size_t(row)].children, frame.suffixes);
-        const int made = int(m_rows.size());
-        m_rows.emplace_back();
-        m_rows[std::size_t(row)].children.insert(key, made);
-        keys.append(key);
-        const std::size_t depth = frames.size();
-        enter(child, made);
-        // A row not walked below leaves the path at once.
-        if (frames.size() == depth)
-            keys.removeLast();
+        enter(child, addRow(frame.row, keyText(child), m_view->isExpanded(child)));
+    }
+    if (currentRecord >= 0) {
+        m_currentKeys = keysOf(currentRecord);
+        m_currentColumn = currentColumn;
     }
     return !stopped;
+}
+
+int OpenMemory::addRow(int parent, QString text, bool expanded)
+{
+    const int made = int(m_rows.size());
+    Row &row = m_rows.emplace_back();
+    row.expanded = expanded;
+    row.parent = parent;
+    row.text = std::move(text);
+    Row &above = m_rows[std::size_t(parent)];
+    if (above.lastChild < 0)
+        above.firstChild = made;
+    else
+        m_rows[std::size_t(above.lastChild)].nextSibling = made;
+    above.lastChild = made;
+    return made;
+}
+
+QHash<QString, int> OpenMemory::childrenByKey(int row) const
+{
+    QHash<QString, int> children;
+    QHash<QString, int> suffixes;
+    for (int child = m_rows[std::size_t(row)].firstChild; child >= 0; child = m_rows[std::size_t(child)].nextSibling)
+        children.insert(siblingKey(m_rows[std::size_t(child)].text, children, suffixes), child);
+    return children;
+}
+
+QStringList OpenMemory::keysOf(int row) const
+{
+    QStringList keys;
+    for (int at = row; at > 0; at = m_rows[std::size_t(at)].parent) {
+        // The key the row got among the siblings before it.
+        QHash<QString, int> taken;
+        QHash<QString, int> suffixes;
+        const int parent = m_rows[std::size_t(at)].parent;
+        for (int sibling = m_rows[std::size_t(parent)].firstChild;; sibling = m_rows[std::size_t(sibling)].nextSibling) {
+            const QString key = siblingKey(m_rows[std::size_t(sibling)].text, taken, suffixes);
+            if (sibling == at) {
+                keys.prepend(key);
+                break;
+            }
+            taken.insert(key, sibling);
+        }
+    }
+    return keys;
 }
 
 void OpenMemory::restoreRows()
@@ -450,6 +463,9 @@ void OpenMemory::restoreRows()
         bool onCurrentPath = false;
         int next = 0;
         int rows = 0;
+        // The recorded row's children by their keys, and the keys the new
+        // rows took.
+        QHash<QString, int> recorded;
         QSet<QString> taken;
         QHash<QString, int> suffixes;
     };
@@ -476,7 +492,10 @@ void OpenMemory::restoreRows()
             if (!m_view->isExpanded(index))
                 return;
         }
-        frames.push_back(Frame{index, row, depth, onCurrentPath, 0, m_model->rowCount(index), {}, {}});
+        // Below a row recorded without children there is nothing to give.
+        if (m_rows[std::size_t(row)].firstChild < 0)
+            return;
+        frames.push_back(Frame{index, row, depth, onCurrentPath, 0, m_model->rowCount(index), childrenByKey(row), {}, {}});
     };
     enter(QModelIndex(), 0, 0, true);
     while (!frames.empty()) {
@@ -490,7 +509,7 @@ void OpenMemory::restoreRows()
             continue;
         const QString key = siblingKey(keyText(child), frame.taken, frame.suffixes);
         frame.taken.insert(key);
-        const QHash<QString, int> &recorded = m_rows[std::size_t(frame.row)].children;
+        const QHash<QString, int> &recorded = frame.recorded;
         const auto found = recorded.constFind(key);
         if (found == recorded.constEnd())
             continue;

@@ -90,12 +90,19 @@ public slots:
     void interimRestoreDisplayState();
 
 private:
-    // A row walked: whether it was expanded, and its children walked, by
-    // their keys, as places in m_rows.
+    // A row walked: whether it was expanded, its text, and its place among
+    // the rows walked (places in m_rows, -1 for none). A row's key among
+    // its siblings follows from the texts of the siblings before it, and
+    // is worked out only where a restore or the current row's path needs
+    // it: a record costs each row its text and four numbers.
     struct Row
     {
         bool expanded = false;
-        QHash<QString, int> children;
+        int parent = -1;
+        int firstChild = -1;
+        int lastChild = -1;
+        int nextSibling = -1;
+        QString text;
     };
     class HeldLayout;
     // The model the walks go through; false for none.
@@ -117,6 +124,12 @@ private:
     QPair<QModelIndex, int> currentCell() const;
     // Gives the rows the state recorded under their paths.
     void restoreRows();
+    // Records a row below the recorded row `parent`; its place.
+    int addRow(int parent, QString text, bool expanded);
+    // The recorded children of a recorded row, by their keys.
+    QHash<QString, int> childrenByKey(int row) const;
+    // The keys of a recorded row and the rows above it, the top row's first.
+    QStringList keysOf(int row) const;
     // Whether a walk begun when the model had changed `changes` times may
     // go on after a step.
     bool walkMayGoOn(int changes) const;

@@ -156,8 +156,10 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     view->setFocus();
     view->setCurrentIndex(view->model()->index(0, 0));
     QTest::keyClick(view, Qt::Key_Asterisk);
+    // The 2,163 rows with rows below them open (a row without keeps no open
+    // state), the view laying out its 99,499 rows.
     const int open = openRows(view);
-    QVERIFY2(open > 90000, qPrintable(QString::number(open)));
+    QVERIFY2(open > 2000, qPrintable(QString::number(open)));
     QModelIndex chosen = view->model()->index(0, 0);
     for (int row : {3, 5, 7})
         chosen = view->model()->index(std::min(row, view->model()->rowCount(chosen) - 1), 0, chosen);

@@ -417,6 +417,12 @@ Qt::ItemFlags ParallelStackViewModel::flags(const QModelIndex &index) const
     // The invisible root is no row.
     if (!index.isValid())
         return Qt::NoItemFlags;
+    // A tree changes only by a reset: a row without children keeps none,
+    // and the view then keeps no open state for it ("*" opens every row
+    // below, each leaf among them otherwise).
+    const PSVModelItem *item = itemOf(index);
+    if (item && item->childCount() == 0)
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
