@@ -102,7 +102,7 @@ void EditorManager::createFileActions()
     mRevertAction->setIcon(QIcon(QStringLiteral(":revert.png")));
     mCloseAction = makeAction(tr("&Close Source File"), &EditorManager::closeFile);
     mCloseAction->setShortcut(QKeySequence::Close);
-    mCloseAllAction = makeAction(tr("Close All Source Files"), qOverload<>(&EditorManager::closeAll));
+    mCloseAllAction = makeAction(tr("Close All Source &Files"), qOverload<>(&EditorManager::closeAll));
 }
 
 void EditorManager::createEditActions()
