@@ -155,11 +155,11 @@ void EditorManager::createViewActions()
     }
 
     mBackAction =
-        makeAction(tr("Navigate backwards in source code history"), &EditorManager::goBackInNavigationHistory);
+        makeAction(tr("Navigate &backwards in source code history"), &EditorManager::goBackInNavigationHistory);
     mBackAction->setShortcut(nativeKeys(tr("Alt+Left")));
     mBackAction->setIcon(QIcon(QStringLiteral(":back.png")));
     mForwardAction =
-        makeAction(tr("Navigate forwards in source code history"), &EditorManager::goForwardsInNavigationHistory);
+        makeAction(tr("Navigate for&wards in source code history"), &EditorManager::goForwardsInNavigationHistory);
     mForwardAction->setShortcut(nativeKeys(tr("Alt+Right")));
     mForwardAction->setIcon(QIcon(QStringLiteral(":forward.png")));
 }

@@ -333,7 +333,7 @@ void TestKyrMainGUI::windowMenuAboutToShow()
     QMenu *windowMenu = gui->windowMenu();
     QAction *defaultLayout = nullptr;
     for (QAction *action : windowMenu->actions())
-        if (action->text() == QLatin1String("Default Layout"))
+        if (action->text() == QLatin1String("Def&ault Layout"))
             defaultLayout = action;
     QVERIFY(defaultLayout);
     emit windowMenu->aboutToShow();
