@@ -96,7 +96,7 @@ void MainGUI::createEditMenu()
     mGotoLineAction = mEditMenu->addAction(tr("Go to &Line..."), this, &MainGUI::menuGoto);
     mGotoLineAction->setShortcut(QKeySequence(tr("Ctrl+L", "Go to Line")));
     mJumpToIdentifierAction =
-        mEditMenu->addAction(tr("Jump to identifier under cursor"), this, &MainGUI::jumpToIdentifierUnderCursor);
+        mEditMenu->addAction(tr("Jump to i&dentifier under cursor"), this, &MainGUI::jumpToIdentifierUnderCursor);
     mJumpToIdentifierAction->setShortcut(QKeySequence(Qt::Key_F2));
     mSwitchHeaderSourceAction = mEditMenu->addAction(tr("&Switch Header/Source"), this, &MainGUI::openPairedFile);
     mSwitchHeaderSourceAction->setShortcut(QKeySequence(tr("F4")));
@@ -105,9 +105,9 @@ void MainGUI::createEditMenu()
     mEditMenu->addSeparator();
     mFindAction = mEditMenu->addAction(tr("&Find..."), this, &MainGUI::menuFind);
     mFindAction->setShortcut(QKeySequence::Find);
-    mFindNextAction = mEditMenu->addAction(tr("Find Next"), this, &MainGUI::menuFindNext);
+    mFindNextAction = mEditMenu->addAction(tr("Find &Next"), this, &MainGUI::menuFindNext);
     mFindNextAction->setShortcut(QKeySequence::FindNext);
-    mFindPreviousAction = mEditMenu->addAction(tr("Find Previous"), this, &MainGUI::menuFindPrevious);
+    mFindPreviousAction = mEditMenu->addAction(tr("Find Pre&vious"), this, &MainGUI::menuFindPrevious);
     mFindPreviousAction->setShortcut(QKeySequence::FindPrevious);
     mFindInFilesAction = mEditMenu->addAction(tr("Find &In Files..."), this, &MainGUI::menuFindInFiles);
     mFindInFilesAction->setShortcut(QKeySequence(tr("Ctrl+Shift+F", "Search|Find in Files")));
@@ -148,7 +148,7 @@ void MainGUI::createWindowMenu()
     mWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
     mWindowMenuBarAction = mainWindow()->menuBar()->addMenu(mWindowMenu);
     connect(mWindowMenu, &QMenu::aboutToShow, this, &MainGUI::windowMenuAboutToShow);
-    mDefaultLayoutAction = mWindowMenu->addAction(tr("Default Layout"), this, &MainGUI::resetWindowLayout);
+    mDefaultLayoutAction = mWindowMenu->addAction(tr("Def&ault Layout"), this, &MainGUI::resetWindowLayout);
     mWindowMenu->addSeparator();
     mTakeScreenshotAction = mWindowMenu->addAction(tr("&Take Screenshot"), this, &MainGUI::takeUserScreenshot);
     mWindowMenu->addSeparator();

@@ -127,7 +127,7 @@ QAction *BuildManager::createBuildAction(bool withConfigureMenu, bool withShortc
 
 QAction *BuildManager::createConfigureBuildAction()
 {
-    auto *action = new QAction(trBuild("Configure Build..."), this);
+    auto *action = new QAction(trBuild("Configure B&uild..."), this);
     action->setEnabled(isBuildAvailable());
     connect(this, &BuildManager::buildAvailableChanged, action, &QAction::setEnabled);
     connect(action, &QAction::triggered, this, &BuildManager::openBuildConfigDialog);

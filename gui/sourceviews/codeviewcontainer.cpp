@@ -54,15 +54,30 @@ void CodeViewContainer::addEditor(CodeEditor *editor)
             }
         }
     } else {
-        // A split view's second pane shows the first pane's edits.
-        if (editor->isModified())
-            title += QLatin1Char('*');
-        else if (editor->isReadOnly())
-            title += tr(" [read-only]");
-        index = addTab(editor, editor->fileIcon(), title);
+        index = addTab(editor, editor->fileIcon(), tabTitle(editor));
     }
     setTabToolTip(index, editorTabToolTip(editor));
     mEditorsByDebugPath.insert(editor->getDebugPath(), editor);
+}
+
+QString CodeViewContainer::tabTitle(CodeEditor *editor) const
+{
+    QString title = editor->fileName();
+    // A split view's second pane shows the first pane's edits.
+    if (editor->isModified())
+        title += QLatin1Char('*');
+    else if (editor->isReadOnly())
+        title += tr(" [read-only]");
+    return title;
+}
+
+void CodeViewContainer::updateTabTitle(CodeEditor *editor)
+{
+    const int index = editor ? indexOf(editor) : -1;
+    if (index < 0)
+        return;
+    setTabToolTip(index, editorTabToolTip(editor));
+    setTabText(index, tabTitle(editor));
 }
 
 QList<CodeEditor *> CodeViewContainer::editors() const
@@ -197,14 +212,11 @@ void CodeViewContainer::selectAdjacentEditor(int num)
     setCurrentIndex(index % tabs);
 }
 
+// A file found in another place is titled as one the program found there:
+// a read-only file keeps its mark.
 void CodeViewContainer::localPathChanged()
 {
-    auto *editor = qobject_cast<CodeEditor *>(currentWidget());
-    if (!editor)
-        return;
-    const int index = currentIndex();
-    setTabToolTip(index, editor->getLocalPath());
-    setTabText(index, editor->fileName());
+    updateTabTitle(qobject_cast<CodeEditor *>(currentWidget()));
 }
 
 void CodeViewContainer::debugPathChanged(const QString &from, const QString &to)

@@ -32,6 +32,9 @@ public:
     // the pages of `other`. False, with both containers as they were, when
     // the user keeps a page of `other` at its unsaved-changes question.
     bool mergeEditorsFrom(CodeViewContainer *other, MainGUI *mainGUI);
+    // Titles the editor's tab (when it has one here) from its file and
+    // state: its name, then "*" while modified or the read-only mark.
+    void updateTabTitle(CodeEditor *editor);
 
 signals:
     void activated(CodeViewContainer *container);
@@ -55,6 +58,7 @@ protected:
 
 private:
     void closePage(int index, bool force);
+    QString tabTitle(CodeEditor *editor) const;
 
     QMap<QString, CodeEditor *> mEditorsByDebugPath;
 };

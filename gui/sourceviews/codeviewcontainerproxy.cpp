@@ -85,6 +85,11 @@ void CodeViewContainerProxy::setTabText(int index, const QString &text)
     mContainer->setTabText(index, text);
 }
 
+void CodeViewContainerProxy::updateTabTitle(CodeEditor *editor)
+{
+    mContainer->updateTabTitle(editor);
+}
+
 bool CodeViewContainerProxy::mergeEditorsFrom(CodeViewContainerProxy *other, MainGUI *mainGUI)
 {
     return !other || mContainer->mergeEditorsFrom(other->mContainer, mainGUI);

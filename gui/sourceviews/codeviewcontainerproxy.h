@@ -36,6 +36,7 @@ public:
     QWidget *widget(int index) const;
     QString tabText(QWidget *page) const;
     void setTabText(int index, const QString &text);
+    void updateTabTitle(CodeEditor *editor);
     // False when the user kept a page of `other` (see CodeViewContainer).
     bool mergeEditorsFrom(CodeViewContainerProxy *other, MainGUI *mainGUI);
 

@@ -33,6 +33,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTextDocument>
+
+#include <algorithm>
 #include <QTextEdit>
 
 namespace {
@@ -100,7 +102,7 @@ void EditorManager::createFileActions()
     mRevertAction->setIcon(QIcon(QStringLiteral(":revert.png")));
     mCloseAction = makeAction(tr("&Close Source File"), &EditorManager::closeFile);
     mCloseAction->setShortcut(QKeySequence::Close);
-    mCloseAllAction = makeAction(tr("Close All Source Files"), qOverload<>(&EditorManager::closeAll));
+    mCloseAllAction = makeAction(tr("Close All Source &Files"), qOverload<>(&EditorManager::closeAll));
 }
 
 void EditorManager::createEditActions()
@@ -153,11 +155,11 @@ void EditorManager::createViewActions()
     }
 
     mBackAction =
-        makeAction(tr("Navigate backwards in source code history"), &EditorManager::goBackInNavigationHistory);
+        makeAction(tr("Navigate &backwards in source code history"), &EditorManager::goBackInNavigationHistory);
     mBackAction->setShortcut(nativeKeys(tr("Alt+Left")));
     mBackAction->setIcon(QIcon(QStringLiteral(":back.png")));
     mForwardAction =
-        makeAction(tr("Navigate forwards in source code history"), &EditorManager::goForwardsInNavigationHistory);
+        makeAction(tr("Navigate for&wards in source code history"), &EditorManager::goForwardsInNavigationHistory);
     mForwardAction->setShortcut(nativeKeys(tr("Alt+Right")));
     mForwardAction->setIcon(QIcon(QStringLiteral(":forward.png")));
 }
@@ -215,6 +217,7 @@ void EditorManager::addEditor(CodeEditor *editor)
     if (!editor || !mActiveViewer)
         return;
     const bool disassembly = editor->getLocalPath() == CodeEditor::disassemblyDocument();
+    shareDocumentOfSameFile(editor);
     if (isSplit() && mCodeViewer1->count() == 0 && mCodeViewer2->count() == 0) {
         mCodeViewer1->addEditor(editor);
         cloneIntoSecondViewer(editor);
@@ -239,6 +242,30 @@ void EditorManager::cloneIntoSecondViewer(CodeEditor *editor)
     emit docsChanged(copy);
 }
 
+void EditorManager::shareDocumentOfSameFile(CodeEditor *editor)
+{
+    if (!editor || editor->isShowingMissingFile() || editor->getLocalPath() == CodeEditor::disassemblyDocument())
+        return;
+    const QList<CodeEditor *> editors = openEditors();
+    const auto sameFile = std::find_if(editors.cbegin(), editors.cend(), [editor](CodeEditor *other) {
+        return other != editor && !other->isShowingMissingFile() && other->getLocalPath() == editor->getLocalPath()
+               && other->textWidget()->document() != editor->textWidget()->document();
+    });
+    if (sameFile == editors.cend())
+        return;
+    editor->shareDocumentOf(*sameFile);
+    // The marks were the editor's own text's.
+    editor->refreshMarks();
+}
+
+void EditorManager::updateTabTitle(CodeEditor *editor)
+{
+    for (CodeViewContainerProxy *viewer : {mCodeViewer1, mCodeViewer2}) {
+        if (viewer)
+            viewer->updateTabTitle(editor);
+    }
+}
+
 void EditorManager::connectEditor(CodeEditor *editor)
 {
     if (!editor)
@@ -255,6 +282,11 @@ void EditorManager::connectEditor(CodeEditor *editor)
         connect(editor, &CodeEditor::requestFindInFiles, mMainGUI, &MainGUI::findInFiles);
         connect(editor, &CodeEditor::launchAssistant, gui, qOverload<const QString &>(&MainGUI::launchAssistant));
     }
+    // A file located in another place may be one another pane shows.
+    connect(editor, &CodeEditor::localPathChanged, this, [this, editor] {
+        shareDocumentOfSameFile(editor);
+        updateTabTitle(editor);
+    });
     connect(editor, &CodeEditor::editorGainedFocus, this, &EditorManager::setActiveViewerFromChild);
     connect(editor, &CodeEditor::goBackInNavigationHistory, this, &EditorManager::goBackInNavigationHistory);
     connect(editor, &CodeEditor::goForwardInNavigationHistory, this, &EditorManager::goForwardsInNavigationHistory);
@@ -637,8 +669,13 @@ void EditorManager::reloadEditorsDisplayingMissingFiles()
         if (!editor->isShowingMissingFile())
             continue;
         const QString localPath = index->findLocalPath(editor->getDebugPath(), true, true);
-        if (!localPath.isEmpty() && localPath != editor->getLocalPath())
-            editor->reopenWithNewLocalPath(localPath, false);
+        if (localPath.isEmpty() || localPath == editor->getLocalPath())
+            continue;
+        editor->reopenWithNewLocalPath(localPath, false);
+        // Found here, the file is titled and shared as one the program
+        // found when it opened it.
+        shareDocumentOfSameFile(editor);
+        updateTabTitle(editor);
     }
 }
 

@@ -168,6 +168,11 @@ private:
     void goInNavigationHistory(bool back);
     void setEditorZoom(int percent);
     void cloneIntoSecondViewer(CodeEditor *editor);
+    // One file is one document: an editor that has just read a file another
+    // editor shows (the other pane of a split view) shows that editor's
+    // document, edits and all, in place of its own.
+    void shareDocumentOfSameFile(CodeEditor *editor);
+    void updateTabTitle(CodeEditor *editor);
     void checkSplitActionForState();
 
     MainGUI *mMainGUI = nullptr;

@@ -43,7 +43,7 @@ Manager::Manager(Portal *portal, QObject *parent, QWidget *dialogParent)
     setObjectName(QStringLiteral("VersionControlManager"));
     mCommitAction = new QAction(tr("Co&mmit..."), this);
     connect(mCommitAction, &QAction::triggered, this, &Manager::commit);
-    mInfoAction = new QAction(tr("Version Control Information"), this);
+    mInfoAction = new QAction(tr("Version Contro&l Information"), this);
     mInfoAction->setCheckable(true);
     mInfoAction->setEnabled(false);
     connect(mInfoAction, &QAction::toggled, this, &Manager::enableAnnotation);

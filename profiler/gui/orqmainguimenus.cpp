@@ -128,7 +128,7 @@ void OrqMainGUI::addWindowToggles()
         {&mGpuMemoryTransfersToggle, mGpuMemPSVDockWidget, tr("&GPU Memory Transfers")},
         {&mRegionsToggle, mRegionsWidget, tr("&Regions")},
         {&mSelectedLinesToggle, mLineInformationWidget, tr("Selected &Line(s)")},
-        {&mTorsampTablesToggle, mTorsampTablesWidget, tr("Torsamp Tables")},
+        {&mTorsampTablesToggle, mTorsampTablesWidget, tr("Torsamp Ta&bles")},
     };
     for (const auto &toggle : toggles) {
         *toggle.member = new ToggleAction(mWindowMenu, toggle.dock, toggle.text, mExploring);

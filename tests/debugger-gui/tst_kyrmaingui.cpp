@@ -169,6 +169,7 @@ private slots:
     void windowTogglesFollowTheState();
     void windowMenuAboutToShow();
     void windowMenuMnemonicsDiffer();
+    void controlMenuEntriesHaveKeysOfTheirOwn();
     void previousOutputIsOfferedOnlyWhenThereIsSome();
     void openingACoreLeavesTheRunDialogsProgram();
     void theRunDialogIsAsBeforeTheCore();
@@ -333,7 +334,7 @@ void TestKyrMainGUI::windowMenuAboutToShow()
     QMenu *windowMenu = gui->windowMenu();
     QAction *defaultLayout = nullptr;
     for (QAction *action : windowMenu->actions())
-        if (action->text() == QLatin1String("Default Layout"))
+        if (action->text() == QLatin1String("Def&ault Layout"))
             defaultLayout = action;
     QVERIFY(defaultLayout);
     emit windowMenu->aboutToShow();
@@ -369,6 +370,41 @@ void TestKyrMainGUI::windowMenuMnemonicsDiffer()
         for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
             QVERIFY2(entry.value().size() == 1, qPrintable(entry.value().join(QLatin1String(", "))));
     }
+}
+
+// Every entry of the Control menu and of its Default Breakpoints menu has
+// an access key that no other entry there has, in assembly mode too, where
+// the two step entries change their texts (and keep their keys).
+void TestKyrMainGUI::controlMenuEntriesHaveKeysOfTheirOwn()
+{
+    KyrMainGUI *gui = startDebugger();
+    QVERIFY(gui);
+    KyrGroupDockWindow *dock = gui->groupDockWindow();
+    QMenu *control = dock->controlMenu();
+    QMenu *stops = nullptr;
+    for (QAction *action : control->actions()) {
+        if (action->menu() && action->text() == QLatin1String("&Default Breakpoints"))
+            stops = action->menu();
+    }
+    QVERIFY(stops);
+    for (bool assembly : {false, true}) {
+        if (dock->toggleAssemblyMode() != assembly)
+            dock->toggleAssemblyMode();
+        for (QMenu *menu : {control, stops}) {
+            QMap<QString, QStringList> entriesByKey;
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const QString key = QKeySequence::mnemonic(action->text()).toString();
+                QVERIFY2(!key.isEmpty(), qPrintable(action->text()));
+                entriesByKey[key] << action->text();
+            }
+            for (const QStringList &entries : qAsConst(entriesByKey))
+                QVERIFY2(entries.size() == 1, qPrintable(entries.join(QLatin1String(", "))));
+        }
+    }
+    if (dock->toggleAssemblyMode())
+        dock->toggleAssemblyMode();
 }
 
 // Back on the start page after a start that ended, the previous session's
@@ -874,7 +910,7 @@ void TestKyrMainGUI::signalHandlingDescribesEachSignal()
     QFETCH(QString, description);
     KyrMainGUI *gui = startDebugger();
     QVERIFY(gui);
-    QAction *entry = controlEntry(gui, QStringLiteral("Signal Handling..."));
+    QAction *entry = controlEntry(gui, QStringLiteral("Signal &Handling..."));
     QVERIFY(entry);
     QMap<QString, QString> shown;
     whenChildShown<SignalDispositionDialog>(gui->mainWindow(), [&](SignalDispositionDialog *dialog) {

@@ -199,12 +199,12 @@ void TestProcessDockSession::assemblyModeEndsWithTheViewer()
     QVERIFY(assembly->isChecked());
     QVERIFY(container->editorForPath(disassembly));
     QVERIFY(window->wantedVisibility(m_gui->registersDock()));
-    QCOMPARE(stepInto->text(), QStringLiteral("Next Instruction"));
+    QCOMPARE(stepInto->text(), QStringLiteral("Nex&t Instruction"));
 
     assembly->trigger();
     QVERIFY(!container->editorForPath(disassembly));
     QVERIFY(!window->wantedVisibility(m_gui->registersDock()));
-    QCOMPARE(stepInto->text(), QStringLiteral("Step Into"));
+    QCOMPARE(stepInto->text(), QStringLiteral("Step In&to"));
 
     assembly->trigger();
     QVERIFY(!m_gui->isFrameAdjustAllowed());
@@ -212,7 +212,7 @@ void TestProcessDockSession::assemblyModeEndsWithTheViewer()
     QVERIFY(ShellFixture::endSession(m_gui));
     QVERIFY(!assembly->isChecked());
     QVERIFY(!m_gui->groupDockWindow()->isAssemblyMode());
-    QCOMPARE(stepInto->text(), QStringLiteral("Step Into"));
+    QCOMPARE(stepInto->text(), QStringLiteral("Step In&to"));
     QVERIFY(m_gui->isFrameAdjustAllowed());
     QVERIFY(!container->editorForPath(disassembly));
     QVERIFY(!window->wantedVisibility(m_gui->registersDock()));

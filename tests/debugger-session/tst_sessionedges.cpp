@@ -335,7 +335,7 @@ void TestSessionEdges::aNewSessionOffersWhatItsBackendOffers()
     QVERIFY(window());
     QAction *fork = m_gui->findChild<QAction *>(QStringLiteral("stop_on_fork"));
     QAction *exec = m_gui->findChild<QAction *>(QStringLiteral("stop_on_exec"));
-    QAction *signalHandling = ShellFixture::windowAction(m_gui, QStringLiteral("Signal Handling..."));
+    QAction *signalHandling = ShellFixture::windowAction(m_gui, QStringLiteral("Signal &Handling..."));
     QVERIFY(fork && exec && signalHandling && m_gui->watchpointDock());
     const auto offered = [&] {
         Morphable::morphNow();

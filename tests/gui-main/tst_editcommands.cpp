@@ -196,8 +196,8 @@ void TestEditCommands::findOpensTheBarWithTheWordUnderTheCursor()
 void TestEditCommands::findNextAndPreviousMoveBetweenTheMatches()
 {
     // Line 13 reads "    return rank < 8 ? work(rank) : other(rank);".
-    QAction *next = editAction(QStringLiteral("Find Next"));
-    QAction *previous = editAction(QStringLiteral("Find Previous"));
+    QAction *next = editAction(QStringLiteral("Find &Next"));
+    QAction *previous = editAction(QStringLiteral("Find Pre&vious"));
     QVERIFY(next && previous);
     QCOMPARE(next->shortcut(), QKeySequence(QKeySequence::FindNext));
     next->trigger();
@@ -216,7 +216,7 @@ void TestEditCommands::jumpToIdentifierGoesToTheDefinition()
     far->answer(QStringLiteral("findfunction"), QStringLiteral("position-findfunction-solve.xml"));
     placeCursor(13, 23);
     const int mark = sentCount();
-    QAction *jump = editAction(QStringLiteral("Jump to identifier under cursor"));
+    QAction *jump = editAction(QStringLiteral("Jump to i&dentifier under cursor"));
     QVERIFY(jump);
     QCOMPARE(jump->shortcut(), QKeySequence(Qt::Key_F2));
     jump->trigger();

@@ -204,15 +204,21 @@ void TestMainGUI::menusAndActions_data()
     QTest::addColumn<QKeySequence>("shortcut");
     // Without a session and without an open file.
     QTest::newRow("go to line") << "&Edit" << "Go to &Line..." << false << QKeySequence("Ctrl+L");
-    QTest::newRow("jump to identifier") << "&Edit" << "Jump to identifier under cursor" << false << QKeySequence(Qt::Key_F2);
+    QTest::newRow("jump to identifier") << "&Edit" << "Jump to i&dentifier under cursor" << false << QKeySequence(Qt::Key_F2);
     QTest::newRow("switch header") << "&Edit" << "&Switch Header/Source" << false << QKeySequence("F4");
     QTest::newRow("find") << "&Edit" << "&Find..." << false << QKeySequence(QKeySequence::Find);
-    QTest::newRow("find next") << "&Edit" << "Find Next" << false << QKeySequence(QKeySequence::FindNext);
+    QTest::newRow("find next") << "&Edit" << "Find &Next" << false << QKeySequence(QKeySequence::FindNext);
+    QTest::newRow("find previous") << "&Edit" << "Find Pre&vious" << false
+                                   << QKeySequence(QKeySequence::FindPrevious);
+    QTest::newRow("navigate backwards") << "&Edit" << "Navigate &backwards in source code history" << false
+                                        << QKeySequence("Alt+Left");
+    QTest::newRow("navigate forwards") << "&Edit" << "Navigate for&wards in source code history" << false
+                                       << QKeySequence("Alt+Right");
     QTest::newRow("find in files") << "&Edit" << "Find &In Files..." << false << QKeySequence("Ctrl+Shift+F");
     QTest::newRow("undo") << "&Edit" << "&Undo" << false << QKeySequence(QKeySequence::Undo);
     QTest::newRow("fold") << "&View" << "&Fold all" << false << QKeySequence();
-    QTest::newRow("version control") << "&View" << "Version Control Information" << true << QKeySequence();
-    QTest::newRow("default layout") << "&Window" << "Default Layout" << false << QKeySequence();
+    QTest::newRow("version control") << "&View" << "Version Contro&l Information" << true << QKeySequence();
+    QTest::newRow("default layout") << "&Window" << "Def&ault Layout" << false << QKeySequence();
     QTest::newRow("screenshot") << "&Window" << "&Take Screenshot" << true << QKeySequence();
     QTest::newRow("input/output") << "&Window" << "&Input/Output" << false << QKeySequence();
     QTest::newRow("user guide") << "&Help" << "User &Guide" << true << QKeySequence(Qt::Key_F1);
@@ -240,6 +246,13 @@ void TestMainGUI::menusAndActions()
         const bool profiler = tool == static_cast<MorvaneToolWithLogic *>(ProfilerTool::instance());
         QCOMPARE(entry->isEnabled(), enabled && !(profiler && action == QLatin1String("&Take Screenshot")));
         QCOMPARE(entry->shortcut(), shortcut);
+        // Its access key in the menu is its own.
+        const QKeySequence key = QKeySequence::mnemonic(action);
+        QVERIFY2(!key.isEmpty(), qPrintable(action));
+        const QList<QAction *> entries = found->actions();
+        QCOMPARE(std::count_if(entries.cbegin(), entries.cend(),
+                               [&key](QAction *other) { return QKeySequence::mnemonic(other->text()) == key; }),
+                 1);
         Q_UNUSED(gui);
         ShellFixture::stopTool();
     }
@@ -347,7 +360,7 @@ void TestMainGUI::smallSlotsOutsideASession()
     gui->hideWelcomePage();
     QVERIFY(!gui->isWelcomePageShowing());
     emit gui->windowMenu()->aboutToShow();
-    QVERIFY(actionTexted(gui->windowMenu(), "Default Layout")->isEnabled());
+    QVERIFY(actionTexted(gui->windowMenu(), "Def&ault Layout")->isEnabled());
     QVERIFY(actionTexted(gui->windowMenu(), "&Input/Output")->isEnabled());
     gui->showWelcomePage();
     QVERIFY(gui->isWelcomePageShowing());

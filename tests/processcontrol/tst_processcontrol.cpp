@@ -244,8 +244,8 @@ void TestProcessControl::assemblyModeStepsByInstruction()
     QCOMPARE(into->toolTip(), QStringLiteral("Step Into (F5)"));
     QVERIFY(!job.dock->isAssemblyMode());
     QVERIFY(job.dock->toggleAssemblyMode());
-    QCOMPARE(into->text(), QStringLiteral("Next Instruction"));
-    QCOMPARE(over->text(), QStringLiteral("Step Instruction"));
+    QCOMPARE(into->text(), QStringLiteral("Nex&t Instruction"));
+    QCOMPARE(over->text(), QStringLiteral("Step Instructi&on"));
     QCOMPARE(into->toolTip(), QStringLiteral("Next Instruction (F5)"));
     QVERIFY(assembly->isChecked());
     // Stepping by instruction leaves the frame a stop lands in.
@@ -259,7 +259,7 @@ void TestProcessControl::assemblyModeStepsByInstruction()
     QCOMPARE(job.session.describeLast(), QStringLiteral("step out debugger 1-2 yes: depth=2"));
 
     QVERIFY(!job.dock->toggleAssemblyMode());
-    QCOMPARE(into->text(), QStringLiteral("Step Into"));
+    QCOMPARE(into->text(), QStringLiteral("Step In&to"));
     QVERIFY(job.world.gui->isFrameAdjustAllowed());
 }
 

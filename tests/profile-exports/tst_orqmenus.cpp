@@ -496,26 +496,41 @@ void TestOrqMenus::saveAsWritesTheExploredProfile()
     QCOMPARE(saved->commandLine(), QStringLiteral("mpirun -n 4 ./app"));
 }
 
-// The JSON export's access key is one the menu shows and no other entry
-// has (X; E stays Close Profile's): Alt+F from the window, then X, opens
-// the export's chooser.
+// Every File menu entry has an access key that no other entry has: the
+// JSON export's is one the menu shows (X; E stays Close Profile's), and
+// the code viewer's Close All Source Files and the build's Configure Build...
+// have F and U. Alt+F from the window, then X, opens the export's chooser.
 void TestOrqMenus::theFileMenusAccessKeysRunTheirOwnEntries()
 {
     OrqMainGUI *gui = exploreProfile(TestProfiles::CpuOnly);
     QVERIFY(gui);
     OrqFileMenu *menu = gui->orqFileMenu();
+    // Every entry has a key, the code viewer's, build and version-control
+    // entries among them, and no other entry has it.
     QMap<QString, QStringList> entriesByKey;
     for (QAction *action : menu->actions()) {
         const QKeySequence key = QKeySequence::mnemonic(action->text());
-        if (!action->isSeparator() && !key.isEmpty())
-            entriesByKey[key.toString()] << action->text();
+        if (action->isSeparator())
+            continue;
+        QVERIFY2(!key.isEmpty(), qPrintable(action->text()));
+        entriesByKey[key.toString()] << action->text();
     }
+    const auto entryTitled = [menu](const QString &text) {
+        const QList<QAction *> actions = menu->actions();
+        const auto found = std::find_if(actions.cbegin(), actions.cend(),
+                                        [&text](QAction *action) { return QString(action->text()).remove(QLatin1Char('&')) == text; });
+        return found != actions.cend() ? *found : nullptr;
+    };
     const struct
     {
         QAction *action;
         Qt::Key key;
-    } entries[] = {{menu->exportJsonAction(), Qt::Key_X}, {menu->closeAction(), Qt::Key_E}};
+    } entries[] = {{menu->exportJsonAction(), Qt::Key_X},
+                   {menu->closeAction(), Qt::Key_E},
+                   {gui->editorManager()->mCloseAllAction, Qt::Key_F},
+                   {entryTitled(QStringLiteral("Configure Build...")), Qt::Key_U}};
     for (const auto &entry : entries) {
+        QVERIFY(entry.action);
         const QString key = QKeySequence::mnemonic(entry.action->text()).toString();
         QCOMPARE(key, QKeySequence(Qt::ALT | entry.key).toString());
         QVERIFY2(entriesByKey.value(key).size() == 1, qPrintable(entriesByKey.value(key).join(QStringLiteral(", "))));

@@ -3,8 +3,8 @@
 // does in the code viewer and the metrics panel: a source file the program
 // did not find, located with the missing-file banner's Browse..., takes the
 // keyboard as a file the program found does; the two panes of a split view
-// show one document, and ending the split asks about the second pane's
-// unsaved text once, a Cancel keeping the split; Escape in the find bar's
+// show one document, whichever road opened the file in each, so that ending
+// the split asks nothing and keeps every edit; Escape in the find bar's
 // field closes the bar; a metric
 // preset fits the rows it chooses, and so does a view mode after it; a new
 // profile's metric rows start at their top.
@@ -145,6 +145,18 @@ CodeEditor *openInActivePane(EditorManager *editors, const QString &path)
     return editor && editor->getLocalPath() == path ? editor : nullptr;
 }
 
+// Locates the editor's missing file as `path` with its banner's Browse...;
+// false when the editor still shows the banner.
+bool locate(CodeEditor *editor, const QString &path)
+{
+    auto *banner = editor->findChild<MissingFileWidget *>();
+    if (!banner || !banner->isVisible())
+        return false;
+    whenModal<QFileDialog>([path](QFileDialog *dialog) { answerFileDialog(dialog, path); });
+    banner->findChild<QPushButton *>(QStringLiteral("browsePushButton"))->click();
+    return waitUntil([editor] { return !editor->isShowingMissingFile(); });
+}
+
 // The debug paths of the pane's editors, in tab order.
 QStringList pathsIn(CodeViewContainerProxy *pane)
 {
@@ -179,8 +191,10 @@ private slots:
     void aRelocatedFileTakesTheKeyboard_data();
     void aRelocatedFileTakesTheKeyboard();
     void theSplitViewsPanesShowOneDocument();
-    void endingTheSplitAsksOnceAboutUnsavedText_data();
-    void endingTheSplitAsksOnceAboutUnsavedText();
+    void theSameFileInEachPaneIsOneDocument_data();
+    void theSameFileInEachPaneIsOneDocument();
+    void endingTheSplitAsksAboutNoTextTheFirstPaneShows_data();
+    void endingTheSplitAsksAboutNoTextTheFirstPaneShows();
     void escapeInTheFindFieldClosesTheFindBar();
     void aPresetFitsTheRowsItChooses_data();
     void aPresetFitsTheRowsItChooses();
@@ -358,28 +372,120 @@ void TestExampleCodeViewer::theSplitViewsPanesShowOneDocument()
     }
 }
 
-void TestExampleCodeViewer::endingTheSplitAsksOnceAboutUnsavedText_data()
+void TestExampleCodeViewer::theSameFileInEachPaneIsOneDocument_data()
 {
+    QTest::addColumn<QString>("road");
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<int>("answer"); // NoButton: nothing typed, nothing asked
     for (const auto &[name, screen] : {std::pair("laptop", laptop), std::pair("desktop", desktop)}) {
-        QTest::addRow("nothing typed, %s", name) << screen << int(QMessageBox::NoButton);
-        QTest::addRow("Cancel, %s", name) << screen << int(QMessageBox::Cancel);
-        QTest::addRow("Discard, %s", name) << screen << int(QMessageBox::Discard);
+        QTest::addRow("opened in each pane, %s", name) << "open" << screen;
+        QTest::addRow("located in one pane, %s", name) << "locate" << screen;
+        QTest::addRow("located read-only in one pane, %s", name) << "read-only" << screen;
     }
 }
 
-// hello.c opened in each pane of a side-by-side split is two documents of
-// one file, and wave_openmp.c is open in the second pane only. With a letter
-// typed in the second pane's hello.c, View > No split asks about it once:
-// Cancel keeps the split as it was (both panes' pages, the typed letter, the
-// split checked) and a later No split still works; Discard ends the split
-// with the first pane's hello.c. Every other page is merged into the first
-// pane, and with nothing typed nothing is asked.
-void TestExampleCodeViewer::endingTheSplitAsksOnceAboutUnsavedText()
+// Two roads give each pane of a side-by-side split the same file: File >
+// Open Source File... of hello.c in the second pane and then in the first;
+// and device.cu, which gpu-memory-transfers names but the program does not
+// find, located with Browse... in the first pane (as it is staged, or as a
+// copy that cannot be written), the second pane's copy finding it there.
+// Either way the panes show one document: a letter typed in one is in the
+// other, and both tabs are marked "*"; and a located file's tabs are titled
+// as the program titles a file it found, marked read-only exactly when the
+// file is.
+void TestExampleCodeViewer::theSameFileInEachPaneIsOneDocument()
+{
+    QFETCH(QString, road);
+    QFETCH(QSize, screen);
+    const bool open = road == QLatin1String("open");
+    const QDir home(m_home->path());
+    if (open && !home.exists(QStringLiteral("hello.c")))
+        QVERIFY(QFile::copy(staged(QStringLiteral("examples/hello.c")), home.filePath(QStringLiteral("hello.c"))));
+    OrqMainGUI *gui = this->open(open ? QStringLiteral("examples/slow.orq")
+                                      : QStringLiteral("orq/frontend/screenshots/gpu-memory-transfers.orq"),
+                                 screen, open);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    CodeViewContainerProxy *left = editors->codeViewer1();
+    CodeViewContainerProxy *right = editors->codeViewer2();
+    QAction *sideBySide = viewMenuAction(QStringLiteral("&Vertical split"));
+    QVERIFY(sideBySide);
+    CodeEditor *first = editors->getActiveEditor();
+    QVERIFY(first);
+    sideBySide->trigger();
+    QVERIFY(editors->isSplit());
+    CodeEditor *second = nullptr;
+    if (open) {
+        const QString hello = home.filePath(QStringLiteral("hello.c"));
+        second = openInActivePane(editors, hello);
+        QVERIFY(second);
+        editors->setActiveViewer(left);
+        first = openInActivePane(editors, hello);
+        QVERIFY(first);
+    } else {
+        second = qobject_cast<CodeEditor *>(right->currentWidget());
+        QVERIFY(second && second->isShowingMissingFile());
+        QString found = staged(QStringLiteral("kyrdocs/userguide/screenshot-src/gpu/device.cu"));
+        if (road == QLatin1String("read-only")) {
+            const QString copy = home.filePath(QStringLiteral("read-only/device.cu"));
+            QVERIFY(home.mkpath(QStringLiteral("read-only")));
+            QVERIFY(QFile::exists(copy) || QFile::copy(found, copy));
+            QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+            if (QFileInfo(copy).isWritable())
+                QSKIP("The file stays writable for this user (the super-user writes any file)");
+            found = copy;
+        }
+        QVERIFY(locate(first, found));
+        QTRY_VERIFY(!second->isShowingMissingFile());
+    }
+    QVERIFY(first != second);
+    QCOMPARE(left->editorForPath(first->getDebugPath()), first);
+    QCOMPARE(right->editorForPath(second->getDebugPath()), second);
+    QCOMPARE(second->getLocalPath(), first->getLocalPath());
+    const bool writable = QFileInfo(first->getLocalPath()).isWritable();
+    for (const auto &[pane, editor] : {std::pair(left, first), std::pair(right, second)}) {
+        QCOMPARE(editor->isReadOnly(), !writable);
+        QCOMPARE(pane->tabText(editor), first->fileName() + (writable ? QString() : QStringLiteral(" [read-only]")));
+    }
+    QCOMPARE(second->textWidget()->document(), first->textWidget()->document());
+    if (!writable)
+        return;
+
+    for (CodeEditor *typedIn : {first, second}) {
+        CodeEditor *other = typedIn == first ? second : first;
+        CodeEditorBaseWidget *text = typedIn->textWidget();
+        text->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClick(text, Qt::Key_Q);
+        const QTextCursor cursor = text->textCursor();
+        QCOMPARE(other->textWidget()->document()->findBlockByNumber(cursor.blockNumber()).text(),
+                 cursor.block().text());
+        QVERIFY(other->isModified());
+        QCOMPARE(left->tabText(first), first->fileName() + QLatin1Char('*'));
+        QCOMPARE(right->tabText(second), second->fileName() + QLatin1Char('*'));
+    }
+    // Taken back, so that the window closes without asking.
+    first->textWidget()->document()->setModified(false);
+}
+
+void TestExampleCodeViewer::endingTheSplitAsksAboutNoTextTheFirstPaneShows_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("typed");
+    for (const auto &[name, screen] : {std::pair("laptop", laptop), std::pair("desktop", desktop)}) {
+        QTest::addRow("nothing typed, %s", name) << screen << false;
+        QTest::addRow("typed in the second pane, %s", name) << screen << true;
+    }
+}
+
+// hello.c opened in each pane of a side-by-side split is one document, and
+// wave_openmp.c is open in the second pane only. View > No split asks
+// nothing, with or without a letter typed in the second pane's hello.c and
+// wave_openmp.c: the first pane takes every page of the second, and its
+// hello.c and its new page of wave_openmp.c hold the letters typed.
+void TestExampleCodeViewer::endingTheSplitAsksAboutNoTextTheFirstPaneShows()
 {
     QFETCH(QSize, screen);
-    QFETCH(int, answer);
+    QFETCH(bool, typed);
     const QDir home(m_home->path());
     for (const QString &name : {QStringLiteral("hello.c"), QStringLiteral("wave_openmp.c")}) {
         if (!home.exists(name))
@@ -406,47 +512,28 @@ void TestExampleCodeViewer::endingTheSplitAsksOnceAboutUnsavedText()
     editors->setActiveViewer(left);
     CodeEditor *leftHello = openInActivePane(editors, home.filePath(QStringLiteral("hello.c")));
     QVERIFY(leftHello);
-    QVERIFY(leftHello->textWidget()->document() != rightHello->textWidget()->document());
+    QCOMPARE(leftHello->textWidget()->document(), rightHello->textWidget()->document());
     const QString helloPath = leftHello->getDebugPath();
     const QString wavePath = wave->getDebugPath();
-    const QString saved = leftHello->textWidget()->toPlainText();
-    const QStringList leftBefore = pathsIn(left);
-    const QStringList rightBefore = pathsIn(right);
-    QCOMPARE(rightBefore.size(), 3);
+    QCOMPARE(pathsIn(right).size(), 3);
 
-    if (answer != QMessageBox::NoButton) {
-        CodeEditorBaseWidget *text = rightHello->textWidget();
-        text->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(text, Qt::Key_End);
-        QTest::keyClick(text, Qt::Key_Q);
-        QVERIFY(rightHello->isModified());
+    if (typed) {
+        for (CodeEditor *editor : {rightHello, wave}) {
+            CodeEditorBaseWidget *text = editor->textWidget();
+            text->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(text, Qt::Key_End);
+            QTest::keyClick(text, Qt::Key_Q);
+            QVERIFY(editor->isModified());
+        }
     }
-    const QString typed = rightHello->textWidget()->toPlainText();
-    const int rightWidth = right->width();
-    QVERIFY(rightWidth > 0);
+    const QString helloText = rightHello->textWidget()->toPlainText();
+    const QString waveText = wave->textWidget()->toPlainText();
     QStringList asked;
-    answerQuestions(&asked, QMessageBox::StandardButton(answer));
+    answerQuestions(&asked, QMessageBox::Discard);
     QVERIFY(noSplit->isEnabled());
     noSplit->trigger();
-    QCOMPARE(asked.size(), answer == QMessageBox::NoButton ? 0 : 1);
-    for (const QString &question : asked)
-        QVERIFY2(question.contains(QLatin1String("<tt>hello.c</tt> has unsaved changes")), qPrintable(question));
+    QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char('\n'))));
 
-    if (answer == QMessageBox::Cancel) {
-        QVERIFY(editors->isSplit());
-        QVERIFY(sideBySide->isChecked());
-        QVERIFY(right->isVisible());
-        QTRY_COMPARE(right->width(), rightWidth);
-        QCOMPARE(pathsIn(left), leftBefore);
-        QCOMPARE(pathsIn(right), rightBefore);
-        QCOMPARE(right->editorForPath(helloPath), rightHello);
-        QCOMPARE(rightHello->textWidget()->toPlainText(), typed);
-        QVERIFY(rightHello->isModified());
-        QVERIFY(right->tabText(rightHello).endsWith(QLatin1Char('*')));
-        // Asked again, the user lets the text go this time.
-        noSplit->trigger();
-        QCOMPARE(asked.size(), 2);
-    }
     QVERIFY(!editors->isSplit());
     QVERIFY(noSplit->isChecked());
     QCOMPARE(right->count(), 0);
@@ -457,8 +544,15 @@ void TestExampleCodeViewer::endingTheSplitAsksOnceAboutUnsavedText()
     expected.sort();
     QCOMPARE(merged, expected);
     QCOMPARE(left->editorForPath(helloPath), leftHello);
-    QCOMPARE(leftHello->textWidget()->toPlainText(), saved);
-    QVERIFY(!leftHello->isModified());
+    CodeEditor *leftWave = left->editorForPath(wavePath);
+    QVERIFY(leftWave);
+    for (const auto &[editor, text] : {std::pair(leftHello, helloText), std::pair(leftWave, waveText)}) {
+        QCOMPARE(editor->textWidget()->toPlainText(), text);
+        QCOMPARE(editor->isModified(), typed);
+        QCOMPARE(left->tabText(editor).endsWith(QLatin1Char('*')), typed);
+        // Taken back, so that the window closes without asking.
+        editor->textWidget()->document()->setModified(false);
+    }
 }
 
 // Find... opens the bar below the code viewer with the keyboard in its

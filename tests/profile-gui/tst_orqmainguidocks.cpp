@@ -55,7 +55,7 @@ const QStringList profilerDocks = {
 const QStringList dockToggles = {
     QStringLiteral("&OpenMP Regions"), QStringLiteral("&Functions"), QStringLiteral("&GPU Kernels"),
     QStringLiteral("&GPU Memory Transfers"), QStringLiteral("&Regions"), QStringLiteral("Selected &Line(s)"),
-    QStringLiteral("Torsamp Tables"),
+    QStringLiteral("Torsamp Ta&bles"),
 };
 
 QAction *menuAction(QMenu *menu, const QString &text)
@@ -132,6 +132,8 @@ void TestOrqMainGUIDocks::everyDockWaitsForAProfile()
         QAction *toggle = menuAction(menu, text);
         QVERIFY2(toggle, qPrintable(text));
         QVERIFY2(!toggle->isEnabled(), qPrintable(text));
+        // Alt+W and a letter reach each toggle.
+        QVERIFY2(!QKeySequence::mnemonic(toggle->text()).isEmpty(), qPrintable(text));
     }
 }
 

@@ -132,7 +132,7 @@ void TestEditorManager::fileActionTexts()
         {m.mSaveAllAction, QStringLiteral("Save All Source Files")},
         {m.mRevertAction, QStringLiteral("Rever&t to Saved Source File")},
         {m.mCloseAction, QStringLiteral("&Close Source File")},
-        {m.mCloseAllAction, QStringLiteral("Close All Source Files")},
+        {m.mCloseAllAction, QStringLiteral("Close All Source &Files")},
     };
     for (const auto &entry : texts)
         QCOMPARE(entry.first->text(), entry.second);

@@ -274,7 +274,7 @@ void TestDialogKeyboard::signalHandlingIsOneFieldOfItsDialog()
     QVERIFY(control);
     QAction *entry = nullptr;
     for (QAction *action : control->actions())
-        if (action->text() == QLatin1String("Signal Handling..."))
+        if (action->text() == QLatin1String("Signal &Handling..."))
             entry = action;
     QVERIFY(entry);
 

@@ -337,22 +337,22 @@ void KyrGroupDockWindow::buildProcessActions()
          &KyrGroupDockWindow::stepintoClicked, nullptr},
         {PlainAction, StepOverIcon, nullptr, nullptr, nullptr, QKeySequence(Qt::Key_F8), "stepover", GuiParent,
          &KyrGroupDockWindow::stepoverClicked, nullptr},
-        {PlainAction, StepOutIcon, QT_TR_NOOP("Step Out"), QT_TR_NOOP("Step Out"), QT_TR_NOOP("Step Out (F6)"),
+        {PlainAction, StepOutIcon, QT_TR_NOOP("Step O&ut"), QT_TR_NOOP("Step Out"), QT_TR_NOOP("Step Out (F6)"),
          QKeySequence(Qt::Key_F6), "stepout", DockParent, &KyrGroupDockWindow::stepoutClicked, nullptr},
         {AssemblyModeAction, AssemblyIcon, nullptr, nullptr, nullptr, QKeySequence(), nullptr, DockParent, nullptr,
          nullptr},
         {PlainAction, RunToLineIcon, QT_TR_NOOP("Run To L&ine..."), QT_TR_NOOP("Run To Line"), nullptr,
          QKeySequence(), "runtoline", DockParent, nullptr, &KyrMainGUI::runToLine},
-        {PlainAction, DownIcon, QT_TR_NOOP("Down Stack Frame"), QT_TR_NOOP("Down Stack Frame"),
+        {PlainAction, DownIcon, QT_TR_NOOP("Do&wn Stack Frame"), QT_TR_NOOP("Down Stack Frame"),
          QT_TR_NOOP("Down Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), "downstack",
          DockParent, nullptr, &KyrMainGUI::downFrame},
-        {PlainAction, UpIcon, QT_TR_NOOP("Up Stack Frame"), QT_TR_NOOP("Up Stack Frame"),
+        {PlainAction, UpIcon, QT_TR_NOOP("Up Stac&k Frame"), QT_TR_NOOP("Up Stack Frame"),
          QT_TR_NOOP("Up Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), "upstack", DockParent,
          nullptr, &KyrMainGUI::upFrame},
-        {PlainAction, BottomIcon, QT_TR_NOOP("Bottom Stack Frame"), QT_TR_NOOP("Bottom Stack Frame"),
+        {PlainAction, BottomIcon, QT_TR_NOOP("Bottom Stack F&rame"), QT_TR_NOOP("Bottom Stack Frame"),
          QT_TR_NOOP("Bottom Stack Frame (%1)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), "bottomstack",
          DockParent, nullptr, &KyrMainGUI::bottomFrame},
-        {PlainAction, AlignIcon, QT_TR_NOOP("Align Stack Frames With Current"),
+        {PlainAction, AlignIcon, QT_TR_NOOP("Alig&n Stack Frames With Current"),
          QT_TR_NOOP("Align Stack Frames With Current"), QT_TR_NOOP("Align Stack Frames With Current (%1)"),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), "alignstack", DockParent, &KyrGroupDockWindow::syncProcs, nullptr},
         {PlainAction, SignalIcon, QT_TR_NOOP("&Send Signal..."), QT_TR_NOOP("Send a Signal"),
@@ -413,7 +413,7 @@ void KyrGroupDockWindow::initializeAssemblyModeButton()
 {
     static const bool registered = (registerLogbookImages(), true);
     Q_UNUSED(registered)
-    m_assemblyMode = new QAction(actionIcon(AssemblyIcon), tr("Assembly Mode"), this);
+    m_assemblyMode = new QAction(actionIcon(AssemblyIcon), tr("Assemb&ly Mode"), this);
     m_assemblyMode->setIconText(tr("Assembly Mode"));
     m_assemblyMode->setToolTip(tr("Assembly Mode"));
     m_assemblyMode->setShortcut(QKeySequence(Qt::Key_F7));
@@ -491,7 +491,7 @@ void KyrGroupDockWindow::buildToggles()
          &KyrConfig::setStopOnCatch},
         {QT_TR_NOOP("Stop on &fork"), "stop_on_fork", &KyrConfig::stopOnFork, &KyrConfig::setStopOnFork},
         {QT_TR_NOOP("Stop on &exec"), "stop_on_exec", &KyrConfig::stopOnExec, &KyrConfig::setStopOnExec},
-        {QT_TR_NOOP("Stop on CUDA kernel launch"), "stop_on_cuda_kernel_launch",
+        {QT_TR_NOOP("Stop on CUDA &kernel launch"), "stop_on_cuda_kernel_launch",
          &KyrConfig::stopOnCudaKernelLaunch, &KyrConfig::setStopOnCudaKernelLaunch},
     };
 
@@ -514,7 +514,7 @@ void KyrGroupDockWindow::buildToggles()
     }
     m_controlMenu->addMenu(m_defaultBreakpointsMenu);
 
-    m_signalHandling = m_controlMenu->addAction(tr("Signal Handling..."));
+    m_signalHandling = m_controlMenu->addAction(tr("Signal &Handling..."));
     m_signalHandling->setShortcut(QKeySequence());
     connect(m_signalHandling, &QAction::triggered, this, [this] { callGui(&KyrMainGUI::showSignalDispositionDialog); });
     m_memoryDebuggingOptions = new QAction(tr("&Memory Debugging Options..."), this);
@@ -747,9 +747,13 @@ void KyrGroupDockWindow::setAssemblyMode(bool isAssemblyMode)
                                         : QCoreApplication::translate(context, "Step Into");
     const QString over = isAssemblyMode ? QCoreApplication::translate(context, "Step Instruction")
                                         : QCoreApplication::translate(context, "Step Over");
-    m_stepInto->setText(into);
+    // The menu's entries keep their access keys in either mode: T for the
+    // first, O for the second.
+    m_stepInto->setText(isAssemblyMode ? QCoreApplication::translate(context, "Nex&t Instruction")
+                                       : QCoreApplication::translate(context, "Step In&to"));
     m_stepInto->setIconText(into);
-    m_stepOver->setText(over);
+    m_stepOver->setText(isAssemblyMode ? QCoreApplication::translate(context, "Step Instructi&on")
+                                       : QCoreApplication::translate(context, "Step &Over"));
     m_stepOver->setIconText(over);
     m_stepInto->setIcon(actionIcon(StepIntoIcon, isAssemblyMode));
     m_stepOver->setIcon(actionIcon(StepOverIcon, isAssemblyMode));
