@@ -331,6 +331,13 @@ void OrqScreenshots::grabDockArea(QWidget *widget, const QString &fileName, cons
         resizeWithin(dock, most);
     }
     QCoreApplication::processEvents();
+    // The window system's reports on the sizes asked for so far (a busy X
+    // server sends them late) and the layouts they invalidate come in
+    // before the dock's place is read: grabWidget brings them in before it
+    // grabs, and a rectangle read before them would frame the window as it
+    // stood until then, shifted against what the grab shows.
+    QGuiApplication::sync();
+    settle(grabbed);
 
     QPoint corner(dock->x(), dock->y());
     QSplitter *splitter = mMainGui->editorManager() ? mMainGui->editorManager()->codeViewSplitter() : nullptr;
