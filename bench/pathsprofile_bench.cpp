@@ -613,29 +613,6 @@ OrqParallelStackView *shownStacks(OrqMainGUI *gui)
     return nullptr;
 }
 
-// "*" on the view's root row, as the user presses it; the rows then open.
-qint64 openAllRows(OrqParallelStackView *view)
-{
-    const QModelIndex root = view->model()->index(0, 0);
-    view->setFocus();
-    view->setCurrentIndex(root);
-    QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
-    QCoreApplication::sendEvent(view, &star);
-    Window::settle();
-    qint64 open = 0;
-    std::vector<QModelIndex> pending{root};
-    while (!pending.empty()) {
-        const QModelIndex at = pending.back();
-        pending.pop_back();
-        if (!view->isExpanded(at))
-            continue;
-        ++open;
-        for (int row = 0; row < view->model()->rowCount(at); ++row)
-            pending.push_back(view->model()->index(row, 0, at));
-    }
-    return open;
-}
-
 // The rows open in the view: every row walked below an open one.
 qint64 openRowsNow(const OrqParallelStackView *view)
 {
@@ -651,6 +628,17 @@ qint64 openRowsNow(const OrqParallelStackView *view)
             pending.push_back(view->model()->index(row, 0, at));
     }
     return open;
+}
+
+// "*" on the view's root row, as the user presses it; the rows then open.
+qint64 openAllRows(OrqParallelStackView *view)
+{
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
+    QCoreApplication::sendEvent(view, &star);
+    Window::settle();
+    return openRowsNow(view);
 }
 
 // File > Close Profile: the window back on its start page.
