@@ -92,7 +92,7 @@ private slots:
                                   {QStringLiteral("--tool=orq")}));
         }
         for (auto &run : runs) {
-            // The scenes wait some 40 s in all (their fixed pauses and loads).
+            // The scenes wait for their loads, some 15 s in all unloaded.
             const ShotTesting::ModeRun result = run.wait(240000);
             QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.output));
             QVERIFY2(!result.output.contains(QLatin1String(" failed: ")), qPrintable(result.output));

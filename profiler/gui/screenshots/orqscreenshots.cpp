@@ -34,6 +34,7 @@
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/screenshots/cannedpathsdelegate.h"
 #include "profiler/gui/source/lineinformationwidget.h"
+#include "profiler/gui/source/orqcodeeditor.h"
 #include "profiler/gui/source/regionsview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
@@ -51,7 +52,6 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -63,7 +63,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
@@ -72,20 +71,19 @@
 namespace {
 
 // A dialog grows for a section ticked in it from a queued call, and the
-// window system then reports its new size: the grab waits until the size
-// has held for a few passes of the events (at most two seconds), so that
+// window system then reports its new size: the grab waits until a round
+// trip to the window system, with the events it brings and the layouts
+// they ask for, leaves the size as it was (a few passes at most), so that
 // every run shows the dialog at the size it settles at.
 void settleSize(QWidget *dialog)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QSize last = dialog->size();
-    int steady = 0;
-    while (steady < 5 && elapsed.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-        steady = dialog->size() == last ? steady + 1 : 0;
-        last = dialog->size();
+    for (int pass = 0; pass < 10; ++pass) {
+        const QSize before = dialog->size();
+        QCoreApplication::processEvents();
+        QGuiApplication::sync();
+        Screenshots::settle(dialog);
+        if (dialog->size() == before)
+            return;
     }
 }
 
@@ -153,13 +151,6 @@ void OrqScreenshots::resizeWithin(QWidget *widget, const QSize &maximum)
 {
     if (widget)
         widget->resize(widget->size().boundedTo(maximum));
-}
-
-void OrqScreenshots::waitMilliseconds(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void OrqScreenshots::waitForExplorePhase()
@@ -263,6 +254,26 @@ void OrqScreenshots::waitForEditorAt(const QString &localPath, int line)
     };
     if (!waitUntil(shown, kShotsLoadTimeoutMs))
         throw std::runtime_error(qPrintable(tr("%1 is not shown at line %2 in the code viewer").arg(localPath).arg(line)));
+    showSourcesAsOwnFiles();
+}
+
+void OrqScreenshots::showSourceWithFigures(const QString &relativeFile, int line)
+{
+    // The index's searches and the selection's reading of the sources
+    // found may show another file or move the viewer, and the profile's
+    // figures are bound to an editor once it shows its file.
+    waitForSettled();
+    showSource(relativeFile, line);
+    jumpToLine(line);
+    const QString path = dataPath(relativeFile);
+    const auto shown = [this, path, line] {
+        auto *editor = qobject_cast<OrqCodeEditor *>(activeEditor());
+        return editor && !editor->isShowingMissingFile() && QFileInfo(editor->getLocalPath()) == QFileInfo(path)
+               && editor->getLine() == line && editor->annotationsBound();
+    };
+    if (!waitUntil(shown, kShotsLoadTimeoutMs))
+        throw std::runtime_error(
+            qPrintable(tr("%1 is not shown at line %2 with the profile's figures").arg(path).arg(line)));
     showSourcesAsOwnFiles();
 }
 
@@ -929,13 +940,24 @@ void OrqScreenshots::projectFiles()
     loadSlowProfile();
     if (!mMainGui)
         return;
-    mMainGui->addMissingFile(dataPath(QStringLiteral("examples/slow.f90")));
-    waitMilliseconds(5000);
-    waitForSettled();
+    const QString missing = dataPath(QStringLiteral("examples/slow.f90"));
+    mMainGui->addMissingFile(missing);
     ProjectFiles *pane = mMainGui->projectFilesPane();
     ProjectFilesTreeView *view = pane ? pane->treeView() : nullptr;
     if (!view)
         return;
+    // The index lists the file's folder and the tree shows the file's row
+    // once its search is done.
+    waitForSettled();
+    const QString name = QFileInfo(missing).fileName();
+    const auto listed = [view, name] {
+        const QAbstractItemModel *rows = view->model();
+        return rows && rows->rowCount() > 0
+               && !rows->match(rows->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive)
+                       .isEmpty();
+    };
+    if (!waitUntil(listed, kShotsLoadTimeoutMs))
+        throw std::runtime_error(qPrintable(tr("The project files do not list %1").arg(missing)));
     // The examples' folder is named as on the machine the job ran on.
     CannedPathsDelegate canned(PathString::cleanPath(dataPath(QStringLiteral("examples"))), kCannedExamplesFolder);
     QAbstractItemDelegate *own = view->itemDelegate();

@@ -96,7 +96,6 @@ private:
     QString dataPath(const QString &relative) const;
     // Shrinks the widget to at most `maximum` in each dimension.
     static void resizeWithin(QWidget *widget, const QSize &maximum);
-    void waitMilliseconds(int ms);
     // Runs the event loop until `ready` holds; false when the time-out came
     // first.
     bool waitUntil(const std::function<bool()> &ready, int timeoutMs);
@@ -112,6 +111,11 @@ private:
     // Until the active editor shows the file at the line; a scene error
     // naming the file when it does not in time.
     void waitForEditorAt(const QString &localPath, int line);
+    // Once the window has settled, the active editor shows the data root's
+    // file at the line with the profile's figures beside its lines (the
+    // explore phase may have shown another file meanwhile); a scene error
+    // when it does not in time.
+    void showSourceWithFigures(const QString &relativeFile, int line);
     // Has the project files index look below the directory until the active
     // editor shows its file, for at most the time-out; a scene error naming
     // the file when it does not.

@@ -47,7 +47,9 @@ void OrqScreenshots::showGpuKernels(bool scrollToTop)
         return;
     resizeWithin(window(), QSize(1200, 800));
     jumpTo(kShotsGpuSource, 73);
-    waitMilliseconds(3000);
+    // The selection fills the kernels' rows as it takes the profile; their
+    // Source column follows once it has read the lines of the files found.
+    waitForSettled();
     mMainGui->mGpuPSV->expandAll();
     if (scrollToTop)
         mMainGui->mGpuPSV->verticalScrollBar()->setValue(0);
@@ -77,9 +79,7 @@ void OrqScreenshots::gpuCudaSourceCode()
     loadSingleGpuProfile();
     resizeWithin(window(), QSize(1200, 800));
     jumpTo(kShotsGpuSource, 73);
-    waitMilliseconds(3000);
-    showSource(kShotsGpuSource, 73);
-    jumpToLine(73);
+    showSourceWithFigures(kShotsGpuSource, 73);
     grab(activeEditorParent(), QStringLiteral("orq_gpu_source_code.png"));
 }
 
@@ -238,7 +238,6 @@ void OrqScreenshots::showTorsampTables(const TorsampShot &shot)
     loadSlowFCacheProfile();
     if (shot.resizeFirst)
         resizeWithin(window(), QSize(1200, 800));
-    waitMilliseconds(3000);
     TorsampTablesWidget *tables = mMainGui ? mMainGui->torsampTablesWidget() : nullptr;
     if (!tables)
         return;
@@ -247,6 +246,9 @@ void OrqScreenshots::showTorsampTables(const TorsampShot &shot)
     tables->setMainThreadOnlyMessageVisible(shot.notes);
     tables->setFullRangeNotSelectedMessageVisible(shot.notes);
     TorsampTreeView *shown = shot.groupByFunction ? tables->treeView() : tables->flatView();
+    // The selection fills the tables as it takes the profile; their Source
+    // column follows once it has read the lines of the files found.
+    waitForSettled();
     expandAndRaise(shown, tables);
     if (!shot.resizeFirst)
         resizeWithin(window(), QSize(1200, 800));
@@ -274,9 +276,7 @@ void OrqScreenshots::torsampSourceCodeGlyphs()
     resizeWithin(window(), QSize(1200, 800));
     const QString source = QStringLiteral("kyrdocs/userguide/screenshot-src/torsamp/slow.f90");
     jumpTo(source, 114);
-    waitMilliseconds(3000);
-    showSource(source, 114);
-    jumpToLine(114);
+    showSourceWithFigures(source, 114);
     grab(activeEditorParent(), QStringLiteral("orq_torsamp_sourcecode_glyphs.png"));
 }
 
