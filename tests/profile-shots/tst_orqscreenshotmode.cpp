@@ -72,8 +72,8 @@ private slots:
         QVERIFY2(file.isFile() && file.size() > 0, qPrintable(file.filePath()));
     }
 
-    // Two whole runs of some 45 s each, side by side, each with a home and
-    // an X server of its own: the reason this test takes a minute.
+    // Two whole runs of some 15 s each, side by side, each with a home and
+    // an X server of its own: the reason this test takes 20 s.
     void allScenesSaveTheirImagesTheSameInEveryRun()
     {
         QTemporaryDir folders[2];
