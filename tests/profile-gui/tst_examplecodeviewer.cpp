@@ -176,6 +176,30 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// A letter typed at the end of the current line in either of two panes
+// showing one file is in the other pane's line too, and both panes and
+// their tabs say the file was edited.
+void typeInEachPane(CodeEditor *first, CodeEditor *second, CodeViewContainerProxy *left,
+                    CodeViewContainerProxy *right)
+{
+    for (CodeEditor *typedIn : {first, second}) {
+        CodeEditor *other = typedIn == first ? second : first;
+        CodeEditorBaseWidget *text = typedIn->textWidget();
+        text->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClick(text, Qt::Key_Q);
+        const QTextCursor cursor = text->textCursor();
+        QCOMPARE(other->textWidget()->document()->findBlockByNumber(cursor.blockNumber()).text(),
+                 cursor.block().text());
+        for (CodeEditor *pane : {first, second}) {
+            QVERIFY(pane->isModified());
+            QVERIFY(pane->hasBanner(QStringLiteral("file-edited-key")));
+        }
+        QCOMPARE(left->tabText(first), first->fileName() + QLatin1Char('*'));
+        QCOMPARE(right->tabText(second), second->fileName() + QLatin1Char('*'));
+    }
+}
+
 } // namespace ExampleCodeViewer
 
 using namespace ExampleCodeViewer;
@@ -334,22 +358,7 @@ void TestExampleCodeViewer::theSplitViewsPanesShowOneDocument()
         QVERIFY(second && second != first);
         QCOMPARE(second->getDebugPath(), first->getDebugPath());
 
-        for (CodeEditor *typedIn : {first, second}) {
-            CodeEditor *other = typedIn == first ? second : first;
-            CodeEditorBaseWidget *text = typedIn->textWidget();
-            text->setFocus(Qt::MouseFocusReason);
-            QTest::keyClick(text, Qt::Key_End);
-            QTest::keyClick(text, Qt::Key_Q);
-            const QString line = text->textCursor().block().text();
-            QCOMPARE(other->textWidget()->document()->findBlockByNumber(text->textCursor().blockNumber()).text(),
-                     line);
-            for (CodeEditor *pane : {first, second}) {
-                QVERIFY(pane->isModified());
-                QVERIFY(pane->hasBanner(QStringLiteral("file-edited-key")));
-            }
-            QVERIFY(editors->codeViewer1()->tabText(first).endsWith(QLatin1Char('*')));
-            QVERIFY(editors->codeViewer2()->tabText(second).endsWith(QLatin1Char('*')));
-        }
+        typeInEachPane(first, second, editors->codeViewer1(), editors->codeViewer2());
         // Closing the first pane asks nothing: the other pane keeps the
         // changes, and so does the one pane left when the split ends.
         const QString edited = second->textWidget()->toPlainText();
@@ -450,19 +459,7 @@ void TestExampleCodeViewer::theSameFileInEachPaneIsOneDocument()
     if (!writable)
         return;
 
-    for (CodeEditor *typedIn : {first, second}) {
-        CodeEditor *other = typedIn == first ? second : first;
-        CodeEditorBaseWidget *text = typedIn->textWidget();
-        text->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(text, Qt::Key_End);
-        QTest::keyClick(text, Qt::Key_Q);
-        const QTextCursor cursor = text->textCursor();
-        QCOMPARE(other->textWidget()->document()->findBlockByNumber(cursor.blockNumber()).text(),
-                 cursor.block().text());
-        QVERIFY(other->isModified());
-        QCOMPARE(left->tabText(first), first->fileName() + QLatin1Char('*'));
-        QCOMPARE(right->tabText(second), second->fileName() + QLatin1Char('*'));
-    }
+    typeInEachPane(first, second, left, right);
     // Taken back, so that the window closes without asking.
     first->textWidget()->document()->setModified(false);
 }
