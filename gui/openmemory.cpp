@@ -435,20 +435,8 @@ QHash<QString, int> OpenMemory::childrenByKey(int row) const
 QStringList OpenMemory::keysOf(int row) const
 {
     QStringList keys;
-    for (int at = row; at > 0; at = m_rows[std::size_t(at)].parent) {
-        // The key the row got among the siblings before it.
-        QHash<QString, int> taken;
-        QHash<QString, int> suffixes;
-        const int parent = m_rows[std::size_t(at)].parent;
-        for (int sibling = m_rows[std::size_t(parent)].firstChild;; sibling = m_rows[std::size_t(sibling)].nextSibling) {
-            const QString key = siblingKey(m_rows[std::size_t(sibling)].text, taken, suffixes);
-            if (sibling == at) {
-                keys.prepend(key);
-                break;
-            }
-            taken.insert(key, sibling);
-        }
-    }
+    for (int at = row; at > 0; at = m_rows[std::size_t(at)].parent)
+        keys.prepend(childrenByKey(m_rows[std::size_t(at)].parent).key(at));
     return keys;
 }
 
