@@ -84,9 +84,10 @@ private slots:
     }
 
     // MPI and Submit to Queue ticked and saved, a thread count stored for
-    // OpenMP; Manual Launch's Listen starts a session, which the user ends;
-    // then Run again: the ticks and the count are as the user left them,
-    // and the process count Manual Launch shows is saved.
+    // OpenMP and a node count for MPI; Manual Launch's Listen starts a
+    // session, which the user ends; then Run again: the ticks and the
+    // counts are as the user left them, and the process count Manual Launch
+    // shows is saved.
     void listenKeepsWhatManualLaunchHides()
     {
         QVERIFY(TestSupport::useScreen(QSize(1600, 1000)));
@@ -97,6 +98,8 @@ private slots:
         config->setQueueUsed(true);
         config->setOpenMPEnabled(true);
         config->setNumOpenMPThreads(6);
+        config->setSpecifyNumNodes(true);
+        config->setNumNodes(2);
 
         QDialog *run = open("&Run...");
         QVERIFY(run);
@@ -127,6 +130,8 @@ private slots:
         QVERIFY(config->mpiEnabled());
         QVERIFY(config->queueUsed());
         QCOMPARE(config->numOpenMPThreads(), 6);
+        QVERIFY(config->specifyNumNodes());
+        QCOMPARE(config->numNodes(), 2);
         QCOMPARE(config->numProcesses(), 3);
         run = open("&Run...");
         QVERIFY(run);
