@@ -1349,8 +1349,11 @@ QString KyrConfig::memoryDebuggingPreload()
 
 bool KyrConfig::preloadsLibrariesFor(bool mpiJob)
 {
-    // A job without MPI is started without the MPI's launcher, which is
-    // what cannot take the preload.
+    // The switch that turns preloading off holds for every job, as the
+    // launch honours it. Otherwise a job without MPI is started without the
+    // MPI's launcher, which is what cannot take the preload.
+    if (envSwitchEnabled("SKIP_PRELOADS"))
+        return false;
     return !mpiJob || mpiVersionInfo().shouldPreloadLibraries(false);
 }
 

@@ -402,8 +402,9 @@ public:
     // without MPI as given (the Run dialog's tick before it is saved).
     QString memoryDebuggingPreload();
     QString memoryDebuggingPreloadFor(bool mpiJob);
-    // Whether a job takes a preloaded library at all: one without MPI
-    // always, one under MPI when the configured MPI's launch can take it.
+    // Whether a job takes a preloaded library at all: none while the
+    // switch SKIP_PRELOADS is on; otherwise one without MPI always, one
+    // under MPI when the configured MPI's launch can take it.
     // What every check of a preload asks, with the job's MPI as it stands
     // where it is asked.
     bool preloadsLibrariesFor(bool mpiJob);

@@ -482,6 +482,9 @@ public slots:
     // ---------------------------------------------------------------------
     // Ending sessions and shutdown (mainguisession*.cpp)
     // ---------------------------------------------------------------------
+    // Before a new session: asks whether to end the live one (unless its
+    // processes have all finished) and ends it; true to go on. A session
+    // already ending is not asked about again.
     bool askKillSession();
     void killSessionFromFileButton();
     void disableWelcomePageOnShutdown();

@@ -52,6 +52,14 @@ bool MainGUI::promptToSaveEditors(QMessageBox::StandardButton alternative)
 
 bool MainGUI::askKillSession()
 {
+    // A session already ending was asked about, and its end begun, when the
+    // user ended it: the new session's road goes on without asking again or
+    // running the end's tidy-up a second time. The start page that end would
+    // come back to gives way to the new session.
+    if (mSessionEnding && (!mSystem || mEndingSystem == mSystem)) {
+        mShowWelcomePageAfterKill = false;
+        return true;
+    }
     if (!VProcess::allFinished()) {
         QMessageBox box(QMessageBox::Question, tr("End Session"),
                         tr("Do you want to end the current session and start a new one?"),

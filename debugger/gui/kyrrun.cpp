@@ -428,12 +428,18 @@ void KyrRun::updateConfig()
     c->setCudaEnabled(isCudaRequested());
     c->setRocmEnabled(isRocmRequested());
     c->setCudaMemcheck(ui->cudaMemCheckCheckBox->isChecked());
-    c->setOpenMPEnabled(ui->openmpDetailsWidget->isChecked());
-    c->setNumOpenMPThreads(openMPThreadCount());
+    // Manual Launch hides the OpenMP section, the program, its environment,
+    // the queue and the MPI tick: they are not the user's choice there, and
+    // stay as stored for the next Run.
+    const bool manual = isManualLaunch();
+    if (!manual) {
+        c->setOpenMPEnabled(ui->openmpDetailsWidget->isChecked());
+        c->setNumOpenMPThreads(openMPThreadCount());
+    }
 
     // 3. An express launch takes the program and its launch from the
     // command line.
-    if (c->expressLaunchMode())
+    if (c->expressLaunchMode() || manual)
         return;
 
     // 4.

@@ -437,8 +437,9 @@ bool KyrRun::checkProbedProgram(RunCheckState &state)
             return false;
         }
         const QString preload = memoryDebuggingPreload();
-        if (ui->memoryDebuggingDetailsWidget->isChecked() && !preload.endsWith(QLatin1String("cxx"))
-            && (!isMpiInEffect() || state.mpi.shouldPreloadLibraries(false))
+        KyrConfig *c = KyrConfig::instance();
+        if (ui->memoryDebuggingDetailsWidget->isChecked() && !preload.endsWith(QLatin1String("cxx")) && c
+            && c->preloadsLibrariesFor(isMpiInEffect())
             && !ask(tr("<p>To perform memory debugging on a CUDA program a C++ memory debugging library must be "
                        "preloaded.</p><p>Try setting the preload in the memory debugging options.</p><p>Do you want to "
                        "start anyway?</p>")))
@@ -633,7 +634,7 @@ bool KyrRun::checkParams()
             ui->memoryDebuggingDetailsWidget->setChecked(true);
     } else {
         const bool preloadServes = !linked && !properties.isStaticallyLinked() && c
-            && (!isMpiInEffect() || mpi.shouldPreloadLibraries(false)) && !memoryDebuggingPreload().isEmpty();
+            && c->preloadsLibrariesFor(isMpiInEffect()) && !memoryDebuggingPreload().isEmpty();
         if (!preloadServes)
             ui->memoryDebuggingDetailsWidget->setChecked(linked);
     }

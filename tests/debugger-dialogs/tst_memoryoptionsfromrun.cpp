@@ -255,8 +255,9 @@ private slots:
     // and stored ticked, and MPI unticked in Run, the library the user picks
     // holds: Run's summary shows the preload and the options show it again.
     // Ticking MPI then leaves it out, the options say why and keep it in
-    // view, and unticking brings it back. The choice was made here, so no
-    // warning blames a configuration file for it.
+    // view, OK there keeps it stored, and unticking brings it back. The
+    // choice was made here, so no warning blames a configuration file for
+    // it.
     void aPreloadChosenHoldsWhateverTheMpiTick_data()
     {
         QTest::addColumn<QSize>("screen");
@@ -306,6 +307,10 @@ private slots:
         QVERIFY2(shown.note.contains(QStringLiteral("Preloading is not supported with %1.").arg(cray)),
                  qPrintable(shown.note));
         QCOMPARE(shown.language, library);
+        // OK on the greyed choice, nothing touched.
+        shown = openOptions(run, true);
+        QVERIFY(shown.opened && !shown.preloadEnabled);
+        QCOMPARE(config->storedMemoryDebuggingPreload(), QStringLiteral("dmalloc"));
 
         QVERIFY(tick(run, "mpiDetailsWidget", false));
         QVERIFY2(summary().endsWith(QLatin1String(", Preload")), qPrintable(summary()));
@@ -371,9 +376,7 @@ private slots:
     // openings.
     void preloadingFollowsMpiTick()
     {
-        qputenv("KYR_SKIP_PRELOADS", "1");
-        const auto restore = qScopeGuard([] { qunsetenv("KYR_SKIP_PRELOADS"); });
-        m_home->config()->setMPIName(QStringLiteral("openmpi"));
+        m_home->config()->setMPIName(QStringLiteral("cray"));
         m_home->config()->setMPIEnabled(false);
         QDialog *run = openRun();
         QVERIFY(run);
@@ -393,6 +396,57 @@ private slots:
                 faults << describe(step, i) + QStringLiteral(": the options turned MPI over");
         }
         QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+    }
+
+    // The switch that turns preloading off holds for a job without MPI as
+    // for one under MPI, as the launch honours it for both: with a library
+    // stored to preload, an MPI configured that takes it and memory
+    // debugging ticked, Run's summary shows no preload and the options grey
+    // it whichever way MPI is ticked; OK there keeps the library for when
+    // the switch is off again, and the summary then shows it.
+    void skippedPreloadsHoldWithoutMpi_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        for (const QSize &screen : screens)
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()))) << screen;
+    }
+
+    void skippedPreloadsHoldWithoutMpi()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(TestSupport::useScreen(screen));
+        KyrConfig *config = m_home->config();
+        config->setMPIName(QStringLiteral("openmpi"));
+        config->setMPIEnabled(false);
+        config->setCudaEnabled(false);
+        config->setMemoryDebuggingPreload(QStringLiteral("dmalloc"));
+        const auto restore = qScopeGuard([config] {
+            qunsetenv("KYR_SKIP_PRELOADS");
+            config->setMemoryDebuggingPreload(QString());
+        });
+        qputenv("KYR_SKIP_PRELOADS", "1");
+        QDialog *run = openRun();
+        QVERIFY(run);
+        DetailsWidget *memory = section(run, "memoryDebuggingDetailsWidget");
+        QStringList faults;
+        for (const bool mpi : {false, true, false}) {
+            const QString where = QLatin1String(mpi ? "MPI ticked" : "MPI unticked");
+            if (!tick(run, "mpiDetailsWidget", mpi))
+                QFAIL(qPrintable(where + QStringLiteral(": MPI could not be ticked so")));
+            if (memory->summaryText().contains(QLatin1String("Preload")))
+                faults << where + QStringLiteral(": the summary reads ") + memory->summaryText();
+            const Shown shown = openOptions(run, true);
+            QVERIFY2(shown.opened, qPrintable(where + QStringLiteral(": the options did not open")));
+            if (shown.preloadEnabled || shown.preloadChecked
+                || !shown.note.contains(QLatin1String("Preloading is not supported with")))
+                faults << where + QStringLiteral(": preloading offered, the note reads ") + shown.note;
+        }
+        QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+        QCOMPARE(config->storedMemoryDebuggingPreload(), QStringLiteral("dmalloc"));
+        qunsetenv("KYR_SKIP_PRELOADS");
+        QVERIFY(tick(run, "mpiDetailsWidget", true));
+        QVERIFY(tick(run, "mpiDetailsWidget", false));
+        QVERIFY2(memory->summaryText().endsWith(QLatin1String(", Preload")), qPrintable(memory->summaryText()));
     }
 };
 

@@ -15,6 +15,8 @@
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/model/vsystem2.h"
 
+#include "debugger/gui/control/attachdialog.h"
+#include "debugger/gui/control/coredialog.h"
 #include "debugger/gui/kyrrun.h"
 #include "gui/morvanetoolwithlogic.h"
 #include "libs/util/qshutdown.h"
@@ -38,7 +40,8 @@ private slots:
     void cleanupTestCase();
     void theEndOfTheOldSessionLeavesTheNewOneItsModel();
     void aSessionEndedTwiceIsReportedEndedOnce();
-    void aManualLaunchOpenedWhileTheSessionEndsStaysOpen();
+    void aNewSessionsRoadWhileTheSessionEndsDoesNotAskAgain_data();
+    void aNewSessionsRoadWhileTheSessionEndsDoesNotAskAgain();
     // Last: it shuts the application down.
     void endingTheToolAfterAnOverlapEndsTheLiveSession();
 
@@ -131,44 +134,90 @@ void TestSessionOverlap::aSessionEndedTwiceIsReportedEndedOnce()
     QVERIFY(!m_gui->isSessionEnding());
 }
 
-// File > New Session > Manual Launch while the session before is still
-// ending: the dialog opens at once with Listen grey, and stays open with
-// Listen enabled once the end is over.
-void TestSessionOverlap::aManualLaunchOpenedWhileTheSessionEndsStaysOpen()
+// File > New Session's roads while the session before is still ending
+// (File > End Session, its processes not yet reported gone): the window
+// does not ask again whether to end it, and its end runs once. Manual
+// Launch opens at once with Listen grey and stays open with Listen enabled
+// once the end is over; Run opens once the end is over; Attach and Open
+// Core open at once.
+void TestSessionOverlap::aNewSessionsRoadWhileTheSessionEndsDoesNotAskAgain_data()
 {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("manual launch") << QStringLiteral("&Manual Launch...");
+    QTest::newRow("run") << QStringLiteral("&Run...");
+    QTest::newRow("attach") << QStringLiteral("&Attach...");
+    QTest::newRow("open core") << QStringLiteral("&Open Core...");
+}
+
+void TestSessionOverlap::aNewSessionsRoadWhileTheSessionEndsDoesNotAskAgain()
+{
+    QFETCH(QString, entry);
     QVERIFY(ShellFixture::goLive(m_gui));
     const QPointer<ScriptedLSystem2Impl> far = ScriptedLSystem2Impl::last();
     const QPointer<ScriptedLaunchContextImpl> context = ScriptedLaunchContextImpl::last();
+    QSignalSpy terminating(m_gui, &MainGUI::sessionTerminating);
+    QSignalSpy terminated(m_gui, &MainGUI::sessionTerminated);
     QAction *end = ShellFixture::windowAction(m_gui, QStringLiteral("&End Session"));
     QVERIFY(end && end->isEnabled());
     end->trigger();
     QVERIFY(waitUntil([&far] { return far && far->calls.contains(QStringLiteral("shutdown %1").arg(int(ShutdownStep::RunKiller))); },
                       10000));
+    QCOMPARE(terminating.count(), 1);
+    // A row that fails still lets the session end, for the rows after it.
+    auto finish = qScopeGuard([&context] {
+        if (context)
+            context->finishShutdown();
+    });
 
-    QAction *manual = ShellFixture::windowAction(m_gui, QStringLiteral("&Manual Launch..."));
-    QVERIFY(manual && manual->isEnabled());
-    // Its processes not yet reported gone, the window asks whether to end
-    // the session; the user says yes.
-    whenModal<QMessageBox>([](QMessageBox *box) { pressButton(box, QMessageBox::Yes); });
-    manual->trigger();
+    QAction *road = ShellFixture::windowAction(m_gui, entry);
+    QVERIFY(road && road->isEnabled());
+    QStringList asked;
+    whenModal<QMessageBox>([&asked](QMessageBox *box) {
+        asked << box->text();
+        pressButton(box, QMessageBox::Yes);
+    });
+    road->trigger();
+    QCOMPARE(asked, QStringList());
+    QCOMPARE(terminating.count(), 1);
+
     auto *run = qobject_cast<KyrRun *>(m_gui->runDialog());
-    QVERIFY(run);
+    auto *attach = m_gui->mainWindow()->findChild<AttachDialog *>();
+    auto *core = m_gui->mainWindow()->findChild<CoreDialog *>();
+    QVERIFY(run && attach && core);
     auto *listen = run->findChild<QPushButton *>(QStringLiteral("runButton"));
     QVERIFY(listen);
-    const auto closed = qScopeGuard([run] { run->reject(); });
-    QVERIFY(run->isVisible());
-    QCOMPARE(run->windowTitle(), QStringLiteral("Manual Launch"));
-    QVERIFY(!listen->isEnabled());
+    const auto closed = qScopeGuard([run, attach, core] {
+        run->reject();
+        attach->reject();
+        core->reject();
+    });
+    const bool manual = entry == QLatin1String("&Manual Launch...");
+    const bool runEntry = entry == QLatin1String("&Run...");
+    if (manual) {
+        QVERIFY(run->isVisible());
+        QCOMPARE(run->windowTitle(), QStringLiteral("Manual Launch"));
+        QVERIFY(!listen->isEnabled());
+    } else if (runEntry) {
+        QVERIFY(!run->isVisible());
+    } else {
+        QVERIFY((entry == QLatin1String("&Attach...") ? static_cast<QWidget *>(attach) : core)->isVisible());
+    }
 
-    QSignalSpy terminated(m_gui, &MainGUI::sessionTerminated);
+    finish.dismiss();
     context->finishShutdown();
     QVERIFY(waitUntil([&terminated] { return terminated.count() == 1; }, 10000));
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
-    QVERIFY(run->isVisible());
-    QVERIFY(listen->isEnabled());
+    QCOMPARE(terminating.count(), 1);
+    QCOMPARE(terminated.count(), 1);
+    QVERIFY(!m_gui->isSessionEnding());
+    if (manual || runEntry) {
+        QVERIFY(run->isVisible());
+        QCOMPARE(run->windowTitle(), manual ? QStringLiteral("Manual Launch") : QStringLiteral("Run"));
+        QVERIFY(listen->isEnabled());
+    }
 }
 
 namespace {

@@ -4,11 +4,13 @@
 
 #include "launchsidetesting.h"
 
+#include "config/kyrconfig.h"
 #include "protocol/exceptionbase.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace LaunchSideTesting;
@@ -90,6 +92,48 @@ private slots:
         }
         QVERIFY(resolved.at(2).addresses().isEmpty());
         QCOMPARE(resolved.at(2).host(), QStringLiteral("10.1.2.3"));
+    }
+
+    // The switch that turns preloading off, as the front end's one preload
+    // rule and a job without MPI's launch context read it: the library the
+    // configuration hands over for memory debugging is the one the launch
+    // passes to the backend, and the launch context says the job takes a
+    // preload exactly when the rule does, so that the start-up's check of
+    // the preload never refuses what the front end prepared.
+    void aJobWithoutMpiTakesThePreloadTheRuleGives_data()
+    {
+        QTest::addColumn<QByteArray>("skipPreloads");
+        QTest::addColumn<bool>("preloaded");
+        QTest::newRow("unset") << QByteArray() << true;
+        QTest::newRow("off") << QByteArray("off") << true;
+        QTest::newRow("on") << QByteArray("1") << false;
+    }
+
+    void aJobWithoutMpiTakesThePreloadTheRuleGives()
+    {
+        QFETCH(QByteArray, skipPreloads);
+        QFETCH(bool, preloaded);
+        Stage stage;
+        if (!skipPreloads.isNull())
+            qputenv("KYR_SKIP_PRELOADS", skipPreloads);
+        const auto restore = qScopeGuard([] { qunsetenv("KYR_SKIP_PRELOADS"); });
+        KyrConfig config(stage.file(QStringLiteral("system.conf")), stage.file(QStringLiteral("user.conf")));
+        config.setMPIEnabled(false);
+        config.setMemoryDebuggingEnabled(true);
+        config.setMemoryDebuggingPreload(QStringLiteral("dmalloc"));
+        QCOMPARE(config.preloadsLibrariesFor(false), preloaded);
+        const QString library = config.memoryDebuggingPreload();
+        QCOMPARE(library, preloaded ? QStringLiteral("dmalloc") : QString());
+
+        LaunchConfig launch = testConfig();
+        launch.setMpiEnabled(false);
+        if (!library.isEmpty())
+            launch.setPreloadLibraries({SystemInfo::sharedLibraryName(library)});
+        Session session(launch);
+        QCOMPARE(session.context()->getMPIVersionInfo().shouldPreloadLibraries(false), preloaded);
+        const QVariantMap start = session.system()->getBroadcastInitParameters(true, false, LaunchParams(), QStringList());
+        QCOMPARE(start.value(QStringLiteral("preloads")).toString(),
+                 preloaded ? QStringLiteral("libdmalloc.so") : QString());
     }
 };
 

@@ -266,8 +266,9 @@ void TestMemoryDebuggerOptions::preloadingNotPossible()
     QCOMPARE(part<QLabel>(dialog, "mPreloadNoteLabel")->text(), note);
     QCOMPARE(box(dialog, "mPreload")->toolTip(), QStringLiteral("Automatically load the memory debugging library"));
     QCOMPARE(part<QComboBox>(dialog, "mLibraryType")->count(), 5);
+    // OK keeps the greyed library for the jobs that can preload it.
     dialog.accept();
-    QVERIFY(world.config.storedMemoryDebuggingPreload().isNull());
+    QCOMPARE(world.config.storedMemoryDebuggingPreload(), QStringLiteral("dmallocxx"));
 }
 
 void TestMemoryDebuggerOptions::intervalAndGuardPages()
@@ -362,6 +363,14 @@ void TestMemoryDebuggerOptions::duringASessionTheLibraryStays()
     QVERIFY(!subsetWidget(dialog)->isAbsolute());
     box(dialog, "mSubsetCheckBox")->setChecked(true);
     QCOMPARE(dialog.subset(), KyrConfig::allRanks());
+    dialog.accept();
+    QCOMPARE(world.config->storedMemoryDebuggingPreload(), QStringLiteral("dmallocxx"));
+    // With CUDA the list offers only "Recommended", which the greyed box
+    // then shows: OK still keeps the library stored.
+    MemoryDebuggerOptions cuda(ProcessRankSet(0, 4), nullptr, true, true);
+    QCOMPARE(part<QComboBox>(cuda, "mLibraryType")->currentText(), QStringLiteral("Recommended"));
+    cuda.accept();
+    QCOMPARE(world.config->storedMemoryDebuggingPreload(), QStringLiteral("dmallocxx"));
     world.gui->setActive(false);
 }
 

@@ -343,13 +343,15 @@ void TestKyrRun::launchModes()
     }
 
     // The program's own settings are written back except in an express
-    // launch, which takes them from its command line.
+    // launch, which takes them from its command line, and in Manual Launch,
+    // which hides them and keeps them for the next Run.
+    const QString before = m_config->applicationPath();
     box(run.get(), "appName")->setEditText(QStringLiteral("/opt/other"));
     box(run.get(), "arguments")->setEditText(QStringLiteral("-q"));
     run->updateConfig();
-    const bool express = mode == QLatin1String("express");
-    QCOMPARE(m_config->applicationPath(), express ? QStringLiteral("/opt/app/solver") : QStringLiteral("/opt/other"));
-    QCOMPARE(m_config->arguments(), express ? QStringLiteral("-v") : QStringLiteral("-q"));
+    const bool kept = mode == QLatin1String("express") || mode == QLatin1String("manual");
+    QCOMPARE(m_config->applicationPath(), kept ? before : QStringLiteral("/opt/other"));
+    QCOMPARE(m_config->arguments(), kept ? QStringLiteral("-v") : QStringLiteral("-q"));
     QCOMPARE(m_config->queueUsed(), mode.contains(QLatin1String("queue")));
 
     // Run disables itself at once and emits run() from the event loop.

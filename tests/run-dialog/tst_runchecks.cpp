@@ -276,26 +276,32 @@ void TestRunChecks::checks()
     }
 }
 
-// The memory-debugging section against an unlinked program without a
-// preload: refused with a message that offers Help, unless the warnings
-// are off.
+// The memory-debugging section against an unlinked program without MPI:
+// without a preload refused with a message that offers Help, unless the
+// warnings are off; a stored preload serves the program, unless preloading
+// is switched off, which the launch would refuse it for.
 void TestRunChecks::memoryDebuggingLinkage_data()
 {
     QTest::addColumn<QByteArray>("switchName");
+    QTest::addColumn<QString>("preload");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("warnings on") << QByteArray() << true;
-    QTest::newRow("warnings off") << QByteArray("ORQ_NO_RUN_WARNINGS") << false;
-    QTest::newRow("memory debugging detection off") << QByteArray("KYR_NO_MEMDEBUG_AUTODETECT") << false;
+    QTest::newRow("warnings on") << QByteArray() << QString() << true;
+    QTest::newRow("warnings off") << QByteArray("ORQ_NO_RUN_WARNINGS") << QString() << false;
+    QTest::newRow("memory debugging detection off") << QByteArray("KYR_NO_MEMDEBUG_AUTODETECT") << QString() << false;
+    QTest::newRow("a preload") << QByteArray() << QStringLiteral("dmalloc") << false;
+    QTest::newRow("a preload, preloads skipped") << QByteArray("KYR_SKIP_PRELOADS") << QStringLiteral("dmalloc")
+                                                 << true;
 }
 
 void TestRunChecks::memoryDebuggingLinkage()
 {
     QFETCH(QByteArray, switchName);
+    QFETCH(QString, preload);
     QFETCH(bool, refused);
     const ScopedEnv env(switchName, "yes");
     m_config->setApplicationPath(m_dir.filePath(QStringLiteral("plain")));
     m_config->setMemoryDebuggingEnabled(true);
-    m_config->setMemoryDebuggingPreload(QString());
+    m_config->setMemoryDebuggingPreload(preload);
     m_dialog->readConfig();
     QSignalSpy run(m_dialog.get(), &KyrRun::run);
     QSignalSpy help(m_dialog.get(), &KyrRun::launchAssistant);

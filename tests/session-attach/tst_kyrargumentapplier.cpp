@@ -232,29 +232,34 @@ private slots:
 
     // A program the probe finds without the memory debugging library keeps
     // the user's memory debugging when the job takes the stored preload in
-    // its place: a job without MPI always does, as it starts the program
-    // itself; one under an MPI whose launch takes no preload (the switch
-    // stands for such an MPI) does not, and memory debugging is off for it.
+    // its place: a job without MPI does, as it starts the program itself,
+    // and so does one under an MPI whose launch takes it. With preloading
+    // switched off no job takes it, with MPI or without, as the launch has
+    // it, and memory debugging is off for the run; a program linked with
+    // the library keeps memory debugging whatever the preload.
     void aPreloadKeepsMemoryDebuggingByTheJobsMpi_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("launchPreloads");
+        QTest::addColumn<bool>("skipPreloads");
         QTest::addColumn<QString>("memtemp");
-        QTest::addRow("no MPI, no preload at launch") << QStringList{"/bin/plain"} << false << "no/no";
-        QTest::addRow("--no-mpi, no preload at launch") << QStringList{"--no-mpi", "/bin/plain"} << false << "no/no";
-        QTest::addRow("MPI, no preload at launch") << QStringList{"-n", "4", "/bin/plain"} << false << "no/yes";
-        QTest::addRow("MPI, preload at launch") << QStringList{"-n", "4", "/bin/plain"} << true << "no/no";
-        QTest::addRow("no MPI, linked") << QStringList{"/bin/memlinked"} << false << "yes/no";
+        QTest::addRow("no MPI") << QStringList{"/bin/plain"} << false << "no/no";
+        QTest::addRow("--no-mpi") << QStringList{"--no-mpi", "/bin/plain"} << false << "no/no";
+        QTest::addRow("MPI") << QStringList{"-n", "4", "/bin/plain"} << false << "no/no";
+        QTest::addRow("no MPI, preloads skipped") << QStringList{"/bin/plain"} << true << "no/yes";
+        QTest::addRow("--no-mpi, preloads skipped") << QStringList{"--no-mpi", "/bin/plain"} << true << "no/yes";
+        QTest::addRow("MPI, preloads skipped") << QStringList{"-n", "4", "/bin/plain"} << true << "no/yes";
+        QTest::addRow("--no-mpi, preloads skipped, linked") << QStringList{"--no-mpi", "/bin/memlinked"} << true
+                                                            << "yes/no";
     }
     void aPreloadKeepsMemoryDebuggingByTheJobsMpi()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(bool, launchPreloads);
+        QFETCH(bool, skipPreloads);
         QFETCH(QString, memtemp);
         for (const char *suffix : switchSuffixes)
             for (const char *prefix : {"KYR_", "ORQ_", "MORVANE_"})
                 sc_unsetenv(QByteArray(prefix).append(suffix).constData());
-        if (!launchPreloads)
+        if (skipPreloads)
             sc_setenv("KYR_SKIP_PRELOADS", "1", 1);
         const auto restore = qScopeGuard([] { sc_unsetenv("KYR_SKIP_PRELOADS"); });
 

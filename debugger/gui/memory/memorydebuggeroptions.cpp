@@ -295,7 +295,11 @@ void MemoryDebuggerOptions::accept()
     if (KyrConfig *config = KyrConfig::instance()) {
         config->setMemoryDebuggingSetting(levelSetting());
         config->setMemoryDebuggingInterval(interval());
-        config->setMemoryDebuggingPreload(preload());
+        // Only what the user can change is written: a library shown greyed
+        // (the job to come cannot preload, or a session runs) stays as
+        // stored, for the jobs that can take it.
+        if (ui->mPreload->isEnabled())
+            config->setMemoryDebuggingPreload(preload());
         config->setMemoryDebuggingGuardPageOptions(guardPageOptions());
         config->setMemoryDebuggingBacktracesEnabled(backtracesEnabled());
         config->setMemoryDebuggingSubset(subset());

@@ -5,7 +5,8 @@
 // plus Custom with a free check list), guard pages, the node memory
 // threshold, the heap-check interval, stack backtraces and the subset of
 // ranks. It reads the settings from the configuration when it opens and
-// writes them back on OK; its widgets are its only state.
+// writes back on OK what the user can change there; its widgets are its
+// only state.
 
 #include "common/processset.h"
 
@@ -37,7 +38,8 @@ public:
     QString levelSetting() const;
     // The heap-check interval, or -1 when off.
     int interval() const;
-    // The library to preload, or a null text for none.
+    // The library to preload, or a null text for none. OK writes it only
+    // while the Preload box can be changed.
     QString preload() const;
     // "check-guard-top" or "check-guard-bottom" and ",guard-pages=N", or a
     // null text when guard pages are off.

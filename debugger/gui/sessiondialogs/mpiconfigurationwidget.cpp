@@ -485,9 +485,13 @@ void MPIConfigurationWidget::updateConfig()
     if (isExpressLaunch())
         return;
     kyrConfig.setSpecifyNumProcs(isNumProcsUsed());
+    kyrConfig.setNumProcesses(processCount());
+    // Manual Launch shows the processes row alone: the rows it hides keep
+    // what is stored for the next Run.
+    if (isManualLaunch())
+        return;
     kyrConfig.setSpecifyNumNodes(isNumNodesUsed());
     kyrConfig.setSpecifyProcsPerNode(isProcsPerNodeUsed());
-    kyrConfig.setNumProcesses(processCount());
     kyrConfig.setNumNodes(nodeCount());
     kyrConfig.setProcsPerNode(procsPerNodeCount());
     kyrConfig.setLinkProcsAndNodesInTheMPIConfigurationWidget(mLinked);
