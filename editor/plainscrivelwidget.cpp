@@ -927,6 +927,11 @@ void BaseScrivelWidget::mousePressEvent(QMouseEvent *e)
 
 bool BaseScrivelWidget::event(QEvent *e)
 {
+    // A text that may not be changed is still read with the keys: the
+    // cursor and Shift's selection move as in one that may, and only typing
+    // is refused (the plain text edit leaves a read-only text to the mouse).
+    if (e->type() == QEvent::ReadOnlyChange && isReadOnly())
+        setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
     if (e->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(e);
         const QPoint inViewport = viewport()->mapFrom(this, help->pos());

@@ -419,8 +419,13 @@ void CodeEditor::showMissingFile()
         mMissingFileWidget->deleteLater();
     mMissingFileWidget = new MissingFileWidget(mDebugPath, this);
     mMissingFilePanel->layout()->addWidget(mMissingFileWidget);
-    connect(mMissingFileWidget, &MissingFileWidget::localPathSelected, this,
-            [this](const QString &path) { reopenWithNewLocalPath(path); });
+    // The user chose the file to read it: the keyboard goes to its text,
+    // from the banner that had it.
+    connect(mMissingFileWidget, &MissingFileWidget::localPathSelected, this, [this](const QString &path) {
+        reopenWithNewLocalPath(path);
+        if (!isShowingMissingFile())
+            mTextWidget->setFocus(Qt::OtherFocusReason);
+    });
     connect(mMissingFileWidget, &MissingFileWidget::goBackInNavigationHistory, this,
             &CodeEditor::goBackInNavigationHistory);
     connect(mMissingFileWidget, &MissingFileWidget::goForwardInNavigationHistory, this,

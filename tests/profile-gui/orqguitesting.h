@@ -87,17 +87,12 @@ inline OrqMainGUI *startWithWelcomePage(const QStringList &arguments)
     return gui;
 }
 
-// Waits for the window to begin exploring its profile, then lets what the
-// exploration queued (the docks' raising) run.
-inline bool waitForExploring(OrqMainGUI *gui)
+// The project files index searches and indexes the profile's sources in
+// background tasks (at the start, and again for a folder a located file
+// adds); the views refresh when it maps new files. Waits for it to finish,
+// so that a test's own steps are the only ones left.
+inline bool waitForProjectFiles(OrqMainGUI *gui)
 {
-    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
-    if (!TestSupport::waitForSignals(exploring))
-        return false;
-    QCoreApplication::processEvents();
-    // The project files index searches and indexes the profile's sources in
-    // background tasks; the views refresh when it maps new files. Let it
-    // finish, so that a test's own steps are the only ones left.
     if (ProjectFilesIndex *index = gui->projectFilesIndex()) {
         // Between two of its tasks the index is briefly not busy; it is done
         // when no task of any kind is held either.
@@ -116,6 +111,18 @@ inline bool waitForExploring(OrqMainGUI *gui)
         QCoreApplication::processEvents();
     }
     return true;
+}
+
+// Waits for the window to begin exploring its profile, then lets what the
+// exploration queued (the docks' raising) run, and the project files index
+// finish.
+inline bool waitForExploring(OrqMainGUI *gui)
+{
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    if (!TestSupport::waitForSignals(exploring))
+        return false;
+    QCoreApplication::processEvents();
+    return waitForProjectFiles(gui);
 }
 
 // Runs `action` once, from whichever event loop runs when `ready` first

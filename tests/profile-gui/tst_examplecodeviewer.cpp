@@ -11,6 +11,7 @@
 
 #include "orqguitesting.h"
 #include "modalanswers.h"
+#include "readonlyfilesportal.h"
 #include "screenofsize.h"
 
 #include "editor/find.h"
@@ -227,6 +228,7 @@ private slots:
 private:
     OrqMainGUI *open(const QString &example, const QSize &screen, bool withSources = true);
 
+    std::unique_ptr<ReadOnlyFilesPortal> m_portal = std::make_unique<ReadOnlyFilesPortal>();
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;
     std::unique_ptr<ScreenOfSize> m_screen;
@@ -236,6 +238,7 @@ void TestExampleCodeViewer::initTestCase()
 {
     QVERIFY2(QFileInfo(staged(QStringLiteral("examples/slow.orq"))).isFile(),
              "the staged installation holds no example profiles");
+    QVERIFY(Portal::setLocalPortal(m_portal.get()));
     m_home = std::make_unique<TemporaryHome>();
     m_config = OrqGuiTesting::prepareHome(m_home->path());
 }
@@ -244,6 +247,7 @@ void TestExampleCodeViewer::cleanup()
 {
     OrqGuiTesting::stop();
     m_screen.reset();
+    m_portal->clearReadOnlyFiles();
 }
 
 // The example in the whole window, on a screen of that size, over the staged
@@ -439,8 +443,7 @@ void TestExampleCodeViewer::theSameFileInEachPaneIsOneDocument()
             QVERIFY(home.mkpath(QStringLiteral("read-only")));
             QVERIFY(QFile::exists(copy) || QFile::copy(found, copy));
             QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadUser));
-            if (QFileInfo(copy).isWritable())
-                QSKIP("The file stays writable for this user (the super-user writes any file)");
+            m_portal->addReadOnlyFile(copy);
             found = copy;
         }
         QVERIFY(locate(first, found));
@@ -450,7 +453,7 @@ void TestExampleCodeViewer::theSameFileInEachPaneIsOneDocument()
     QCOMPARE(left->editorForPath(first->getDebugPath()), first);
     QCOMPARE(right->editorForPath(second->getDebugPath()), second);
     QCOMPARE(second->getLocalPath(), first->getLocalPath());
-    const bool writable = QFileInfo(first->getLocalPath()).isWritable();
+    const bool writable = road != QLatin1String("read-only") && QFileInfo(first->getLocalPath()).isWritable();
     for (const auto &[pane, editor] : {std::pair(left, first), std::pair(right, second)}) {
         QCOMPARE(editor->isReadOnly(), !writable);
         QCOMPARE(pane->tabText(editor), first->fileName() + (writable ? QString() : QStringLiteral(" [read-only]")));

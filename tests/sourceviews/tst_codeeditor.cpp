@@ -14,6 +14,7 @@
 #include "offlinetesting.h"
 #include "portal/portal.h"
 #include "portal/portalservices.h"
+#include "readonlyfilesportal.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -78,6 +79,7 @@ private slots:
 private:
     std::unique_ptr<TestCodeEditor> openSample(bool isSource = true);
 
+    std::unique_ptr<ReadOnlyFilesPortal> m_portal = std::make_unique<ReadOnlyFilesPortal>();
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;
     std::unique_ptr<version_control::Manager> m_manager;
@@ -87,6 +89,7 @@ private:
 
 void TestCodeEditorClass::initTestCase()
 {
+    QVERIFY(Portal::setLocalPortal(m_portal.get()));
     Portal::localPortal(true);
 }
 
@@ -103,6 +106,7 @@ void TestCodeEditorClass::init()
 
 void TestCodeEditorClass::cleanup()
 {
+    m_portal->clearReadOnlyFiles();
     m_manager.reset();
     m_config.reset();
     m_dir.reset();
@@ -146,11 +150,21 @@ void TestCodeEditorClass::openChoosesReadOnly()
     QVERIFY(view->isReadOnly());
     QVERIFY(!view->textWidget()->marksVisible());
 
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    if (Portal::activePortal()->getFileInfo(m_path).isWritable)
-        QSKIP("The file stays writable for this user (the super-user writes any file)");
+    // A file the user may not write is shown read-only; its text is still
+    // walked and chosen with the keys, and only typing is refused.
+    QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    m_portal->addReadOnlyFile(m_path);
     auto editor = openSample(true);
     QVERIFY(editor->isReadOnly());
+    CodeEditorBaseWidget *text = editor->textWidget();
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(editor->currentLine(), 2);
+    QTest::keyClick(text, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(text->textCursor().selectedText(), QStringLiteral("int main(void)"));
+    QTest::keyClick(text, Qt::Key_X);
+    QTest::keyClick(text, Qt::Key_Backspace);
+    QCOMPARE(text->toPlainText(), QString::fromLatin1(sampleSource));
+    QVERIFY(!editor->isModified());
 }
 
 void TestCodeEditorClass::missingFileWaitsForALocalCopy()

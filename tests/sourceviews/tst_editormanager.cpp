@@ -19,6 +19,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -227,10 +228,11 @@ void TestEditorManager::promptToSaveModifiedFiles()
     }
 
     edited->editFile(1, 0, QStringLiteral("x"));
-    if (failingSave)
-        QVERIFY(QFile::setPermissions(path(QStringLiteral("a<b.c")), QFileDevice::ReadOwner));
-    if (failingSave && QFileInfo(path(QStringLiteral("a<b.c"))).isWritable())
-        QSKIP("The file stays writable for this user (the super-user writes any file)");
+    // A folder in the file's place, which no user's save can write over.
+    if (failingSave) {
+        QVERIFY(QFile::remove(path(QStringLiteral("a<b.c"))));
+        QVERIFY(QDir().mkdir(path(QStringLiteral("a<b.c"))));
+    }
     BoxAnswers answers({{QStringLiteral("Unsaved Changes"), QMessageBox::StandardButton(answer)}});
     bool result = !goOn;
     answers.run([&] { result = m_manager->promptToSaveModifiedFiles(drop); });
