@@ -179,6 +179,9 @@ void CodeEditor::shareDocumentOf(CodeEditor *original)
         return;
     mTextWidget->shareDocumentOf(original->mTextWidget);
     connectDocument();
+    // The marks were made on the editor's own text, which has gone with
+    // them: the breakpoints and notes are marked again on the shared one.
+    refreshMarks();
     if (original->isModified())
         showFileEditedMessages();
 }
