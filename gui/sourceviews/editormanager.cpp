@@ -193,7 +193,7 @@ void EditorManager::createViews(QStackedWidget *stack)
 
     mActiveViewer = mCodeViewer1;
     checkSplitActionForState();
-    mCodeViewSplitter->setMinimumHeight(160);
+    keepRoomForLines();
     mCodeViewSplitter->setSizes({1, 1});
     CodeEditor::initSyntaxDefinitions(ProductPaths::instance()->resourceDirectory() + QStringLiteral("/syntax"));
 }
@@ -414,6 +414,9 @@ void EditorManager::configChanged()
 {
     if (EditorConfig *config = editorConfig())
         mShowWhitespaceAction->setChecked(config->showWhitespace());
+    // A new font or zoom needs other room for the panes' lines, once the
+    // editors have taken it.
+    QMetaObject::invokeMethod(this, &EditorManager::keepRoomForLines, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------

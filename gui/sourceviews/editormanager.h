@@ -182,6 +182,9 @@ private:
     void shareDocumentOfSameFile(CodeEditor *editor);
     void updateTabTitle(CodeEditor *editor);
     void checkSplitActionForState();
+    // The code-view area's least height: room for a few lines in each pane
+    // while they lie one above the other.
+    void keepRoomForLines();
 
     MainGUI *mMainGUI = nullptr;
     NavigationHistory *mNavigationHistory = nullptr;

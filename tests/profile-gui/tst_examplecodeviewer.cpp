@@ -6,9 +6,11 @@
 // show one document, whichever road opened the file in each, so that ending
 // the split asks nothing and keeps every edit, while every road that would
 // close text no other page keeps asks about it once; the other pane keeps
-// the blocks the user unfolded; Escape in the find bar's field closes the
-// bar; a metric preset fits the rows it chooses, and so does a view mode
-// after it; a new profile's metric rows start at their top.
+// the blocks the user unfolded; a new pane opens at its first column, and
+// one above the other each keeps room for its lines; Escape in the find
+// bar's field closes the bar; a metric preset fits the rows it chooses, and
+// so does a view mode after it; a new profile's metric rows start at their
+// top.
 
 #include "orqguitesting.h"
 #include "modalanswers.h"
@@ -215,6 +217,13 @@ int foldedLines(CodeEditor *editor)
     return folded;
 }
 
+// The whole lines the editor's text area has room for.
+int roomInLines(CodeEditor *editor)
+{
+    CodeEditorBaseWidget *text = editor->textWidget();
+    return text->viewport()->height() / text->fontMetrics().lineSpacing();
+}
+
 } // namespace ExampleCodeViewer
 
 using namespace ExampleCodeViewer;
@@ -238,6 +247,8 @@ private slots:
     void aRoadThatClosesTheSecondPanesTextAsksOnce();
     void theOtherPaneKeepsTheBlocksTheUserUnfolded_data();
     void theOtherPaneKeepsTheBlocksTheUserUnfolded();
+    void aNewPaneOpensAtItsFirstColumnWithRoomForLines_data();
+    void aNewPaneOpensAtItsFirstColumnWithRoomForLines();
     void escapeInTheFindFieldClosesTheFindBar();
     void aPresetFitsTheRowsItChooses_data();
     void aPresetFitsTheRowsItChooses();
@@ -723,6 +734,52 @@ void TestExampleCodeViewer::theOtherPaneKeepsTheBlocksTheUserUnfolded()
     QCOMPARE(second->textWidget()->document(), first->textWidget()->document());
     settle();
     QCOMPARE(foldedLines(first), 0);
+}
+
+void TestExampleCodeViewer::aNewPaneOpensAtItsFirstColumnWithRoomForLines_data()
+{
+    QTest::addColumn<QString>("split");
+    QTest::addColumn<QSize>("screen");
+    for (const auto &[name, screen] : {std::pair("laptop", laptop), std::pair("desktop", desktop)}) {
+        QTest::addRow("side by side, %s", name) << "&Vertical split" << screen;
+        QTest::addRow("one above the other, %s", name) << "&Horizontal split" << screen;
+    }
+}
+
+// slow.orq's code viewer split either way: the new pane shows slow.f90 from
+// its first column, as the first pane does; and with a letter typed, both
+// panes showing "This file has been edited.", each has room for at least
+// six lines of its text.
+void TestExampleCodeViewer::aNewPaneOpensAtItsFirstColumnWithRoomForLines()
+{
+    QFETCH(QString, split);
+    QFETCH(QSize, screen);
+    OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"), screen);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    CodeEditor *first = editors->getActiveEditor();
+    QVERIFY(first);
+    QAction *action = viewMenuAction(split);
+    QVERIFY(action);
+    action->trigger();
+    settle();
+    auto *second = qobject_cast<CodeEditor *>(editors->codeViewer2()->currentWidget());
+    QVERIFY(second && second != first);
+    for (CodeEditor *pane : {first, second})
+        QCOMPARE(pane->textWidget()->horizontalScrollBar()->value(), 0);
+
+    CodeEditorBaseWidget *text = second->textWidget();
+    text->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(text, Qt::Key_Q);
+    settle();
+    for (CodeEditor *pane : {first, second}) {
+        QVERIFY(pane->isBannerVisible());
+        QVERIFY2(roomInLines(pane) >= 6, qPrintable(QStringLiteral("%1 has room for %2 lines")
+                                                         .arg(pane == first ? "the first pane" : "the second pane")
+                                                         .arg(roomInLines(pane))));
+    }
+    // Taken back, so that the window closes without asking.
+    text->document()->setModified(false);
 }
 
 // Find... opens the bar below the code viewer with the keyboard in its
