@@ -24,8 +24,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -88,15 +90,15 @@ CodeEditor::CodeEditor(QObject *mainGUI, bool isSource, QWidget *parent, const c
     panelBox->setContentsMargins(0, 0, 0, 0);
     panelBox->setSpacing(0);
     mMissingFilePanel->hide();
-    auto *line = new QFrame(this);
-    line->setFrameStyle(QFrame::HLine | QFrame::Raised);
+    mRule = new QFrame(this);
+    mRule->setFrameStyle(QFrame::HLine | QFrame::Raised);
     buildBanner();
 
     column->addWidget(mMissingFilePanel);
     column->addWidget(mBanner);
     column->addWidget(mTextWidget);
     column->addWidget(new Scrivel::FindToolBarPlaceHolder(mTextWidget, this));
-    column->addWidget(line);
+    column->addWidget(mRule);
     outer->addLayout(column);
     setLayout(outer);
 
@@ -179,8 +181,19 @@ void CodeEditor::shareDocumentOf(CodeEditor *original)
         return;
     mTextWidget->shareDocumentOf(original->mTextWidget);
     connectDocument();
+    // The marks were made on the editor's own text, which has gone with
+    // them: the breakpoints and notes are marked again on the shared one.
+    refreshMarks();
     if (original->isModified())
         showFileEditedMessages();
+}
+
+int CodeEditor::heightForLines(int lines) const
+{
+    const QTextDocument *document = mTextWidget->document();
+    const int text = lines * mTextWidget->fontMetrics().lineSpacing() + 2 * qCeil(document->documentMargin())
+                     + 2 * mTextWidget->frameWidth() + mTextWidget->horizontalScrollBar()->sizeHint().height();
+    return mBanner->sizeHint().height() + text + mRule->sizeHint().height();
 }
 
 void CodeEditor::buildBanner()

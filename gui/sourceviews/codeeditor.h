@@ -23,6 +23,7 @@ class JumpCentring;
 class MainGUI;
 class MissingFileWidget;
 class QAction;
+class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -136,6 +137,9 @@ public:
     void showFileEditedMessages();
     // The banner strip above the text.
     QWidget *bannerWidget() const { return mBanner; }
+    // The height the editor takes to show `lines` whole lines of its text
+    // below the banner, with the sideways scroll bar under them.
+    int heightForLines(int lines) const;
     QList<BannerEntry> banners() const { return mBanners; }
     void clearLineNotes();
     QMultiMap<int, QString> lineNotes() const { return mLineNotes; }
@@ -270,6 +274,8 @@ private:
     QWidget *mMissingFilePanel = nullptr;
     QPointer<MissingFileWidget> mMissingFileWidget;
     QWidget *mBanner = nullptr;
+    // The line below the text.
+    QFrame *mRule = nullptr;
     QLabel *mBannerIcon = nullptr;
     QLabel *mBannerText = nullptr;
     QPushButton *mBannerDismissButton = nullptr;

@@ -3,6 +3,8 @@
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/codeviewcontainer.h"
 
+#include <QTabBar>
+
 CodeViewContainerProxy::CodeViewContainerProxy(QWidget *parent) : QStackedWidget(parent)
 {
     mContainer = new CodeViewContainer(this);
@@ -88,6 +90,11 @@ void CodeViewContainerProxy::setTabText(int index, const QString &text)
 void CodeViewContainerProxy::updateTabTitle(CodeEditor *editor)
 {
     mContainer->updateTabTitle(editor);
+}
+
+int CodeViewContainerProxy::tabBarHeight() const
+{
+    return mContainer->tabBar()->sizeHint().height();
 }
 
 bool CodeViewContainerProxy::mergeEditorsFrom(CodeViewContainerProxy *other, MainGUI *mainGUI)

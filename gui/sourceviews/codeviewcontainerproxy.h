@@ -37,6 +37,8 @@ public:
     QString tabText(QWidget *page) const;
     void setTabText(int index, const QString &text);
     void updateTabTitle(CodeEditor *editor);
+    // The height of the area's tab bar, above the pages.
+    int tabBarHeight() const;
     // False when the user kept a page of `other` (see CodeViewContainer).
     bool mergeEditorsFrom(CodeViewContainerProxy *other, MainGUI *mainGUI);
 

@@ -102,7 +102,7 @@ void EditorManager::createFileActions()
     mRevertAction->setIcon(QIcon(QStringLiteral(":revert.png")));
     mCloseAction = makeAction(tr("&Close Source File"), &EditorManager::closeFile);
     mCloseAction->setShortcut(QKeySequence::Close);
-    mCloseAllAction = makeAction(tr("Close All Source &Files"), qOverload<>(&EditorManager::closeAll));
+    mCloseAllAction = makeAction(tr("Close All Source &Files"), &EditorManager::closeAllSourceFiles);
 }
 
 void EditorManager::createEditActions()
@@ -193,7 +193,7 @@ void EditorManager::createViews(QStackedWidget *stack)
 
     mActiveViewer = mCodeViewer1;
     checkSplitActionForState();
-    mCodeViewSplitter->setMinimumHeight(160);
+    keepRoomForLines();
     mCodeViewSplitter->setSizes({1, 1});
     CodeEditor::initSyntaxDefinitions(ProductPaths::instance()->resourceDirectory() + QStringLiteral("/syntax"));
 }
@@ -254,8 +254,6 @@ void EditorManager::shareDocumentOfSameFile(CodeEditor *editor)
     if (sameFile == editors.cend())
         return;
     editor->shareDocumentOf(*sameFile);
-    // The marks were the editor's own text's.
-    editor->refreshMarks();
 }
 
 void EditorManager::updateTabTitle(CodeEditor *editor)
@@ -290,7 +288,7 @@ void EditorManager::connectEditor(CodeEditor *editor)
     connect(editor, &CodeEditor::editorGainedFocus, this, &EditorManager::setActiveViewerFromChild);
     connect(editor, &CodeEditor::goBackInNavigationHistory, this, &EditorManager::goBackInNavigationHistory);
     connect(editor, &CodeEditor::goForwardInNavigationHistory, this, &EditorManager::goForwardsInNavigationHistory);
-    connect(editor, &CodeEditor::pleaseCloseAllEditors, this, qOverload<bool>(&EditorManager::closeAll),
+    connect(editor, &CodeEditor::pleaseCloseAllEditors, this, &EditorManager::closeAllAfterAsking,
             Qt::QueuedConnection);
     connect(editor, &CodeEditor::splitNone, this, &EditorManager::splitCodeViewOff, Qt::QueuedConnection);
     connect(editor, &CodeEditor::splitHorizontal, this, &EditorManager::splitCodeViewHorizontal);
@@ -416,6 +414,9 @@ void EditorManager::configChanged()
 {
     if (EditorConfig *config = editorConfig())
         mShowWhitespaceAction->setChecked(config->showWhitespace());
+    // A new font or zoom needs other room for the panes' lines, once the
+    // editors have taken it.
+    QMetaObject::invokeMethod(this, &EditorManager::keepRoomForLines, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------
@@ -491,6 +492,22 @@ void EditorManager::closeAll(bool force)
 void EditorManager::closeAll()
 {
     closeAll(false);
+}
+
+void EditorManager::closeAllSourceFiles()
+{
+    closeAllAfterAsking(false);
+}
+
+void EditorManager::closeAllAfterAsking(bool force)
+{
+    // One question for every document before any page goes: once the
+    // first pane of a split view is empty the second pane's pages move into
+    // it, and a page could no longer tell that its text is kept nowhere
+    // else.
+    if (!force && !promptToSaveModifiedFiles(QMessageBox::Discard))
+        return;
+    closeAll(true);
 }
 
 void EditorManager::closeAllAndClearHistory()

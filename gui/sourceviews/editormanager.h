@@ -118,8 +118,16 @@ signals:
     void fileSaved(const QString &filePath);
 
 public slots:
+    // Closes every page at once, asking nothing: callers that must ask
+    // call promptToSaveModifiedFiles first.
     void closeAll(bool force);
     void closeAll();
+    // File > Close All Source Files.
+    void closeAllSourceFiles();
+    // Asks once about the unsaved text of every open document, unless
+    // forced, then closes every page; Cancel, or a save that failed, keeps
+    // every page, its text and the split.
+    void closeAllAfterAsking(bool force);
     void reloadEditorsDisplayingMissingFiles();
     void goBackInNavigationHistory();
     void goForwardsInNavigationHistory();
@@ -174,6 +182,9 @@ private:
     void shareDocumentOfSameFile(CodeEditor *editor);
     void updateTabTitle(CodeEditor *editor);
     void checkSplitActionForState();
+    // The code-view area's least height: room for a few lines in each pane
+    // while they lie one above the other.
+    void keepRoomForLines();
 
     MainGUI *mMainGUI = nullptr;
     NavigationHistory *mNavigationHistory = nullptr;

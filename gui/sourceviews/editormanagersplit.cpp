@@ -38,6 +38,15 @@ void EditorManager::checkSplitActionForState()
     action->setChecked(true);
 }
 
+namespace {
+
+// One above the other, each pane keeps room for this many lines of its text
+// beside the banner; the code-view area's least height is otherwise this.
+constexpr int linesKeptInAPane = 6;
+constexpr int leastCodeViewHeight = 160;
+
+} // namespace
+
 void EditorManager::toggleSplitCodeView()
 {
     if (!mCodeViewer2)
@@ -45,6 +54,10 @@ void EditorManager::toggleSplitCodeView()
     mCodeViewer2->setVisible(mCodeViewer2->isHidden());
     if (isSplit()) {
         setActiveViewer(mCodeViewer2);
+        // The new pane has its room before the copy goes in: a text first
+        // shown in no width keeps the sideways scroll that showed its
+        // cursor there, and the copy opens where its original shows.
+        mCodeViewSplitter->refresh();
         if (auto *editor = qobject_cast<CodeEditor *>(mCodeViewer1->currentWidget()))
             cloneIntoSecondViewer(editor);
     } else if (mCodeViewer1->mergeEditorsFrom(mCodeViewer2, mMainGUI)) {
@@ -55,8 +68,26 @@ void EditorManager::toggleSplitCodeView()
         mCodeViewer2->setVisible(true);
     }
     checkSplitActionForState();
+    keepRoomForLines();
     if (CodeEditor *editor = getActiveEditor())
         editor->grabFocus();
+}
+
+void EditorManager::keepRoomForLines()
+{
+    if (!mCodeViewSplitter)
+        return;
+    int least = leastCodeViewHeight;
+    const QList<CodeEditor *> editors = openEditors();
+    if (isSplitVertical() && !editors.isEmpty()) {
+        const int pane = editors.first()->heightForLines(linesKeptInAPane);
+        const int panes =
+            mCodeViewer1->tabBarHeight() + mCodeViewer2->tabBarHeight() + 2 * pane + mCodeViewSplitter->handleWidth();
+        // A large zoom does not push the window off its screen: the area
+        // takes at most two thirds of the window.
+        least = qBound(least, panes, qMax(least, mCodeViewSplitter->window()->height() * 2 / 3));
+    }
+    mCodeViewSplitter->setMinimumHeight(least);
 }
 
 void EditorManager::splitCodeViewOff()
@@ -94,6 +125,7 @@ void EditorManager::toggleSplitCodeViewOrientation()
         if (isSplit())
             mSplitHorizontalAction->setChecked(true);
     }
+    keepRoomForLines();
 }
 
 void EditorManager::splitCodeViewToggleActiveView()

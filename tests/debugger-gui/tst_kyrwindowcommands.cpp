@@ -9,13 +9,16 @@
 // stack view chosen in any of its cells stays chosen across a later stop,
 // the margin's Add tracepoint entries add a tracepoint at
 // their line, a tracepoint's rows of the logbook jump to it, also read back
-// from a saved logbook, a moved breakpoint's mark follows it, the suppression
+// from a saved logbook, a moved breakpoint's mark follows it, the split's
+// second pane shows the breakpoints at once and End Session asks once about
+// the text edited there, the suppression
 // window's Help is wired, a Python file in front is told, the group bar follows a process chosen in the stack view, and
 // run to line with threads stepped together runs every thread to the line.
 
 #include "../stackview-kyr/stackviewsession.h"
 #include "../variable-ui/viewtesting.h"
 #include "debuggerwindow.h"
+#include "modalanswers.h"
 #include "modelsession.h"
 #include "threadsbackend.h"
 
@@ -41,6 +44,7 @@
 #include "debugger/model/vprocess.h"
 #include "debugger/model/vprocessgroup.h"
 #include "gui/morphable.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
 #include "gui/codeeditorbasewidget.h"
@@ -551,6 +555,73 @@ private slots:
         QVERIFY(!editor->breakpointMarkAt(5));
         breakpoint->setActualLocation(path, 5);
         QVERIFY(editor->breakpointMarkAt(5));
+    }
+
+    // main.c with a breakpoint added from the margin, then View > Vertical
+    // split: the second pane's copy of the file shows the breakpoint at once,
+    // as the first pane does. A file opened in the second pane only and
+    // edited there is asked about once when File > End Session would close
+    // it; Cancel keeps it, its text and the split.
+    void theSecondPaneShowsTheBreakpointsAndKeepsItsText()
+    {
+        startSession(4);
+        const QString path = m_home->path() + QStringLiteral("/main.c");
+        const QString other = m_home->path() + QStringLiteral("/other.c");
+        QVERIFY(writeFile(path, "int main(int argc, char **argv)\n{\n    int n = argc;\n    int x = n + 1;\n"
+                                "    return x;\n}\n"));
+        QVERIFY(writeFile(other, "int other(void)\n{\n    return 0;\n}\n"));
+        m_gui->jumpTo(path, 3, 0, false);
+        EditorManager *editors = m_gui->editorManager();
+        auto *first = qobject_cast<KyrCodeEditor *>(editors->editorForPath(path));
+        QVERIFY(first);
+        QMenu menu;
+        emit first->textWidget()->markContextMenuRequested(4, &menu);
+        QAction *add = nullptr;
+        for (QAction *action : menu.actions())
+            if (action->text().startsWith(QLatin1String("Add breakpoint")))
+                add = action;
+        QVERIFY(add);
+        add->trigger();
+        ModelSession::settle();
+        QCOMPARE(m_gui->breakpointModel()->breakpoints().size(), 1);
+        QVERIFY(first->breakpointMarkAt(4));
+
+        QVERIFY(editors->mSplitHorizontalAction->isEnabled());
+        editors->mSplitHorizontalAction->trigger();
+        QVERIFY(editors->isSplit());
+        auto *second = qobject_cast<KyrCodeEditor *>(editors->codeViewer2()->currentWidget());
+        QVERIFY(second && second != first);
+        QCOMPARE(second->textWidget()->document(), first->textWidget()->document());
+        QVERIFY(second->breakpointMarkAt(4));
+        QVERIFY(first->breakpointMarkAt(4));
+
+        QCOMPARE(editors->activeViewer(), editors->codeViewer2());
+        m_gui->jumpTo(other, 1, 0, false);
+        QPointer<CodeEditor> edited = editors->codeViewer2()->editorForPath(other);
+        QVERIFY(edited && !editors->codeViewer1()->editorForPath(other));
+        QTextCursor cursor(edited->textWidget()->document());
+        cursor.insertText(QStringLiteral("/* edited */\n"));
+        QVERIFY(edited->isModified());
+        const QString typed = edited->textWidget()->toPlainText();
+        QStringList asked;
+        whenModal<QMessageBox>([&asked](QMessageBox *box) {
+            asked << box->text();
+            pressButton(box, QMessageBox::Cancel);
+        });
+        QAction *end = nullptr;
+        for (QAction *action : m_gui->mainWindow()->findChildren<QAction *>())
+            if (action->text() == QLatin1String("&End Session"))
+                end = action;
+        QVERIFY(end);
+        end->trigger();
+        ModelSession::settle();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(QLatin1String("other.c")), qPrintable(asked.first()));
+        QVERIFY(edited && edited->isModified());
+        QCOMPARE(edited->textWidget()->toPlainText(), typed);
+        QVERIFY(editors->isSplit());
+        QCOMPARE(editors->codeViewer2()->editorForPath(other), edited.data());
+        edited->textWidget()->document()->setModified(false);
     }
 
     // The Help button of the suppression window opened from a memory

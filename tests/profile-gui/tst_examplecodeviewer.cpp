@@ -4,20 +4,25 @@
 // did not find, located with the missing-file banner's Browse..., takes the
 // keyboard as a file the program found does; the two panes of a split view
 // show one document, whichever road opened the file in each, so that ending
-// the split asks nothing and keeps every edit; Escape in the find bar's
-// field closes the bar; a metric
-// preset fits the rows it chooses, and so does a view mode after it; a new
-// profile's metric rows start at their top.
+// the split asks nothing and keeps every edit, while every road that would
+// close text no other page keeps asks about it once; the other pane keeps
+// the blocks the user unfolded; a new pane opens at its first column, and
+// one above the other each keeps room for its lines; Escape in the find
+// bar's field closes the bar; a metric preset fits the rows it chooses, and
+// so does a view mode after it; a new profile's metric rows start at their
+// top.
 
 #include "orqguitesting.h"
 #include "modalanswers.h"
 #include "readonlyfilesportal.h"
 #include "screenofsize.h"
 
+#include "editor/fakevimhandler.h"
 #include "editor/find.h"
 #include "gui/codeeditorbasewidget.h"
 #include "gui/missingfilewidget.h"
 #include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainer.h"
 #include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
 #include "profiler/gui/graphs/metricviewlegend.h"
@@ -28,6 +33,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -37,9 +43,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTextBlock>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace TestSupport;
@@ -201,6 +209,22 @@ void typeInEachPane(CodeEditor *first, CodeEditor *second, CodeViewContainerProx
     }
 }
 
+// The lines of the editor's text that its code folding hides.
+int foldedLines(CodeEditor *editor)
+{
+    int folded = 0;
+    for (QTextBlock block = editor->textWidget()->document()->begin(); block.isValid(); block = block.next())
+        folded += block.isVisible() ? 0 : 1;
+    return folded;
+}
+
+// The whole lines the editor's text area has room for.
+int roomInLines(CodeEditor *editor)
+{
+    CodeEditorBaseWidget *text = editor->textWidget();
+    return text->viewport()->height() / text->fontMetrics().lineSpacing();
+}
+
 } // namespace ExampleCodeViewer
 
 using namespace ExampleCodeViewer;
@@ -220,6 +244,12 @@ private slots:
     void theSameFileInEachPaneIsOneDocument();
     void endingTheSplitAsksAboutNoTextTheFirstPaneShows_data();
     void endingTheSplitAsksAboutNoTextTheFirstPaneShows();
+    void aRoadThatClosesTheSecondPanesTextAsksOnce_data();
+    void aRoadThatClosesTheSecondPanesTextAsksOnce();
+    void theOtherPaneKeepsTheBlocksTheUserUnfolded_data();
+    void theOtherPaneKeepsTheBlocksTheUserUnfolded();
+    void aNewPaneOpensAtItsFirstColumnWithRoomForLines_data();
+    void aNewPaneOpensAtItsFirstColumnWithRoomForLines();
     void escapeInTheFindFieldClosesTheFindBar();
     void aPresetFitsTheRowsItChooses_data();
     void aPresetFitsTheRowsItChooses();
@@ -553,6 +583,206 @@ void TestExampleCodeViewer::endingTheSplitAsksAboutNoTextTheFirstPaneShows()
         // Taken back, so that the window closes without asking.
         editor->textWidget()->document()->setModified(false);
     }
+}
+
+void TestExampleCodeViewer::aRoadThatClosesTheSecondPanesTextAsksOnce_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QSize>("screen");
+    const char *const roads[] = {"Close All Source Files", "vi's :qa", "the tab's close button",
+                                 "Load Profile Data", "Close Profile", "Quit"};
+    for (const char *road : roads) {
+        QTest::addRow("%s, Cancel, laptop", road) << road << int(QMessageBox::Cancel) << laptop;
+        // Quit that goes on ends the test program.
+        if (QLatin1String(road) == QLatin1String("Quit"))
+            QTest::addRow("%s, Cancel, desktop", road) << road << int(QMessageBox::Cancel) << desktop;
+        else
+            QTest::addRow("%s, Discard, desktop", road) << road << int(QMessageBox::Discard) << desktop;
+    }
+}
+
+// slow.orq split side by side, hello.c opened in the second pane only and a
+// letter typed in it: each road that closes its page asks about its text
+// exactly once, naming it. Cancel keeps the page, its text and the split;
+// Discard closes it, the file on disk as it was.
+void TestExampleCodeViewer::aRoadThatClosesTheSecondPanesTextAsksOnce()
+{
+    QFETCH(QString, road);
+    QFETCH(int, answer);
+    QFETCH(QSize, screen);
+    const QDir home(m_home->path());
+    const QString hello = home.filePath(QStringLiteral("hello.c"));
+    if (!home.exists(QStringLiteral("hello.c")))
+        QVERIFY(QFile::copy(staged(QStringLiteral("examples/hello.c")), hello));
+    const QByteArray onDisk = fileContentsOf(hello);
+    OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"), screen);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    CodeViewContainerProxy *right = editors->codeViewer2();
+    QAction *sideBySide = viewMenuAction(QStringLiteral("&Vertical split"));
+    QVERIFY(sideBySide);
+    sideBySide->trigger();
+    QCOMPARE(editors->activeViewer(), right);
+    QPointer<CodeEditor> edited = openInActivePane(editors, hello);
+    QVERIFY(edited);
+    QVERIFY(!editors->codeViewer1()->editorForPath(edited->getDebugPath()));
+    CodeEditorBaseWidget *text = edited->textWidget();
+    text->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(text, Qt::Key_End);
+    QTest::keyClick(text, Qt::Key_Q);
+    QVERIFY(edited->isModified());
+    const QString typed = text->toPlainText();
+
+    QStringList asked;
+    answerQuestions(&asked, QMessageBox::StandardButton(answer));
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    if (road == QLatin1String("vi's :qa")) {
+        Scrivel::FakeVim::setViSetting(Scrivel::FakeVim::ViModeOn, true);
+        for (const auto key : {Qt::Key_Escape, Qt::Key_Colon, Qt::Key_Q, Qt::Key_A, Qt::Key_Return})
+            QTest::keyClick(text, key);
+        Scrivel::FakeVim::setViSetting(Scrivel::FakeVim::ViModeOn, false);
+    } else if (road == QLatin1String("the tab's close button")) {
+        QTabBar *tabs = right->container()->tabBar();
+        const int index = right->container()->indexOf(edited);
+        qobject_cast<QAbstractButton *>(tabs->tabButton(index, QTabBar::RightSide))->click();
+    } else {
+        if (road == QLatin1String("Load Profile Data")) {
+            const QString next = staged(QStringLiteral("orq/frontend/screenshots/hello.orq"));
+            whenModal<QFileDialog>([next](QFileDialog *dialog) { answerFileDialog(dialog, next); });
+        }
+        QAction *action = windowAction(gui, road == QLatin1String("Close All Source Files")
+                                                ? QStringLiteral("Close All Source &Files")
+                                            : road == QLatin1String("Load Profile Data")
+                                                ? QStringLiteral("&Load Profile Data...")
+                                            : road == QLatin1String("Close Profile") ? QStringLiteral("Clos&e Profile")
+                                                                                      : QStringLiteral("&Quit"));
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+    }
+    // vi's command is queued.
+    settle();
+    if (road == QLatin1String("Load Profile Data") && answer != QMessageBox::Cancel)
+        QVERIFY(waitForSignals(exploring));
+    QVERIFY2(asked.size() == 1, qPrintable(asked.join(QLatin1Char('\n'))));
+    QVERIFY2(asked.first().contains(QLatin1String("hello.c")), qPrintable(asked.first()));
+    QCOMPARE(fileContentsOf(hello), onDisk);
+
+    const QList<CodeEditor *> open = editors->openEditors();
+    const bool shown = std::any_of(open.cbegin(), open.cend(),
+                                   [&hello](CodeEditor *editor) { return editor->getLocalPath() == hello; });
+    if (answer != QMessageBox::Cancel) {
+        QVERIFY(!shown);
+        return;
+    }
+    QVERIFY(edited);
+    QVERIFY(editors->isSplit());
+    QCOMPARE(right->editorForPath(edited->getDebugPath()), edited.data());
+    QCOMPARE(edited->textWidget()->toPlainText(), typed);
+    QVERIFY(edited->isModified());
+    QCOMPARE(right->tabText(edited), edited->fileName() + QLatin1Char('*'));
+    // Taken back, so that the window closes without asking.
+    edited->textWidget()->document()->setModified(false);
+}
+
+void TestExampleCodeViewer::theOtherPaneKeepsTheBlocksTheUserUnfolded_data()
+{
+    QTest::addColumn<bool>("openedThere");
+    QTest::addColumn<QSize>("screen");
+    for (const auto &[name, screen] : {std::pair("laptop", laptop), std::pair("desktop", desktop)}) {
+        QTest::addRow("the split turned on, %s", name) << false << screen;
+        QTest::addRow("opened in the other pane, %s", name) << true << screen;
+    }
+}
+
+// slow.f90 opens with its unsampled blocks folded; View > Unfold all opens
+// them. The file shown in the second pane, by the split itself or opened
+// there with File > Open Source File... while the first pane shows it, is
+// the first pane's document: no block folds again, in either pane.
+void TestExampleCodeViewer::theOtherPaneKeepsTheBlocksTheUserUnfolded()
+{
+    QFETCH(bool, openedThere);
+    QFETCH(QSize, screen);
+    const QDir home(m_home->path());
+    if (!home.exists(QStringLiteral("hello.c")))
+        QVERIFY(QFile::copy(staged(QStringLiteral("examples/hello.c")), home.filePath(QStringLiteral("hello.c"))));
+    OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"), screen);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    CodeViewContainerProxy *right = editors->codeViewer2();
+    CodeEditor *first = editors->getActiveEditor();
+    QVERIFY(first);
+    QVERIFY2(foldedLines(first) > 0, "slow.f90 opens with no block folded");
+    QAction *sideBySide = viewMenuAction(QStringLiteral("&Vertical split"));
+    QVERIFY(sideBySide);
+    if (openedThere) {
+        // The second pane shows another file only.
+        sideBySide->trigger();
+        QVERIFY(openInActivePane(editors, home.filePath(QStringLiteral("hello.c"))));
+        right->container()->closeWindow(right->container()->indexOf(right->editorForPath(first->getDebugPath())));
+        QCOMPARE(pathsIn(right).size(), 1);
+        editors->setActiveViewer(editors->codeViewer1());
+    }
+    editors->mUnfoldAllAction->trigger();
+    QCOMPARE(foldedLines(first), 0);
+    CodeEditor *second = nullptr;
+    if (openedThere) {
+        editors->setActiveViewer(right);
+        second = openInActivePane(editors, first->getLocalPath());
+    } else {
+        sideBySide->trigger();
+        second = qobject_cast<CodeEditor *>(right->currentWidget());
+    }
+    QVERIFY(second && second != first);
+    QCOMPARE(second->textWidget()->document(), first->textWidget()->document());
+    settle();
+    QCOMPARE(foldedLines(first), 0);
+}
+
+void TestExampleCodeViewer::aNewPaneOpensAtItsFirstColumnWithRoomForLines_data()
+{
+    QTest::addColumn<QString>("split");
+    QTest::addColumn<QSize>("screen");
+    for (const auto &[name, screen] : {std::pair("laptop", laptop), std::pair("desktop", desktop)}) {
+        QTest::addRow("side by side, %s", name) << "&Vertical split" << screen;
+        QTest::addRow("one above the other, %s", name) << "&Horizontal split" << screen;
+    }
+}
+
+// slow.orq's code viewer split either way: the new pane shows slow.f90 from
+// its first column, as the first pane does; and with a letter typed, both
+// panes showing "This file has been edited.", each has room for at least
+// six lines of its text.
+void TestExampleCodeViewer::aNewPaneOpensAtItsFirstColumnWithRoomForLines()
+{
+    QFETCH(QString, split);
+    QFETCH(QSize, screen);
+    OrqMainGUI *gui = open(QStringLiteral("examples/slow.orq"), screen);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    CodeEditor *first = editors->getActiveEditor();
+    QVERIFY(first);
+    QAction *action = viewMenuAction(split);
+    QVERIFY(action);
+    action->trigger();
+    settle();
+    auto *second = qobject_cast<CodeEditor *>(editors->codeViewer2()->currentWidget());
+    QVERIFY(second && second != first);
+    for (CodeEditor *pane : {first, second})
+        QCOMPARE(pane->textWidget()->horizontalScrollBar()->value(), 0);
+
+    CodeEditorBaseWidget *text = second->textWidget();
+    text->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(text, Qt::Key_Q);
+    settle();
+    for (CodeEditor *pane : {first, second}) {
+        QVERIFY(pane->isBannerVisible());
+        QVERIFY2(roomInLines(pane) >= 6, qPrintable(QStringLiteral("%1 has room for %2 lines")
+                                                         .arg(pane == first ? "the first pane" : "the second pane")
+                                                         .arg(roomInLines(pane))));
+    }
+    // Taken back, so that the window closes without asking.
+    text->document()->setModified(false);
 }
 
 // Find... opens the bar below the code viewer with the keyboard in its

@@ -176,8 +176,11 @@ void OrqCodeEditor::profilerDataChanged(ProfilerDataSelection *selection, bool a
         connect(model, &FileProfileModel::regionFocusedTimeGlyphModeToggled, text,
                 &CodeEditorBaseWidget::forceUpdateAnnotations, Qt::UniqueConnection);
     if (!mAnnotationsBound) {
+        // The folding is the document's: a document another pane shows was
+        // folded when it was first shown, and the user may have opened
+        // blocks since.
         const OrqConfig *orq = KyrConfig::instance() ? KyrConfig::instance()->orqConfig() : nullptr;
-        if (orq && orq->autoFoldUnsampledBlocks())
+        if (orq && orq->autoFoldUnsampledBlocks() && !text->documentShownElsewhere())
             foldUnannotated();
         torsampTableSelectionChanged(selection);
         mLastAllSamplesSelected = allSamplesSelected;
