@@ -11,6 +11,7 @@
 #include "profiler/data/profile/merged/restructuring.h"
 #include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/data/profile/orqnomenclature.h"
+#include "profiler/gui/categories/categoryphylum.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -309,18 +310,18 @@ void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)
         });
 }
 
-std::vector<char> FileProfileModel::belowLines(int first, int last) const
+std::vector<int> FileProfileModel::chosenAbove(int first, int last) const
 {
     // The enclosing frame comes before its frames in walk order.
-    std::vector<char> below(m_frames.size(), 0);
+    std::vector<int> above(m_frames.size(), -1);
     for (std::size_t k = 0; k < m_frames.size(); ++k) {
         const int up = m_frames[k].enclosing;
         if (up < 0)
             continue;
         const int line = m_frames[std::size_t(up)].line;
-        below[k] = (line >= first && line <= last) || below[std::size_t(up)];
+        above[k] = line >= first && line <= last ? up : above[std::size_t(up)];
     }
-    return below;
+    return above;
 }
 
 FileProfileModel::LinesTime FileProfileModel::cpuTime(int first, int last) const
@@ -335,19 +336,27 @@ FileProfileModel::LinesTime FileProfileModel::cpuTime(int first, int last) const
     }
     if (first >= last || m_frames.empty())
         return time;
-    // A frame below another frame on the lines: the lines above it hold its
-    // samples already, as time in what they call.
-    const std::vector<char> below = belowLines(first, last);
+    // A frame below another frame on the lines: the innermost of those above
+    // it holds its samples already, as time in what it calls, or as its own
+    // where its category claims its callees' time.
+    const std::vector<int> above = chosenAbove(first, last);
     const int scope = int(m_scope);
-    double counted = 0;
+    double inExecuting = 0;
+    double inCalling = 0;
     for (std::size_t k = 0; k < m_frames.size(); ++k) {
         const CountedFrame &frame = m_frames[k];
-        if (below[k] && frame.line >= first && frame.line <= last)
-            counted += frame.node->summedTotalTime(scope);
+        if (above[k] < 0 || frame.line < first || frame.line > last)
+            continue;
+        const double nested = frame.node->summedTotalTime(scope);
+        if (categoryIncludesCallees(m_frames[std::size_t(above[k])].node->category()))
+            inExecuting += nested;
+        else
+            inCalling += nested;
     }
-    // The lines' sums are single precision: where all of their calls are
+    // The lines' sums are single precision: where all of a bucket's time is
     // below them, what is left is rounding, not time.
-    time.calling = qMax(0.0, time.calling - counted);
+    time.executing = qMax(0.0, time.executing - inExecuting);
+    time.calling = qMax(0.0, time.calling - inCalling);
     return time;
 }
 
@@ -363,14 +372,14 @@ bool FileProfileModel::runGlyph(int first, int last, QVariant &glyph) const
     }
     // The outermost frames on the lines, in walk order, as a line sums its
     // own.
-    const std::vector<char> below = belowLines(first, last);
+    const std::vector<int> above = chosenAbove(first, last);
     const int scope = int(m_scope);
     MultiSamplePSVModelItem::GlyphSumSpace space;
     CpuTimeGlyphData cpu;
     RegionsTimeGlyphData regions;
     for (std::size_t k = 0; k < m_frames.size(); ++k) {
         const CountedFrame &frame = m_frames[k];
-        if (below[k] || frame.line < first || frame.line > last)
+        if (above[k] >= 0 || frame.line < first || frame.line > last)
             continue;
         if (m_regionsFocused)
             frame.node->addRegionsTimeGlyphTo(regions, scope, space);
@@ -380,7 +389,8 @@ bool FileProfileModel::runGlyph(int first, int last, QVariant &glyph) const
     if (m_regionsFocused) {
         glyph = regions.isEmpty() ? QVariant() : regions.toVariant();
     } else {
-        // Its time executing is every line's own, not the outermost frames'.
+        // Its split is the lines' own, each nested frame's time taken from
+        // the frame above it that holds it, not the outermost frames'.
         const LinesTime time = cpuTime(first, last);
         cpu.selfSamples = float(time.executing);
         cpu.childSamples = float(time.calling);

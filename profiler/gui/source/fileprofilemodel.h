@@ -82,10 +82,11 @@ public:
     CpuTimeGlyphData cpuTimeGlyphData(int line) const { return m_cpuGlyphs.value(line); }
 
     // The CPU time spent on the lines first..last, in the glyphs' samples:
-    // a sample counts once when any of its frames lies on one of them, as
-    // executing when its frame there is the one its line counts (so the
-    // innermost frame of the sample), else as calling. One line gives its
-    // glyph's self and child samples.
+    // a sample counts once when any of its frames lies on one of them, in
+    // the part its innermost frame there gives it: executing when that
+    // frame is the sample's innermost or its category claims its callees'
+    // time, else calling. One line gives its glyph's self and child
+    // samples.
     struct LinesTime
     {
         double executing = 0;
@@ -139,9 +140,9 @@ private:
     // the order the lines were first met.
     FramesByLine framesByLine(const std::vector<CountedFrame> &frames);
     void collectCpu(MultiSamplePSVModelRootItem *root);
-    // For each kept frame whether a kept frame above it lies on the lines
-    // first..last.
-    std::vector<char> belowLines(int first, int last) const;
+    // For each kept frame the innermost kept frame above it that lies on
+    // the lines first..last (its index), -1 for none.
+    std::vector<int> chosenAbove(int first, int last) const;
     void collectGpu(MultiSampleGpuPSVModelRootItem *root);
     void collectGpuMemoryTransfer(MultiSampleGpuMemoryTransferPSVModelRootItem *root);
     // Whether a frame's file is this file, by the frame's file text: the
