@@ -12,7 +12,9 @@
 // sample once, over the same kind of tree of 10^3, 10^4 and 2 x 10^4
 // chains: the whole file's CPU time (Select All in the code editor) and
 // the glyph of a folded block that holds every line, as the line panel and
-// the code editor ask for them. Against the same plain walk.
+// the code editor ask for them. Against the same plain walk. The model
+// walks the tree for its frames the first time lines are chosen together:
+// "ratio_first" is that first Select All's time over the plain walk's.
 
 #include "bench/guibenchsupport.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelrootitem.h"
@@ -142,10 +144,16 @@ void BM_FileProfileModelLines(benchmark::State &state)
     double everySample = 0;
     for (int i = 0; i < root->childCount(); ++i)
         everySample += static_cast<const MultiSamplePSVModelItem *>(root->child(i))->totalTime(0);
+    auto start = benchsupport::Clock::now();
+    model.cpuTime(1, last);
+    const double first = benchsupport::secondsSince(start);
+    start = benchsupport::Clock::now();
+    benchmark::DoNotOptimize(countFrames(root.get()));
+    const double firstWalk = benchsupport::secondsSince(start);
     benchsupport::Ratio ratio;
     int block = 0;
     for (auto _ : state) {
-        auto start = benchsupport::Clock::now();
+        start = benchsupport::Clock::now();
         const FileProfileModel::LinesTime time = model.cpuTime(1, last);
         // A new block each time: the model keeps the glyphs it made.
         QVariant glyph;
@@ -167,6 +175,8 @@ void BM_FileProfileModelLines(benchmark::State &state)
     }
     ratio.report(state);
     state.counters["frames"] = double(chains) * Depth;
+    state.counters["first_s"] = first;
+    state.counters["ratio_first"] = firstWalk > 0 ? first / firstWalk : 0;
 }
 BENCHMARK(BM_FileProfileModelLines)
     ->Arg(1000)

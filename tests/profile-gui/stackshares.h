@@ -161,8 +161,9 @@ private:
 
 // The time of a range of lines of one file as the stacks hold it: every
 // sample with a frame on one of the lines, once, and of that the samples
-// whose innermost frame there is the outermost of its own line (the rest
-// call on). `inFile` tells a frame's file.
+// the innermost such frame executes: its own, and all below it where its
+// category claims its callees' time (the rest call on). `inFile` tells a
+// frame's file.
 struct RangeTime
 {
     double total = 0;
@@ -194,6 +195,16 @@ struct RangeTime
                 total += node->totalTime(scope);
             if (countsLine) {
                 executing += node->selfTime(scope);
+                // The innermost counted frame above holds this one's time,
+                // as its own where its category claims its callees'.
+                for (auto above = path.crbegin(); above != path.crend(); ++above) {
+                    if (!above->countsLine)
+                        continue;
+                    const CategoryRef category = above->node->category();
+                    if (category && category->includesCallees())
+                        executing -= node->totalTime(scope);
+                    break;
+                }
                 ++onPath[line];
             }
             path.push_back({node, countsLine});

@@ -46,6 +46,7 @@
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "tests/profile-lines/linesprofile.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -62,6 +63,7 @@
 #include <QSet>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -294,8 +296,8 @@ QSet<int> metricWindows(const ProfilerData *profile, const QString &id)
 
 // What the line panel shows of the lines first..last of the code viewer's
 // file against the stacks: the time of every sample with a frame on one of
-// them, once, executing where that frame is its line's outermost and its
-// innermost; empty when they agree.
+// them, once, executing where the innermost of those frames executes it
+// (StackShares::RangeTime); empty when they agree.
 QString rangeFault(OrqMainGUI *gui, int first, int last)
 {
     const CodeEditor *editor = gui->editorManager()->getActiveEditor();
@@ -377,6 +379,8 @@ private slots:
     void aFoldedBlockCountsEachSampleOnce();
     void selectAllActsWhereTheKeyboardIs_data() { screens(); }
     void selectAllActsWhereTheKeyboardIs();
+    void aClaimingFrameHoldsTheLinesBelowItOnce_data() { screens(); }
+    void aClaimingFrameHoldsTheLinesBelowItOnce();
 
 private:
     // The laptop's and the wide desktop's screens.
@@ -423,6 +427,7 @@ void TestExampleWindow::initTestCase()
     using namespace ExampleWindow;
     QVERIFY2(QFileInfo(QDir(stageDirectory()).filePath(QLatin1String(kExamples[0]))).isFile(),
              "the staged installation holds no example profiles");
+    QVERIFY2(LinesProfile::readerIsInput(), "the categories were made before the list of reads was set");
     m_home = std::make_unique<TemporaryHome>();
     m_config = OrqGuiTesting::prepareHome(m_home->path());
 }
@@ -1568,6 +1573,67 @@ void TestExampleWindow::selectAllActsWhereTheKeyboardIs()
     QVERIFY(text->textCursor().hasSelection());
     const QString fault = rangeFault(gui, 1, text->document()->blockCount());
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// A reader on main.c's line 7 that the environment's list counts as I/O,
+// which claims its callees' time, calls a helper on line 8: the two lines
+// chosen together hold the reader's 75% once, executing, and with main's
+// call on line 9 (Ctrl+A in the viewer, and main's folded body) the whole
+// run, the reader's time main's call. The folded cell's tool tip splits
+// the same way.
+void TestExampleWindow::aClaimingFrameHoldsTheLinesBelowItOnce()
+{
+    using namespace ExampleWindow;
+    QFETCH(QSize, screen);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(TestProfiles::writeSources(dir.path()));
+    QString error;
+    const std::unique_ptr<ProfilerData> profile =
+        LinesProfile::gather(dir.path(), true, &error, QString(), LinesProfile::readerTree);
+    QVERIFY2(profile, qPrintable(error));
+    const QString path = dir.filePath(QStringLiteral("reader.orq"));
+    QVERIFY(profile->writeToFile(path));
+    OrqMainGUI *gui = openOnScreen(path, screen);
+    QVERIFY(gui);
+    CodeEditorBaseWidget *text = viewerText(gui);
+    QVERIFY(text);
+    QCOMPARE(QFileInfo(gui->editorManager()->getActiveEditor()->getDebugPath()).fileName(), QStringLiteral("main.c"));
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    const auto panelShows = [panel] {
+        QStringList shown{panel->breakdownModel()->title()};
+        for (int row = 0; row < panel->breakdownModel()->rowCount(); ++row)
+            shown << panel->breakdownModel()->index(row, 1).data().toString();
+        return shown;
+    };
+    QTextDocument *document = text->document();
+    // As a drag over the lines leaves the viewer's selection.
+    QTextCursor lines(document->findBlockByNumber(7 - 1));
+    lines.setPosition(document->findBlockByNumber(8 - 1).position(), QTextCursor::KeepAnchor);
+    text->setTextCursor(lines);
+    QCoreApplication::processEvents();
+    QCOMPARE(panelShows(), (QStringList{"Breakdown of the 75.0% time spent on these lines:", "100.0%", "0.0%"}));
+    QString fault = rangeFault(gui, 7, 8);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(text->textCursor().hasSelection());
+    QCOMPARE(panelShows(), (QStringList{"Breakdown of the 100.0% time spent on these lines:", "75.0%", "25.0%"}));
+    fault = rangeFault(gui, 1, document->blockCount());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    gui->editorManager()->foldActions().at(0)->trigger();
+    const int body = 6;
+    QVERIFY(text->isFolded(body));
+    QVERIFY(!document->findBlockByNumber(7 - 1).isVisible());
+    const QString tip = text->annotationToolTip(OrqCodeEditor::TimeGlyphColumn, body);
+    for (const char *share : {"<strong>25.00</strong>% of total time in functions called from this block",
+                              "<strong>75.00</strong>% of total time executing instructions in this block",
+                              "<strong>75.00</strong></font>% of the total time was in I/O read calls"})
+        QVERIFY2(tip.contains(QLatin1String(share)), qPrintable(tip));
 }
 
 CORVETH_TEST_MAIN(TestExampleWindow)

@@ -16,6 +16,7 @@
 // loop body carries line metrics of the instruction classes.
 
 #include "profiler/data/gpuprofilepsvmodelitem.h"
+#include "profiler/gui/categories/applicationactivitycategoryphylum.h"
 #include "tests/profile-gui/testprofiles.h"
 
 namespace LinesProfile {
@@ -106,6 +107,41 @@ inline QString regionTree(const QString &dir, int window)
     return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"4\" sleeping_cores=\"0\" "
                           "active_main_threads=\"4\" sleeping_main_threads=\"0\">%1</node></sample>")
         .arg(tree);
+}
+
+// A program whose input reader the user counts as I/O by naming it in the
+// environment's list of reads (readerIsInput()), each window
+//
+//   main (main.c:9, the "main" frame)               4
+//     read_input (main.c:7)                         3, I/O read by the list
+//       parse_record (main.c:8)                     2, I/O read as its caller
+//     printf (libc, no source)                      1
+//
+// I/O claims its callees' time, so that the reader's line executes all of
+// its 12 samples, its helper's included, and main's line calls 12 of its
+// 16 in I/O.
+inline QString readerTree(const QString &dir, int)
+{
+    const QString main = dir + QStringLiteral("/main.c");
+    const QString node = QStringLiteral("<node function=\"%1\" file=\"%2\" line=\"%3\" library=\"%4\"%5 "
+                                        "active_cores=\"%6\" active_main_threads=\"%6\">");
+    const QString tree = node.arg("main", main, "9", "app", QStringLiteral(" special=\"main\"")).arg(4)
+        + node.arg("read_input", main, "7", "app", QString()).arg(3)
+        + node.arg("parse_record", main, "8", "app", QString()).arg(2) + QStringLiteral("</node></node>")
+        + node.arg("printf", QString(), "0", "libc.so.6", QString()).arg(1) + QStringLiteral("</node>");
+    return QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"4\" sleeping_cores=\"0\" "
+                          "active_main_threads=\"4\" sleeping_main_threads=\"0\">%1</node></sample>")
+        .arg(tree);
+}
+
+// Names readerTree's reader in the list of reads, for the whole process: the
+// categories read the list once, when they are first asked for, so this
+// comes first; false when they were asked for before.
+inline bool readerIsInput()
+{
+    qputenv("KYR_EXTRA_IO_READ_FUNCTIONS", "read_input");
+    const ApplicationActivityCategoryPhylum *phylum = ApplicationActivityCategoryPhylum::instance();
+    return phylum->extraFunctionCategory(QStringLiteral("read_input")) == phylum->ioRead;
 }
 
 // The profile over the sources in `dir` (TestProfiles::writeSources); null

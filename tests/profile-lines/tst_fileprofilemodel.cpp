@@ -28,6 +28,8 @@
 #include <QThreadPool>
 #include <QXmlStreamReader>
 
+#include <malloc.h>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +54,7 @@ private slots:
     void sharedLinesEqualTheirFramesAddedInOrder();
     void regionLinesEqualTheirFramesAddedInOrder_data();
     void regionLinesEqualTheirFramesAddedInOrder();
+    void linesChosenTogetherRecordTheFramesTheyNeed();
 
 private:
     QString file(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -399,13 +402,18 @@ void FileProfileModelTest::sharedLinesEqualTheirFramesAddedInOrder()
                      qPrintable(QStringLiteral("line %1, window %2").arg(it.key()).arg(w)));
     }
 
-    // Lines chosen together read the frames the model keeps, each with the
-    // frame above it on another line: put in walk order from the threads'
-    // walks, they give what one walk on this thread gives.
+    // Lines chosen together read the frames the model walks for them the
+    // first time, each with the frame above it on another line: put in walk
+    // order from the threads' walks, they give what one walk on this thread
+    // gives.
     pool->setMaxThreadCount(1);
     const FileProfileModel onePass(nullptr, file, &root, nullptr, nullptr, nullptr, DataScope::AllThreads);
-    pool->setMaxThreadCount(threads);
     const int last = model.rowCount() - 1;
+    onePass.cpuTime(1, last);
+    pool->setMaxThreadCount(4);
+    model.cpuTime(1, last);
+    pool->setMaxThreadCount(threads);
+    bool ownRuns = false;
     for (int first = 1; first < last; first += 3) {
         for (int end = first + 1; end <= last; end += 7) {
             const QString lines = QStringLiteral("lines %1-%2").arg(first).arg(end);
@@ -414,14 +422,18 @@ void FileProfileModelTest::sharedLinesEqualTheirFramesAddedInOrder()
             QVERIFY2(shared.executing == walked.executing && shared.calling == walked.calling, qPrintable(lines));
             QVariant sharedGlyph;
             QVariant walkedGlyph;
-            QVERIFY2(model.runGlyph(first, end, sharedGlyph) && onePass.runGlyph(first, end, walkedGlyph),
-                     qPrintable(lines));
+            const bool own = model.runGlyph(first, end, sharedGlyph);
+            QVERIFY2(own == onePass.runGlyph(first, end, walkedGlyph), qPrintable(lines));
+            if (!own)
+                continue;
+            ownRuns = true;
             const CpuTimeGlyphData a = sharedGlyph.value<CpuTimeGlyphData>();
             const CpuTimeGlyphData b = walkedGlyph.value<CpuTimeGlyphData>();
             QVERIFY2(a.totals == b.totals && a.selfSamples == b.selfSamples && a.childSamples == b.childSamples,
                      qPrintable(lines));
         }
     }
+    QVERIFY(ownRuns);
 }
 
 void FileProfileModelTest::regionLinesEqualTheirFramesAddedInOrder_data()
@@ -460,6 +472,67 @@ void FileProfileModelTest::regionLinesEqualTheirFramesAddedInOrder()
     const PlainLineGlyphs::Lines plain = PlainLineGlyphs::of(selection.psvRootItem(), file, scope);
     QCOMPARE(plain.cpu.value(7).threadKind, 0u);
     QCOMPARE(plain.regions.value(7).rescaledBinCount() > 0, regions);
+}
+
+namespace {
+
+// The bytes of the blocks the allocator has handed out and not had back,
+// those it mapped for themselves included.
+qint64 blocksInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+} // namespace
+
+// A file whose frames lie below each other on every path (a program whose
+// hot code is one file) gives its lines' figures without a record of its
+// frames: only lines chosen together read them, walking the tree again the
+// first time, so that the open keeps a small part of what that record
+// takes, and the run's figures are every sample once.
+void FileProfileModelTest::linesChosenTogetherRecordTheFramesTheyNeed()
+{
+    {
+        const qint64 before = blocksInUse();
+        const QByteArray block(1 << 20, 'x');
+        if (blocksInUse() - before < block.size() / 2)
+            QSKIP("this build's allocator does not report its blocks to the C library");
+    }
+    constexpr int Chains = 10000;
+    constexpr int Depth = 10;
+    QString text = QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\">").arg(Chains);
+    for (int c = 0; c < Chains; ++c) {
+        for (int level = 0; level < Depth; ++level)
+            text += QStringLiteral("<node function=\"f%1_%2\" file=\"/src/app/a.c\" line=\"%3\" active_cores=\"1\">")
+                        .arg(c)
+                        .arg(level)
+                        .arg(10 + level);
+        for (int level = 0; level < Depth; ++level)
+            text += QStringLiteral("</node>");
+    }
+    text += QStringLiteral("</sample>");
+    QXmlStreamReader reader(text);
+    reader.readNextStartElement();
+    Sample sample;
+    QString error;
+    QVERIFY2(sample.readXml(reader, &error), qPrintable(error));
+    MultiSamplePSVModelRootItem root(Chains, QList<Sample *>{&sample}, 0, 0, QSharedPointer<CategoryPhylum>(),
+                                     FootprintCategoryPhylumPtr());
+    root.categorise(nullptr, nullptr);
+
+    const qint64 before = blocksInUse();
+    const FileProfileModel model(nullptr, QStringLiteral("/src/app/a.c"), &root, nullptr, nullptr, nullptr,
+                                 DataScope::AllThreads);
+    const qint64 opened = blocksInUse() - before;
+    const FileProfileModel::LinesTime time = model.cpuTime(1, model.rowCount() - 1);
+    const qint64 record = blocksInUse() - before - opened;
+    QVERIFY2(opened * 4 < record, qPrintable(QStringLiteral("the open holds %1 bytes, the record of the frames %2")
+                                                 .arg(opened)
+                                                 .arg(record)));
+    const CpuTimeGlyphData leaves = model.cpuTimeGlyphData(10 + Depth - 1);
+    QCOMPARE(time.executing, double(leaves.selfSamples));
+    QCOMPARE(time.executing + time.calling, root.totalTime(0));
 }
 
 CORVETH_TEST_MAIN(FileProfileModelTest)

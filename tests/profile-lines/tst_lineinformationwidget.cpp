@@ -54,6 +54,7 @@ private:
 
 void LineInformationWidgetTest::initTestCase()
 {
+    QVERIFY2(LinesProfile::readerIsInput(), "the categories were made before the list of reads was set");
     QVERIFY(m_dir.isValid());
     QVERIFY(TestProfiles::writeSources(m_dir.path()));
 }
@@ -256,39 +257,61 @@ void LineInformationWidgetTest::rangeOfLines()
 // A sample counts once on the chosen lines, however many of its frames lie
 // on them: executing where its frame there is its line's outermost (its
 // innermost frame), calling otherwise. One line keeps its own figures.
+namespace {
+
+// The shapes of the lines profile the panel's cases read.
+using Shape = QString (*)(const QString &, int);
+const Shape kShapes[] = {LinesProfile::tree, LinesProfile::regionTree, LinesProfile::readerTree};
+enum ShapeIndex { Lines, Region, Reader };
+
+} // namespace
+
 void LineInformationWidgetTest::linesCountEachSampleOnce_data()
 {
-    QTest::addColumn<bool>("region");
+    QTest::addColumn<int>("shape");
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("last");
     QTest::addColumn<QString>("share");
     QTest::addColumn<QStringList>("rows");
     // The lines profile: line 7 calls line 8 on every path of its time.
-    QTest::newRow("loop body") << false << "compute.c" << 8 << 8 << "75.0" << QStringList{"66.7%", "33.3%"};
-    QTest::newRow("recursion") << false << "compute.c" << 7 << 7 << "75.0" << QStringList{"0.0%", "100.0%"};
-    QTest::newRow("call and body") << false << "compute.c" << 7 << 8 << "75.0" << QStringList{"66.7%", "33.3%"};
-    QTest::newRow("whole file") << false << "compute.c" << 1 << 120 << "75.0" << QStringList{"66.7%", "33.3%"};
-    QTest::newRow("main and the file it calls") << false << "main.c" << 1 << 12 << "100.0"
+    QTest::newRow("loop body") << int(Lines) << "compute.c" << 8 << 8 << "75.0" << QStringList{"66.7%", "33.3%"};
+    QTest::newRow("recursion") << int(Lines) << "compute.c" << 7 << 7 << "75.0" << QStringList{"0.0%", "100.0%"};
+    QTest::newRow("call and body") << int(Lines) << "compute.c" << 7 << 8 << "75.0"
+                                   << QStringList{"66.7%", "33.3%"};
+    QTest::newRow("whole file") << int(Lines) << "compute.c" << 1 << 120 << "75.0" << QStringList{"66.7%", "33.3%"};
+    QTest::newRow("main and the file it calls") << int(Lines) << "main.c" << 1 << 12 << "100.0"
                                                 << QStringList{"0.0%", "100.0%"};
     // The region: line 5 calls line 7, which calls back into main.c.
-    QTest::newRow("region") << true << "compute.c" << 5 << 5 << "87.5" << QStringList{"0.0%", "100.0%"};
-    QTest::newRow("its loop body") << true << "compute.c" << 7 << 7 << "87.5" << QStringList{"85.7%", "14.3%"};
-    QTest::newRow("region and body") << true << "compute.c" << 5 << 7 << "87.5" << QStringList{"85.7%", "14.3%"};
-    QTest::newRow("call back") << true << "main.c" << 4 << 4 << "6.3" << QStringList{"100.0%", "0.0%"};
-    QTest::newRow("main through the call back") << true << "main.c" << 1 << 12 << "100.0"
+    QTest::newRow("region") << int(Region) << "compute.c" << 5 << 5 << "87.5" << QStringList{"0.0%", "100.0%"};
+    QTest::newRow("its loop body") << int(Region) << "compute.c" << 7 << 7 << "87.5"
+                                   << QStringList{"85.7%", "14.3%"};
+    QTest::newRow("region and body") << int(Region) << "compute.c" << 5 << 7 << "87.5"
+                                     << QStringList{"85.7%", "14.3%"};
+    QTest::newRow("call back") << int(Region) << "main.c" << 4 << 4 << "6.3" << QStringList{"100.0%", "0.0%"};
+    QTest::newRow("main through the call back") << int(Region) << "main.c" << 1 << 12 << "100.0"
                                                 << QStringList{"6.3%", "93.8%"};
+    // The reader on line 7, I/O by the environment's list, executes its
+    // helper's time on line 8 (I/O claims its callees'): together they hold
+    // it once, as executing, and with main's line the reader's time is
+    // main's call.
+    QTest::newRow("reader") << int(Reader) << "main.c" << 7 << 7 << "75.0" << QStringList{"100.0%", "0.0%"};
+    QTest::newRow("its helper") << int(Reader) << "main.c" << 8 << 8 << "50.0" << QStringList{"100.0%", "0.0%"};
+    QTest::newRow("reader and helper") << int(Reader) << "main.c" << 7 << 8 << "75.0"
+                                       << QStringList{"100.0%", "0.0%"};
+    QTest::newRow("main, reader and helper") << int(Reader) << "main.c" << 1 << 12 << "100.0"
+                                             << QStringList{"75.0%", "25.0%"};
 }
 
 void LineInformationWidgetTest::linesCountEachSampleOnce()
 {
-    QFETCH(bool, region);
+    QFETCH(int, shape);
     QFETCH(QString, file);
     QFETCH(int, first);
     QFETCH(int, last);
     QFETCH(QString, share);
     QFETCH(QStringList, rows);
-    Session s = linesSession(true, region ? LinesProfile::regionTree : LinesProfile::tree);
+    Session s = linesSession(true, kShapes[shape]);
     QVERIFY(s.profile);
     s.panel->setLines(m_dir.filePath(file), first, last);
     const QString title = first == last ? QStringLiteral("Breakdown of the %1% time spent on this line:")

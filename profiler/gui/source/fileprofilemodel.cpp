@@ -11,6 +11,7 @@
 #include "profiler/data/profile/merged/restructuring.h"
 #include "profiler/data/profile/merged/sharedranges.h"
 #include "profiler/data/profile/orqnomenclature.h"
+#include "profiler/gui/categories/categoryphylum.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -154,7 +155,8 @@ void FileProfileModel::noteLine(int line)
     m_maxLine = qMax(m_maxLine, line);
 }
 
-std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(MultiSamplePSVModelRootItem *root)
+std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(const MultiSamplePSVModelRootItem *root,
+                                                                                int &maxLine) const
 {
     // The subtrees below the first depth that holds enough of them to share
     // out are walked on the pool's threads, each from the lines counted
@@ -174,19 +176,19 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
         std::vector<CountedFrame> frames;
         int maxLine = 0;
     };
-    const auto collectInto = [this](std::vector<CountedFrame> &frames, int &maxLine, FileMatches &matches) {
-        return [this, &frames, &maxLine, &matches](const MultiSamplePSVModelItem *node, int line, int enclosing) {
+    const auto collectInto = [this](std::vector<CountedFrame> &frames, int &deepest, FileMatches &matches) {
+        return [this, &frames, &deepest, &matches](const MultiSamplePSVModelItem *node, int line, int enclosing) {
             if (!countsForItsLine(node->specialKind()) || !inFile(node->position().file, matches))
                 return -1;
             frames.push_back({line, node, enclosing});
-            maxLine = qMax(maxLine, line);
+            deepest = qMax(deepest, line);
             return int(frames.size() - 1);
         };
     };
     const auto noCut = [](const PSVModelItem *, const LinesOnPath &, int) {};
     const int depth = Restructuring::sharedDepth(root, [](const PSVModelItem *) { return true; });
     std::vector<CountedFrame> frames;
-    int maxLine = 0;
+    maxLine = 0;
     std::vector<Part> parts;
     const auto share = [&parts, &frames](const PSVModelItem *top, const LinesOnPath &onPath, int enclosing) {
         Part part;
@@ -198,7 +200,6 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
     };
     walkCountingLinesOnce<MultiSamplePSVModelItem>(root, LinesOnPath(), -1,
                                                    collectInto(frames, maxLine, ownFileMatches()), depth, share);
-    noteLine(maxLine);
     if (parts.empty())
         return frames;
     SharedRanges::forEach(parts.size(), parts.size(), 2, [](std::size_t) { return 1; }, [&](std::size_t i) {
@@ -233,7 +234,7 @@ std::vector<FileProfileModel::CountedFrame> FileProfileModel::countedCpuFrames(M
             frame.enclosing = frame.enclosing >= 0 ? offset + frame.enclosing : outside;
             walked.push_back(frame);
         }
-        noteLine(part.maxLine);
+        maxLine = qMax(maxLine, part.maxLine);
     }
     placeAbove(frames.size());
     return walked;
@@ -284,14 +285,15 @@ FileProfileModel::FramesByLine FileProfileModel::framesByLine(const std::vector<
 
 void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)
 {
-    std::vector<CountedFrame> frames = countedCpuFrames(root);
+    int maxLine = 0;
+    const std::vector<CountedFrame> frames = countedCpuFrames(root, maxLine);
+    noteLine(maxLine);
     const FramesByLine grouped = framesByLine(frames);
     // Frames of one line never lie below each other: the lines' glyphs add
-    // up to any run of them.
-    const bool nested = std::any_of(frames.cbegin(), frames.cend(),
-                                    [](const CountedFrame &frame) { return frame.enclosing >= 0; });
-    if (nested)
-        m_frames = std::move(frames);
+    // up to any run of them. Where one lies below another, the frames are
+    // walked again when a run of lines first needs them.
+    if (std::any_of(frames.cbegin(), frames.cend(), [](const CountedFrame &frame) { return frame.enclosing >= 0; }))
+        m_nestedRoot = root;
     const int scope = int(m_scope);
     // A line's sum reads its frames' records and the root's weights, and
     // adds them in walk order without a glyph of each frame: the lines
@@ -309,18 +311,45 @@ void FileProfileModel::collectCpu(MultiSamplePSVModelRootItem *root)
         });
 }
 
-std::vector<char> FileProfileModel::belowLines(int first, int last) const
+bool FileProfileModel::holdsNestedFrames(int first, int last) const
+{
+    if (!m_nestedRoot || first >= last)
+        return false;
+    // A frame lies below another counted frame of the run only where two of
+    // its lines have time.
+    int sampled = 0;
+    if (std::size_t(last - first) >= std::size_t(m_cpuGlyphs.size())) {
+        for (auto it = m_cpuGlyphs.cbegin(); it != m_cpuGlyphs.cend() && sampled < 2; ++it)
+            sampled += it.key() >= first && it.key() <= last;
+    } else {
+        for (int line = first; line <= last && sampled < 2; ++line)
+            sampled += m_cpuGlyphs.contains(line);
+    }
+    return sampled >= 2;
+}
+
+const std::vector<FileProfileModel::CountedFrame> &FileProfileModel::nestedFrames() const
+{
+    if (m_frames.empty()) {
+        int maxLine = 0;
+        m_frames = countedCpuFrames(m_nestedRoot, maxLine);
+        m_fileMatches.reset();
+    }
+    return m_frames;
+}
+
+std::vector<int> FileProfileModel::chosenAbove(const std::vector<CountedFrame> &frames, int first, int last)
 {
     // The enclosing frame comes before its frames in walk order.
-    std::vector<char> below(m_frames.size(), 0);
-    for (std::size_t k = 0; k < m_frames.size(); ++k) {
-        const int up = m_frames[k].enclosing;
+    std::vector<int> above(frames.size(), -1);
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const int up = frames[k].enclosing;
         if (up < 0)
             continue;
-        const int line = m_frames[std::size_t(up)].line;
-        below[k] = (line >= first && line <= last) || below[std::size_t(up)];
+        const int line = frames[std::size_t(up)].line;
+        above[k] = line >= first && line <= last ? up : above[std::size_t(up)];
     }
-    return below;
+    return above;
 }
 
 FileProfileModel::LinesTime FileProfileModel::cpuTime(int first, int last) const
@@ -333,27 +362,36 @@ FileProfileModel::LinesTime FileProfileModel::cpuTime(int first, int last) const
         time.executing += glyph->selfSamples;
         time.calling += glyph->childSamples;
     }
-    if (first >= last || m_frames.empty())
+    if (!holdsNestedFrames(first, last))
         return time;
-    // A frame below another frame on the lines: the lines above it hold its
-    // samples already, as time in what they call.
-    const std::vector<char> below = belowLines(first, last);
+    // A frame below another frame on the lines: the innermost of those above
+    // it holds its samples already, as time in what it calls, or as its own
+    // where its category claims its callees' time.
+    const std::vector<CountedFrame> &frames = nestedFrames();
+    const std::vector<int> above = chosenAbove(frames, first, last);
     const int scope = int(m_scope);
-    double counted = 0;
-    for (std::size_t k = 0; k < m_frames.size(); ++k) {
-        const CountedFrame &frame = m_frames[k];
-        if (below[k] && frame.line >= first && frame.line <= last)
-            counted += frame.node->summedTotalTime(scope);
+    double inExecuting = 0;
+    double inCalling = 0;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const CountedFrame &frame = frames[k];
+        if (above[k] < 0 || frame.line < first || frame.line > last)
+            continue;
+        const double nested = frame.node->summedTotalTime(scope);
+        if (categoryIncludesCallees(frames[std::size_t(above[k])].node->category()))
+            inExecuting += nested;
+        else
+            inCalling += nested;
     }
-    // The lines' sums are single precision: where all of their calls are
+    // The lines' sums are single precision: where all of a bucket's time is
     // below them, what is left is rounding, not time.
-    time.calling = qMax(0.0, time.calling - counted);
+    time.executing = qMax(0.0, time.executing - inExecuting);
+    time.calling = qMax(0.0, time.calling - inCalling);
     return time;
 }
 
 bool FileProfileModel::runGlyph(int first, int last, QVariant &glyph) const
 {
-    if (m_frames.empty() || first >= last)
+    if (!holdsNestedFrames(first, last))
         return false;
     const QPair<QPair<int, int>, bool> key(qMakePair(first, last), m_regionsFocused);
     const auto known = m_runGlyphs.constFind(key);
@@ -363,14 +401,15 @@ bool FileProfileModel::runGlyph(int first, int last, QVariant &glyph) const
     }
     // The outermost frames on the lines, in walk order, as a line sums its
     // own.
-    const std::vector<char> below = belowLines(first, last);
+    const std::vector<CountedFrame> &frames = nestedFrames();
+    const std::vector<int> above = chosenAbove(frames, first, last);
     const int scope = int(m_scope);
     MultiSamplePSVModelItem::GlyphSumSpace space;
     CpuTimeGlyphData cpu;
     RegionsTimeGlyphData regions;
-    for (std::size_t k = 0; k < m_frames.size(); ++k) {
-        const CountedFrame &frame = m_frames[k];
-        if (below[k] || frame.line < first || frame.line > last)
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const CountedFrame &frame = frames[k];
+        if (above[k] >= 0 || frame.line < first || frame.line > last)
             continue;
         if (m_regionsFocused)
             frame.node->addRegionsTimeGlyphTo(regions, scope, space);
@@ -380,7 +419,8 @@ bool FileProfileModel::runGlyph(int first, int last, QVariant &glyph) const
     if (m_regionsFocused) {
         glyph = regions.isEmpty() ? QVariant() : regions.toVariant();
     } else {
-        // Its time executing is every line's own, not the outermost frames'.
+        // Its split is the lines' own, each nested frame's time taken from
+        // the frame above it that holds it, not the outermost frames'.
         const LinesTime time = cpuTime(first, last);
         cpu.selfSamples = float(time.executing);
         cpu.childSamples = float(time.calling);

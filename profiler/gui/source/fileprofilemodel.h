@@ -14,9 +14,10 @@
 // line on different paths is summed. Only the colours and the regions mode
 // change later. Several lines together (a range chosen in the editor, a
 // folded block) count a sample once however many of them its call path
-// passes: the model keeps the CPU frames it counted, which the selection's
-// tree holds as long as the model lives (the selection deletes its models
-// with the trees they were made of).
+// passes: the model walks the CPU tree again for the frames it counted the
+// first time such lines are asked for, and keeps them; the selection's
+// tree lives as long as the model (the selection deletes its models with
+// the trees they were made of).
 
 #include "libs/util/pathstring.h"
 #include "profiler/data/profile/glyphs/cputimeglyphdata.h"
@@ -55,8 +56,8 @@ public:
     // The role of the line colour.
     static constexpr int LineColourRole = Qt::UserRole;
 
-    // Nothing of the trees is kept past the construction; the GPU roots may
-    // be null (no GPU tree).
+    // Of the trees only the CPU tree is read later, by lines chosen
+    // together; the GPU roots may be null (no GPU tree).
     FileProfileModel(QObject *parent, const QString &fileName, MultiSamplePSVModelRootItem *psvRoot,
                      MultiSampleGpuPSVModelRootItem *gpuRoot, MultiSampleGpuMemoryTransferPSVModelRootItem *gpuMemRoot,
                      OrqNomenclature *nomenclature, DataScope::Enum scope);
@@ -82,10 +83,11 @@ public:
     CpuTimeGlyphData cpuTimeGlyphData(int line) const { return m_cpuGlyphs.value(line); }
 
     // The CPU time spent on the lines first..last, in the glyphs' samples:
-    // a sample counts once when any of its frames lies on one of them, as
-    // executing when its frame there is the one its line counts (so the
-    // innermost frame of the sample), else as calling. One line gives its
-    // glyph's self and child samples.
+    // a sample counts once when any of its frames lies on one of them, in
+    // the part its innermost frame there gives it: executing when that
+    // frame is the sample's innermost or its category claims its callees'
+    // time, else calling. One line gives its glyph's self and child
+    // samples.
     struct LinesTime
     {
         double executing = 0;
@@ -117,7 +119,9 @@ private:
         // The innermost counted frame above it (its index); -1 for none.
         int enclosing = -1;
     };
-    std::vector<CountedFrame> countedCpuFrames(MultiSamplePSVModelRootItem *root);
+    // The counted frames of the tree in walk order, and in `maxLine` the
+    // last of their lines.
+    std::vector<CountedFrame> countedCpuFrames(const MultiSamplePSVModelRootItem *root, int &maxLine) const;
     // A counted line: its two glyphs, its frames' place among the nodes of
     // all lines and their stored windows.
     struct LineFrames
@@ -139,9 +143,15 @@ private:
     // the order the lines were first met.
     FramesByLine framesByLine(const std::vector<CountedFrame> &frames);
     void collectCpu(MultiSamplePSVModelRootItem *root);
-    // For each kept frame whether a kept frame above it lies on the lines
-    // first..last.
-    std::vector<char> belowLines(int first, int last) const;
+    // Whether a counted frame on the lines first..last can lie below
+    // another one there: some frame lies below another of the file, and two
+    // of the lines have time.
+    bool holdsNestedFrames(int first, int last) const;
+    // The counted frames, walked again on first use.
+    const std::vector<CountedFrame> &nestedFrames() const;
+    // For each frame the innermost frame above it that lies on the lines
+    // first..last (its index), -1 for none.
+    static std::vector<int> chosenAbove(const std::vector<CountedFrame> &frames, int first, int last);
     void collectGpu(MultiSampleGpuPSVModelRootItem *root);
     void collectGpuMemoryTransfer(MultiSampleGpuMemoryTransferPSVModelRootItem *root);
     // Whether a frame's file is this file, by the frame's file text: the
@@ -179,10 +189,14 @@ private:
     QHash<int, GpuTimeGlyphData> m_gpuGlyphs;
     QHash<int, GpuMemoryTransferTimeGlyphData> m_gpuMemoryTransferGlyphs;
     QHash<int, RegionsTimeGlyphData> m_regionsGlyphs;
-    // The counted CPU frames in walk order, kept when one lies below a
-    // frame of another line; and the run glyphs asked for so far (lines,
-    // regions mode).
-    std::vector<CountedFrame> m_frames;
+    // The tree whose counted CPU frames lie below each other (null when
+    // none does), and those frames in walk order once a run of lines has
+    // asked for them: a record of each counted frame, which on a profile
+    // whose frames lie in one file is a record of most of the tree, is kept
+    // only for a user who chooses lines together. And the run glyphs asked
+    // for so far (lines, regions mode).
+    const MultiSamplePSVModelRootItem *m_nestedRoot = nullptr;
+    mutable std::vector<CountedFrame> m_frames;
     mutable QHash<QPair<QPair<int, int>, bool>, QVariant> m_runGlyphs;
     QColor m_baseColour;
     QColor m_highlightColour;
