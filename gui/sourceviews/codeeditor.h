@@ -253,6 +253,7 @@ private:
     void showMissingFile();
     void showText();
     void addNoteMark(int line, const QString &text);
+    void clearNoteMarks();
     void applyFontSettings(EditorConfig *config);
     void connectFakeVimHandler();
     // The ":w" family: writes this document, or every open one.

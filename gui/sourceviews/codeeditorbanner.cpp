@@ -132,8 +132,12 @@ void CodeEditor::addLineNote(int line, const QString &text)
 
 void CodeEditor::refreshMarks()
 {
-    // A multi-map gives a line's values newest first; the marks take them
-    // in the order they were added.
+    // The marks are made again from the notes kept: a line's mark that
+    // still holds its notes from before gives them up first, so that a
+    // refresh (each process, thread or focus change in the debugger) does
+    // not list them twice. A multi-map gives a line's values newest first;
+    // the marks take them in the order they were added.
+    clearNoteMarks();
     const QList<int> lines = mLineNotes.uniqueKeys();
     for (int line : lines) {
         QList<QString> texts = mLineNotes.values(line);
@@ -143,7 +147,7 @@ void CodeEditor::refreshMarks()
     }
 }
 
-void CodeEditor::clearLineNotes()
+void CodeEditor::clearNoteMarks()
 {
     Scrivel::MarkableInterface *marks = mTextWidget->markableInterface();
     const QList<int> lines = mLineNotes.uniqueKeys();
@@ -154,5 +158,10 @@ void CodeEditor::clearLineNotes()
         if (auto *mark = dynamic_cast<BreakpointTextMark *>(onLine.first()))
             mark->clearNotes();
     }
+}
+
+void CodeEditor::clearLineNotes()
+{
+    clearNoteMarks();
     mLineNotes.clear();
 }

@@ -215,6 +215,12 @@ void TestCodeEditorClass::reloadShowsTheNotesAgain()
     };
     QCOMPARE(notesAt(2), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
     QCOMPARE(editor->textWidget()->marks().size(), 2);
+    // The debugger refreshes the marks at each process, thread or focus
+    // change: the notes stay listed once.
+    editor->refreshMarks();
+    editor->refreshMarks();
+    QCOMPARE(notesAt(2), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    QCOMPARE(notesAt(4), QStringList{QStringLiteral("third")});
 
     QVERIFY(writeFile(m_path, "changed\nsecond line\nthird\nfourth\n"));
     QMetaObject::invokeMethod(editor.get(), "reload");
