@@ -10,13 +10,45 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
 constexpr int showDelayMs = 500;
+// How long a show waits for the window system to put the window on the
+// screen: a round trip to the window manager takes milliseconds; a window
+// system that never shows it (the window on a desktop not in view) costs
+// this once.
+constexpr int exposureWaitMs = 1000;
+
+// Ends `loop` once `window` is on the screen (exposed).
+class ExposureWatch : public QObject
+{
+public:
+    ExposureWatch(QWindow *window, QEventLoop *loop) : m_window(window), m_loop(loop)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window is exposed before the event reaches it; the event
+        // then paints it, before the loop returns.
+        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed())
+            m_loop->quit();
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    QEventLoop *m_loop;
+};
 
 } // namespace
 
@@ -67,7 +99,7 @@ MultiSamplePSVModelProgressWidget::MultiSamplePSVModelProgressWidget(MultiSample
     m_showTimer.setSingleShot(true);
     // Never before the half second is up.
     m_showTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_showTimer, &QTimer::timeout, this, &QWidget::show);
+    connect(&m_showTimer, &QTimer::timeout, this, &MultiSamplePSVModelProgressWidget::showPainted);
 
     if (progress)
         connect(progress, &MultiSamplePSVModelProgress::guiUpdateStepped, this,
@@ -100,8 +132,8 @@ void MultiSamplePSVModelProgressWidget::showIfDue()
         if (!m_showTimer.isActive() || !m_sinceStart.isValid() || m_sinceStart.elapsed() < showDelayMs)
             return;
         m_showTimer.stop();
-        show();
-        repaint();
+        if (!showPainted())
+            return;
     }
     // The window system's answer to the show (its exposure) and the rows'
     // repaints come between the stages and the steps of their work only;
@@ -109,6 +141,27 @@ void MultiSamplePSVModelProgressWidget::showIfDue()
     // this window, it does so after.
     if (!GuiWorkPace::isPaced())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool MultiSamplePSVModelProgressWidget::showPainted()
+{
+    show();
+    // Until the window system answers the show with the window's exposure,
+    // the window manager's frame would stand on the screen empty, for as
+    // long as the work on the GUI thread runs no events. The wait runs the
+    // events but the user's input.
+    QWindow *window = windowHandle();
+    if (window && !window->isExposed()) {
+        const QPointer<MultiSamplePSVModelProgressWidget> self(this);
+        QEventLoop loop;
+        ExposureWatch watch(window, &loop);
+        QTimer::singleShot(exposureWaitMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!self)
+            return false;
+    }
+    repaint();
+    return true;
 }
 
 void MultiSamplePSVModelProgressWidget::deleteLater()
