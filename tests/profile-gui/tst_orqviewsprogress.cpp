@@ -3,11 +3,11 @@
 // desktop shows it: a profile of about 100,000 stack rows (a wide program,
 // testprofiles.h) opened whole with "*", then a range. While the stacks
 // view records its open rows and opens them again, the window is on screen,
-// painted from its first appearance (the work goes on only once it is), and
-// its bar for the views moves; its Cancel, once the trees are built, ends
-// the opening of the rows there, the chosen row staying chosen. About 20 s:
-// four openings of a profile of 200,000 nodes, each opened whole, on the X
-// server.
+// painted from its first appearance (the work goes on only once it is) at
+// the size its texts take, and its bar for the views moves; its Cancel,
+// once the trees are built, ends the opening of the rows there, the chosen
+// row staying chosen. About 20 s: four openings of a profile of 200,000
+// nodes, each opened whole, on the X server.
 
 #include "orqguitesting.h"
 #include "screensize.h"
@@ -98,18 +98,22 @@ protected:
 
 // Whether the progress window has been painted with the window system
 // showing it (exposed): a window on the screen before that is an empty
-// frame.
+// frame. And the size it showed with.
 class WindowPaints : public QObject
 {
 public:
     bool paintedOnScreen = false;
+    QSize shownSize;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QWindow *window = static_cast<QWidget *>(watched)->windowHandle();
+        auto *widget = static_cast<QWidget *>(watched);
+        const QWindow *window = widget->windowHandle();
         if (event->type() == QEvent::Paint && window && window->isExposed())
             paintedOnScreen = true;
+        if (event->type() == QEvent::Show && !shownSize.isValid())
+            shownSize = widget->size();
         return false;
     }
 };
@@ -193,6 +197,7 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     BarPaints paints;
     WindowPaints windowPaints;
     bool blankAtAStep = false;
+    bool grewAfterShowing = false;
     bool armed = false;
     bool resetting = false;
     QElapsedTimer sinceSelect;
@@ -220,6 +225,10 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
                     auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
                     if (armed && window && window->isVisible() && !windowPaints.paintedOnScreen)
                         blankAtAStep = true;
+                    // A window that grows once on the screen (its texts
+                    // laid out only then) shows its new part unpainted.
+                    if (armed && window && window->isVisible() && window->size() != windowPaints.shownSize)
+                        grewAfterShowing = true;
                 });
             });
     // After the view's display memory has given the rows back.
@@ -251,6 +260,7 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     QVERIFY2(paints.values.first() != paints.values.last() || cancel, "the views' bar did not move");
     QVERIFY2(!paints.hiddenAtAPaint, "the progress window was not shown while its bar was painted");
     QVERIFY2(!blankAtAStep, "the work went on with the progress window on the screen unpainted");
+    QVERIFY2(!grewAfterShowing, "the progress window showed too small for its texts and grew");
     QCOMPARE(currentPath(view), chosenPath);
     QCOMPARE(view->currentIndex().column(), 1);
     if (cancel) {

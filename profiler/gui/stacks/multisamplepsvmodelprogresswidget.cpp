@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,6 +26,20 @@ constexpr int showDelayMs = 500;
 // system that never shows it (the window on a desktop not in view) costs
 // this once.
 constexpr int exposureWaitMs = 1000;
+
+// Drops what `layout` and the layouts in it have worked out of their items'
+// sizes, which a window not shown yet keeps however its texts change.
+void forgetLaidOutSizes(QLayout *layout)
+{
+    layout->invalidate();
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem *item = layout->itemAt(index);
+        if (QLayout *inner = item->layout())
+            forgetLaidOutSizes(inner);
+        else if (QWidget *widget = item->widget())
+            widget->updateGeometry();
+    }
+}
 
 // Ends `loop` once `window` is on the screen (exposed).
 class ExposureWatch : public QObject
@@ -145,6 +160,18 @@ void MultiSamplePSVModelProgressWidget::showIfDue()
 
 bool MultiSamplePSVModelProgressWidget::showPainted()
 {
+    // The rows' texts were set while the window was not shown: sized from
+    // what its layouts kept of them, it would show too narrow and grow as
+    // soon as it is on the screen, the new part unpainted. It keeps the
+    // centre it was placed at.
+    QList<QWidget *> widgets = findChildren<QWidget *>();
+    widgets.prepend(this);
+    for (QWidget *widget : qAsConst(widgets))
+        if (QLayout *layout = widget->layout())
+            forgetLaidOutSizes(layout);
+    const QPoint centre = geometry().center();
+    adjustSize();
+    move(centre.x() - width() / 2, centre.y() - height() / 2);
     show();
     // Until the window system answers the show with the window's exposure,
     // the window manager's frame would stand on the screen empty, for as
