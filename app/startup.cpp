@@ -332,25 +332,28 @@ void checkQtVersion(StartupRun &run)
     qFatal("%s", qPrintable(text));
 }
 
-// An unattended run needs no screen: without a display to connect to, and
-// with no platform asked for (the -platform argument or QT_QPA_PLATFORM),
-// its window is drawn offscreen, as a batch job runs it. The whole run stays
-// the one a window session makes (the same main window, views and logs), so
-// that a job reads the same there as on a desktop. The profiler's log
-// conversion (--log2orq) is such a run too when there is no display: it
-// then says on the console what it would show in its boxes, and ends.
+// An unattended run needs no screen: whatever display the environment
+// names (one that is not running, or a desktop the run has no business
+// drawing on), and with no platform asked for (the -platform argument or
+// QT_QPA_PLATFORM), its window is drawn offscreen, as a batch job runs it.
+// The whole run stays the one a window session makes (the same main window,
+// views and logs), so that a job reads the same there as on a desktop. The
+// profiler's log conversion (--log2orq) shows its boxes and the profile on a
+// display where there is one; without one it is such a run too: it then
+// says on the console what it would show in its boxes, and ends.
 bool runsWithoutDisplay(const ArgParser *parser, const QStringList &arguments)
 {
-    const bool unattended = !parser->isInteractive() || parser->isSet(QStringLiteral("log2orq"));
-    if (!unattended || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return false;
     for (const QString &argument : arguments) {
         if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform")
             || argument.startsWith(QLatin1String("-platform=")) || argument.startsWith(QLatin1String("--platform=")))
             return false;
     }
-    return true;
+    if (!parser->isInteractive())
+        return true;
+    return parser->isSet(QStringLiteral("log2orq")) && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // The application object: a console one for the modes that print and end,

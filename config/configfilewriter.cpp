@@ -4,10 +4,16 @@
 // the node list files that go with the node map.
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QMetaMethod>
+#include <QPair>
+#include <QVector>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QXmlStreamWriter>
 
+#include "common/productpaths.h"
 #include "common/textexpansion.h"
 #include "config/argparser.h"
 #include "config/configfiledescriptor.h"
@@ -178,10 +184,39 @@ void KyrConfig::save(QXmlStreamWriter &writer, bool partial)
     session.writeXml(writer);
 }
 
-bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor)
+bool KyrConfig::ensureSettingsFolder(const ConfigFileDescriptor &descriptor, QString *reason) const
+{
+    // A far system file lies in the far side's folder, which that side makes.
+    if (descriptor.category == SystemConfigCategory && Portal::isRemoteActive())
+        return true;
+    const QString folder = QFileInfo(descriptor.path).absolutePath();
+    if (QFileInfo(folder).isDir())
+        return true;
+    // The settings folder is made at start-up; a file named elsewhere keeps
+    // the folder it was given, made or not.
+    QString settings = ProductPaths::instance()->userConfigDirectory();
+    if (settings.isEmpty())
+        return true;
+    if (QDir::isRelativePath(settings))
+        settings = QDir::home().filePath(settings);
+    if (QDir::cleanPath(settings) != QDir::cleanPath(folder))
+        return true;
+    return makeFolderForSaving(folder, reason);
+}
+
+bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor, QString *problem)
 {
     if (!writesConfiguration())
         return true;
+
+    const auto failed = [problem](const QString &warning, const QString &reason) {
+        qWarning("%s", warning.toLocal8Bit().constData());
+        if (problem)
+            *problem = reason;
+        return false;
+    };
+    QString folderReason;
+    const bool folderMade = ensureSettingsFolder(descriptor, &folderReason);
 
     if (descriptor.category == SystemConfigCategory) {
         QString text;
@@ -190,11 +225,13 @@ bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor)
             writeConfigText(descriptor, stream);
             stream.flush();
         }
-        Portal *portal = Portal::instance();
         QString errorText;
         int writeCode = NoAnswerErrorCode;
         int renameCode = 0;
-        if (portal) {
+        Portal *portal = Portal::instance();
+        if (!folderMade) {
+            errorText = folderReason;
+        } else if (portal) {
             const QString temporaryPath = descriptor.path + QStringLiteral(".tmp");
             writeCode = portal->writeTextFile(temporaryPath, text, &errorText);
             if (writeCode == 0) {
@@ -204,7 +241,7 @@ bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor)
                     portal->removeFile(temporaryPath);
             }
         }
-        if (writeCode == 0 && renameCode == 0)
+        if (folderMade && writeCode == 0 && renameCode == 0)
             return true;
         QString detail = errorText;
         if (detail.isEmpty() && writeCode == NoAnswerErrorCode)
@@ -219,18 +256,19 @@ bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor)
         if (portal && Portal::isRemoteActive())
             message += QStringLiteral(" on host %1").arg(portal->hostName());
         message += QStringLiteral(": %1").arg(detail);
-        qWarning("%s", qPrintable(message));
-        return false;
+        return failed(message, detail);
     }
 
+    if (!folderMade)
+        return failed(QStringLiteral("Unable to write (open) settings to %1: %2").arg(descriptor.path, folderReason),
+                      folderReason);
     // A local file is replaced only by a complete new one: the text goes to
     // a temporary file beside it, which is renamed over the old file once
     // every byte was written.
     const std::unique_ptr<QFileDevice> file = openFileForSaving(descriptor.path);
     if (!file->isOpen()) {
-        qWarning("Unable to write (open) settings to %s: %s", descriptor.path.toLocal8Bit().constData(),
-                 file->errorString().toLocal8Bit().constData());
-        return false;
+        const QString reason = file->errorString();
+        return failed(QStringLiteral("Unable to write (open) settings to %1: %2").arg(descriptor.path, reason), reason);
     }
     QByteArray bytes;
     {
@@ -241,22 +279,56 @@ bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor)
     }
     QString reason;
     if (!finishSavedFile(file.get(), bytes, &reason)) {
-        qWarning("Unable to write settings to %s: %s", descriptor.path.toLocal8Bit().constData(),
-                 reason.toLocal8Bit().constData());
-        return false; // not replaced: the old file stays as it was
+        // Not replaced: the old file stays as it was.
+        return failed(QStringLiteral("Unable to write settings to %1: %2").arg(descriptor.path, reason), reason);
     }
     return true;
 }
 
+void KyrConfig::reportSaveProblems(const QVector<QPair<QString, QString>> &problems)
+{
+    if (problems.isEmpty()) {
+        m_toldSaveProblems.clear();
+        return;
+    }
+    // The files that failed for one reason share a line (both files lie in
+    // the one folder that could not be made).
+    QStringList reasons;
+    QMap<QString, QStringList> paths;
+    for (const auto &problem : problems) {
+        if (!paths.contains(problem.second))
+            reasons << problem.second;
+        paths[problem.second] << problem.first;
+    }
+    QStringList lines;
+    for (const QString &reason : qAsConst(reasons))
+        lines << QStringLiteral("%1: %2").arg(paths.value(reason).join(QStringLiteral(", ")), reason);
+    const QString text = lines.join(QLatin1Char('\n'));
+    // Told to nobody (before the window exists) is not told.
+    if (text == m_toldSaveProblems || !isSignalConnected(QMetaMethod::fromSignal(&KyrConfig::settingsNotSaved)))
+        return;
+    m_toldSaveProblems = text;
+    emit settingsNotSaved(text);
+}
+
 void KyrConfig::saveAll()
 {
-    writeConfigFile(m_systemDescriptor);
-    writeConfigFile(m_userDescriptor);
+    QVector<QPair<QString, QString>> problems;
+    for (ConfigFileDescriptor *descriptor : {&m_systemDescriptor, &m_userDescriptor}) {
+        QString problem;
+        if (!writeConfigFile(*descriptor, &problem))
+            problems.append({descriptor->path, problem});
+    }
+    reportSaveProblems(problems);
 }
 
 void KyrConfig::saveSystemConfig()
 {
-    writeConfigFile(m_systemDescriptor);
+    QVector<QPair<QString, QString>> problems;
+    QString problem;
+    if (!writeConfigFile(m_systemDescriptor, &problem))
+        problems.append({m_systemDescriptor.path, problem});
+    reportSaveProblems(problems);
 }
 
 void KyrConfig::writeNodeListFiles()

@@ -28,6 +28,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -480,7 +481,11 @@ public:
         std::function<bool(KyrConfig &)> writtenWhen; // null: whenever its files are
     };
     void writeConfigText(ConfigFileDescriptor &descriptor, QTextStream &stream);
-    bool writeConfigFile(ConfigFileDescriptor &descriptor);
+    // False when the file was not written; `problem`, when given, then says
+    // why (the detail of the warning it logs).
+    bool writeConfigFile(ConfigFileDescriptor &descriptor, QString *problem = nullptr);
+    // Both files, or the system file alone. A save that fails tells
+    // settingsNotSaved, once for the same failures until a save succeeds.
     void saveAll();
     void saveSystemConfig();
     void writeNodeListFiles();
@@ -629,6 +634,11 @@ public slots:
 signals:
     // Something changed (coalesced; one emission per event-loop pass).
     void changed();
+    // A save of the files failed: a line for each reason, the paths of the
+    // files not written for it and the reason ("PATH, PATH: reason").
+    // Emitted only while someone listens, and not again for the same lines
+    // until a save has succeeded.
+    void settingsNotSaved(const QString &problems);
 
 private slots:
     void notificationDone();
@@ -652,6 +662,13 @@ private:
     bool readOpenSection(const QString &section, const QString &key, const QString &value);
     void writeOpenSections(ConfigFileDescriptor &descriptor, bool user, bool system, bool systemOnly);
     void writeBackedUpEntries(ConfigFileDescriptor &descriptor);
+    // Makes the program's own settings folder again when the descriptor's
+    // file lies there and it has gone (or could not be made at start-up);
+    // false, with the reason, when it cannot be made.
+    bool ensureSettingsFolder(const ConfigFileDescriptor &descriptor, QString *reason) const;
+    // Tells settingsNotSaved about the failed writes of a save, each a path
+    // and its reason (see there); none clear what was told.
+    void reportSaveProblems(const QVector<QPair<QString, QString>> &problems);
 
     static KyrConfig *s_instance;
 
@@ -680,6 +697,9 @@ private:
     ConfigFileDescriptor m_inMemoryDescriptor;
     ConfigFileDescriptor m_systemDescriptor;
     ConfigFileDescriptor m_userDescriptor;
+    // The problems settingsNotSaved told last; empty after a save that
+    // succeeded.
+    QString m_toldSaveProblems;
     int m_applyingVersion = ConfigVersion;
     QString m_legacyImportPath;
 

@@ -303,8 +303,10 @@ void MainGUI::createBuildManager()
 
 void MainGUI::connectConfigAndListener()
 {
-    if (KyrConfig *config = KyrConfig::instance())
+    if (KyrConfig *config = KyrConfig::instance()) {
         connect(config, &KyrConfig::changed, this, &MainGUI::configChanged);
+        connect(config, &KyrConfig::settingsNotSaved, this, &MainGUI::tellSettingsNotSaved);
+    }
     VProcess::setListener(this);
     if (MainWindow *window = shellWindow())
         connect(window, &MainWindow::aboutToClose, this, &MainGUI::onMainWindowAboutToClose);

@@ -547,6 +547,8 @@ private slots:
     void rebuildIndexFinished();
     void updateConnectedToDisplay();
     void runDialogRejected();
+    // Tells the user that the settings files were not written, and why.
+    void tellSettingsNotSaved(const QString &problems);
     // Session (mainguisession*.cpp)
     bool applyReverseConnectArgs();
     bool checkTargetApp();

@@ -13,6 +13,7 @@
 #include "gui/dialogowner.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainguiservices.h"
+#include "gui/messageboxes.h"
 #include "gui/optionsdialogwiring.h"
 #include "gui/positionstring.h"
 #include "gui/rundialog.h"
@@ -256,6 +257,14 @@ void MainGUI::runDialogRejected()
     }
     if (mWelcomePage)
         mWelcomePage->enableButtons();
+}
+
+void MainGUI::tellSettingsNotSaved(const QString &problems)
+{
+    // Not modal: whatever saved (Options, a session's start) goes on.
+    showWarningBox(mainWindow(), tr("Settings Not Saved"),
+                   tr("The settings cannot be saved:\n\n%1\n\nChanged settings apply until the program ends.")
+                       .arg(problems));
 }
 
 OptionsDialog *MainGUI::optionsDialog()

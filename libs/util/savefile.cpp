@@ -1,11 +1,14 @@
 #include "libs/util/savefile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +60,34 @@ QString reasonFileCannotBeSaved(const QString &path)
         return QString();
     const QString folder = reasonFolderTakesNoFile(path);
     return folder.isEmpty() ? reasonFileMayNotBeReplaced(path) : folder;
+}
+
+bool makeFolderForSaving(const QString &path, QString *reason)
+{
+    // The missing levels, outermost first; the first entry that exists ends
+    // the walk (a file there makes the next level fail as "Not a directory").
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    if (missing.isEmpty() && !QFileInfo(path).isDir())
+        missing.append(QDir::cleanPath(QDir(path).absolutePath()));
+    for (const QString &folder : qAsConst(missing)) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+            continue;
+        const int error = errno;
+        // Someone else may have made it meanwhile.
+        if (error == EEXIST && QFileInfo(folder).isDir())
+            continue;
+        if (reason)
+            *reason = QStringLiteral("Unable to create the folder %1: %2").arg(folder, qt_error_string(error));
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<QFileDevice> openFileForSaving(const QString &path)

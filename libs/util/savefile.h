@@ -41,6 +41,13 @@ KYR_UTIL_EXPORT QString reasonFolderTakesNoFile(const QString &path);
 // starts, so that it does not work for nothing.
 KYR_UTIL_EXPORT QString reasonFileCannotBeSaved(const QString &path);
 
+// Makes the folder `path` and each missing folder above it, as a save that
+// needs the folder does. True when `path` is a folder afterwards;
+// otherwise false, and `reason`, when given, names the folder that could
+// not be made with the system's text for it ("Unable to create the folder
+// /home/u/.morvane: Permission denied").
+KYR_UTIL_EXPORT bool makeFolderForSaving(const QString &path, QString *reason = nullptr);
+
 // Writes all of `bytes` to a device from openFileForSaving() and replaces
 // the old file with it (or closes the device). True when everything was
 // written; otherwise false, nothing is replaced and `reason`, when given,

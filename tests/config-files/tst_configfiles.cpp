@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "common/productpaths.h"
 #include "config/argparser.h"
 #include "config/configfiledescriptor.h"
 #include "config/kyrconfig.h"
@@ -118,6 +119,7 @@ private slots:
     void nonInteractiveRunWritesNothing();
     void userFileReplacedWhole();
     void userFileInMissingDirectory();
+    void settingsFolderMadeAgainBySave();
     void systemFileWriteFailure_data();
     void systemFileWriteFailure();
     void nodeListFiles();
@@ -528,6 +530,22 @@ void TestConfigFiles::userFileInMissingDirectory()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Unable to write \\(open\\) settings to .*missing/user.config: "));
     QVERIFY(!config.writeConfigFile(config.userDescriptor()));
     QVERIFY(!QFileInfo::exists(path("missing")));
+}
+
+// The program's own settings folder, made at start-up, is made again by a
+// save when it has gone since (or could not be made then), missing
+// parents too; a folder named for a file elsewhere is not
+// (userFileInMissingDirectory).
+void TestConfigFiles::settingsFolderMadeAgainBySave()
+{
+    const QString folder = path("gone/.morvane");
+    const QString before = ProductPaths::instance()->userConfigDirectory();
+    ProductPaths::instance()->setUserConfigDirectory(folder);
+    KyrConfig config(folder + "/system.config", folder + "/user.config");
+    config.saveAll();
+    ProductPaths::instance()->setUserConfigDirectory(before);
+    QVERIFY(readFile(folder + "/system.config").startsWith("Config File\n"));
+    QVERIFY(readFile(folder + "/user.config").startsWith("Config File\n"));
 }
 
 void TestConfigFiles::systemFileWriteFailure_data()

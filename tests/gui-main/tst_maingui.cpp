@@ -21,6 +21,8 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QFileInfo>
@@ -33,12 +35,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -98,6 +105,8 @@ private slots:
     void destructionTakesToolBarsAndListener();
     void userScreenshot();
     void openMpiCompatibilityPressesRunAgain();
+    void settingsThatCannotBeSavedAreToldOnce_data();
+    void settingsThatCannotBeSavedAreToldOnce();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -516,6 +525,93 @@ void TestMainGUI::openMpiCompatibilityPressesRunAgain()
     // Queued: pressed from the event loop.
     QCOMPARE(pressed.count(), 0);
     QVERIFY(waitForSignals(pressed));
+}
+
+void TestMainGUI::settingsThatCannotBeSavedAreToldOnce_data()
+{
+    QTest::addColumn<bool>("debugger");
+    QTest::addColumn<QString>("options");
+    // "file": the home is a plain file, so that no user, root included,
+    // can make the settings folder in it; "read-only": a home folder the
+    // user may not write, which only holds for a user who is not root.
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<int>("error");
+    QTest::newRow("debugger, a file for the home") << true << "&Options..." << "file" << ENOTDIR;
+    QTest::newRow("profiler, a file for the home") << false << "O&ptions..." << "file" << ENOTDIR;
+    if (::geteuid() != 0) {
+        QTest::newRow("debugger, a read-only home") << true << "&Options..." << "read-only" << EACCES;
+        QTest::newRow("profiler, a read-only home") << false << "O&ptions..." << "read-only" << EACCES;
+    }
+}
+
+// Options, OK, where the settings folder cannot be made: the window says
+// once which files were not saved and why, standard error names the folder
+// that could not be made and the system's reason, and a second OK with the
+// same failure says nothing new.
+void TestMainGUI::settingsThatCannotBeSavedAreToldOnce()
+{
+    QFETCH(bool, debugger);
+    QFETCH(QString, options);
+    QFETCH(QString, home);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString homePath = dir.filePath(QStringLiteral("home"));
+    if (home == QLatin1String("file"))
+        QVERIFY(writeFile(homePath, "not a folder\n"));
+    else
+        QVERIFY(QDir().mkdir(homePath) && ::chmod(QFile::encodeName(homePath).constData(), 0555) == 0);
+    const QString folder = homePath + QStringLiteral("/.morvane");
+    ProductPaths::instance()->setUserConfigDirectory(folder);
+    const auto restore = qScopeGuard([this] {
+        ProductPaths::instance()->setUserConfigDirectory(m_home->path() + QStringLiteral("/.morvane"));
+    });
+    KyrConfig config(folder + QStringLiteral("/system.config"), folder + QStringLiteral("/user.config"));
+    MorvaneToolWithLogic *tool = debugger ? static_cast<MorvaneToolWithLogic *>(DebuggerTool::instance())
+                                          : static_cast<MorvaneToolWithLogic *>(ProfilerTool::instance());
+    MainGUI *gui = ShellFixture::startTool(tool);
+    QVERIFY(gui);
+    MainWindow::instance()->show();
+
+    const auto shownBoxes = [] {
+        QList<QMessageBox *> boxes;
+        for (QMessageBox *box : MainWindow::instance()->findChildren<QMessageBox *>())
+            if (box->isVisible() && box->windowTitle() == QLatin1String("Settings Not Saved"))
+                boxes << box;
+        return boxes;
+    };
+    const auto pressOk = [gui, &options] {
+        QAction *action = ShellFixture::windowAction(gui, options);
+        if (!action)
+            return false;
+        action->trigger();
+        OptionsDialog *dialog = gui->optionsDialog();
+        auto *buttons = dialog ? dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")) : nullptr;
+        if (!buttons || !dialog->isVisible())
+            return false;
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return !dialog->isVisible();
+    };
+
+    QStringList warnings;
+    {
+        WarningRecorder recorder;
+        QVERIFY(pressOk());
+        warnings = recorder.messages().filter(QStringLiteral("settings to "));
+    }
+    const QString reason = QStringLiteral("Unable to create the folder %1: %2").arg(folder, qt_error_string(error));
+    const QString system = folder + QStringLiteral("/system.config");
+    const QString user = folder + QStringLiteral("/user.config");
+    QCOMPARE(warnings, QStringList({QStringLiteral("Unable to write system settings to %1: %2").arg(system, reason),
+                                    QStringLiteral("Unable to write (open) settings to %1: %2").arg(user, reason)}));
+    QTRY_COMPARE(shownBoxes().size(), 1);
+    QMessageBox *box = shownBoxes().first();
+    QVERIFY2(box->text().contains(QStringLiteral("%1, %2: %3").arg(system, user, reason)), qPrintable(box->text()));
+    box->close();
+
+    QVERIFY(pressOk());
+    QCoreApplication::processEvents();
+    QCOMPARE(shownBoxes().size(), 0);
 }
 
 CORVETH_TEST_SERVICES(TestMainGUI, registerProgramServices();)

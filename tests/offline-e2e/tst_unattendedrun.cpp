@@ -242,6 +242,7 @@ private slots:
     void unwritableLogFolder();
     void blockedRunEndedByTheWatchdog();
     void withoutDisplayOrPlatform();
+    void withADisplayThatIsNotRunning();
 
 private:
     std::unique_ptr<ProgramRun> m_htmlRun;
@@ -249,6 +250,7 @@ private:
     std::unique_ptr<ProgramRun> m_unwritableRun;
     std::unique_ptr<ProgramRun> m_blockedRun;
     std::unique_ptr<ProgramRun> m_bareRun;
+    std::unique_ptr<ProgramRun> m_deadDisplayRun;
 };
 
 void TestUnattendedRun::initTestCase()
@@ -271,6 +273,10 @@ void TestUnattendedRun::initTestCase()
     m_bareRun = std::make_unique<ProgramRun>(QStringLiteral("logs/run.html"),
                                              QStringList{QStringLiteral("QT_QPA_PLATFORM")},
                                              QStringList{QStringLiteral("--log=@FOLDER@/logs/comms.log")});
+    // A job whose environment names a display that is not running.
+    m_deadDisplayRun = std::make_unique<ProgramRun>(
+        QStringLiteral("logs/run.html"),
+        QStringList{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY=") + displayNotRunning()});
 }
 
 void TestUnattendedRun::htmlLog()
@@ -403,6 +409,18 @@ void TestUnattendedRun::withoutDisplayOrPlatform()
     const QByteArray comms = readAll(folder.path(QStringLiteral("logs/comms.log")));
     QVERIFY2(comms.contains("Command Line:"), comms.constData());
     QCOMPARE(QDir(folder.path(QStringLiteral("home/.morvane/tmp"))).entryList(QDir::Files), QStringList());
+}
+
+// The run needs no display, whatever DISPLAY names.
+void TestUnattendedRun::withADisplayThatIsNotRunning()
+{
+    const Run run = m_deadDisplayRun->result();
+    QVERIFY2(endedWith(run, 0), qPrintable(describe(run)));
+    QCOMPARE(QString::fromLocal8Bit(run.out), programOutput);
+    QVERIFY2(!run.err.contains("display"), run.err.constData());
+    QDomDocument document;
+    QVERIFY(document.setContent(readAll(m_deadDisplayRun->log())));
+    QVERIFY(document.documentElement().text().contains(QLatin1String("Program stopped at exit.")));
 }
 
 CORVETH_TEST_MAIN(TestUnattendedRun)

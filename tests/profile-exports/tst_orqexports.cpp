@@ -80,13 +80,17 @@ private slots:
     void theFunctionsExportTakesTheViewItIsGiven();
     void aLogIsConvertedWithoutADisplay_data();
     void aLogIsConvertedWithoutADisplay();
+    void anUnattendedExportNeedsNoDisplay_data();
+    void anUnattendedExportNeedsNoDisplay();
 
 private:
     // The staged program in `m_work` as its working directory; with a file
     // size limit (512-byte blocks) when `limitBlocks` is positive.
-    // Without `namedPlatform`, the run has no display and names no
-    // platform, as a batch job on a machine without a screen.
-    ExportRun run(const QStringList &arguments, int limitBlocks = 0, bool namedPlatform = true);
+    // Without `namedPlatform`, the run names no platform and has no
+    // display, as a batch job on a machine without a screen, or the
+    // `display` given.
+    ExportRun run(const QStringList &arguments, int limitBlocks = 0, bool namedPlatform = true,
+                  const QString &display = QString());
     // The absolute path the console lines give for a name relative to
     // `m_work`.
     QString shownPath(const QString &name) const;
@@ -113,7 +117,8 @@ void TestOrqExports::init()
     QVERIFY(QDir().mkpath(m_home->filePath(QStringLiteral("config"))));
 }
 
-ExportRun TestOrqExports::run(const QStringList &arguments, int limitBlocks, bool namedPlatform)
+ExportRun TestOrqExports::run(const QStringList &arguments, int limitBlocks, bool namedPlatform,
+                              const QString &display)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), m_home->path());
@@ -123,6 +128,8 @@ ExportRun TestOrqExports::run(const QStringList &arguments, int limitBlocks, boo
     } else {
         for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
             env.remove(QString::fromLatin1(name));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
     }
 
     QProcess process;
@@ -387,6 +394,56 @@ void TestOrqExports::theFunctionsExportTakesTheViewItIsGiven()
     const QByteArray csv = fileContentsOf(m_work->filePath(QStringLiteral("f.csv")));
     QVERIFY2(csv.contains("\"run._omp_fn.1\""), csv.constData());
     QVERIFY2(csv.contains("\"gomp_thread_start\"") == workers, csv.constData());
+}
+
+// The exports of a run nobody watches draw their window offscreen whatever
+// DISPLAY names: with a display that is not running, the export is written
+// or refused as without one, and nothing is said of a display or its
+// window system.
+void TestOrqExports::anUnattendedExportNeedsNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("profile"); // "good" or "random" (bytes that are no profile)
+    QTest::addColumn<int>("exitCode");
+    // What standard error says; %1: the absolute path of the file written.
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("JSON") << QStringList{"--export=out.json"} << "good" << 0 << " generated %1\n" << "out.json";
+    QTest::newRow("functions") << QStringList{"--profile", "--export-functions=out.csv"} << "good" << 0
+                               << " generated %1\n" << "out.csv";
+    QTest::newRow("JSON of random bytes") << QStringList{"--export=out.json"} << "random" << 1
+                                          << "File is not a profile" << "out.json";
+}
+
+void TestOrqExports::anUnattendedExportNeedsNoDisplay()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, profile);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QFETCH(QString, file);
+    const QString display = displayNotRunning();
+    QVERIFY(!display.isEmpty());
+    QString profilePath = m_profiles[TestProfiles::CpuOnly];
+    if (profile == QLatin1String("random")) {
+        profilePath = m_home->filePath(QStringLiteral("random.orq"));
+        QByteArray bytes(4096, '\0');
+        quint32 seed = 2027;
+        for (char &byte : bytes) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = char(seed >> 24);
+        }
+        QVERIFY(writeFile(profilePath, bytes));
+    }
+    const ExportRun result = run(options + QStringList{profilePath}, 0, false, display);
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+    if (said.contains(QLatin1String("%1")))
+        said = said.arg(shownPath(file));
+    QVERIFY2(result.err.contains(said), qPrintable(result.err));
+    QCOMPARE(QFileInfo::exists(m_work->filePath(file)), exitCode == 0);
+    for (const char *spoken : {"display", "xcb", "XCB", "This plugin does not support"})
+        QVERIFY2(!result.err.contains(QLatin1String(spoken)), qPrintable(result.err));
 }
 
 CORVETH_TEST_SERVICES(TestOrqExports, registerProgramServices();)

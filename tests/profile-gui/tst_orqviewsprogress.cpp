@@ -3,9 +3,11 @@
 // desktop shows it: a profile of about 100,000 stack rows (a wide program,
 // testprofiles.h) opened whole with "*", then a range. While the stacks
 // view records its open rows and opens them again, the window is on screen,
-// painted, and its bar for the views moves; its Cancel, once the trees are
-// built, ends the opening of the rows there, the chosen row staying chosen. About 20 s: four openings
-// of a profile of 200,000 nodes, each opened whole, on the X server.
+// painted from its first appearance (the work goes on only once it is) at
+// the size its texts take, and its bar for the views moves; its Cancel,
+// once the trees are built, ends the opening of the rows there, the chosen
+// row staying chosen. About 20 s: four openings of a profile of 200,000
+// nodes, each opened whole, on the X server.
 
 #include "orqguitesting.h"
 #include "screensize.h"
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
@@ -89,6 +92,28 @@ protected:
             values << bar->value();
             hiddenAtAPaint = hiddenAtAPaint || !bar->window()->isVisible();
         }
+        return false;
+    }
+};
+
+// Whether the progress window has been painted with the window system
+// showing it (exposed): a window on the screen before that is an empty
+// frame. And the size it showed with.
+class WindowPaints : public QObject
+{
+public:
+    bool paintedOnScreen = false;
+    QSize shownSize;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = static_cast<QWidget *>(watched);
+        const QWindow *window = widget->windowHandle();
+        if (event->type() == QEvent::Paint && window && window->isExposed())
+            paintedOnScreen = true;
+        if (event->type() == QEvent::Show && !shownSize.isValid())
+            shownSize = widget->size();
         return false;
     }
 };
@@ -170,6 +195,9 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     // The views' update begins once the window is due, so that what it
     // shows while the stacks view works is the window's own doing.
     BarPaints paints;
+    WindowPaints windowPaints;
+    bool blankAtAStep = false;
+    bool grewAfterShowing = false;
     bool armed = false;
     bool resetting = false;
     QElapsedTimer sinceSelect;
@@ -177,7 +205,10 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     ProfilerDataSelection *selection = gui->selection();
     connect(selection, &ProfilerDataSelection::regeneratingMultiSamplePSVModelItem, &listeners,
             [&](MultiSamplePSVModelProgress *progress) {
-                connect(progress, &MultiSamplePSVModelProgress::guiUpdateStepped, &listeners, [&] {
+                // In the first step of the views' work, before the step is
+                // told (guiUpdateStepped), so that the window shows itself
+                // there, where the work runs no events after it.
+                connect(progress->viewsProgress(), &ProgressObject::progressChanged, &listeners, [&] {
                     if (std::exchange(armed, true))
                         return;
                     while (sinceSelect.elapsed() < 600) {
@@ -185,7 +216,19 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
                     auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
                     QVERIFY(window && window->viewsRow());
                     window->viewsRow()->findChild<QProgressBar *>()->installEventFilter(&paints);
+                    window->installEventFilter(&windowPaints);
                     paints.busy = true;
+                });
+                // After the window's own: the work goes on from here, once
+                // the window has shown itself.
+                connect(progress, &MultiSamplePSVModelProgress::guiUpdateStepped, &listeners, [&] {
+                    auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
+                    if (armed && window && window->isVisible() && !windowPaints.paintedOnScreen)
+                        blankAtAStep = true;
+                    // A window that grows once on the screen (its texts
+                    // laid out only then) shows its new part unpainted.
+                    if (armed && window && window->isVisible() && window->size() != windowPaints.shownSize)
+                        grewAfterShowing = true;
                 });
             });
     // After the view's display memory has given the rows back.
@@ -216,6 +259,8 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
                             .arg(paints.values.size())));
     QVERIFY2(paints.values.first() != paints.values.last() || cancel, "the views' bar did not move");
     QVERIFY2(!paints.hiddenAtAPaint, "the progress window was not shown while its bar was painted");
+    QVERIFY2(!blankAtAStep, "the work went on with the progress window on the screen unpainted");
+    QVERIFY2(!grewAfterShowing, "the progress window showed too small for its texts and grew");
     QCOMPARE(currentPath(view), chosenPath);
     QCOMPARE(view->currentIndex().column(), 1);
     if (cancel) {

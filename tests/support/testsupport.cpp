@@ -116,6 +116,16 @@ QString peerProgram(const QString &name)
     return QStringLiteral(CORVETH_PEERS_DIR) + QLatin1Char('/') + name;
 }
 
+QString displayNotRunning()
+{
+    for (int number = 64999; number > 60000; --number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return QStringLiteral(":%1").arg(number);
+    }
+    return QString();
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))

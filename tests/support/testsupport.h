@@ -71,6 +71,11 @@ QString stageDirectory();
 // Path of a scripted peer program built under tests/peers.
 QString peerProgram(const QString &name);
 
+// An X display (":N") that no server runs, for a run whose DISPLAY names a
+// display it cannot reach: a number far above those the suite's servers
+// take (each takes the first that is free) whose socket is not there.
+QString displayNotRunning();
+
 // Path of a committed fixture under tests/fixtures.
 QString fixturePath(const QString &relative);
 

@@ -10,13 +10,60 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
+#include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
 constexpr int showDelayMs = 500;
+// How long a show waits for the window system to put the window on the
+// screen: a round trip to the window manager takes milliseconds; a window
+// system that never shows it (the window on a desktop not in view) costs
+// this once.
+constexpr int exposureWaitMs = 1000;
+
+// Drops what `layout` and the layouts in it have worked out of their items'
+// sizes, which a window not shown yet keeps however its texts change.
+void forgetLaidOutSizes(QLayout *layout)
+{
+    layout->invalidate();
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem *item = layout->itemAt(index);
+        if (QLayout *inner = item->layout())
+            forgetLaidOutSizes(inner);
+        else if (QWidget *widget = item->widget())
+            widget->updateGeometry();
+    }
+}
+
+// Ends `loop` once `window` is on the screen (exposed).
+class ExposureWatch : public QObject
+{
+public:
+    ExposureWatch(QWindow *window, QEventLoop *loop) : m_window(window), m_loop(loop)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window is exposed before the event reaches it; the event
+        // then paints it, before the loop returns.
+        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed())
+            m_loop->quit();
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    QEventLoop *m_loop;
+};
 
 } // namespace
 
@@ -67,7 +114,7 @@ MultiSamplePSVModelProgressWidget::MultiSamplePSVModelProgressWidget(MultiSample
     m_showTimer.setSingleShot(true);
     // Never before the half second is up.
     m_showTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_showTimer, &QTimer::timeout, this, &QWidget::show);
+    connect(&m_showTimer, &QTimer::timeout, this, &MultiSamplePSVModelProgressWidget::showPainted);
 
     if (progress)
         connect(progress, &MultiSamplePSVModelProgress::guiUpdateStepped, this,
@@ -100,8 +147,8 @@ void MultiSamplePSVModelProgressWidget::showIfDue()
         if (!m_showTimer.isActive() || !m_sinceStart.isValid() || m_sinceStart.elapsed() < showDelayMs)
             return;
         m_showTimer.stop();
-        show();
-        repaint();
+        if (!showPainted())
+            return;
     }
     // The window system's answer to the show (its exposure) and the rows'
     // repaints come between the stages and the steps of their work only;
@@ -109,6 +156,39 @@ void MultiSamplePSVModelProgressWidget::showIfDue()
     // this window, it does so after.
     if (!GuiWorkPace::isPaced())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool MultiSamplePSVModelProgressWidget::showPainted()
+{
+    // The rows' texts were set while the window was not shown: sized from
+    // what its layouts kept of them, it would show too narrow and grow as
+    // soon as it is on the screen, the new part unpainted. It keeps the
+    // centre it was placed at.
+    QList<QWidget *> widgets = findChildren<QWidget *>();
+    widgets.prepend(this);
+    for (QWidget *widget : qAsConst(widgets))
+        if (QLayout *layout = widget->layout())
+            forgetLaidOutSizes(layout);
+    const QPoint centre = geometry().center();
+    adjustSize();
+    move(centre.x() - width() / 2, centre.y() - height() / 2);
+    show();
+    // Until the window system answers the show with the window's exposure,
+    // the window manager's frame would stand on the screen empty, for as
+    // long as the work on the GUI thread runs no events. The wait runs the
+    // events but the user's input.
+    QWindow *window = windowHandle();
+    if (window && !window->isExposed()) {
+        const QPointer<MultiSamplePSVModelProgressWidget> self(this);
+        QEventLoop loop;
+        ExposureWatch watch(window, &loop);
+        QTimer::singleShot(exposureWaitMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!self)
+            return false;
+    }
+    repaint();
+    return true;
 }
 
 void MultiSamplePSVModelProgressWidget::deleteLater()

@@ -10,9 +10,9 @@
 // stays chosen). It shows itself only when the rebuild is still running
 // half a second after startTimer(): from its timer while the trees are
 // built on their thread, and at each stage of the views' update and each
-// step of its work, which runs on the GUI thread, where it is painted at
-// once. It cannot be closed from its title bar and deletes itself when the
-// progress object goes.
+// step of its work, which runs on the GUI thread; either way it is painted
+// as it first appears, never an empty frame. It cannot be closed from its
+// title bar and deletes itself when the progress object goes.
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -54,6 +54,10 @@ private:
     // Shown and painted now when the half second is up while the views are
     // updated, whose stages run no events in between.
     void showIfDue();
+    // Shows the window and returns once it is on the screen and painted (or
+    // the window system has not shown it within a second); false when the
+    // window went meanwhile.
+    bool showPainted();
 
     QTimer m_showTimer;
     QElapsedTimer m_sinceStart;
