@@ -8,7 +8,8 @@
 // the profiler's Configure Perf Metrics and the chooser of Take Screenshot
 // centred over the windows they were opened from; and a dialog the user
 // makes larger with the pointer (its size grip, its frame's corner) left
-// where the user has it, its corner under the pointer. A user's click is the
+// where the user has it, its corner under the pointer; the Logbook Files
+// Comparison keeping its size as the shipped examples load into it. A user's click is the
 // window system's (spontaneous): a dialog the user has taken in hand is no
 // longer "opening".
 
@@ -18,6 +19,8 @@
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "debugger/gui/logbook/logbookview.h"
+#include "debugger/gui/logbook/logbookwidget.h"
 #include "gui/welcomepage.h"
 #include "libs/util-gui/detailsbutton.h"
 #include "libs/util-gui/detailswidget.h"
@@ -37,6 +40,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLayout>
 #include <QPointer>
 #include <QResizeEvent>
@@ -44,6 +48,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSizeGrip>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 #include <QWindow>
 
@@ -119,11 +125,17 @@ QString waitCentred(const QWidget *window, const QWidget *over)
 }
 
 // The sizes a window has from its platform window's showing (just before the
-// window system maps it) on: the one it is shown at, then each it takes.
+// window system maps it) on, or, for a window shown already, from now on:
+// the one it is shown at (or has), then each it takes.
 class ShownSizes : public QObject
 {
 public:
-    explicit ShownSizes(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    explicit ShownSizes(QWidget *window) : m_window(window)
+    {
+        if (window->isVisible())
+            m_sizes = {window->size()};
+        qApp->installEventFilter(this);
+    }
     ~ShownSizes() override { qApp->removeEventFilter(this); }
 
     // Empty when it was shown at the size it has and took no other; else the
@@ -234,6 +246,43 @@ const RoadRow roadRows[] = {
      false,
      {Road::StartPageManualLaunch, Road::StartPageRun, Road::StartPageManualLaunch, Road::StartPageRun}},
 };
+
+// A comparison side's loaded page as the user loads it: its Open Logbook...
+// button clicked and the file dialog answered with the path.
+bool loadThroughItsButton(LogbookView *side, const QString &path)
+{
+    LogbookWidget *widget = side->widget();
+    QWidget *button = widget->toolBar()->widgetForAction(widget->toolBar()->actions().constLast());
+    if (!button)
+        return false;
+    whenModal<QFileDialog>([path](QFileDialog *dialog) { answerFileDialog(dialog, path); });
+    clickAsTheUser(button);
+    return waitUntil([&] { return side->fileName() == path; }, 20000);
+}
+
+// Empty when the side shows its page's path as its field's room shows it
+// (cut in the folders' middle where it is too long, its name whole), the
+// field whole within its side and clear of the button beside it; else what
+// is wrong.
+QString namedWithinItsSide(LogbookView *side)
+{
+    LogbookWidget *widget = side->widget();
+    auto *field = widget->fileNameEdit();
+    QToolBar *tools = widget->toolBar();
+    QWidget *button = tools->widgetForAction(tools->actions().constLast());
+    const QRect inSide(field->mapTo(widget, QPoint()), field->size());
+    const QRect buttonInSide(button->mapTo(widget, QPoint()), button->size());
+    const QString name = QFileInfo(field->path()).fileName();
+    // The field keeps two pixels each side of its text.
+    const int room = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
+    const QString shown = field->displayText();
+    if (!field->isVisible() || !widget->rect().contains(inSide) || inSide.intersects(buttonInSide))
+        return QStringLiteral("its field at %1 is not whole beside its button at %2 in a side of %3")
+            .arg(describe(inSide), describe(buttonInSide), describe(widget->rect()));
+    if (field->fontMetrics().horizontalAdvance(shown) > room || !shown.endsWith(QLatin1Char('/') + name))
+        return QStringLiteral("it shows \"%1\" in %2 px for %3").arg(shown).arg(room).arg(field->path());
+    return QString();
+}
 
 // How the user takes hold of a dialog's bottom-right corner: by the size
 // grip the dialog draws there, or by the corner of the window manager's
@@ -456,6 +505,7 @@ private slots:
     void aDialogTheUserDragsLargerStaysWhereTheUserHasIt_data();
     void aDialogTheUserDragsLargerStaysWhereTheUserHasIt();
     void runTheUserMadeLargerKeepsItsPlaceAsASectionOpens();
+    void theLogbookWindowsKeepTheirSizeAsLogbooksLoad();
 };
 
 void TestWindowsStayCentred::runOpensOnceAtItsSizeOnEveryRoad_data()
@@ -696,6 +746,48 @@ void TestWindowsStayCentred::runTheUserMadeLargerKeepsItsPlaceAsASectionOpens()
     QVERIFY(QTest::qWaitForWindowExposed(run, scaledTimeout(20000)));
     QCOMPARE(waitCentred(run, m_gui->mainWindow()), QString());
     run->hide();
+}
+
+// The two shipped comparison examples, each loaded through its side's Open
+// Logbook... button of the window Tools > Open Logbook opens, the right one
+// once Compare has shown its side: neither page nor the comparison changes
+// the window's size, each side names its page within its half, and the
+// next Logbook View opens at the size the last one opened at.
+void TestWindowsStayCentred::theLogbookWindowsKeepTheirSizeAsLogbooksLoad()
+{
+    QVERIFY(start(DebuggerTool::instance()));
+    QAction *open = ShellFixture::windowAction(m_gui, QStringLiteral("Open &Logbook"));
+    QVERIFY(open);
+    open->trigger();
+    QPointer<LogbookCompareWindow> window = m_gui->logbookCompareWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window, scaledTimeout(20000)));
+    QCOMPARE(waitCentred(window, m_gui->mainWindow()), QString());
+    const QSize opened = window->size();
+    const ShownSizes sizes(window);
+    const QString pages = stageDirectory() + QStringLiteral("/examples/");
+    QVERIFY(loadThroughItsButton(window->leftView(), pages + QStringLiteral("logbook-compare-example-left.html")));
+    QWidget *compare = window->toolBar()->widgetForAction(window->compareAction());
+    QVERIFY(compare);
+    clickAsTheUser(compare);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Logbook Files Comparison"));
+    QVERIFY(loadThroughItsButton(window->rightView(), pages + QStringLiteral("logbook-compare-example-right.html")));
+    for (int round = 0; round < 3; ++round) {
+        QGuiApplication::sync();
+        windowsstaycentred::settle();
+    }
+    QCOMPARE(namedWithinItsSide(window->leftView()), QString());
+    QCOMPARE(namedWithinItsSide(window->rightView()), QString());
+    QCOMPARE(window->leftView()->widget()->fileNameEdit()->width(),
+             window->rightView()->widget()->fileNameEdit()->width());
+    QCOMPARE(window->size(), opened);
+    QCOMPARE(sizes.passedThrough(), QString());
+    window->close();
+    QVERIFY(waitUntil([&] { return !window; }, 10000));
+    open->trigger();
+    QWidget *view = m_gui->logbookCompareWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(view, scaledTimeout(20000)));
+    QCOMPARE(view->size(), opened);
+    view->close();
 }
 
 CORVETH_TEST_SERVICES(TestWindowsStayCentred, registerProgramServices();)
