@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QResizeEvent>
+#include <QSizeGrip>
 #include <QWidget>
 #include <QWindow>
 
@@ -87,12 +89,15 @@ bool KeepWindowsOnScreen::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
     case QEvent::Expose:
         break;
     default:
         return false;
     }
+    if (watched->isWidgetType())
+        noteResizer(static_cast<QWidget *>(watched), event);
     if (m_fitting || WindowsPastTheScreen::inEffect())
         return false;
     // A widget window's platform window is shown once the widget's own
@@ -113,6 +118,8 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
 {
     const QEvent::Type type = event->type();
     // The user has taken the dialog in hand: it stays where it is.
+    if (type == QEvent::MouseButtonRelease)
+        return;
     if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
         if (!m_opening.empty() && event->spontaneous())
             stopOpening(widget->window());
@@ -122,6 +129,8 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
         return;
     if (type == QEvent::Hide) {
         stopOpening(widget);
+        if (m_gripped == widget)
+            m_gripped = nullptr;
         m_toPlace.erase(std::remove(m_toPlace.begin(), m_toPlace.end(), widget), m_toPlace.end());
         // Placed as it opened, it is placed again when it next opens,
         // wherever it was moved while it was open.
@@ -139,11 +148,13 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
     if (!widget->isVisible())
         return;
     if (event->spontaneous() && (!grownByTheWindowSystem(event) || fillsItsScreen(widget))) {
-        // Moved by the user or the window system, or maximised: it stays
-        // there.
+        // Moved or sized by the user or the window system, or maximised: it
+        // stays there.
         const Opening *entry = opening(widget);
         if (type == QEvent::Move && entry && widget->geometry().topLeft() != entry->placedAt)
             stopOpening(widget);
+        if (resizedByTheUser(widget, event))
+            leaveToTheUser(widget);
         return;
     }
     m_fitting = true;
@@ -153,6 +164,11 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
         // Placed once its showing has given it its size.
         if (std::find(m_toPlace.begin(), m_toPlace.end(), widget) == m_toPlace.end())
             m_toPlace.emplace_back(widget);
+    } else if (resizedByTheUser(widget, event)) {
+        // The user drags its grip or its frame: its other edges stay where
+        // they are, the one the user holds follows the pointer.
+        leaveToTheUser(widget);
+        keepOnScreen(widget);
     } else if (type == QEvent::Resize && entry && widget->geometry().topLeft() == entry->placedAt) {
         // Its contents settled at another size as it opened.
         place(widget);
@@ -166,6 +182,60 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
         keepOnScreen(widget);
     }
     m_fitting = false;
+}
+
+void KeepWindowsOnScreen::noteResizer(QWidget *widget, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (event->spontaneous() && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+            && qobject_cast<QSizeGrip *>(widget))
+            m_gripped = widget->window();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            m_gripped = nullptr;
+        break;
+    case QEvent::Resize:
+        if (!event->spontaneous() && widget->isWindow() && widget != m_gripped) {
+            if (Placed *entry = placed(widget))
+                entry->ask(static_cast<QResizeEvent *>(event)->size());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool KeepWindowsOnScreen::resizedByTheUser(const QWidget *window, const QEvent *event) const
+{
+    if (event->type() != QEvent::Resize)
+        return false;
+    if (window == m_gripped)
+        return true;
+    if (!event->spontaneous())
+        return false;
+    const auto *resize = static_cast<const QResizeEvent *>(event);
+    const QSize size = resize->size();
+    const QSize old = resize->oldSize();
+    const QSize least = window->minimumSize();
+    // A window the window system has grown no further than the minimum the
+    // program set: no drag of the user's ends there.
+    if ((size.width() > old.width() || size.height() > old.height())
+        && (size.width() <= old.width() || size.width() == least.width())
+        && (size.height() <= old.height() || size.height() == least.height()))
+        return false;
+    const auto it = std::find_if(m_placed.begin(), m_placed.end(),
+                                 [window](const Placed &entry) { return entry.dialog == window; });
+    return it != m_placed.end() && std::find(it->asked.begin(), it->asked.end(), size) == it->asked.end();
+}
+
+void KeepWindowsOnScreen::leaveToTheUser(const QWidget *dialog)
+{
+    stopOpening(dialog);
+    // Nowhere counts as where the program put it.
+    if (Placed *entry = placed(dialog))
+        entry->at.clear();
 }
 
 void KeepWindowsOnScreen::platformWindowShown(QWindow *shown)
@@ -182,7 +252,7 @@ void KeepWindowsOnScreen::platformWindowShown(QWindow *shown)
     if (!opening(dialog))
         m_opening.push_back({dialog, QPoint(), false});
     if (!placed(dialog))
-        m_placed.push_back({dialog, {}, QRect()});
+        m_placed.push_back({dialog, {}, QRect(), {dialog->size()}});
     m_fitting = true;
     place(dialog);
     m_fitting = false;
@@ -237,6 +307,15 @@ void KeepWindowsOnScreen::Placed::put(const QPoint &topLeft)
     // The answers still to come are to the latest requests.
     if (at.size() > 4)
         at.erase(at.begin());
+}
+
+void KeepWindowsOnScreen::Placed::ask(const QSize &size)
+{
+    if (!asked.empty() && asked.back() == size)
+        return;
+    asked.push_back(size);
+    if (asked.size() > 4)
+        asked.erase(asked.begin());
 }
 
 bool KeepWindowsOnScreen::Placed::standsWherePut(const QWidget *window) const

@@ -22,11 +22,21 @@
 // the program makes larger or smaller (a section the user opens, a pane
 // that unfolds) keeps its centre, as far as the screen lets it: it grows
 // both ways, not only downwards.
+//
+// A size the user gives a dialog (its size grip, its frame's edges, the
+// window manager's keys) is left as the user makes it, the edge the user
+// holds under the pointer: the dialog counts as one the user arranged, as
+// a moved one does, and a size the program gives it afterwards keeps its
+// place, until it opens again. The user's sizes are told from the
+// program's by where they come from: the size grip's resizes while its
+// button is held, and the window system's reports of a size the program
+// did not ask for lately.
 
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <vector>
@@ -58,6 +68,17 @@ private:
     };
 
     void windowEvent(QWidget *window, QEvent *event);
+    // Notes the size grip the user holds, and the sizes the program asks
+    // for, before any other handling.
+    void noteResizer(QWidget *widget, QEvent *event);
+    // Whether the resize is the user's: made through the size grip held,
+    // or reported by the window system at a size the program did not ask
+    // for (the user's drag of a frame edge) that is not the window's
+    // minimum either (the window system applying the program's).
+    bool resizedByTheUser(const QWidget *window, const QEvent *event) const;
+    // The user has given the dialog a size of its own: it stays where the
+    // user has it.
+    void leaveToTheUser(const QWidget *dialog);
     void platformWindowShown(QWindow *shown);
     void platformWindowExposed(QWindow *exposed);
     void place(QWidget *dialog);
@@ -86,15 +107,21 @@ private:
         std::vector<QPoint> at;
         // The frame it was centred over: that of its window then.
         QRect over;
+        // The sizes the program gave it lately, the latest last: the window
+        // system reports them back in its own time.
+        std::vector<QSize> asked;
 
         void put(const QPoint &topLeft);
         bool standsWherePut(const QWidget *window) const;
+        void ask(const QSize &size);
     };
     // The entry of the shown dialog placed as it opened; null when it is
     // not one.
     Placed *placed(const QWidget *dialog);
 
     std::vector<Placed> m_placed;
+    // The window whose size grip the user holds.
+    QPointer<QWidget> m_gripped;
 };
 
 // While one exists, the program's windows keep the sizes and places the

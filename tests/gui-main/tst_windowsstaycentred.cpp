@@ -6,15 +6,21 @@
 // the user opens its sections; the Logbook View centred as Tools > Open
 // Logbook opens it; the remote Test window centred as its terminal unfolds;
 // the profiler's Configure Perf Metrics and the chooser of Take Screenshot
-// centred over the windows they were opened from. A user's click is the
+// centred over the windows they were opened from; and a dialog the user
+// makes larger with the pointer (its size grip, its frame's corner) left
+// where the user has it, its corner under the pointer; the Logbook Files
+// Comparison keeping its size as the shipped examples load into it. A user's click is the
 // window system's (spontaneous): a dialog the user has taken in hand is no
 // longer "opening".
 
 #include "app/services.h"
 #include "config/kyrconfig.h"
+#include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/filemenu.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/logbook/logbookcomparewindow.h"
+#include "debugger/gui/logbook/logbookview.h"
+#include "debugger/gui/logbook/logbookwidget.h"
 #include "gui/welcomepage.h"
 #include "libs/util-gui/detailsbutton.h"
 #include "libs/util-gui/detailswidget.h"
@@ -22,7 +28,9 @@
 #include "profiler/cpumetrics/cpumetricconfigdialog.h"
 #include "profiler/gui/orqrundialog.h"
 #include "realinput.h"
+#include "gui/maingui.h"
 #include "remote/autoterminalwidget.h"
+#include "remote/remoteconnectionsdialog.h"
 #include "remote/values/remotelaunchsettings.h"
 #include "remote/testremotelaunchdialog.h"
 #include "shellfixture.h"
@@ -32,10 +40,16 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLayout>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QSizeGrip>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 #include <QWindow>
 
@@ -111,11 +125,17 @@ QString waitCentred(const QWidget *window, const QWidget *over)
 }
 
 // The sizes a window has from its platform window's showing (just before the
-// window system maps it) on: the one it is shown at, then each it takes.
+// window system maps it) on, or, for a window shown already, from now on:
+// the one it is shown at (or has), then each it takes.
 class ShownSizes : public QObject
 {
 public:
-    explicit ShownSizes(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    explicit ShownSizes(QWidget *window) : m_window(window)
+    {
+        if (window->isVisible())
+            m_sizes = {window->size()};
+        qApp->installEventFilter(this);
+    }
     ~ShownSizes() override { qApp->removeEventFilter(this); }
 
     // Empty when it was shown at the size it has and took no other; else the
@@ -227,6 +247,213 @@ const RoadRow roadRows[] = {
      {Road::StartPageManualLaunch, Road::StartPageRun, Road::StartPageManualLaunch, Road::StartPageRun}},
 };
 
+// A comparison side's loaded page as the user loads it: its Open Logbook...
+// button clicked and the file dialog answered with the path.
+bool loadThroughItsButton(LogbookView *side, const QString &path)
+{
+    LogbookWidget *widget = side->widget();
+    QWidget *button = widget->toolBar()->widgetForAction(widget->toolBar()->actions().constLast());
+    if (!button)
+        return false;
+    whenModal<QFileDialog>([path](QFileDialog *dialog) { answerFileDialog(dialog, path); });
+    clickAsTheUser(button);
+    return waitUntil([&] { return side->fileName() == path; }, 20000);
+}
+
+// Empty when the side shows its page's path as its field's room shows it
+// (cut in the folders' middle where it is too long, its name whole), the
+// field whole within its side and clear of the button beside it; else what
+// is wrong.
+QString namedWithinItsSide(LogbookView *side)
+{
+    LogbookWidget *widget = side->widget();
+    auto *field = widget->fileNameEdit();
+    QToolBar *tools = widget->toolBar();
+    QWidget *button = tools->widgetForAction(tools->actions().constLast());
+    const QRect inSide(field->mapTo(widget, QPoint()), field->size());
+    const QRect buttonInSide(button->mapTo(widget, QPoint()), button->size());
+    const QString name = QFileInfo(field->path()).fileName();
+    // The field keeps two pixels each side of its text.
+    const int room = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
+    const QString shown = field->displayText();
+    if (!field->isVisible() || !widget->rect().contains(inSide) || inSide.intersects(buttonInSide))
+        return QStringLiteral("its field at %1 is not whole beside its button at %2 in a side of %3")
+            .arg(describe(inSide), describe(buttonInSide), describe(widget->rect()));
+    if (field->fontMetrics().horizontalAdvance(shown) > room || !shown.endsWith(QLatin1Char('/') + name))
+        return QStringLiteral("it shows \"%1\" in %2 px for %3").arg(shown).arg(room).arg(field->path());
+    return QString();
+}
+
+// How the user takes hold of a dialog's bottom-right corner: by the size
+// grip the dialog draws there, or by the corner of the window manager's
+// frame.
+enum class Hold { SizeGrip, FrameCorner };
+
+// The user drags the dialog's bottom-right corner outwards in eight steps
+// of 8 x 5 px, through the X server as a mouse does it. Empty when at each
+// step and after the release the dialog's frame kept its top-left and its
+// corner followed the pointer, as far as the dialog's largest size and the
+// screen let it; else where it went.
+QString dragCornerOutwards(QWidget *dialog, Hold hold)
+{
+    settle();
+    const QRect start = frameOf(dialog);
+    const QRect room = dialog->screen()->availableGeometry();
+    const auto wantedAt = [&](const QPoint &moved) {
+        const QSize frame = start.size() - dialog->size();
+        const QSize size = QLayout::closestAcceptableSize(dialog, start.size() + QSize(moved.x(), moved.y()) - frame) + frame;
+        return QRect(start.topLeft(), size).intersected(QRect(start.topLeft(), room.bottomRight()));
+    };
+    QPoint from;
+    if (hold == Hold::SizeGrip) {
+        const QList<QSizeGrip *> grips = dialog->findChildren<QSizeGrip *>();
+        const auto shown = std::find_if(grips.begin(), grips.end(), [](QSizeGrip *grip) { return grip->isVisible(); });
+        if (shown == grips.end())
+            return QStringLiteral("it shows no size grip");
+        from = (*shown)->mapToGlobal((*shown)->rect().center());
+    } else {
+        const int bottom = start.bottom() - dialog->geometry().bottom();
+        if (bottom < 2)
+            return QStringLiteral("its frame has no bottom edge to take hold of");
+        from = QPoint(start.right() - 2, start.bottom() - bottom / 2);
+    }
+    const QPoint step(8, 5);
+    const int steps = 8;
+    QStringList faults;
+    RealInput::movePointer(from);
+    RealInput::pressButton();
+    // The window manager takes the drag as begun once the pointer has
+    // moved with its button held, and sizes the window from the next move
+    // on.
+    RealInput::movePointer(from + QPoint(1, 1));
+    for (int number = 1; number <= steps; ++number) {
+        RealInput::movePointer(from + step * number);
+        const QRect wanted = wantedAt(step * number);
+        const bool sized = waitUntil(
+            [&] {
+                settle();
+                return frameOf(dialog).size() == wanted.size();
+            },
+            10000);
+        if (!sized || frameOf(dialog) != wanted)
+            faults << QStringLiteral("step %1: its frame is at %2 where it should be at %3")
+                          .arg(number)
+                          .arg(describe(frameOf(dialog)), describe(wanted));
+    }
+    RealInput::releaseButton();
+    const QRect wanted = wantedAt(step * steps);
+    // What the window system still had to report has come.
+    for (int round = 0; round < 3; ++round) {
+        QGuiApplication::sync();
+        settle();
+    }
+    if (frameOf(dialog) != wanted)
+        faults << QStringLiteral("released: its frame is at %1 where it should be at %2")
+                      .arg(describe(frameOf(dialog)), describe(wanted));
+    return faults.join(QStringLiteral("; "));
+}
+
+enum class Tool { Debugger, Profiler };
+
+struct ResizeRow
+{
+    const char *name;
+    Tool tool;
+    Hold hold;
+    // Opens the dialog as the user does and hands it to `judge`, from the
+    // event loop it runs in; false when it did not open.
+    std::function<bool(MainGUI *, const std::function<void(QWidget *)> &judge)> open;
+};
+
+// A dialog shown from its menu entry or button (`trigger`), once the window
+// manager has mapped it.
+bool whenShown(QWidget *dialog, const std::function<void()> &trigger, const std::function<void(QWidget *)> &judge)
+{
+    if (!dialog)
+        return false;
+    trigger();
+    if (!waitUntil([dialog] { return dialog->isVisible(); }, 10000)
+        || !QTest::qWaitForWindowExposed(dialog, scaledTimeout(20000)))
+        return false;
+    judge(dialog);
+    dialog->hide();
+    return true;
+}
+
+const ResizeRow resizeRows[] = {
+    {"debugger: Run by its size grip", Tool::Debugger, Hold::SizeGrip,
+     [](MainGUI *gui, const std::function<void(QWidget *)> &judge) {
+         auto *kyr = static_cast<KyrMainGUI *>(gui);
+         return whenShown(kyr->runDialog(), [kyr] { kyr->debuggerFileMenu()->newSessionActions().value(0)->trigger(); },
+                          judge);
+     }},
+    {"debugger: Run by its frame's corner", Tool::Debugger, Hold::FrameCorner,
+     [](MainGUI *gui, const std::function<void(QWidget *)> &judge) {
+         auto *kyr = static_cast<KyrMainGUI *>(gui);
+         return whenShown(kyr->runDialog(), [kyr] { kyr->debuggerFileMenu()->newSessionActions().value(0)->trigger(); },
+                          judge);
+     }},
+    {"debugger: Options by its frame's corner", Tool::Debugger, Hold::FrameCorner,
+     [](MainGUI *gui, const std::function<void(QWidget *)> &judge) {
+         auto *kyr = static_cast<KyrMainGUI *>(gui);
+         return whenShown(kyr->optionsDialog(), [kyr] { kyr->debuggerFileMenu()->optionsAction()->trigger(); }, judge);
+     }},
+    {"debugger: Attach by its size grip", Tool::Debugger, Hold::SizeGrip,
+     [](MainGUI *gui, const std::function<void(QWidget *)> &judge) {
+         auto *kyr = static_cast<KyrMainGUI *>(gui);
+         // It scans the nodes as it opens; with no backend installed here
+         // the scan ends in a box, which is answered.
+         const ShellFixture::MessageBoxCatcher boxes;
+         QSignalSpy scanned(kyr->attachDialog(), &AttachDialog::scanCompleted);
+         return whenShown(
+             kyr->attachDialog(), [kyr] { kyr->debuggerFileMenu()->newSessionActions().value(2)->trigger(); },
+             [&](QWidget *dialog) {
+                 if (waitUntil([&] { return !scanned.isEmpty() && !QApplication::activeModalWidget(); }, 20000))
+                     judge(dialog);
+             });
+     }},
+    {"debugger: the Logbook View by its frame's corner", Tool::Debugger, Hold::FrameCorner,
+     [](MainGUI *gui, const std::function<void(QWidget *)> &judge) {
+         auto *kyr = static_cast<KyrMainGUI *>(gui);
+         QAction *open = ShellFixture::windowAction(kyr, QStringLiteral("Open &Logbook"));
+         return open && whenShown(kyr->logbookCompareWindow(), [open] { open->trigger(); }, judge);
+     }},
+    {"debugger: Configure Remote Connections by its size grip", Tool::Debugger, Hold::SizeGrip,
+     [](MainGUI *gui, const std::function<void(QWidget *)> &judge) {
+         bool opened = false;
+         whenModal<RemoteConnectionsDialog>([&](RemoteConnectionsDialog *dialog) {
+             opened = QTest::qWaitForWindowExposed(dialog, scaledTimeout(20000));
+             if (opened)
+                 judge(dialog);
+         });
+         gui->showRemoteLaunchOptions();
+         return opened;
+     }},
+    {"the Test window with its terminal shown by its size grip", Tool::Debugger, Hold::SizeGrip,
+     [](MainGUI *gui, const std::function<void(QWidget *)> &judge) {
+         TestRemoteLaunchDialog test(RemoteLaunchSettings(), gui->mainWindow());
+         test.setModal(true);
+         const auto unfolded = [&](QWidget *dialog) {
+             const int folded = test.height();
+             auto *button = test.terminalWidget()->findChild<QAbstractButton *>();
+             if (!button)
+                 return;
+             clickAsTheUser(button);
+             if (waitUntil([&] { windowsstaycentred::settle(); return test.height() > folded; }, 20000))
+                 judge(dialog);
+         };
+         return whenShown(&test, [&test] { test.show(); }, unfolded);
+     }},
+    {"profiler: Run by its size grip", Tool::Profiler, Hold::SizeGrip,
+     [](MainGUI *gui, const std::function<void(QWidget *)> &judge) {
+         return whenShown(gui->runDialog(), [gui] { gui->welcomePage()->form().profileButton->click(); }, judge);
+     }},
+    {"profiler: Run by its frame's corner", Tool::Profiler, Hold::FrameCorner,
+     [](MainGUI *gui, const std::function<void(QWidget *)> &judge) {
+         return whenShown(gui->runDialog(), [gui] { gui->welcomePage()->form().profileButton->click(); }, judge);
+     }},
+};
+
 } // namespace windowsstaycentred
 
 using namespace windowsstaycentred;
@@ -275,6 +502,10 @@ private slots:
     void theLogbookViewOpensCentred();
     void theTestWindowStaysCentredAsItsTerminalUnfolds();
     void theProfilersChoosersOpenCentredOverTheirOpeners();
+    void aDialogTheUserDragsLargerStaysWhereTheUserHasIt_data();
+    void aDialogTheUserDragsLargerStaysWhereTheUserHasIt();
+    void runTheUserMadeLargerKeepsItsPlaceAsASectionOpens();
+    void theLogbookWindowsKeepTheirSizeAsLogbooksLoad();
 };
 
 void TestWindowsStayCentred::runOpensOnceAtItsSizeOnEveryRoad_data()
@@ -450,6 +681,113 @@ void TestWindowsStayCentred::theProfilersChoosersOpenCentredOverTheirOpeners()
     screenshot->trigger();
     QVERIFY(opened);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestWindowsStayCentred::aDialogTheUserDragsLargerStaysWhereTheUserHasIt_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < int(std::size(resizeRows)); ++row)
+        QTest::newRow(resizeRows[row].name) << row;
+}
+
+// The user's drag of a dialog's corner, by the grip the dialog draws or by
+// the window manager's frame, leaves the dialog where the user has it: its
+// top-left stays, its corner follows the pointer, and it does not move
+// once the button is released.
+void TestWindowsStayCentred::aDialogTheUserDragsLargerStaysWhereTheUserHasIt()
+{
+    QFETCH(int, row);
+    const ResizeRow &resize = resizeRows[row];
+    MainGUI *gui = start(resize.tool == Tool::Debugger ? static_cast<MorvaneToolWithLogic *>(DebuggerTool::instance())
+                                                        : ProfilerTool::instance());
+    QVERIFY(gui);
+    QString fault = QStringLiteral("it was not judged");
+    QVERIFY(resize.open(gui, [&](QWidget *dialog) {
+        fault = waitCentred(dialog, gui->mainWindow());
+        if (fault.isEmpty())
+            fault = dragCornerOutwards(dialog, resize.hold);
+    }));
+    QCOMPARE(fault, QString());
+}
+
+// Once the user has made Run larger by its grip, a section the user opens
+// makes it taller from where the user has it, as a dialog the user moved
+// grows (only as far up as the screen's foot makes it): it is no longer the
+// program's to centre until it opens again, when it opens centred.
+void TestWindowsStayCentred::runTheUserMadeLargerKeepsItsPlaceAsASectionOpens()
+{
+    QVERIFY(start(DebuggerTool::instance()));
+    QDialog *run = m_gui->runDialog();
+    QAction *open = m_gui->debuggerFileMenu()->newSessionActions().value(0);
+    open->trigger();
+    QVERIFY(waitUntil([run] { return run->isVisible(); }, 10000));
+    QVERIFY(QTest::qWaitForWindowExposed(run, scaledTimeout(20000)));
+    QCOMPARE(waitCentred(run, m_gui->mainWindow()), QString());
+    QCOMPARE(dragCornerOutwards(run, Hold::SizeGrip), QString());
+    const QRect dragged = frameOf(run);
+    auto *section = run->findChild<DetailsWidget *>(QStringLiteral("environmentDetailsWidget"));
+    QVERIFY(section);
+    auto *button = section->findChild<DetailsButton *>();
+    QVERIFY(button);
+    clickAsTheUser(button);
+    QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return frameOf(run).height() > dragged.height(); }, 20000));
+    for (int round = 0; round < 3; ++round) {
+        QGuiApplication::sync();
+        windowsstaycentred::settle();
+    }
+    // Where the screen leaves it room below.
+    const QRect room = run->screen()->availableGeometry();
+    const QRect grown = frameOf(run);
+    const QPoint kept(dragged.left(), qMin(dragged.top(), room.bottom() + 1 - grown.height()));
+    QCOMPARE(windowsstaycentred::describe(grown), windowsstaycentred::describe(QRect(kept, grown.size())));
+    run->hide();
+    QVERIFY(RealInput::waitUntilWithdrawn(run, 20000));
+    open->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(run, scaledTimeout(20000)));
+    QCOMPARE(waitCentred(run, m_gui->mainWindow()), QString());
+    run->hide();
+}
+
+// The two shipped comparison examples, each loaded through its side's Open
+// Logbook... button of the window Tools > Open Logbook opens, the right one
+// once Compare has shown its side: neither page nor the comparison changes
+// the window's size, each side names its page within its half, and the
+// next Logbook View opens at the size the last one opened at.
+void TestWindowsStayCentred::theLogbookWindowsKeepTheirSizeAsLogbooksLoad()
+{
+    QVERIFY(start(DebuggerTool::instance()));
+    QAction *open = ShellFixture::windowAction(m_gui, QStringLiteral("Open &Logbook"));
+    QVERIFY(open);
+    open->trigger();
+    QPointer<LogbookCompareWindow> window = m_gui->logbookCompareWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window, scaledTimeout(20000)));
+    QCOMPARE(waitCentred(window, m_gui->mainWindow()), QString());
+    const QSize opened = window->size();
+    const ShownSizes sizes(window);
+    const QString pages = stageDirectory() + QStringLiteral("/examples/");
+    QVERIFY(loadThroughItsButton(window->leftView(), pages + QStringLiteral("logbook-compare-example-left.html")));
+    QWidget *compare = window->toolBar()->widgetForAction(window->compareAction());
+    QVERIFY(compare);
+    clickAsTheUser(compare);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Logbook Files Comparison"));
+    QVERIFY(loadThroughItsButton(window->rightView(), pages + QStringLiteral("logbook-compare-example-right.html")));
+    for (int round = 0; round < 3; ++round) {
+        QGuiApplication::sync();
+        windowsstaycentred::settle();
+    }
+    QCOMPARE(namedWithinItsSide(window->leftView()), QString());
+    QCOMPARE(namedWithinItsSide(window->rightView()), QString());
+    QCOMPARE(window->leftView()->widget()->fileNameEdit()->width(),
+             window->rightView()->widget()->fileNameEdit()->width());
+    QCOMPARE(window->size(), opened);
+    QCOMPARE(sizes.passedThrough(), QString());
+    window->close();
+    QVERIFY(waitUntil([&] { return !window; }, 10000));
+    open->trigger();
+    QWidget *view = m_gui->logbookCompareWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(view, scaledTimeout(20000)));
+    QCOMPARE(view->size(), opened);
+    view->close();
 }
 
 CORVETH_TEST_SERVICES(TestWindowsStayCentred, registerProgramServices();)

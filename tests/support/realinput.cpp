@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QPoint>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -145,6 +146,55 @@ bool press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     xcb_flush(c);
     settle(c);
     return true;
+}
+
+bool movePointer(const QPoint &global)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return false;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, rootWindow(c), qint16(global.x()),
+                        qint16(global.y()), 0);
+    xcb_flush(c);
+    settle(c);
+    return true;
+}
+
+namespace {
+
+// The X button of a mouse button: 1 left, 2 middle, 3 right.
+quint8 buttonNumber(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::MiddleButton: return 2;
+    case Qt::RightButton: return 3;
+    default: return 0;
+    }
+}
+
+bool fakeButton(quint8 type, Qt::MouseButton button)
+{
+    xcb_connection_t *c = connection();
+    const quint8 number = buttonNumber(button);
+    if (!c || !number)
+        return false;
+    xcb_test_fake_input(c, type, number, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+    settle(c);
+    return true;
+}
+
+} // namespace
+
+bool pressButton(Qt::MouseButton button)
+{
+    return fakeButton(XCB_BUTTON_PRESS, button);
+}
+
+bool releaseButton(Qt::MouseButton button)
+{
+    return fakeButton(XCB_BUTTON_RELEASE, button);
 }
 
 QWidget *activeWindowOfWindowManager()

@@ -11,6 +11,7 @@
 
 #include <Qt>
 
+class QPoint;
 class QWidget;
 
 namespace TestSupport {
@@ -24,6 +25,16 @@ bool available();
 // Keys: letters, digits, space, Escape, Return, Tab, Backtab (Shift+Tab),
 // the arrows, Home, End, F1. false for a key it cannot press.
 bool press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The pointer moved to `global` (the screen's coordinates), a button
+// pressed or released where it is, as a mouse does it, each followed by a
+// wait until the program has had the events the server sent it: the window
+// under the pointer gets them, or the window manager where it is over its
+// frame. A drag is a press, moves and a release. false where the server
+// cannot be reached.
+bool movePointer(const QPoint &global);
+bool pressButton(Qt::MouseButton button = Qt::LeftButton);
+bool releaseButton(Qt::MouseButton button = Qt::LeftButton);
 
 // The window the window manager says is active (_NET_ACTIVE_WINDOW), as the
 // top-level widget of this program that owns it, or nullptr (none of ours).

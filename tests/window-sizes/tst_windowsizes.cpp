@@ -1940,10 +1940,11 @@ private slots:
 
     // On a laptop's screen, the two shipped comparison examples opened from
     // a deep folder through each side's Open Logbook cannot be named whole
-    // side by side: each side shows its page's path from its start, cut in
-    // the middle of the folders before the file's name, which stays whole;
-    // the whole path is the field's tool tip, and the field holds it while
-    // it has the focus, to be copied.
+    // side by side, even with the window widened to the screen by the user
+    // (it does not grow for the names itself): each side shows its page's
+    // path from its start, cut in the middle of the folders before the
+    // file's name, which stays whole; the whole path is the field's tool
+    // tip, and the field holds it while it has the focus, to be copied.
     void logbookComparisonKeepsLongPathsStartAndName()
     {
         QVERIFY(useScreen(laptop));
@@ -1957,6 +1958,8 @@ private slots:
         LogbookCompareWindow *window = kyr->logbookCompareWindow();
         window->showRHSLogbook(true);
         shown(window);
+        window->resize(screenRoom(window).width(), window->height());
+        settle();
         const QList<LogbookView *> sides{window->leftView(), window->rightView()};
         QStringList pages;
         for (LogbookView *side : sides) {

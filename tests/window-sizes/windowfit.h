@@ -13,7 +13,8 @@
 // - A field too narrow for its text that shows a slice from its middle, cut
 //   at both ends, while the user is not typing in it; a read-only field (a
 //   name the window shows) cut at all, where the screen leaves the window
-//   room to show it whole.
+//   room to show it whole, but for a path field that keeps the file's name
+//   whole and cuts only its folders, as it is made to.
 // - A dialog taller than its contents need, with no view or editor that
 //   takes the extra height: a band of empty space.
 // - Anything of a dialog's below its button box but a warning.
@@ -357,6 +358,13 @@ inline QStringList cutReadOnlyFields(QWidget *window)
         const int room = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
         const int need = field->fontMetrics().horizontalAdvance(whole);
         if (need <= room)
+            continue;
+        // Its folders cut in the middle, its file's name whole, within its
+        // room: the window need not grow for the rest.
+        const QString shown = field->displayText();
+        if (pathField && whole.contains(QLatin1Char('/'))
+            && shown.endsWith(whole.mid(whole.lastIndexOf(QLatin1Char('/'))))
+            && field->fontMetrics().horizontalAdvance(shown) <= room)
             continue;
         shortBy += need - room;
         faults << QStringLiteral("%1 cuts \"%2\": %3 px for %4").arg(pathOf(field, window), whole)

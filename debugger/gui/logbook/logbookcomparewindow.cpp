@@ -7,12 +7,10 @@
 #include "gui/maingui.h"
 #include "gui/morvanetoolwithlogic.h"
 #include "gui/offlinesupport.h"
-#include "gui/windowgrowth.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QShowEvent>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -93,35 +91,6 @@ void LogbookCompareWindow::connectSide(LogbookView *view)
     connect(widget, &LogbookWidget::rightVerticalMoved, this, &LogbookCompareWindow::rightVerticalMoved);
     connect(widget, &LogbookWidget::leftHorizontalMoved, this, &LogbookCompareWindow::leftHorizontalMoved);
     connect(widget, &LogbookWidget::rightHorizontalMoved, this, &LogbookCompareWindow::rightHorizontalMoved);
-    connect(widget, &LogbookWidget::fileNameShown, this, &LogbookCompareWindow::fitSidesToTheirNames);
-}
-
-// Each side shown is at least as wide as it needs to show its file's name
-// whole, as far as the screen has room for the sides shown side by side;
-// the window grows to its sides.
-void LogbookCompareWindow::fitSidesToTheirNames()
-{
-    QList<LogbookWidget *> sides;
-    for (LogbookView *view : {m_leftView.get(), m_rightView.get()}) {
-        LogbookWidget *widget = view->widget();
-        if (widget && (view == m_leftView.get() || !widget->isHidden()))
-            sides << widget;
-    }
-    if (sides.isEmpty())
-        return;
-    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
-    auto *splitter = qobject_cast<QSplitter *>(m_toolBar->parentWidget());
-    const int handles = splitter ? splitter->handleWidth() * (splitter->count() - 1) : 0;
-    const int rest = m_toolBar->sizeHint().width() + handles + margins.left() + margins.right();
-    const int share = (screenRoom(this).width() - rest) / sides.size();
-    for (LogbookWidget *side : qAsConst(sides))
-        side->setMinimumWidth(qMax(0, qMin(side->widthForFileName(), share)));
-}
-
-void LogbookCompareWindow::showEvent(QShowEvent *event)
-{
-    fitSidesToTheirNames();
-    QDialog::showEvent(event);
 }
 
 QScrollBar *LogbookCompareWindow::verticalBar(LogbookView *view)
@@ -167,7 +136,6 @@ void LogbookCompareWindow::showRHSLogbook(bool value)
     m_toolBar->addAction(value ? m_lockAction : m_compareAction);
     m_compareAction->setChecked(value);
     m_rightView->widget()->setVisible(value);
-    fitSidesToTheirNames();
 }
 
 void LogbookCompareWindow::syncComparedLogbooks(bool value)

@@ -3,7 +3,10 @@
 // The window that shows two logbooks side by side: on the left a copy of
 // the session's current logbook or a saved logbook page, on the right
 // another saved page, with a lock that scrolls both sides together. With
-// its right side hidden the same window views one saved logbook.
+// its right side hidden the same window views one saved logbook. A page
+// loaded into a side changes neither the side's width nor the window's:
+// each side names its page within its half, its folders cut in the middle
+// where the path is too long (ElidedPathField).
 //
 // The main GUI owns the window; closing it hands it back to the main GUI,
 // which deletes it, so the next request builds a new one (empty sides,
@@ -63,12 +66,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void connectSide(LogbookView *view);
     void showHelp();
-    void fitSidesToTheirNames();
     void follow(QScrollBar *bar, int value);
     static QScrollBar *verticalBar(LogbookView *view);
     static QScrollBar *horizontalBar(LogbookView *view);

@@ -210,21 +210,6 @@ void LogbookWidget::setFileName(const QString &text)
     if (!m_fileNameEdit)
         return;
     m_fileNameEdit->setPath(m_fileName);
-    emit fileNameShown();
-}
-
-int LogbookWidget::widthForFileName() const
-{
-    if (!m_fileNameEdit || !layout())
-        return 0;
-    // The field keeps two pixels each side of its text, and one for the
-    // cursor after it.
-    const QMargins text = m_fileNameEdit->textMargins();
-    const int field = m_fileNameEdit->fontMetrics().horizontalAdvance(m_fileName) + 5 + text.left() + text.right();
-    const int hinted = m_fileNameEdit->sizeHint().width();
-    const int tools = m_toolBar->sizeHint().width() - hinted + qMax(field, hinted);
-    const QMargins margins = layout()->contentsMargins();
-    return tools + margins.left() + margins.right();
 }
 
 void LogbookWidget::contextMenuEvent(QContextMenuEvent *event)

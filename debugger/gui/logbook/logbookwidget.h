@@ -39,9 +39,6 @@ public:
     ElidedPathField *fileNameEdit() const { return m_fileNameEdit; }
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &text);
-    // The width at which a comparison side shows its file's name whole
-    // beside its open button; 0 for the main view, which shows no name.
-    int widthForFileName() const;
 
     // Appends the row to the top level; the main view then scrolls to it
     // once it is laid out.
@@ -72,8 +69,6 @@ signals:
     void rightVerticalMoved(int value);
     void leftHorizontalMoved(int value);
     void rightHorizontalMoved(int value);
-    // A comparison side shows another file's name.
-    void fileNameShown();
 
 public slots:
     void exportLogbook();
