@@ -30,7 +30,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
@@ -175,9 +174,24 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     QElapsedTimer sinceSelect;
     QObject listeners;
     ProfilerDataSelection *selection = gui->selection();
+    // Cancel, at the first hand-over of the stacks view's opening of its
+    // rows again once the trees are built (their opening is quick since
+    // the view's layout waits for the last row: a timer of the test's own
+    // could miss its few hand-overs).
+    bool cancelled = false;
+    const auto cancelOpening = [&] {
+        if (!cancel || cancelled || !resetting)
+            return;
+        auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
+        if (!window)
+            return;
+        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+        cancelled = true;
+    };
     connect(selection, &ProfilerDataSelection::regeneratingMultiSamplePSVModelItem, &listeners,
             [&](MultiSamplePSVModelProgress *progress) {
                 connect(progress, &MultiSamplePSVModelProgress::guiUpdateStepped, &listeners, [&] {
+                    cancelOpening();
                     if (std::exchange(armed, true))
                         return;
                     while (sinceSelect.elapsed() < 600) {
@@ -191,22 +205,6 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     // After the view's display memory has given the rows back.
     connect(view->model(), &QAbstractItemModel::modelAboutToBeReset, &listeners, [&resetting] { resetting = true; });
     connect(view->model(), &QAbstractItemModel::modelReset, &listeners, [&paints] { paints.busy = false; });
-    // Cancel, from the events the views' update runs once the trees are
-    // built and the stacks view opens its rows again, after the bar has
-    // moved.
-    QTimer canceller;
-    canceller.setInterval(5);
-    bool cancelled = false;
-    connect(&canceller, &QTimer::timeout, &listeners, [&] {
-        if (cancelled || !paints.busy || !resetting || paints.values.size() < 2)
-            return;
-        auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
-        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
-        cancelled = true;
-    });
-    if (cancel)
-        canceller.start();
-
     sinceSelect.start();
     selection->select(0, 0);
     QCOMPARE(selection->startIndex(), 0);
@@ -219,7 +217,8 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     QCOMPARE(currentPath(view), chosenPath);
     QCOMPARE(view->currentIndex().column(), 1);
     if (cancel) {
-        QVERIFY(cancelled);
+        QVERIFY2(cancelled, qPrintable(QStringLiteral("no hand-over while the rows opened again (%1 paints of the bar)")
+                                           .arg(paints.values.size())));
         QVERIFY2(openRows(view) < open, "the Cancel did not end the opening of the rows");
     } else {
         QCOMPARE(openRows(view), open);
