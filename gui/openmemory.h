@@ -8,10 +8,11 @@
 // A row's key is its column-0 display text, unless the view gives a key of
 // its own (setRowKey): a model whose texts follow the rows' values (a row
 // named by what it calls, in the order of their times) keys a row by what
-// it is, so that a rebuild that changes the values keeps the row's state. The current row is known by that path whichever of its cells
-// was chosen, and the same cell is chosen again. The record is a tree of
-// the rows walked, each keyed among its siblings, so that a row costs its
-// own text and not its whole path.
+// it is, so that a rebuild that changes the values keeps the row's state.
+// The current row is known by that path whichever of its cells was
+// chosen, and the same cell is chosen again. The record is a tree of the
+// rows walked, each keyed among its siblings, so that a row costs its own
+// key and not its whole path.
 //
 // Both walks step through GuiWorkPace: while a pace is set (the progress of
 // a long update on screen), the events run between their steps. A walk
@@ -19,7 +20,8 @@
 // stops (the user's Cancel) records or opens no more rows than it has,
 // but still goes down to the current row, which stays chosen. While the
 // rows are opened again the view lays out nothing (its timers and paints
-// wait), as it would not without the events.
+// wait, and a layout the events make anyway is put off again), as it would
+// not without the events; it lays them out once, after the last.
 //
 // A view whose model is about to be given a new tree built elsewhere
 // (the profiler's trees, built on a thread of their own) may record its
