@@ -46,7 +46,11 @@
 //   on the root row, against the same range and close of the profile as it
 //   opened ("ratio_range_plain", "ratio_close_plain"), with the memory they
 //   take and leave; "rows_open_after_range" counts the rows the range's
-//   views opened again.
+//   views opened again, "rows_could_be_open" the rows of the range's tree
+//   that were open before it and have rows below them (a row known by its
+//   frame, or as its parent's others row, and by the rows above it), and
+//   "rows_open_elsewhere" the rows open after the range that were not
+//   open before (goal: none, and every row that could be open open).
 // - BM_RangeEveryRowExpandedPathsProfile/W: the same with every row of the
 //   stacks shown (OMIT_INSIGNIFICANT_ITEMS=0), so that after "*" the view
 //   lays out every merged node's row: millions at 100 windows, each with
@@ -60,8 +64,10 @@
 #include "app/services.h"
 #include "bench/benchsupport.h"
 #include "bench/profilerwindow.h"
+#include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "portal/portal.h"
 #include "profiler/data/orqpsvmodelitem.h"
+#include "profiler/data/profile/merged/multisamplepsvmodelitem.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/data/sample.h"
 #include "profiler/gui/orqmaingui.h"
@@ -86,6 +92,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include <utility>
@@ -630,6 +638,67 @@ qint64 openRowsNow(const OrqParallelStackView *view)
     return open;
 }
 
+// What a row is, whatever its text says (its frame, or the others row of
+// its parent), and what the rows above it are, as one number.
+quint64 rowIdentity(quint64 parent, const QModelIndex &index)
+{
+    const PSVModelItem *item = ParallelStackViewModel::itemOf(index);
+    const auto *row = dynamic_cast<const MultiSamplePSVModelItem *>(item);
+    const Position &position = item->position();
+    quint64 id = parent * 0x9E3779B97F4A7C15ULL + qHash(position.function);
+    id = id * 1000003 + qHash(position.file.text());
+    id = id * 1000003 + quint64(quint32(position.line));
+    id = id * 1000003 + (row && row->isOthersNode() ? 1 : 0);
+    return id;
+}
+
+// The identities of the rows open in the view.
+std::unordered_set<quint64> openRowIdentities(const OrqParallelStackView *view)
+{
+    std::unordered_set<quint64> open;
+    std::vector<std::pair<QModelIndex, quint64>> pending{{QModelIndex(), 0}};
+    while (!pending.empty()) {
+        const auto [at, id] = pending.back();
+        pending.pop_back();
+        if (at.isValid() && !view->isExpanded(at))
+            continue;
+        if (at.isValid())
+            open.insert(id);
+        for (int row = 0; row < view->model()->rowCount(at); ++row) {
+            const QModelIndex child = view->model()->index(row, 0, at);
+            pending.emplace_back(child, rowIdentity(id, child));
+        }
+    }
+    return open;
+}
+
+// The rows of the view's tree that were open (`before`) and can be open
+// (they have rows below them), and those open now that were not open
+// before.
+std::pair<qint64, qint64> rowsThatCouldBeOpen(const OrqParallelStackView *view,
+                                              const std::unordered_set<quint64> &before)
+{
+    qint64 could = 0;
+    qint64 elsewhere = 0;
+    std::vector<std::pair<QModelIndex, quint64>> pending{{QModelIndex(), 0}};
+    while (!pending.empty()) {
+        const auto [at, id] = pending.back();
+        pending.pop_back();
+        const bool wasOpen = !at.isValid() || before.count(id) > 0;
+        if (at.isValid() && wasOpen && view->model()->hasChildren(at))
+            ++could;
+        if (at.isValid() && !wasOpen && view->isExpanded(at))
+            ++elsewhere;
+        if (!wasOpen && !view->isExpanded(at))
+            continue;
+        for (int row = 0; row < view->model()->rowCount(at); ++row) {
+            const QModelIndex child = view->model()->index(row, 0, at);
+            pending.emplace_back(child, rowIdentity(id, child));
+        }
+    }
+    return {could, elsewhere};
+}
+
 // "*" on the view's root row, as the user presses it; the rows then open.
 qint64 openAllRows(OrqParallelStackView *view)
 {
@@ -678,6 +747,8 @@ void closeExpandedPathsProfile(benchmark::State &state, Shape shape)
     double held = 0;
     qint64 openRows = 0;
     qint64 reopened = 0;
+    qint64 couldBeOpen = 0;
+    qint64 openElsewhere = 0;
     for (auto _ : state) {
         window.gui->endExplorePhase(false);
         if (!window.open(made.path)) {
@@ -706,6 +777,7 @@ void closeExpandedPathsProfile(benchmark::State &state, Shape shape)
         start = benchsupport::Clock::now();
         openRows = openAllRows(view);
         expanding += benchsupport::secondsSince(start);
+        const std::unordered_set<quint64> openBefore = openRowIdentities(view);
         // The same range with every row open: the views give the rows of
         // the new tree that were open before their open state back.
         before = statusBytes("VmRSS");
@@ -715,6 +787,7 @@ void closeExpandedPathsProfile(benchmark::State &state, Shape shape)
         Window::settle();
         expandedRange += benchsupport::secondsSince(start);
         reopened = openRowsNow(view);
+        std::tie(couldBeOpen, openElsewhere) = rowsThatCouldBeOpen(view, openBefore);
         rangePeak = std::max(rangePeak, statusBytes("VmHWM") - before);
         before = statusBytes("VmRSS");
         resetPeak();
@@ -723,9 +796,10 @@ void closeExpandedPathsProfile(benchmark::State &state, Shape shape)
         held = std::max(held, statusBytes("VmRSS") - plainResident);
         std::fprintf(stderr,
                      "pathsprofile_bench: %d windows, %lld rows open: range %.2f s (as opened %.2f s), "
-                     "%.0f MB above its start; close %.2f s (as opened %.2f s), %.0f MB above its start, "
-                     "%.0f MB held\n",
-                     windows, openRows, expandedRange, plainRange, rangePeak / (1 << 20), closed, plain,
+                     "%.0f MB above its start, %lld rows open again of %lld that could be (%lld others); "
+                     "close %.2f s (as opened %.2f s), %.0f MB above its start, %.0f MB held\n",
+                     windows, openRows, expandedRange, plainRange, rangePeak / (1 << 20), reopened, couldBeOpen,
+                     openElsewhere, closed, plain,
                      (statusBytes("VmHWM") - before) / (1 << 20), held / (1 << 20));
         expanded += closed;
         state.SetIterationTime(closed);
@@ -741,6 +815,8 @@ void closeExpandedPathsProfile(benchmark::State &state, Shape shape)
     state.counters["range_peak_MB"] = rangePeak / (1 << 20);
     state.counters["rows_open"] = double(openRows);
     state.counters["rows_open_after_range"] = double(reopened);
+    state.counters["rows_could_be_open"] = double(couldBeOpen);
+    state.counters["rows_open_elsewhere"] = double(openElsewhere);
     state.counters["close_peak_MB"] = closePeak / (1 << 20);
     state.counters["plain_close_peak_MB"] = plainPeak / (1 << 20);
     state.counters["held_MB"] = held / (1 << 20);

@@ -103,7 +103,10 @@ bool OpenMemory::walkMayGoOn(int changes) const
 // While the rows are opened again between runs of the events, the view's
 // timers (its delayed layout among them) and its paints wait: a layout in
 // the middle would make each later opening insert its rows one by one into
-// the laid-out rows. They come again once the rows are open.
+// the laid-out rows and measure the view again. They come again once the
+// rows are open. (What else the events do may still lay the rows out, such
+// as a widget that measures the view's columns as it is resized: the walk
+// puts the layout off again after each hand-over.)
 class OpenMemory::HeldLayout : public QObject
 {
 public:
@@ -221,47 +224,75 @@ QString OpenMemory::currentPath() const
     if (m_currentKeys.isEmpty())
         return QString();
     QString path = QStringLiteral("/");
-    for (const QString &key : m_currentKeys)
-        path += QLatin1Char('/') + key;
+    for (const RowKey &key : m_currentKeys) {
+        path += QLatin1Char('/') + key.text;
+        if (key.tag != 0)
+            path += QLatin1Char('#') + QString::number(key.tag, 16);
+    }
     return path;
 }
+
+uint qHash(const OpenMemory::RowKey &key, uint seed)
+{
+    return qHash(key.text, seed) ^ qHash(key.tag, seed);
+}
+
+namespace {
+
+// Opening a row of a laid-out view lays the rows out again around it and
+// measures the view's geometry (its header's sizes among it), each time:
+// for a tree opened whole that took seconds. While the rows are opened
+// again the view's layout waits; it is made once they are all open, before
+// the scroll bars are given their places back. (The view lets only its
+// subclasses call its own steps for this.)
+struct ViewLayout : QTreeView
+{
+    static void later(QTreeView *view) { (view->*&ViewLayout::scheduleDelayedItemsLayout)(); }
+    static void now(QTreeView *view) { (view->*&ViewLayout::executeDelayedItemsLayout)(); }
+};
+
+} // namespace
 
 void OpenMemory::restore()
 {
     if (!m_view)
         return;
-    if (m_model && !m_rows.empty())
+    if (m_model && !m_rows.empty()) {
+        ViewLayout::later(m_view);
         restoreRows();
+        // The events the walk ran may have taken the view.
+        if (!m_view)
+            return;
+        ViewLayout::now(m_view);
+    }
     m_view->horizontalScrollBar()->setValue(m_horizontalScroll);
     m_view->verticalScrollBar()->setValue(m_verticalScroll);
 }
 
 namespace {
 
-// The key of a row among its siblings: the first of text, text + "x",
-// text + "xx", ... that no earlier sibling took. Every suffix tried before
-// for the same text is taken for good, so the search goes on from the last
-// one: many rows with one text (rows whose first column shows the same
-// time) each cost one look, not one per earlier row.
+using RowKey = OpenMemory::RowKey;
+
+// The key of a row among its siblings: the first of the key it gives, and
+// the same with "x", "xx", ... after its text, that no earlier sibling
+// took. Every suffix tried before for the same key is taken for good, so
+// the search goes on from the last one: many rows with one key (rows whose
+// first column shows the same time) each cost one look, not one per
+// earlier row.
 template<typename Taken>
-QString siblingKey(const QString &text, const Taken &taken, QHash<QString, int> &suffixes)
+RowKey siblingKey(const RowKey &given, const Taken &taken, QHash<RowKey, int> &suffixes)
 {
-    const auto known = suffixes.constFind(text);
+    const auto known = suffixes.constFind(given);
     int suffix = known == suffixes.constEnd() ? 0 : known.value();
-    QString key = text + QString(suffix, QLatin1Char('x'));
-    if (suffix == 0 && !taken.contains(key))
-        return key;
+    if (suffix == 0 && !taken.contains(given))
+        return given;
+    RowKey key{given.text + QString(suffix, QLatin1Char('x')), given.tag};
     while (taken.contains(key)) {
         ++suffix;
-        key += QLatin1Char('x');
+        key.text += QLatin1Char('x');
     }
-    suffixes.insert(text, suffix + 1);
+    suffixes.insert(given, suffix + 1);
     return key;
-}
-
-QString keyText(const QModelIndex &index)
-{
-    return index.data(Qt::DisplayRole).toString();
 }
 
 } // namespace
@@ -335,7 +366,7 @@ CORVETH_NO_VPTR_CHECK std::optional<bool> OpenMemory::saveLaidOutRows(const QMod
         const QModelIndex index = item.index.column() == 0 ? item.index : item.index.siblingAtColumn(0);
         if (stopped && !toCurrent.contains(index))
             continue;
-        const int made = addRow(parentRecord, keyText(index), item.expanded);
+        const int made = addRow(parentRecord, keyOf(index), item.expanded);
         recordOf[std::size_t(i)] = made;
         if (index == currentRow)
             currentRecord = made;
@@ -398,7 +429,7 @@ bool OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
         }
         if (stopped && !toCurrent.contains(child))
             continue;
-        enter(child, addRow(frame.row, keyText(child), m_view->isExpanded(child)));
+        enter(child, addRow(frame.row, keyOf(child), m_view->isExpanded(child)));
     }
     if (currentRecord >= 0) {
         m_currentKeys = keysOf(currentRecord);
@@ -407,13 +438,20 @@ bool OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
     return !stopped;
 }
 
-int OpenMemory::addRow(int parent, QString text, bool expanded)
+OpenMemory::RowKey OpenMemory::keyOf(const QModelIndex &index) const
+{
+    if (m_rowKey)
+        return m_rowKey(index);
+    return RowKey{index.data(Qt::DisplayRole).toString(), 0};
+}
+
+int OpenMemory::addRow(int parent, RowKey key, bool expanded)
 {
     const int made = int(m_rows.size());
     Row &row = m_rows.emplace_back();
     row.expanded = expanded;
     row.parent = parent;
-    row.text = std::move(text);
+    row.key = std::move(key);
     Row &above = m_rows[std::size_t(parent)];
     if (above.lastChild < 0)
         above.firstChild = made;
@@ -423,18 +461,18 @@ int OpenMemory::addRow(int parent, QString text, bool expanded)
     return made;
 }
 
-QHash<QString, int> OpenMemory::childrenByKey(int row) const
+QHash<OpenMemory::RowKey, int> OpenMemory::childrenByKey(int row) const
 {
-    QHash<QString, int> children;
-    QHash<QString, int> suffixes;
+    QHash<RowKey, int> children;
+    QHash<RowKey, int> suffixes;
     for (int child = m_rows[std::size_t(row)].firstChild; child >= 0; child = m_rows[std::size_t(child)].nextSibling)
-        children.insert(siblingKey(m_rows[std::size_t(child)].text, children, suffixes), child);
+        children.insert(siblingKey(m_rows[std::size_t(child)].key, children, suffixes), child);
     return children;
 }
 
-QStringList OpenMemory::keysOf(int row) const
+QVector<OpenMemory::RowKey> OpenMemory::keysOf(int row) const
 {
-    QStringList keys;
+    QVector<RowKey> keys;
     for (int at = row; at > 0; at = m_rows[std::size_t(at)].parent)
         keys.prepend(childrenByKey(m_rows[std::size_t(at)].parent).key(at));
     return keys;
@@ -453,9 +491,9 @@ void OpenMemory::restoreRows()
         int rows = 0;
         // The recorded row's children by their keys, and the keys the new
         // rows took.
-        QHash<QString, int> recorded;
-        QSet<QString> taken;
-        QHash<QString, int> suffixes;
+        QHash<RowKey, int> recorded;
+        QSet<RowKey> taken;
+        QHash<RowKey, int> suffixes;
     };
     const int changes = m_modelChanges;
     const HeldLayout held(m_view);
@@ -495,9 +533,9 @@ void OpenMemory::restoreRows()
         const QModelIndex child = m_model->index(frame.next++, 0, frame.index);
         if (!child.isValid())
             continue;
-        const QString key = siblingKey(keyText(child), frame.taken, frame.suffixes);
+        const RowKey key = siblingKey(keyOf(child), frame.taken, frame.suffixes);
         frame.taken.insert(key);
-        const QHash<QString, int> &recorded = frame.recorded;
+        const QHash<RowKey, int> &recorded = frame.recorded;
         const auto found = recorded.constFind(key);
         if (found == recorded.constEnd())
             continue;
@@ -508,6 +546,9 @@ void OpenMemory::restoreRows()
             stopped = true;
         if (!walkMayGoOn(changes))
             return;
+        // The events may have laid the rows out (see HeldLayout): the
+        // layout waits again.
+        ViewLayout::later(m_view);
         // Stopped: only the way down to the current row is opened.
         if (stopped && !current)
             continue;

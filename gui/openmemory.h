@@ -3,12 +3,16 @@
 // Keeps a tree view looking the same while its model is rebuilt: before the
 // refresh it records which items are expanded, which is current and where
 // the view is scrolled; after it, it restores them. Items are known by the
-// path of their column-0 display texts ("//a/b"; a sibling repeating an
-// earlier sibling's text gets "x" appended), since indexes do not survive a
-// rebuild. The current row is known by that path whichever of its cells
-// was chosen, and the same cell is chosen again. The record is a tree of
-// the rows walked, each keyed among its siblings, so that a row costs its
-// own text and not its whole path.
+// path of their keys ("//a/b"; a sibling repeating an earlier sibling's key
+// gets "x" appended to its text), since indexes do not survive a rebuild.
+// A row's key is its column-0 display text, unless the view gives a key of
+// its own (setRowKey): a model whose texts follow the rows' values (a row
+// named by what it calls, in the order of their times) keys a row by what
+// it is, so that a rebuild that changes the values keeps the row's state.
+// The current row is known by that path whichever of its cells was
+// chosen, and the same cell is chosen again. The record is a tree of the
+// rows walked, each keyed among its siblings, so that a row costs its own
+// key and not its whole path.
 //
 // Both walks step through GuiWorkPace: while a pace is set (the progress of
 // a long update on screen), the events run between their steps. A walk
@@ -16,7 +20,8 @@
 // stops (the user's Cancel) records or opens no more rows than it has,
 // but still goes down to the current row, which stays chosen. While the
 // rows are opened again the view lays out nothing (its timers and paints
-// wait), as it would not without the events.
+// wait, and a layout the events make anyway is put off again), as it would
+// not without the events; it lays them out once, after the last.
 //
 // A view whose model is about to be given a new tree built elsewhere
 // (the profiler's trees, built on a thread of their own) may record its
@@ -30,8 +35,9 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
+#include <QVector>
 
+#include <functional>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -44,8 +50,22 @@ class OpenMemory : public QObject
     Q_OBJECT
 
 public:
+    // What tells a row from its siblings: a text, and a number for what the
+    // text leaves out (0 where it says all).
+    struct RowKey
+    {
+        QString text;
+        quint64 tag = 0;
+        bool operator==(const RowKey &other) const { return tag == other.tag && text == other.text; }
+    };
+    // The key of a row, from its index in the first column.
+    using KeyFunction = std::function<RowKey(const QModelIndex &)>;
+
     OpenMemory(QTreeView *view, QObject *parent = nullptr);
     ~OpenMemory() override;
+
+    // Keys the rows by `key` from the next record on; null: by their texts.
+    void setRowKey(KeyFunction key) { m_rowKey = std::move(key); }
 
     // Saves before the model's reset and restores after it.
     void track(QAbstractItemModel *model);
@@ -68,7 +88,8 @@ public:
     bool isSaved() const { return m_saved; }
     // The rows whose state is recorded: none once the state is restored.
     int recordedRows() const { return int(m_rows.size()); }
-    // The current row's path ("//a/b"), empty when none was recorded.
+    // The current row's path ("//a/b", a key's tag after its text as
+    // "#" and hex digits where it has one), empty when none was recorded.
     QString currentPath() const;
     // Forgets what was recorded, and the next save records nothing: the
     // model is about to be reset to a tree without rows, where the state of
@@ -90,11 +111,12 @@ public slots:
     void interimRestoreDisplayState();
 
 private:
-    // A row walked: whether it was expanded, its text, and its place among
-    // the rows walked (places in m_rows, -1 for none). A row's key among
-    // its siblings follows from the texts of the siblings before it, and
-    // is worked out only where a restore or the current row's path needs
-    // it: a record costs each row its text and four numbers.
+    // A row walked: whether it was expanded, its key as the row gave it,
+    // and its place among the rows walked (places in m_rows, -1 for none).
+    // A row's key among its siblings follows from the keys of the siblings
+    // before it, and is worked out only where a restore or the current
+    // row's path needs it: a record costs each row its key and four
+    // numbers.
     struct Row
     {
         bool expanded = false;
@@ -102,7 +124,7 @@ private:
         int firstChild = -1;
         int lastChild = -1;
         int nextSibling = -1;
-        QString text;
+        RowKey key;
     };
     class HeldLayout;
     // The model the walks go through; false for none.
@@ -125,11 +147,13 @@ private:
     // Gives the rows the state recorded under their paths.
     void restoreRows();
     // Records a row below the recorded row `parent`; its place.
-    int addRow(int parent, QString text, bool expanded);
+    int addRow(int parent, RowKey key, bool expanded);
+    // The key a row gives (before its siblings' are weighed).
+    RowKey keyOf(const QModelIndex &index) const;
     // The recorded children of a recorded row, by their keys.
-    QHash<QString, int> childrenByKey(int row) const;
+    QHash<RowKey, int> childrenByKey(int row) const;
     // The keys of a recorded row and the rows above it, the top row's first.
-    QStringList keysOf(int row) const;
+    QVector<RowKey> keysOf(int row) const;
     // Whether a walk begun when the model had changed `changes` times may
     // go on after a step.
     bool walkMayGoOn(int changes) const;
@@ -138,8 +162,9 @@ private:
     QPointer<QAbstractItemModel> m_model;
     // m_rows[0] is the root; empty while nothing is recorded.
     std::vector<Row> m_rows;
+    KeyFunction m_rowKey;
     // The current row's keys, the top row's first; empty for none.
-    QStringList m_currentKeys;
+    QVector<RowKey> m_currentKeys;
     int m_currentColumn = 0;
     int m_horizontalScroll = 0;
     int m_verticalScroll = 0;
@@ -156,10 +181,12 @@ private:
     bool m_ahead = false;
     int m_aheadModelChanges = 0;
     int m_aheadViewChanges = 0;
-    QStringList m_keysBeforeAhead;
+    QVector<RowKey> m_keysBeforeAhead;
     int m_columnBeforeAhead = 0;
     QPointer<QAbstractItemModel> m_countedModel;
     bool m_viewCounted = false;
     // Frees the last record of many rows.
     std::thread m_freeing;
 };
+
+uint qHash(const OpenMemory::RowKey &key, uint seed = 0);

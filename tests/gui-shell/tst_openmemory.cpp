@@ -92,6 +92,8 @@ private slots:
     void aRecordMadeAheadHoldsUntilTheRowsChange_data();
     void aRecordMadeAheadHoldsUntilTheRowsChange();
     void aLaidOutViewIsRecordedAsTheWalkRecordsIt();
+    void rowsKeyedByWhatTheyAreKeepTheirStateWhenTheirTextsChange();
+    void rowsOpenedAgainInALaidOutViewAreLaidOutOnce();
 
 private:
     std::unique_ptr<RefreshingModel> m_model;
@@ -390,6 +392,82 @@ void TestOpenMemory::aLaidOutViewIsRecordedAsTheWalkRecordsIt()
     walkedModel.fill(next);
     QCOMPARE(state(shownModel, shown), state(walkedModel, walked));
     QCOMPARE(state(walkedModel, walked), QStringLiteral("-1.1 -1.0 0.2 0.1 0.0 current 1.1.1"));
+}
+
+// Rows named by what they hold, in an order that changes from one tree to
+// the next ("f, g" and "g, f"), keyed by what they are (a role of their
+// own here): the row opened keeps its state, the other its own.
+void TestOpenMemory::rowsKeyedByWhatTheyAreKeepTheirStateWhenTheirTextsChange()
+{
+    constexpr int identityRole = Qt::UserRole + 7;
+    m_memory->setRowKey([](const QModelIndex &index) {
+        return OpenMemory::RowKey{index.data(identityRole).toString(), quint64(index.data(identityRole + 1).toInt())};
+    });
+    const auto fill = [this](const QStringList &texts) {
+        emit m_model->modelAboutToBeRefreshed();
+        m_model->clear();
+        for (int line = 0; line < texts.size(); ++line) {
+            auto *row = new QStandardItem(texts.at(line));
+            row->setData(QStringLiteral("main"), identityRole);
+            row->setData(6 + line, identityRole + 1);
+            row->appendRow(new QStandardItem(QStringLiteral("f")));
+            m_model->appendRow(row);
+        }
+        emit m_model->modelRefreshed();
+    };
+    fill({QStringLiteral("f, g"), QStringLiteral("g, f")});
+    m_view->expand(indexOf(m_model.get(), 0));
+    m_view->setCurrentIndex(indexOf(m_model.get(), 0, 0));
+    fill({QStringLiteral("g, f"), QStringLiteral("f, g")});
+    QVERIFY(m_view->isExpanded(indexOf(m_model.get(), 0)));
+    QVERIFY(!m_view->isExpanded(indexOf(m_model.get(), 1)));
+    QCOMPARE(m_view->currentIndex(), indexOf(m_model.get(), 0, 0));
+}
+
+// A view whose rows are laid out between the reset and the restore (as a
+// window that opens a new tree's heavy rows itself lays them out) opens
+// the recorded rows again and lays them out once, where each opening laid
+// out the view and measured it again.
+void TestOpenMemory::rowsOpenedAgainInALaidOutViewAreLaidOutOnce()
+{
+    class CountingView : public QTreeView
+    {
+    public:
+        int geometries = 0;
+
+    protected:
+        void updateGeometries() override
+        {
+            ++geometries;
+            QTreeView::updateGeometries();
+        }
+    };
+    RefreshingModel model;
+    CountingView view;
+    view.setModel(&model);
+    view.resize(200, 120);
+    auto *memory = new OpenMemory(&view, &view);
+    memory->track(&model, &RefreshingModel::modelAboutToBeRefreshed, &RefreshingModel::modelRefreshed);
+    QStringList rows;
+    for (int i = 0; i < 200; ++i)
+        rows << QStringLiteral("r%1/c").arg(i);
+    model.fill(rows);
+    view.expandAll();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+    const int scroll = view.verticalScrollBar()->value();
+    QObject layingOut;
+    connect(&model, &QAbstractItemModel::modelReset, &layingOut, [&view] {
+        view.doItemsLayout();
+        view.geometries = 0;
+    });
+
+    model.fill(rows);
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(view.isExpanded(indexOf(&model, i)));
+    QVERIFY2(view.geometries <= 2, qPrintable(QString::number(view.geometries)));
+    QCOMPARE(view.verticalScrollBar()->value(), scroll);
 }
 
 CORVETH_TEST_MAIN(TestOpenMemory)

@@ -32,7 +32,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -203,6 +202,20 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     QElapsedTimer sinceSelect;
     QObject listeners;
     ProfilerDataSelection *selection = gui->selection();
+    // Cancel, at the first hand-over of the stacks view's opening of its
+    // rows again once the trees are built (their opening is quick since
+    // the view's layout waits for the last row: a timer of the test's own
+    // could miss its few hand-overs).
+    bool cancelled = false;
+    const auto cancelOpening = [&] {
+        if (!cancel || cancelled || !resetting)
+            return;
+        auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
+        if (!window)
+            return;
+        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+        cancelled = true;
+    };
     connect(selection, &ProfilerDataSelection::regeneratingMultiSamplePSVModelItem, &listeners,
             [&](MultiSamplePSVModelProgress *progress) {
                 // In the first step of the views' work, before the step is
@@ -222,6 +235,7 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
                 // After the window's own: the work goes on from here, once
                 // the window has shown itself.
                 connect(progress, &MultiSamplePSVModelProgress::guiUpdateStepped, &listeners, [&] {
+                    cancelOpening();
                     auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
                     if (armed && window && window->isVisible() && !windowPaints.paintedOnScreen)
                         blankAtAStep = true;
@@ -234,22 +248,6 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     // After the view's display memory has given the rows back.
     connect(view->model(), &QAbstractItemModel::modelAboutToBeReset, &listeners, [&resetting] { resetting = true; });
     connect(view->model(), &QAbstractItemModel::modelReset, &listeners, [&paints] { paints.busy = false; });
-    // Cancel, from the events the views' update runs once the trees are
-    // built and the stacks view opens its rows again, after the bar has
-    // moved.
-    QTimer canceller;
-    canceller.setInterval(5);
-    bool cancelled = false;
-    connect(&canceller, &QTimer::timeout, &listeners, [&] {
-        if (cancelled || !paints.busy || !resetting || paints.values.size() < 2)
-            return;
-        auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
-        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
-        cancelled = true;
-    });
-    if (cancel)
-        canceller.start();
-
     sinceSelect.start();
     selection->select(0, 0);
     QCOMPARE(selection->startIndex(), 0);
@@ -264,7 +262,8 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     QCOMPARE(currentPath(view), chosenPath);
     QCOMPARE(view->currentIndex().column(), 1);
     if (cancel) {
-        QVERIFY(cancelled);
+        QVERIFY2(cancelled, qPrintable(QStringLiteral("no hand-over while the rows opened again (%1 paints of the bar)")
+                                           .arg(paints.values.size())));
         QVERIFY2(openRows(view) < open, "the Cancel did not end the opening of the rows");
     } else {
         QCOMPARE(openRows(view), open);

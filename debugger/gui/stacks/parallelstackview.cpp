@@ -69,6 +69,8 @@ ParallelStackView::ParallelStackView(ParallelStackViewModel *model, QWidget *par
     connect(m_model, &QAbstractItemModel::modelReset, this, &ParallelStackView::updateTabTitle);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this]() { setSensibleExpansion(QModelIndex()); });
     m_displayMemory->track(m_model);
+    m_displayMemory->setRowKey(
+        [model = m_model](const QModelIndex &index) { return model->displayMemoryKey(index); });
 
     header()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header(), &QWidget::customContextMenuRequested, this, &ParallelStackView::displayContextMenuInHeader);

@@ -431,6 +431,11 @@ QString ParallelStackViewModel::cellText(const QModelIndex &index) const
     return index.data(Qt::DisplayRole).toString();
 }
 
+OpenMemory::RowKey ParallelStackViewModel::displayMemoryKey(const QModelIndex &index) const
+{
+    return OpenMemory::RowKey{index.data(Qt::DisplayRole).toString(), 0};
+}
+
 QString ParallelStackViewModel::markedCellText(const QModelIndex &index) const
 {
     return cellText(index);

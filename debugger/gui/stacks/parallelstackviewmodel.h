@@ -15,6 +15,8 @@
 // The model never owns the tree: whoever installs one keeps it alive until
 // it installs the next one or none.
 
+#include "gui/openmemory.h"
+
 #include <QAbstractItemModel>
 #include <QFont>
 #include <QHash>
@@ -163,6 +165,10 @@ public:
     virtual QVariant background(const QModelIndex &index, PSVModelItem *item) const;
     virtual QVariant decoration(const QModelIndex &index, PSVModelItem *item) const;
     virtual int auxiliaryColumn() const { return -1; }
+    // What the view's display memory knows a row by among its siblings
+    // (the index in the first column): its text, unless the rows' texts
+    // follow their values.
+    virtual OpenMemory::RowKey displayMemoryKey(const QModelIndex &index) const;
 
 protected:
     const std::vector<Column> &columns() const { return m_columns; }

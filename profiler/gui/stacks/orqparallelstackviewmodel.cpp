@@ -556,6 +556,24 @@ QVariant OrqParallelStackViewModel::decoration(const QModelIndex &index, PSVMode
     }
 }
 
+OpenMemory::RowKey OrqParallelStackViewModel::displayMemoryKey(const QModelIndex &index) const
+{
+    // The functions' rows are named by their functions (and categories).
+    Item *row = m_functionsLayout ? nullptr : multiItem(itemOf(index));
+    if (!row)
+        return ParallelStackViewModel::displayMemoryKey(index);
+    // A frame's line in the low half; its file, its kind and what sets it
+    // apart from its siblings of the same frame (the callee an OpenMP
+    // frame was split by, external code folded into it) in the high one.
+    // The function's text is the frame's own, shared.
+    const Position &position = row->position();
+    uint place = qHash(position.file.text());
+    place = place * 31 + row->specialKind();
+    place = place * 31 + qHash(row->groupKey());
+    place = place * 31 + (row->isOthersNode() ? 1 : 0) + (row->isCollapsedExternal() ? 2 : 0);
+    return OpenMemory::RowKey{position.function, quint64(place) << 32 | quint32(position.line)};
+}
+
 void OrqParallelStackViewModel::setRegionsFocusedTimeGlyphModeEnabled(bool enabled)
 {
     m_regionsFocused = enabled;

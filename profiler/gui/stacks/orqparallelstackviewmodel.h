@@ -124,6 +124,10 @@ public:
     QVariant foreground(const QModelIndex &index, PSVModelItem *item) const override;
     QVariant decoration(const QModelIndex &index, PSVModelItem *item) const override;
     int auxiliaryColumn() const override { return PositionColumn; }
+    // A stacks row by its frame (function, file, line, kind), an others row
+    // as the one of its parent: their texts name what they call in the
+    // order of the times, or how many rows they hold.
+    OpenMemory::RowKey displayMemoryKey(const QModelIndex &index) const override;
 
 public slots:
     void setRegionsFocusedTimeGlyphModeEnabled(bool enabled);
