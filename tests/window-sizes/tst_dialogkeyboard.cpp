@@ -258,6 +258,8 @@ private slots:
     void manualLaunchOpensOnItsFirstField();
     void tabGoesRoundInTheScreensOrder_data() { dialogkeyboard::addScreens(); }
     void tabGoesRoundInTheScreensOrder();
+    void startPageButtonsShowTheKeyboardAndTakeReturn_data() { dialogkeyboard::addScreens(); }
+    void startPageButtonsShowTheKeyboardAndTakeReturn();
 };
 
 // Control > Signal Handling...: the keyboard starts on the first row's
@@ -482,6 +484,68 @@ void TestDialogKeyboard::tabGoesRoundInTheScreensOrder()
     for (QString &fault : faults)
         if (fault.endsWith(QLatin1String(": ")))
             fault.clear();
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The start page: each of its buttons draws a focus mark once Tab takes
+// the keyboard there, and Return (as Space) presses the button that has
+// the keyboard, not RUN whatever has it; in the remote row it is RUN.
+void TestDialogKeyboard::startPageButtonsShowTheKeyboardAndTakeReturn()
+{
+    QFETCH(QSize, screen);
+    QVERIFY(start(screen));
+    WelcomePage *page = m_gui->welcomePage();
+    const WelcomePageForm &form = page->form();
+    QStringList faults;
+    for (QWidget *button : std::initializer_list<QWidget *>{form.runButton, form.attachButton, form.coreButton,
+                                                           form.manualLaunchButton, form.optionsButton,
+                                                           form.quitButton, form.kyrButton, form.orqButton})
+        faults << dialogkeyboard::focusMarkOf(button);
+
+    // What each press opened: the page's signals, in order.
+    QStringList pressed;
+    const std::pair<void (WelcomePage::*)(), const char *> commands[] = {
+        {&WelcomePage::runClicked, "RUN"},         {&WelcomePage::attachClicked, "ATTACH"},
+        {&WelcomePage::coreClicked, "OPEN CORE"},  {&WelcomePage::manualLaunchClicked, "MANUAL LAUNCH"},
+        {&WelcomePage::optionsClicked, "OPTIONS"}, {&WelcomePage::quitClicked, "QUIT"}};
+    for (const auto &command : commands)
+        connect(page, command.first, this, [&pressed, name = command.second] { pressed << QLatin1String(name); });
+    struct Press
+    {
+        QWidget *on;
+        Qt::Key key;
+        const char *opens;
+    };
+    const Press presses[] = {{form.optionsButton, Qt::Key_Return, "OPTIONS"},
+                             {form.optionsButton, Qt::Key_Space, "OPTIONS"},
+                             {form.coreButton, Qt::Key_Return, "OPEN CORE"},
+                             {form.connectedTo, Qt::Key_Return, "RUN"},
+                             {form.attachButton, Qt::Key_Return, "ATTACH"}};
+    for (const Press &press : presses) {
+        pressed.clear();
+        // Options opens modal; the others open beside the page.
+        whenModal<QDialog>([](QDialog *dialog) { dialog->reject(); });
+        if (!dialogkeyboard::activated(m_gui->mainWindow()) || !dialogkeyboard::tabTo(press.on)) {
+            faults << QStringLiteral("Tab never reaches %1 (enabled %2), the keyboard in %3 of %4")
+                          .arg(dialogkeyboard::nameOf(press.on))
+                          .arg(press.on->isEnabled())
+                          .arg(dialogkeyboard::nameOf(QApplication::focusWidget()),
+                               dialogkeyboard::nameOf(QApplication::activeWindow()));
+            continue;
+        }
+        dialogkeyboard::press(press.key);
+        waitUntil([&] { return !pressed.isEmpty(); }, 5000);
+        if (pressed != QStringList(QLatin1String(press.opens)))
+            faults << QStringLiteral("%1 on %2 presses %3, not %4")
+                          .arg(QKeySequence(press.key).toString(), dialogkeyboard::nameOf(press.on),
+                               pressed.isEmpty() ? QStringLiteral("nothing") : pressed.join(QStringLiteral(", ")),
+                               QLatin1String(press.opens));
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+                dialog->reject();
+        dialogkeyboard::settle();
+    }
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
