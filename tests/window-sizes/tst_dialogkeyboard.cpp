@@ -10,8 +10,10 @@
 
 #include "app/debuggertool.h"
 #include "app/services.h"
+#include "common/productpaths.h"
 #include "config/kyrconfig.h"
 #include "config/optionsdialog.h"
+#include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/control/coredialog.h"
 #include "debugger/gui/control/signaldispositiondialog.h"
 #include "debugger/gui/filemenu.h"
@@ -38,7 +40,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <QScrollArea>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <qpa/qwindowsysteminterface.h>
@@ -260,6 +266,8 @@ private slots:
     void tabGoesRoundInTheScreensOrder();
     void startPageButtonsShowTheKeyboardAndTakeReturn_data() { dialogkeyboard::addScreens(); }
     void startPageButtonsShowTheKeyboardAndTakeReturn();
+    void runsMpiSectionAndHelpEachHaveALetter_data() { dialogkeyboard::addScreens(); }
+    void runsMpiSectionAndHelpEachHaveALetter();
 };
 
 // Control > Signal Handling...: the keyboard starts on the first row's
@@ -447,8 +455,11 @@ void TestDialogKeyboard::manualLaunchOpensOnItsFirstField()
 
 // Tab goes round Run (its sections, then its buttons: the sections' area
 // is no stop), Memory Debugging Options (the heap checks, guard pages,
-// then the threshold above the interval) and Queue Parameters (the
-// template's fields, then OK and Cancel) in the order they stand.
+// then the threshold above the interval), Queue Parameters (the
+// template's fields, then OK and Cancel), Attach on each page (the MPI and
+// hosts rows, then the GPU box beside them; the job tool box's text pages
+// no stop) and a remote connection's settings (the gateway help's link
+// below the host name, one stop that shows it) in the order they stand.
 void TestDialogKeyboard::tabGoesRoundInTheScreensOrder()
 {
     QFETCH(QSize, screen);
@@ -480,6 +491,45 @@ void TestDialogKeyboard::tabGoesRoundInTheScreensOrder()
     QVERIFY(dialogkeyboard::activated(&parameters));
     faults << QStringLiteral("Queue Parameters: ") + dialogkeyboard::roundOf(&parameters);
     parameters.hide();
+
+    // Attach on each of its pages: the jobs found, and all processes. Its
+    // scan of the nodes, with no backend installed here, ends in a box.
+    {
+        const ShellFixture::MessageBoxCatcher boxes;
+        AttachDialog *attach = m_gui->attachDialog();
+        QSignalSpy scanned(attach, &AttachDialog::scanCompleted);
+        m_gui->debuggerFileMenu()->newSessionActions().value(2)->trigger();
+        QVERIFY(waitUntil([&] { return attach->isVisible() && !scanned.isEmpty() && !QApplication::activeModalWidget(); },
+                          20000));
+        QVERIFY(dialogkeyboard::activated(attach));
+        auto *pages = attach->findChild<QTabWidget *>(QStringLiteral("mTabWidget"));
+        QVERIFY(pages);
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            dialogkeyboard::settle();
+            attach->findChild<QWidget *>(QStringLiteral("mChangeConfig"))->setFocus(Qt::TabFocusReason);
+            dialogkeyboard::settle();
+            faults << QStringLiteral("Attach on page %1: ").arg(page) + dialogkeyboard::roundOf(attach);
+        }
+        attach->reject();
+    }
+
+    // A remote connection's settings, as Configure Remote Connections'
+    // Add... opens them.
+    whenModal<RemoteConnectionsDialog>([&](RemoteConnectionsDialog *connections) {
+        whenModal<QDialog>([&](QDialog *settings) {
+            if (dialogkeyboard::activated(settings)) {
+                faults << QStringLiteral("Remote connection settings: ") + dialogkeyboard::roundOf(settings);
+                faults << QStringLiteral("Remote connection settings' gateway help: ")
+                        + dialogkeyboard::focusMarkOf(settings->findChild<QWidget *>(QStringLiteral("multiHopHelpLabel")));
+            }
+            settings->reject();
+        });
+        connections->findChild<QAbstractButton *>(QStringLiteral("addButton"))->click();
+        connections->reject();
+    });
+    QComboBox *remote = m_gui->welcomePage()->form().connectedTo;
+    remote->setCurrentIndex(remote->findText(QStringLiteral("Configure...")));
 
     for (QString &fault : faults)
         if (fault.endsWith(QLatin1String(": ")))
@@ -548,6 +598,48 @@ void TestDialogKeyboard::startPageButtonsShowTheKeyboardAndTakeReturn()
     }
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Run with its MPI section open: Alt+H presses Help and Alt+C the
+// section's Change..., each at once (a letter two buttons share only
+// moves the keyboard between them).
+void TestDialogKeyboard::runsMpiSectionAndHelpEachHaveALetter()
+{
+    QFETCH(QSize, screen);
+    QVERIFY(start(screen));
+    // Without the user guide installed Help says so in a box.
+    QTemporaryDir empty;
+    const QString installation = ProductPaths::instance()->installationDirectory();
+    ProductPaths::instance()->setInstallationDirectory(empty.path());
+    const auto restore = qScopeGuard([&] { ProductPaths::instance()->setInstallationDirectory(installation); });
+    QDialog *run = openRun(0);
+    QVERIFY(run);
+    auto *mpi = run->findChild<DetailsWidget *>(QStringLiteral("mpiDetailsWidget"));
+    auto *help = run->findChild<QAbstractButton *>(QStringLiteral("helpPushButton"));
+    auto *change = run->findChild<QAbstractButton *>(QStringLiteral("configButton"));
+    QVERIFY(mpi && help && change);
+    mpi->setChecked(true);
+    mpi->setState(DetailsWidget::Expanded);
+    dialogkeyboard::settle();
+    QVERIFY(change->isVisible());
+    QSignalSpy helped(help, &QAbstractButton::clicked);
+    QSignalSpy changed(change, &QAbstractButton::clicked);
+    QStringList opened;
+    const auto note = [&opened](QDialog *dialog) {
+        opened << QLatin1String(dialog->metaObject()->className());
+        dialog->reject();
+    };
+    whenModal<QDialog>(note);
+    dialogkeyboard::press(Qt::Key_H, Qt::AltModifier);
+    waitUntil([&] { return !opened.isEmpty(); }, 5000);
+    QVERIFY(dialogkeyboard::activated(run));
+    whenModal<QDialog>(note);
+    dialogkeyboard::press(Qt::Key_C, Qt::AltModifier);
+    waitUntil([&] { return opened.size() > 1; }, 5000);
+    run->hide();
+    QCOMPARE(helped.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(opened, (QStringList{QStringLiteral("QMessageBox"), QStringLiteral("KyrOptionsDialog")}));
 }
 
 CORVETH_TEST_SERVICES(TestDialogKeyboard, registerProgramServices();)
