@@ -167,7 +167,9 @@ bool ConfigFileDescriptor::readText(QTextStream &stream)
     if (first != firstLine() && first != olderFirstLine())
         return false;
     version = 0;
-    sections = parseSections(stream);
+    lines.clear();
+    // The entries start on the file's second line.
+    sections = parseSections(stream, &lines, 2);
     return true;
 }
 
@@ -177,17 +179,21 @@ bool ConfigFileDescriptor::keepsKeyCase(const QString &section)
         || section == hostSettingsSection();
 }
 
-ConfigSections ConfigFileDescriptor::parseSections(QTextStream &stream)
+ConfigSections ConfigFileDescriptor::parseSections(QTextStream &stream, ConfigLines *lines, int firstLine)
 {
     ConfigSections result;
     QString section;
     ConfigSection entries;
+    QMap<QString, int> entryLines;
     bool inSection = false;
     auto finishSection = [&]() {
-        if (inSection)
-            result.insert(section, entries); // a repeated section replaces the earlier one
+        if (!inSection)
+            return;
+        result.insert(section, entries); // a repeated section replaces the earlier one
+        if (lines)
+            lines->insert(section, entryLines);
     };
-    while (!stream.atEnd()) {
+    for (int number = firstLine; !stream.atEnd(); ++number) {
         const QString line = stripCommentLine(stream.readLine());
         if (line.isEmpty())
             continue;
@@ -195,6 +201,7 @@ ConfigSections ConfigFileDescriptor::parseSections(QTextStream &stream)
             finishSection();
             section = line.mid(1, line.size() - 2).toLower();
             entries.clear();
+            entryLines.clear();
             inSection = true;
             continue;
         }
@@ -215,6 +222,7 @@ ConfigSections ConfigFileDescriptor::parseSections(QTextStream &stream)
         if (!keepsKeyCase(section))
             key = key.toLower();
         entries.insert(key, value);
+        entryLines.insert(key, number);
     }
     finishSection();
     return result;

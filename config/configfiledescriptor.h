@@ -27,6 +27,8 @@ enum ConfigFileCategory {
 // comparison of UTF-16 code units, which is QString's operator<.
 using ConfigSection = QMap<QString, QString>;
 using ConfigSections = QMap<QString, ConfigSection>;
+// section -> key -> the line of the file (counted from 1) it was read from.
+using ConfigLines = QMap<QString, QMap<QString, int>>;
 
 class ConfigFileDescriptor
 {
@@ -66,13 +68,16 @@ public:
     // Reading: true when the first line is "Config File" or
     // "Kyr Config File" exactly. Otherwise false and nothing changes.
     // On success the version becomes 0 and the sections are replaced by the
-    // parsed rest of the stream (see parseSections()).
+    // parsed rest of the stream (see parseSections()), the lines where
+    // their entries stood by their lines.
     bool readText(QTextStream &stream);
-    // The line grammar, applied to every line left in the stream. In the
+    // The line grammar, applied to every line left in the stream, the
+    // first of them line `firstLine`; with `lines`, each kept entry's line
+    // goes there too (the last of a repeated key or section, as its value). In the
     // older per-host section ("vedavo devoze host settings"), whose keys
     // begin with an escaped host name, a key ends at the first "=" that is
     // not escaped as "\=".
-    static ConfigSections parseSections(QTextStream &stream);
+    static ConfigSections parseSections(QTextStream &stream, ConfigLines *lines = nullptr, int firstLine = 1);
     // Sections whose keys keep their case when read.
     static bool keepsKeyCase(const QString &section);
 
@@ -107,6 +112,8 @@ public:
     int category;
     int version;
     ConfigSections sections;
+    // Where the sections' entries stood in the file last read.
+    ConfigLines lines;
     QString fileName;
     QString path;
     QString legacyFileName;

@@ -241,6 +241,7 @@ void KyrConfig::applyConfigFile(ConfigFileDescriptor &descriptor)
             descriptor.category = ConfigFileDescriptor::categoryFromTypeText(versionSection->value(QStringLiteral("type")));
     }
     m_applyingVersion = descriptor.version;
+    m_unrecognisedEntries.clear();
 
     ArgParser *parser = ArgParser::instance();
     if (descriptor.version > ConfigVersion && !(parser && parser->isCleanConfig())) {
@@ -303,6 +304,7 @@ void KyrConfig::unrecognised(QString block, QString key, QString value)
     Q_UNUSED(value)
     if (m_applyingVersion >= 60)
         return;
+    m_unrecognisedEntries.append({block, key});
     if (!key.isEmpty())
         qWarning("%s", qPrintable(tr("Warning: Configuration key \"%1\" in block \"%2\" is not recognised.").arg(key, block)));
     else

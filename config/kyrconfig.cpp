@@ -1378,12 +1378,26 @@ QString KyrConfig::memoryDebuggingPreloadFor(bool mpiJob)
 
 // --- Files: import, upgrade, default copies ------------------------------------------------------------------
 
-bool KyrConfig::importFile(const QString &path, QString *problem)
+bool KyrConfig::importFile(const QString &path, QString *problem, QStringList *unknown)
 {
     const TimingLog::Scope timed(QStringLiteral("KyrConfig::importFile"));
     ConfigFileDescriptor descriptor(AllConfigCategory);
     descriptor.path = path;
-    return readConfigFile(descriptor, problem);
+    if (!readConfigFile(descriptor, problem))
+        return false;
+    if (unknown) {
+        // In the order they stand in the file.
+        QMap<int, QString> byLine;
+        for (const auto &entry : qAsConst(m_unrecognisedEntries)) {
+            const int line = descriptor.lines.value(entry.first).value(entry.second);
+            byLine.insert(line, tr("Line %1: configuration key \"%2\" in block \"%3\" is not recognised.")
+                                    .arg(line)
+                                    .arg(entry.second, entry.first));
+        }
+        *unknown << byLine.values();
+    }
+    m_unrecognisedEntries.clear();
+    return true;
 }
 
 void KyrConfig::importLegacyConfig()

@@ -418,8 +418,11 @@ public:
     void resetUserSettings();
     // Reads the file (any category) into the configuration; when it cannot
     // be read, or is no configuration file, false and `problem` (when
-    // given) says why, and nothing is applied.
-    bool importFile(const QString &path, QString *problem = nullptr);
+    // given) says why, and nothing is applied. Read, its entries that the
+    // configuration does not know (those `unrecognised` reports) go to
+    // `unknown` (when given), one line of text each naming the key, its
+    // block and its line in the file; the rest is applied.
+    bool importFile(const QString &path, QString *problem = nullptr, QStringList *unknown = nullptr);
     void importLegacyConfig();
     QString legacyImportPath() const { return m_legacyImportPath; }
     // Brings values read from an older file up to date (after applying it).
@@ -701,6 +704,9 @@ private:
     // succeeded.
     QString m_toldSaveProblems;
     int m_applyingVersion = ConfigVersion;
+    // The blocks and keys `unrecognised` reported for the file applied
+    // last.
+    QList<QPair<QString, QString>> m_unrecognisedEntries;
     QString m_legacyImportPath;
 
     // Launch.

@@ -309,9 +309,19 @@ void MainGUI::onImportConfigClicked()
     if (path.isEmpty() || !config)
         return;
     QString problem;
-    if (!config->importFile(path, &problem))
+    QStringList unknown;
+    if (!config->importFile(path, &problem, &unknown)) {
         QMessageBox::critical(mainWindow(), tr("Import Configuration Failed"),
                               tr("The configuration file \"%1\" could not be imported.").arg(path)
                                   + QLatin1Char('\n') + problem,
                               QMessageBox::Ok);
+    } else if (!unknown.isEmpty()) {
+        // The rest of the file is imported; the user learns what was not.
+        QMessageBox::warning(mainWindow(), tr("Import Configuration"),
+                             tr("The configuration file \"%1\" was imported without the entries below, which "
+                                "are not recognised.")
+                                     .arg(path)
+                                 + QLatin1Char('\n') + unknown.join(QLatin1Char('\n')),
+                             QMessageBox::Ok);
+    }
 }

@@ -473,11 +473,16 @@ void WelcomePage::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    QAbstractButton *target = nullptr;
-    if (m_ui->runButton->isVisibleTo(this))
-        target = m_ui->runButton;
-    else if (m_ui->profileButton->isVisibleTo(this))
-        target = m_ui->profileButton;
+    // The page's button that has the keyboard; elsewhere on the page, the
+    // tool's first command.
+    auto *target = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    if (!target || !isAncestorOf(target)) {
+        target = nullptr;
+        if (m_ui->runButton->isVisibleTo(this))
+            target = m_ui->runButton;
+        else if (m_ui->profileButton->isVisibleTo(this))
+            target = m_ui->profileButton;
+    }
     if (target && target->isEnabled())
         target->click();
 }

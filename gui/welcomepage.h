@@ -5,7 +5,8 @@
 // profile data file, manual launch), options and quit, the remote-system
 // row, the two tool buttons, the help links and the button that reopens
 // the previous session's program output. The page does nothing by itself:
-// every button becomes a signal that the main GUIs connect to.
+// every button becomes a signal that the main GUIs connect to. Return
+// presses the page's button that has the keyboard, else the first command.
 //
 // Each tool has a small subclass that hides the other tool's buttons in
 // its constructor (KyrWelcomePage hides Profile and Load profile data file).

@@ -3,6 +3,7 @@
 #include "libs/util-gui/terminalwidget.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,6 +38,7 @@ AutoTerminalWidget::AutoTerminalWidget(QWidget *parent) : QWidget(parent)
     connect(m_button, &QPushButton::clicked, this, &AutoTerminalWidget::toggleTerminal);
     connect(m_terminalWidget, &QTextEdit::textChanged, this, &AutoTerminalWidget::checkForPasswordPrompt);
     connect(m_terminalWidget, &TerminalWidget::returnPressed, this, &AutoTerminalWidget::returnPressed);
+    m_terminalWidget->installEventFilter(this);
     hideTerminal();
 }
 
@@ -52,6 +54,27 @@ void AutoTerminalWidget::reset()
     hideTerminal();
     m_terminalWidget->clear();
     m_promptCount = 0;
+    m_returnButton = nullptr;
+}
+
+void AutoTerminalWidget::setReturnPresses(QAbstractButton *button)
+{
+    m_returnButton = button;
+}
+
+bool AutoTerminalWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_terminalWidget && event->type() == QEvent::KeyPress && m_returnButton) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = key->modifiers() == Qt::NoModifier
+            || (key->key() == Qt::Key_Enter && key->modifiers() == Qt::KeypadModifier);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain) {
+            if (m_returnButton->isEnabled())
+                m_returnButton->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int AutoTerminalWidget::countPromptWords(const QString &text)

@@ -6,8 +6,10 @@
 // holds more prompt words (password, pass phrase, code, PIN, token, user
 // name, host-key question) than it held before.
 
+#include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
 class QPushButton;
 class Terminal;
 class TerminalWidget;
@@ -22,8 +24,13 @@ public:
 
     // Attaches the terminal to the view; null detaches the current one.
     void setTerminal(Terminal *terminal);
-    // Folds the pane, clears the text and forgets the prompts seen.
+    // Folds the pane, clears the text and forgets the prompts seen (and the
+    // button below).
     void reset();
+    // From now on Return and Enter in the terminal press `button` (a
+    // dialog's OK once its result shows) instead of reaching the terminal's
+    // program; null gives them back to the program.
+    void setReturnPresses(QAbstractButton *button);
 
     bool isTerminalVisible() const { return m_terminalVisible; }
     int promptCount() const { return m_promptCount; }
@@ -31,6 +38,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The prompt words in the text ("PIN" case-sensitive, the others not;
     // overlapping occurrences counted).
@@ -50,6 +58,7 @@ public slots:
 private:
     QPushButton *m_button = nullptr;
     TerminalWidget *m_terminalWidget = nullptr;
+    QPointer<QAbstractButton> m_returnButton;
     int m_promptCount = 0;
     bool m_terminalVisible = false;
 };

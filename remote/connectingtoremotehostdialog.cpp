@@ -86,6 +86,11 @@ void ConnectingToRemoteHostDialog::replaceButtonsByOk()
     m_buttonBox->clear();
     m_cancelButton = nullptr;
     m_buttonBox->setStandardButtons(QDialogButtonBox::Ok);
+    // The connection's outcome shows: Return and Enter press OK, in the
+    // terminal pane too.
+    QPushButton *ok = m_buttonBox->button(QDialogButtonBox::Ok);
+    ok->setDefault(true);
+    m_terminalWidget->setReturnPresses(ok);
 }
 
 void ConnectingToRemoteHostDialog::finish()

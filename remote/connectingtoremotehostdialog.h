@@ -3,7 +3,8 @@
 // The dialog that accompanies a connection made by the remote launch
 // manager: a connecting message with a busy indicator and a Cancel button,
 // the login terminal of the SSH client (unfolding by itself at a prompt),
-// then the outcome. A failed or cancelled reverse connection can offer to
+// then the outcome, where Return and Enter press OK (in the terminal pane
+// too). A failed or cancelled reverse connection can offer to
 // discard its request file. The manager drives every state change.
 
 #include "config/fixedheightdialog.h"

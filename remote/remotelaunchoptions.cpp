@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -21,6 +22,28 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWhatsThis>
+
+namespace {
+
+// A label holding one link that is one Tab stop: Tab into it marks its link
+// at once (a label marks a link only at the Tab after the one that brought
+// the keyboard in, so the keyboard seemed to stay on an unmarked label),
+// and the next Tab goes on.
+class OneStopLinkLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLabel::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+    }
+};
+
+} // namespace
 
 namespace Ui {
 
@@ -89,7 +112,7 @@ public:
         hostname = lineEdit("hostname");
         gridLayout->addWidget(hostname, 1, 1);
 
-        multiHopHelpLabel = new QLabel(gridWidget);
+        multiHopHelpLabel = new OneStopLinkLabel(gridWidget);
         multiHopHelpLabel->setObjectName(QStringLiteral("multiHopHelpLabel"));
         multiHopHelpLabel->setTextFormat(Qt::RichText);
         multiHopHelpLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -164,7 +187,9 @@ public:
         keepAlivePacketIntervalLabel->setBuddy(keepAlivePacketIntervalSpinBox);
 
         QWidget::setTabOrder(connectionName, hostname);
-        QWidget::setTabOrder(hostname, pathToKyr);
+        // The gateway help's link stands below the host name.
+        QWidget::setTabOrder(hostname, multiHopHelpLabel);
+        QWidget::setTabOrder(multiHopHelpLabel, pathToKyr);
         QWidget::setTabOrder(pathToKyr, userScript);
         QWidget::setTabOrder(userScript, privateKeyPath);
         QWidget::setTabOrder(privateKeyPath, selectPrivateKeyFileButton);

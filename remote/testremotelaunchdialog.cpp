@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -100,6 +101,11 @@ void TestRemoteLaunchDialog::showResult(const QString &text)
     m_label->setText(text);
     m_buttonBox->clear();
     m_buttonBox->setStandardButtons(QDialogButtonBox::Ok);
+    // The test is over: Return and Enter press OK, in the terminal pane
+    // too, whether or not its client still runs.
+    QPushButton *ok = m_buttonBox->button(QDialogButtonBox::Ok);
+    ok->setDefault(true);
+    m_terminalWidget->setReturnPresses(ok);
 }
 
 void TestRemoteLaunchDialog::resumeTimer()

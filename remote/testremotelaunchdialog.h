@@ -4,8 +4,9 @@
 // entry's host, installation directory, private key and script, waits at
 // most 20 seconds (not counting the time a login prompt waits for the user),
 // asks the remote daemon for its host name, operating system and version
-// and reports the result, which stays once shown. F1 asks for the guide's
-// page on testing a connection.
+// and reports the result, which stays once shown; then Return and Enter
+// press OK, in the terminal pane too. F1 asks for the guide's page on
+// testing a connection.
 
 #include "config/fixedheightdialog.h"
 #include "remote/values/remotelaunchsettings.h"

@@ -35,13 +35,13 @@ FileMenu::FileMenu(QMenu *fileMenu, KyrMainGUI *window, QWidget *parent)
                        << addWindowEntry(mNewSessionMenu, tr("&Open Core..."), &KyrMainGUI::showCoreDialog);
     fileMenu->addMenu(mNewSessionMenu);
     mLoadSession = addWindowEntry(fileMenu, tr("&Load Session..."), &KyrMainGUI::loadSession);
-    mSaveSession = addWindowEntry(fileMenu, tr("&Save Session..."), &KyrMainGUI::saveSession);
+    mSaveSession = addWindowEntry(fileMenu, tr("Sa&ve Session..."), &KyrMainGUI::saveSession);
     mRestartSession = addWindowEntry(fileMenu, tr("&Restart Session..."), &KyrMainGUI::restartSession);
     mChangeAttached =
-        addWindowEntry(fileMenu, tr("&Change Attached Processes..."), &KyrMainGUI::showChangeAttachedProcessesDialog);
+        addWindowEntry(fileMenu, tr("C&hange Attached Processes..."), &KyrMainGUI::showChangeAttachedProcessesDialog);
     mEndSession = addWindowEntry(fileMenu, tr("&End Session"), &MainGUI::killSessionFromFileButton);
     addSharedActions();
-    mOptions = addWindowEntry(fileMenu, tr("&Options..."), [](KyrMainGUI *gui) { gui->showOptions(); });
+    mOptions = addWindowEntry(fileMenu, tr("O&ptions..."), [](KyrMainGUI *gui) { gui->showOptions(); });
     mImportConfiguration =
         addWindowEntry(fileMenu, tr("&Import Configuration File..."), &MainGUI::onImportConfigClicked);
     fileMenu->addSeparator();

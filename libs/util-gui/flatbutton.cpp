@@ -165,6 +165,12 @@ void FlatCommandLinkButton::paintEvent(QPaintEvent *event)
         p.setPen(m_colours.line);
         p.drawLine(0, height() - 1, width(), height() - 1);
     }
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = option.rect.adjusted(3, 3, -3, -3);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
     option.features |= QStyleOptionButton::CommandLinkButton;
     option.text = QString();
     option.icon = QIcon();

@@ -4,8 +4,9 @@
 // FlatButton is a tool button drawn as a flat coloured area with an optional
 // underline, one colour per interaction state; WiderCommandLinkButton asks
 // for room for its whole description on one line; FlatCommandLinkButton is
-// one drawn flat with its own title and description colours; CloseButton is
-// the style's tab-close indicator. Clicking a checkable flat button does not
+// one drawn flat with its own title and description colours (both flat
+// buttons draw the style's focus mark while they have the keyboard);
+// CloseButton is the style's tab-close indicator. Clicking a checkable flat button does not
 // change its checked state: the owner sets it. Unset (invalid) colours are
 // never drawn.
 

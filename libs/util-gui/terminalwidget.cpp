@@ -70,6 +70,15 @@ void TerminalWidget::setUp()
     m_pasteAction = new QAction(tr("&Paste"), this);
     m_pasteAction->setShortcuts(QKeySequence::Paste);
     connect(m_pasteAction, &QAction::triggered, this, &TerminalWidget::pasteFromClipboard);
+    // The view stays at the end of the output while it stands there: as
+    // output comes, and as the view is resized or laid out again.
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_followsOutput = value + 1 >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followsOutput)
+            bar->setValue(maximum);
+    });
 }
 
 void TerminalWidget::setTerminal(Terminal *terminal)
@@ -133,47 +142,67 @@ void TerminalWidget::terminalReadyRead()
         return;
     const QByteArray data = m_pendingBytes + m_terminal->readAll();
     m_pendingBytes.clear();
-    int runStart = 0;
     int i = 0;
+    // The line feed of a carriage return and line feed that two reads split.
+    if (m_lineEndedByCarriageReturn && data.startsWith('\n'))
+        i = 1;
+    m_lineEndedByCarriageReturn = false;
+    int runStart = i;
     const int size = data.size();
     while (i < size) {
         const uchar c = uchar(data.at(i));
-        if (c == '\n' || c == '\r' || (c >= 0x20 && c <= 0x7e)) {
+        if (c == '\n' || (c >= 0x20 && c <= 0x7e)) {
             ++i;
             continue;
         }
         appendBytes(data.mid(runStart, i - runStart));
-        if (data.mid(i, 3) == "\b \b") {
-            // The terminal's echo of an erased character.
-            m_outputCursor.deletePreviousChar();
-            i += 3;
-        } else if (c == 0x08 || c == 0x7f) {
-            m_outputCursor.movePosition(QTextCursor::Left);
-            i += 1;
-        } else if (c == 0x1b) {
-            if (i + 1 >= size) {
-                m_pendingBytes = data.mid(i);
-                return;
-            }
-            if (data.at(i + 1) != '[') {
-                i += 2;
-            } else if (i + 2 >= size) {
-                m_pendingBytes = data.mid(i);
-                return;
-            } else {
-                if (data.at(i + 2) == 'K') {
-                    QTextCursor cut = m_outputCursor;
-                    cut.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
-                    cut.removeSelectedText();
-                }
-                i += 3;
-            }
-        } else {
-            i += 1;
+        const int next = handleControlBytes(data, i);
+        if (next < 0) {
+            m_pendingBytes = data.mid(i);
+            return;
         }
-        runStart = i;
+        i = runStart = next;
     }
     appendBytes(data.mid(runStart));
+}
+
+int TerminalWidget::handleControlBytes(const QByteArray &data, int at)
+{
+    const int size = data.size();
+    const uchar c = uchar(data.at(at));
+    if (c == '\r') {
+        // A carriage return before a line feed, or at the start of a line
+        // (as a client writes it before a prompt), starts no line of its
+        // own; one inside a line ends it.
+        if ((at + 1 < size && data.at(at + 1) == '\n') || m_outputCursor.atBlockStart())
+            return at + 1;
+        appendString(QStringLiteral("\n"));
+        m_lineEndedByCarriageReturn = at + 1 == size;
+        return at + 1;
+    }
+    if (data.mid(at, 3) == "\b \b") {
+        // The terminal's echo of an erased character.
+        m_outputCursor.deletePreviousChar();
+        return at + 3;
+    }
+    if (c == 0x08 || c == 0x7f) {
+        m_outputCursor.movePosition(QTextCursor::Left);
+        return at + 1;
+    }
+    if (c != 0x1b)
+        return at + 1;
+    if (at + 1 >= size)
+        return -1;
+    if (data.at(at + 1) != '[')
+        return at + 2;
+    if (at + 2 >= size)
+        return -1;
+    if (data.at(at + 2) == 'K') {
+        QTextCursor cut = m_outputCursor;
+        cut.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+    }
+    return at + 3;
 }
 
 void TerminalWidget::appendBytes(const QByteArray &bytes)
@@ -187,13 +216,9 @@ void TerminalWidget::appendBytes(const QByteArray &bytes)
 
 void TerminalWidget::appendString(const QString &text)
 {
-    QScrollBar *bar = verticalScrollBar();
-    const bool atEnd = bar->value() + 1 >= bar->maximum();
     m_outputCursor.beginEditBlock();
     m_outputCursor.insertText(text);
     m_outputCursor.endEditBlock();
-    if (atEnd)
-        bar->setValue(bar->maximum());
 }
 
 void TerminalWidget::processStarted(const QString &commandLine)
@@ -241,9 +266,10 @@ void TerminalWidget::keyPressEvent(QKeyEvent *event)
         return;
     }
     // Once the process has ended nothing reads the keys: their text is
-    // dropped, and the keys without text go on to the window.
+    // dropped, and the keys without text go on to the window, as do Return
+    // and Enter, which press the window's default button.
     if (!m_terminal->hasRunningProcess()) {
-        if (event->text().isEmpty())
+        if (event->text().isEmpty() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             event->ignore();
         return;
     }
@@ -268,8 +294,10 @@ void TerminalWidget::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(viewport());
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    const QPointF origin = document()->documentLayout()->blockBoundingRect(block).topLeft();
-    layout->drawCursor(&painter, origin, m_outputCursor.positionInBlock(), cursorWidth());
+    // The layout draws at its own place in the document: it is given only
+    // the offset of the frame it lies in.
+    const QPointF frame = document()->documentLayout()->blockBoundingRect(block).topLeft() - layout->position();
+    layout->drawCursor(&painter, frame, m_outputCursor.positionInBlock(), cursorWidth());
 }
 
 void TerminalWidget::contextMenuEvent(QContextMenuEvent *event)

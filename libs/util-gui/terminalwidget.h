@@ -2,12 +2,14 @@
 
 // The console view of a Terminal: a read-only text edit that shows what the
 // attached process writes (line feeds, carriage returns and printable ASCII;
-// backspace moves back, ESC "[K" cuts to the end of the line, the echo of
-// an erased character ("\b \b") erases it, other control bytes and escape
-// sequences are dropped), writes the user's keys to the terminal as bytes
-// without echoing them (the terminal echoes them back), and prints a line
-// when the process starts and when it ends. Escape goes to the window; once
-// the process has ended, typed text is dropped as well.
+// a carriage return before a line feed or at a line's start starts no line
+// of its own; backspace moves back, ESC "[K" cuts to the end of the line,
+// the echo of an erased character ("\b \b") erases it, other control bytes
+// and escape sequences are dropped), writes the user's keys to the
+// terminal as bytes without echoing them (the terminal echoes them back),
+// and prints a line when the process starts and when it ends. Escape goes to the window; once
+// the process has ended, Return and Enter go there too and typed text is
+// dropped. The view follows the output while it stands at its end.
 //
 // The text is shown in the fixed-pitch font, and the terminal's window is
 // as many columns and rows of it as the view holds: set whenever the view
@@ -40,6 +42,8 @@ public:
     // shown text stays across changes.
     void setTerminal(Terminal *terminal);
     Terminal *terminal() const { return m_terminal; }
+    // Where output goes on, and the cursor mark is drawn.
+    QTextCursor outputCursor() const { return m_outputCursor; }
 
     // Columns x rows of the terminal (80 x 12 without one) in the font.
     QSize sizeHint() const override;
@@ -72,6 +76,9 @@ private:
     // Gives the terminal the window the view holds, when it is shown.
     void updateTerminalWindow();
     QSize sizeForWindow(int columns, int rows) const;
+    // Handles the control byte at `at` and what belongs to it; the index
+    // after them, or -1 when the rest must wait for the next read.
+    int handleControlBytes(const QByteArray &data, int at);
     void appendBytes(const QByteArray &bytes);
     void appendString(const QString &text);
 
@@ -80,4 +87,8 @@ private:
     QPointer<Terminal> m_terminal;
     std::unique_ptr<QTextDecoder> m_decoder;
     QAction *m_pasteAction = nullptr;
+    // Whether the view stands at the end of the output, and follows it.
+    bool m_followsOutput = true;
+    // Whether the last read ended in a carriage return that ended a line.
+    bool m_lineEndedByCarriageReturn = false;
 };

@@ -399,7 +399,7 @@ void OrqMainGUI::createViewModeActions()
     mThreadViewAction = makeAction(tr("&Thread View"), QStringLiteral("mThreadViewAction"));
     mOpenMPViewAction = makeAction(tr("&OpenMP View"), QStringLiteral("mOpenMPViewAction"));
     mMainThreadOnlyViewAction = makeAction(tr("&Main Thread Only View"), QStringLiteral("mMainThreadOnlyViewAction"));
-    mRegionsFocusedViewAction = new QAction(tr("&Regions Focused View"), this);
+    mRegionsFocusedViewAction = new QAction(tr("R&egions Focused View"), this);
     mRegionsFocusedViewAction->setCheckable(true);
     mRegionsFocusedViewAction->setEnabled(false);
     if (mViewMenu) {

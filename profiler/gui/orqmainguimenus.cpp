@@ -122,10 +122,10 @@ void OrqMainGUI::addWindowToggles()
         QString text;
     } toggles[] = {
         {&mOmpRegionsToggle, mOmpRegionsPSVDockWidget, tr("&OpenMP Regions")},
-        {&mProjectFilesToggle, mProjectFilesDock, tr("P&roject Files")},
+        {&mProjectFilesToggle, mProjectFilesDock, tr("Pro&ject Files")},
         {&mFunctionsToggle, mFunctionsDockWidget, tr("&Functions")},
         {&mGpuKernelsToggle, mGpuPSVDockWidget, tr("&GPU Kernels")},
-        {&mGpuMemoryTransfersToggle, mGpuMemPSVDockWidget, tr("&GPU Memory Transfers")},
+        {&mGpuMemoryTransfersToggle, mGpuMemPSVDockWidget, tr("GPU &Memory Transfers")},
         {&mRegionsToggle, mRegionsWidget, tr("&Regions")},
         {&mSelectedLinesToggle, mLineInformationWidget, tr("Selected &Line(s)")},
         {&mTorsampTablesToggle, mTorsampTablesWidget, tr("Torsamp Ta&bles")},

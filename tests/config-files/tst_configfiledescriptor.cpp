@@ -122,6 +122,13 @@ void TestConfigFileDescriptor::repeatedSectionReplaces()
     const ConfigSections sections = parse("[s]\na = 1\nb = 2\n[t]\nx = y\n[S]\nc = 3\n");
     QCOMPARE(sections.value("s").keys(), QStringList{"c"});
     QCOMPARE(sections.value("t").value("x"), QStringLiteral("y"));
+    // The lines of a file read: those of the entries kept, a repeated key's
+    // last, counted from the file's first line.
+    QString text = QStringLiteral("Config File\n[s]\na = 1\n[t]\nx = y\n# note\n\nX = z\n[S]\nc = 3\n");
+    QTextStream stream(&text);
+    ConfigFileDescriptor read;
+    QVERIFY(read.readText(stream));
+    QCOMPARE(read.lines, (ConfigLines{{"s", {{"c", 10}}}, {"t", {{"x", 8}}}}));
 }
 
 // A line feed in a value, key or section name must not reach the next read

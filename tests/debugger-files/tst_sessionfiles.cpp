@@ -19,6 +19,7 @@
 #include "gui/mainwindow.h"
 #include "portal/filesystemerror.h"
 #include "modalanswers.h"
+#include "screensize.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -140,6 +141,8 @@ private slots:
     void aRefusedSessionFileSaysWhy();
     void aRefusedConfigurationFileSaysWhy_data();
     void aRefusedConfigurationFileSaysWhy();
+    void unknownKeysOfAnImportedFileAreNamedWithTheirLines_data();
+    void unknownKeysOfAnImportedFileAreNamedWithTheirLines();
 
 private:
     void addBreakpoints();
@@ -501,6 +504,51 @@ void TestSessionFiles::aRefusedConfigurationFileSaysWhy()
                                                      "could not be imported.\n%2")
                                           .arg(file, problem)});
     QCOMPARE(m_config->numProcesses(), processes);
+}
+
+// File > Import Configuration File of a file with keys the program does
+// not know, in a known block and in an unknown one: the rest of the file
+// is imported, and a box over the window names each unknown key with its
+// block and its line in the file.
+void TestSessionFiles::unknownKeysOfAnImportedFileAreNamedWithTheirLines_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1600x1000") << QSize(1600, 1000);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+}
+
+void TestSessionFiles::unknownKeysOfAnImportedFileAreNamedWithTheirLines()
+{
+    QFETCH(QSize, screen);
+    QVERIFY(useScreen(screen));
+    MainWindow::instance()->show();
+    const QString file = path(QStringLiteral("import.config"));
+    QVERIFY(writeFile(file, "Config File\n"
+                            "\n"
+                            "[version]\n"
+                            "version = 59\n"
+                            "\n"
+                            "[startup]\n"
+                            "colour of the sky = blue\n"
+                            "default number of processes = 37\n"
+                            "\n"
+                            "[no such block]\n"
+                            "anything = at all\n"));
+    whenModal<QFileDialog>([file](QFileDialog *dialog) { answerFileDialog(dialog, file); });
+    for (const char *warning : {"Warning: Configuration key \"colour of the sky\" in block \"startup\" is not recognised.",
+                                "Warning: Configuration key \"anything\" in block \"no such block\" is not recognised."})
+        QTest::ignoreMessage(QtWarningMsg, warning);
+    BoxCloser closer;
+    m_gui->debuggerFileMenu()->importConfigurationAction()->trigger();
+    QCOMPARE(closer.seen,
+             QStringList{QStringLiteral("Import Configuration|The configuration file \"%1\" was imported without the "
+                                        "entries below, which are not recognised.\n"
+                                        "Line 7: configuration key \"colour of the sky\" in block \"startup\" is not "
+                                        "recognised.\n"
+                                        "Line 11: configuration key \"anything\" in block \"no such block\" is not "
+                                        "recognised.")
+                             .arg(file)});
+    QCOMPARE(m_config->numProcesses(), 37);
 }
 
 CORVETH_TEST_SERVICES(TestSessionFiles, registerProgramServices();)

@@ -194,7 +194,7 @@ void TestWindowMenus::fileMenuFollowsTheSession()
     const QList<QAction *> fresh = menu->newSessionActions();
     QCOMPARE(menu->newSessionMenu()->objectName(), QStringLiteral("NewMenu"));
     QCOMPARE(menu->newSessionMenu()->title(), QStringLiteral("&New Session..."));
-    const QStringList always = {QStringLiteral("&Load Session..."), QStringLiteral("&Options..."),
+    const QStringList always = {QStringLiteral("&Load Session..."), QStringLiteral("O&ptions..."),
                                 QStringLiteral("&Import Configuration File..."), QStringLiteral("&Quit")};
     for (const QString &text : always)
         QVERIFY2(enabledTexts(menu->menu()->actions()).contains(text), qPrintable(text));

@@ -157,7 +157,7 @@ const QStringList fileEntries = {
 
 const QStringList viewEntries = {
     QStringLiteral("Pro&gram Details"), QStringLiteral("Processes and &Cores"), QStringLiteral("&Thread View"),
-    QStringLiteral("&OpenMP View"),     QStringLiteral("&Main Thread Only View"), QStringLiteral("&Regions Focused View"),
+    QStringLiteral("&OpenMP View"),     QStringLiteral("&Main Thread Only View"), QStringLiteral("R&egions Focused View"),
 };
 
 // The toggles of the line information and Torsamp tables docks are left
@@ -165,8 +165,8 @@ const QStringList viewEntries = {
 // follow their docks while a profile is explored.
 const QStringList windowEntries = {
     QStringLiteral("&Take Screenshot"),       QStringLiteral("&OpenMP Regions"),
-    QStringLiteral("P&roject Files"),         QStringLiteral("&Functions"),
-    QStringLiteral("&GPU Kernels"),           QStringLiteral("&GPU Memory Transfers"),
+    QStringLiteral("Pro&ject Files"),         QStringLiteral("&Functions"),
+    QStringLiteral("&GPU Kernels"),           QStringLiteral("GPU &Memory Transfers"),
     QStringLiteral("&Regions"),               QStringLiteral("&Stacks (pthreads)"),
     QStringLiteral("&Stacks (main thread)"), QStringLiteral("&Stacks (OpenMP)"),
     QStringLiteral("Stacks"),
@@ -296,18 +296,18 @@ void TestOrqMenus::menusFollowTheExploredProfile_data()
 
     const QStringList noThreads = {"Pro&gram Details", "Processes and &Cores", "&Main Thread Only View"};
     // Until a phase hides the session widgets, the regions entry is usable.
-    QTest::newRow("start page") << -1 << QStringList{"&Regions Focused View"} << QStringList{};
+    QTest::newRow("start page") << -1 << QStringList{"R&egions Focused View"} << QStringList{};
     QTest::newRow("CPU only") << int(TestProfiles::CpuOnly) << noThreads
-                              << QStringList{"&Take Screenshot", "&Stacks (main thread)", "P&roject Files",
+                              << QStringList{"&Take Screenshot", "&Stacks (main thread)", "Pro&ject Files",
                                              "&Functions"};
     QTest::newRow("GPU without kernels")
         << int(TestProfiles::GpuNoKernels) << noThreads
-        << QStringList{"&Take Screenshot", "&Stacks (main thread)", "P&roject Files", "&Functions", "&GPU Kernels"};
+        << QStringList{"&Take Screenshot", "&Stacks (main thread)", "Pro&ject Files", "&Functions", "&GPU Kernels"};
     QTest::newRow("OpenMP regions")
         << int(TestProfiles::OpenMpRegions)
         << QStringList{"Pro&gram Details", "Processes and &Cores", "&Thread View", "&OpenMP View",
                        "&Main Thread Only View"}
-        << QStringList{"&Take Screenshot", "&Stacks (OpenMP)", "&OpenMP Regions", "P&roject Files", "&Functions"};
+        << QStringList{"&Take Screenshot", "&Stacks (OpenMP)", "&OpenMP Regions", "Pro&ject Files", "&Functions"};
 }
 
 void TestOrqMenus::menusFollowTheExploredProfile()

@@ -54,7 +54,7 @@ const QStringList profilerDocks = {
 
 const QStringList dockToggles = {
     QStringLiteral("&OpenMP Regions"), QStringLiteral("&Functions"), QStringLiteral("&GPU Kernels"),
-    QStringLiteral("&GPU Memory Transfers"), QStringLiteral("&Regions"), QStringLiteral("Selected &Line(s)"),
+    QStringLiteral("GPU &Memory Transfers"), QStringLiteral("&Regions"), QStringLiteral("Selected &Line(s)"),
     QStringLiteral("Torsamp Ta&bles"),
 };
 

@@ -335,9 +335,10 @@ private slots:
     }
 
     // Edit > Test over OpenSSH's client to a port of 127.0.0.1 where nothing
-    // listens: the failure's reason stays after Return and typing in the
-    // terminal pane, whose keys are dropped now that the client has ended;
-    // F1 asks for the test's help page, and Escape closes the test.
+    // listens: the failure's reason stays after typing in the terminal
+    // pane, whose keys are dropped now that the client has ended (Return
+    // there presses OK: tst_connectiontestwindow); F1 asks for the test's
+    // help page, and Escape closes the test.
     void aFailedTestKeepsItsReasonAndTheDialogsKeys()
     {
         if (TestSupport::findProgram(QStringLiteral("ssh")).isEmpty())
@@ -368,7 +369,6 @@ private slots:
             {
                 TestSupport::WarningRecorder recorder;
                 QTest::keyClicks(pane->terminalWidget(), QStringLiteral("yes"));
-                QTest::keyClick(pane->terminalWidget(), Qt::Key_Return);
                 QCoreApplication::processEvents();
                 warnings = recorder.messages();
             }

@@ -1,6 +1,7 @@
 // The connection editor (fields to an entry and back, what is enabled when),
 // the connecting dialog's states and buttons, and the test dialog's report.
 
+#include "libs/util-gui/terminalwidget.h"
 #include "remote/autoterminalwidget.h"
 #include "remote/connectingtoremotehostdialog.h"
 #include "remote/remotelaunchoptions.h"
@@ -226,6 +227,11 @@ private slots:
             QVERIFY(dialog.terminalWidget()->isTerminalVisible());
             QCOMPARE(dialog.windowModality(), Qt::NonModal);
         }
+        // Return in the terminal pane, where the keyboard is once it has
+        // unfolded, now presses OK.
+        QSignalSpy accepted(dialog.buttonBox(), &QDialogButtonBox::accepted);
+        QTest::keyClick(dialog.terminalWidget()->terminalWidget(), Qt::Key_Return);
+        QCOMPARE(accepted.count(), 1);
     }
 
     void escapeFollowsTheVisibleButton()

@@ -92,25 +92,38 @@ private slots:
     {
         QTest::addColumn<QList<QByteArray>>("chunks");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("backspace") << QList<QByteArray>{ "abc\bX" } << "abXc";
-        QTest::newRow("echo of an erased character") << QList<QByteArray>{ "yez\b \bs" } << "yes";
-        QTest::newRow("erase to end of line") << QList<QByteArray>{ "abc\b\x1b[KX" } << "abX";
-        QTest::newRow("escape split over reads") << QList<QByteArray>{ "abc\b\x1b", "[", "KX" } << "abX";
+        // Where the cursor stands: at the end, but after a step back.
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("backspace") << QList<QByteArray>{ "abc\bX" } << "abXc" << 3;
+        QTest::newRow("echo of an erased character") << QList<QByteArray>{ "yez\b \bs" } << "yes" << -1;
+        QTest::newRow("erase to end of line") << QList<QByteArray>{ "abc\b\x1b[KX" } << "abX" << -1;
+        QTest::newRow("escape split over reads") << QList<QByteArray>{ "abc\b\x1b", "[", "KX" } << "abX" << -1;
         // ESC and the byte after it go; after ESC "[" two bytes go.
-        QTest::newRow("other sequences dropped") << QList<QByteArray>{ "a\x1b[2Jb\x1b(c\td\x07" } << "aJbcd";
-        QTest::newRow("line breaks kept") << QList<QByteArray>{ "one\ntwo\n" } << "one\ntwo\n";
+        QTest::newRow("other sequences dropped") << QList<QByteArray>{ "a\x1b[2Jb\x1b(c\td\x07" } << "aJbcd" << -1;
+        QTest::newRow("line breaks kept") << QList<QByteArray>{ "one\ntwo\n" } << "one\ntwo\n" << -1;
+        // A carriage return ends a line once with the line feed after it,
+        // also where two reads split them; one before a prompt, at the
+        // start of a line (as the SSH client writes it), starts none.
+        QTest::newRow("carriage return and line feed") << QList<QByteArray>{ "one\r\ntwo" } << "one\ntwo" << -1;
+        QTest::newRow("carriage return and line feed split over reads")
+            << QList<QByteArray>{ "one\r", "\ntwo" } << "one\ntwo" << -1;
+        QTest::newRow("carriage return before a prompt")
+            << QList<QByteArray>{ "added.\r\n", "\rEnter passphrase: " } << "added.\nEnter passphrase: " << -1;
+        QTest::newRow("carriage return inside a line") << QList<QByteArray>{ "10%\r20%" } << "10%\n20%" << -1;
     }
 
     void controlBytes()
     {
         QFETCH(QList<QByteArray>, chunks);
         QFETCH(QString, shown);
+        QFETCH(int, cursor);
         Terminal terminal;
         QVERIFY(terminal.openManager());
         TerminalWidget view(&terminal);
         for (const QByteArray &chunk : chunks)
             terminal.pushBytes(chunk);
         QCOMPARE(view.toPlainText(), shown);
+        QCOMPARE(view.outputCursor().position(), cursor < 0 ? shown.size() : cursor);
     }
 
     // Keys go to the process's terminal as bytes (Backspace as DEL, Return as
@@ -146,6 +159,18 @@ private slots:
         // echo off (as for a password) only the two process lines show.
         QCOMPARE(pane.terminalWidget()->toPlainText(),
                  "/bin/sh -c '" + script + "'\n\n[process exited with exit code 4]\n");
+        // Once it has ended, Return and Enter go to the window (its default
+        // button), and typed text goes nowhere.
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+            QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier,
+                            QStringLiteral("\r"));
+            QCoreApplication::sendEvent(pane.terminalWidget(), &press);
+            QVERIFY(!press.isAccepted());
+        }
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(pane.terminalWidget(), &letter);
+        QVERIFY(letter.isAccepted());
+        QCOMPARE(returns.count(), 1);
     }
 };
 

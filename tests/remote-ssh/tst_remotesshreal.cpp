@@ -13,12 +13,11 @@
 #include "common/productversion.h"
 
 #include "common/productpaths.h"
+#include "localsshd.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,72 +30,21 @@ class TestRemoteSshReal : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QProcess m_sshd;
+    TestSupport::LocalSshd m_sshd;
     quint16 m_port = 0;
 
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
-    static bool run(const QString &program, const QStringList &arguments)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-    }
+    QString path(const QString &name) const { return m_sshd.path(name); }
 
 private slots:
     void initTestCase()
     {
         qRegisterMetaType<QProcess::ExitStatus>();
-        const QString sshd = QFileInfo::exists("/usr/sbin/sshd") ? QString("/usr/sbin/sshd")
-                                                                 : TestSupport::findProgram("sshd");
-        if (sshd.isEmpty() || TestSupport::findProgram("ssh").isEmpty()
-            || TestSupport::findProgram("ssh-keygen").isEmpty())
+        if (!TestSupport::LocalSshd::programsInstalled())
             SKIP_FOR_MISSING_PROGRAM("OpenSSH's sshd, ssh and ssh-keygen are needed");
-        // Run as root, sshd wants its privilege separation directory, which
-        // its package leaves to the system's service to make: a machine that
-        // never started that service (a fresh container, a CI run) lacks it.
-        if (getuid() == 0 && !QFileInfo::exists("/run/sshd"))
-            QVERIFY2(QDir().mkpath("/run/sshd"), "sshd run as root needs its privilege separation directory /run/sshd");
-        QVERIFY(m_dir.isValid());
-        QVERIFY(run("ssh-keygen", { "-q", "-t", "ed25519", "-N", "", "-f", path("host_key") }));
-        QVERIFY(run("ssh-keygen", { "-q", "-t", "ed25519", "-N", "", "-f", path("user key") }));
-        QVERIFY(QFile::copy(path("user key.pub"), path("authorized_keys")));
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            m_port = probe.serverPort();
-        }
-        QFile config(path("sshd_config"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(QString("ListenAddress 127.0.0.1\nPort %1\nHostKey %2\nAuthorizedKeysFile %3\n"
-                             "PidFile none\nUsePAM no\nStrictModes no\nPasswordAuthentication no\n"
-                             "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n")
-                         .arg(m_port)
-                         .arg(path("host_key"), path("authorized_keys"))
-                         .toLocal8Bit());
-        config.close();
-        m_sshd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_sshd.start(sshd, { "-D", "-e", "-f", path("sshd_config") });
-        QVERIFY(m_sshd.waitForStarted(10000));
-        QVERIFY(TestSupport::waitUntil([this] {
-            if (m_sshd.state() == QProcess::NotRunning)
-                return true;
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
-            return socket.waitForConnected(200);
-        }));
-        QVERIFY2(m_sshd.state() == QProcess::Running, "sshd ended at start");
+        const QString fault = m_sshd.start();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        m_port = m_sshd.port();
         ProductPaths::instance()->setAllDirectories(TestSupport::stageDirectory() + "/libexec");
-    }
-
-    void cleanupTestCase()
-    {
-        if (m_sshd.state() != QProcess::NotRunning) {
-            m_sshd.terminate();
-            m_sshd.waitForFinished(10000);
-        }
     }
 
     void remoteWordsArriveUnchanged()

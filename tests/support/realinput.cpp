@@ -46,6 +46,8 @@ quint32 keySymbol(Qt::Key key)
     case Qt::Key_Space: return 0x20;
     case Qt::Key_Escape: return 0xff1b;
     case Qt::Key_Return: return 0xff0d;
+    case Qt::Key_Enter: return 0xff8d;
+    case Qt::Key_Backspace: return 0xff08;
     case Qt::Key_Tab: return 0xff09;
     case Qt::Key_Backtab: return 0xff09;
     case Qt::Key_Left: return 0xff51;

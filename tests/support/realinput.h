@@ -22,8 +22,9 @@ bool available();
 
 // Presses and releases `key` with `modifiers` held (Shift, Control, Alt),
 // then waits until the program has had the events the server sent it.
-// Keys: letters, digits, space, Escape, Return, Tab, Backtab (Shift+Tab),
-// the arrows, Home, End, F1. false for a key it cannot press.
+// Keys: letters, digits, space, Escape, Return, Enter (the keypad's),
+// Backspace, Tab, Backtab (Shift+Tab), the arrows, Home, End, F1. false
+// for a key it cannot press.
 bool press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The pointer moved to `global` (the screen's coordinates), a button

@@ -10,8 +10,10 @@
 
 #include "app/debuggertool.h"
 #include "app/services.h"
+#include "common/productpaths.h"
 #include "config/kyrconfig.h"
 #include "config/optionsdialog.h"
+#include "debugger/gui/control/attachdialog.h"
 #include "debugger/gui/control/coredialog.h"
 #include "debugger/gui/control/signaldispositiondialog.h"
 #include "debugger/gui/filemenu.h"
@@ -38,7 +40,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <QScrollArea>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <qpa/qwindowsysteminterface.h>
@@ -258,6 +264,10 @@ private slots:
     void manualLaunchOpensOnItsFirstField();
     void tabGoesRoundInTheScreensOrder_data() { dialogkeyboard::addScreens(); }
     void tabGoesRoundInTheScreensOrder();
+    void startPageButtonsShowTheKeyboardAndTakeReturn_data() { dialogkeyboard::addScreens(); }
+    void startPageButtonsShowTheKeyboardAndTakeReturn();
+    void runsMpiSectionAndHelpEachHaveALetter_data() { dialogkeyboard::addScreens(); }
+    void runsMpiSectionAndHelpEachHaveALetter();
 };
 
 // Control > Signal Handling...: the keyboard starts on the first row's
@@ -445,8 +455,11 @@ void TestDialogKeyboard::manualLaunchOpensOnItsFirstField()
 
 // Tab goes round Run (its sections, then its buttons: the sections' area
 // is no stop), Memory Debugging Options (the heap checks, guard pages,
-// then the threshold above the interval) and Queue Parameters (the
-// template's fields, then OK and Cancel) in the order they stand.
+// then the threshold above the interval), Queue Parameters (the
+// template's fields, then OK and Cancel), Attach on each page (the MPI and
+// hosts rows, then the GPU box beside them; the job tool box's text pages
+// no stop) and a remote connection's settings (the gateway help's link
+// below the host name, one stop that shows it) in the order they stand.
 void TestDialogKeyboard::tabGoesRoundInTheScreensOrder()
 {
     QFETCH(QSize, screen);
@@ -479,11 +492,154 @@ void TestDialogKeyboard::tabGoesRoundInTheScreensOrder()
     faults << QStringLiteral("Queue Parameters: ") + dialogkeyboard::roundOf(&parameters);
     parameters.hide();
 
+    // Attach on each of its pages: the jobs found, and all processes. Its
+    // scan of the nodes, with no backend installed here, ends in a box.
+    {
+        const ShellFixture::MessageBoxCatcher boxes;
+        AttachDialog *attach = m_gui->attachDialog();
+        QSignalSpy scanned(attach, &AttachDialog::scanCompleted);
+        m_gui->debuggerFileMenu()->newSessionActions().value(2)->trigger();
+        QVERIFY(waitUntil([&] { return attach->isVisible() && !scanned.isEmpty() && !QApplication::activeModalWidget(); },
+                          20000));
+        QVERIFY(dialogkeyboard::activated(attach));
+        auto *pages = attach->findChild<QTabWidget *>(QStringLiteral("mTabWidget"));
+        QVERIFY(pages);
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            dialogkeyboard::settle();
+            attach->findChild<QWidget *>(QStringLiteral("mChangeConfig"))->setFocus(Qt::TabFocusReason);
+            dialogkeyboard::settle();
+            faults << QStringLiteral("Attach on page %1: ").arg(page) + dialogkeyboard::roundOf(attach);
+        }
+        attach->reject();
+    }
+
+    // A remote connection's settings, as Configure Remote Connections'
+    // Add... opens them.
+    whenModal<RemoteConnectionsDialog>([&](RemoteConnectionsDialog *connections) {
+        whenModal<QDialog>([&](QDialog *settings) {
+            if (dialogkeyboard::activated(settings)) {
+                faults << QStringLiteral("Remote connection settings: ") + dialogkeyboard::roundOf(settings);
+                faults << QStringLiteral("Remote connection settings' gateway help: ")
+                        + dialogkeyboard::focusMarkOf(settings->findChild<QWidget *>(QStringLiteral("multiHopHelpLabel")));
+            }
+            settings->reject();
+        });
+        connections->findChild<QAbstractButton *>(QStringLiteral("addButton"))->click();
+        connections->reject();
+    });
+    QComboBox *remote = m_gui->welcomePage()->form().connectedTo;
+    remote->setCurrentIndex(remote->findText(QStringLiteral("Configure...")));
+
     for (QString &fault : faults)
         if (fault.endsWith(QLatin1String(": ")))
             fault.clear();
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The start page: each of its buttons draws a focus mark once Tab takes
+// the keyboard there, and Return (as Space) presses the button that has
+// the keyboard, not RUN whatever has it; in the remote row it is RUN.
+void TestDialogKeyboard::startPageButtonsShowTheKeyboardAndTakeReturn()
+{
+    QFETCH(QSize, screen);
+    QVERIFY(start(screen));
+    WelcomePage *page = m_gui->welcomePage();
+    const WelcomePageForm &form = page->form();
+    QStringList faults;
+    for (QWidget *button : std::initializer_list<QWidget *>{form.runButton, form.attachButton, form.coreButton,
+                                                           form.manualLaunchButton, form.optionsButton,
+                                                           form.quitButton, form.kyrButton, form.orqButton})
+        faults << dialogkeyboard::focusMarkOf(button);
+
+    // What each press opened: the page's signals, in order.
+    QStringList pressed;
+    const std::pair<void (WelcomePage::*)(), const char *> commands[] = {
+        {&WelcomePage::runClicked, "RUN"},         {&WelcomePage::attachClicked, "ATTACH"},
+        {&WelcomePage::coreClicked, "OPEN CORE"},  {&WelcomePage::manualLaunchClicked, "MANUAL LAUNCH"},
+        {&WelcomePage::optionsClicked, "OPTIONS"}, {&WelcomePage::quitClicked, "QUIT"}};
+    for (const auto &command : commands)
+        connect(page, command.first, this, [&pressed, name = command.second] { pressed << QLatin1String(name); });
+    struct Press
+    {
+        QWidget *on;
+        Qt::Key key;
+        const char *opens;
+    };
+    const Press presses[] = {{form.optionsButton, Qt::Key_Return, "OPTIONS"},
+                             {form.optionsButton, Qt::Key_Space, "OPTIONS"},
+                             {form.coreButton, Qt::Key_Return, "OPEN CORE"},
+                             {form.connectedTo, Qt::Key_Return, "RUN"},
+                             {form.attachButton, Qt::Key_Return, "ATTACH"}};
+    for (const Press &press : presses) {
+        pressed.clear();
+        // Options opens modal; the others open beside the page.
+        whenModal<QDialog>([](QDialog *dialog) { dialog->reject(); });
+        if (!dialogkeyboard::activated(m_gui->mainWindow()) || !dialogkeyboard::tabTo(press.on)) {
+            faults << QStringLiteral("Tab never reaches %1 (enabled %2), the keyboard in %3 of %4")
+                          .arg(dialogkeyboard::nameOf(press.on))
+                          .arg(press.on->isEnabled())
+                          .arg(dialogkeyboard::nameOf(QApplication::focusWidget()),
+                               dialogkeyboard::nameOf(QApplication::activeWindow()));
+            continue;
+        }
+        dialogkeyboard::press(press.key);
+        waitUntil([&] { return !pressed.isEmpty(); }, 5000);
+        if (pressed != QStringList(QLatin1String(press.opens)))
+            faults << QStringLiteral("%1 on %2 presses %3, not %4")
+                          .arg(QKeySequence(press.key).toString(), dialogkeyboard::nameOf(press.on),
+                               pressed.isEmpty() ? QStringLiteral("nothing") : pressed.join(QStringLiteral(", ")),
+                               QLatin1String(press.opens));
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+                dialog->reject();
+        dialogkeyboard::settle();
+    }
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Run with its MPI section open: Alt+H presses Help and Alt+C the
+// section's Change..., each at once (a letter two buttons share only
+// moves the keyboard between them).
+void TestDialogKeyboard::runsMpiSectionAndHelpEachHaveALetter()
+{
+    QFETCH(QSize, screen);
+    QVERIFY(start(screen));
+    // Without the user guide installed Help says so in a box.
+    QTemporaryDir empty;
+    const QString installation = ProductPaths::instance()->installationDirectory();
+    ProductPaths::instance()->setInstallationDirectory(empty.path());
+    const auto restore = qScopeGuard([&] { ProductPaths::instance()->setInstallationDirectory(installation); });
+    QDialog *run = openRun(0);
+    QVERIFY(run);
+    auto *mpi = run->findChild<DetailsWidget *>(QStringLiteral("mpiDetailsWidget"));
+    auto *help = run->findChild<QAbstractButton *>(QStringLiteral("helpPushButton"));
+    auto *change = run->findChild<QAbstractButton *>(QStringLiteral("configButton"));
+    QVERIFY(mpi && help && change);
+    mpi->setChecked(true);
+    mpi->setState(DetailsWidget::Expanded);
+    dialogkeyboard::settle();
+    QVERIFY(change->isVisible());
+    QSignalSpy helped(help, &QAbstractButton::clicked);
+    QSignalSpy changed(change, &QAbstractButton::clicked);
+    QStringList opened;
+    const auto note = [&opened](QDialog *dialog) {
+        opened << QLatin1String(dialog->metaObject()->className());
+        dialog->reject();
+    };
+    whenModal<QDialog>(note);
+    dialogkeyboard::press(Qt::Key_H, Qt::AltModifier);
+    waitUntil([&] { return !opened.isEmpty(); }, 5000);
+    QVERIFY(dialogkeyboard::activated(run));
+    whenModal<QDialog>(note);
+    dialogkeyboard::press(Qt::Key_C, Qt::AltModifier);
+    waitUntil([&] { return opened.size() > 1; }, 5000);
+    run->hide();
+    QCOMPARE(helped.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(opened, (QStringList{QStringLiteral("QMessageBox"), QStringLiteral("KyrOptionsDialog")}));
 }
 
 CORVETH_TEST_SERVICES(TestDialogKeyboard, registerProgramServices();)

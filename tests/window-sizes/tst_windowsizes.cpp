@@ -19,6 +19,7 @@
 // across (the message queues') shows all its columns without scrolling
 // sideways.
 
+#include "accesskeys.h"
 #include "windowfit.h"
 #include "windowreceivers.h"
 
@@ -2034,6 +2035,27 @@ private slots:
         if (!wiredNow.isEmpty())
             QFAIL(qPrintable(QStringLiteral("controls listed as inert that now have a receiver (drop their rows):\n  ")
                              + wiredNow.join(QLatin1String("\n  "))));
+    }
+
+    // No two controls of a window share an access key, in any state of its
+    // sections and pages (accesskeys.h says how that is judged).
+    void noTwoControlsShareAnAccessKey_data() { windowFitsAtItsOpeningSize_data(); }
+
+    void noTwoControlsShareAnAccessKey()
+    {
+        QFETCH(int, row);
+        const ShellFixture::MessageBoxCatcher boxes;
+        QVERIFY(useScreen(rows[row].screen));
+        MainGUI *gui = startTool(rows[row].tool);
+        QVERIFY(gui);
+        Opened opened = rows[row].open(gui);
+        QVERIFY(opened.window);
+        opened.window->show();
+        settle();
+        const QStringList shared = AccessKeys::sharedKeysOf(opened.window);
+        opened.window->hide();
+        KyrConfig::instance()->setManualLaunchModeEnabled(false);
+        QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("shared access keys:\n  ") + shared.join(QLatin1String("\n  "))));
     }
 };
 

@@ -77,7 +77,7 @@ void ArrayExpressionEditor::buildForm()
     layout->addLayout(expressionRow);
 
     auto *distributedRow = new QHBoxLayout;
-    m_daDimsLabel = new QLabel(tr("&Distributed Array Dimensions:"), this);
+    m_daDimsLabel = new QLabel(tr("Distributed Array Di&mensions:"), this);
     m_daDimsLabel->setObjectName(QStringLiteral("daDimsLabel"));
     m_daDimsSpinBox = new QSpinBox(this);
     m_daDimsSpinBox->setObjectName(QStringLiteral("daDimsSpinBox"));

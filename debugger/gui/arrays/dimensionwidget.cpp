@@ -100,7 +100,7 @@ void DimensionWidget::buildEditors(QWidget *box)
     m_grid->setSpacing(6);
     m_grid->setContentsMargins(11, 11, 11, 11);
 
-    m_fromLabel = new QLabel(tr("Fr&om: "), box);
+    m_fromLabel = new QLabel(tr("&From: "), box);
     m_fromSpinBox = new QSpinBox(box);
     m_fromSpinBox->setObjectName(QStringLiteral("fromSpinBox"));
     m_fromSpinBox->setAcceptDrops(true);

@@ -240,7 +240,7 @@ void MDArrayViewer::retranslateUi()
     m_filterCheckBox->setText(tr("&Only show if: "));
     m_examplesLabel->setText(tr("<a href=\"#examples\">See Examples</a>"));
     m_tabWidget->setTabText(m_tabWidget->indexOf(m_dataTab), tr("Data Ta&ble"));
-    m_tabWidget->setTabText(m_tabWidget->indexOf(m_statisticsTab), tr("&Statistics"));
+    m_tabWidget->setTabText(m_tabWidget->indexOf(m_statisticsTab), tr("Stat&istics"));
     m_previewTab->setWindowTitle(tr("Layout Preview"));
     if (m_tabWidget->indexOf(m_previewTab) >= 0)
         m_tabWidget->setTabText(m_tabWidget->indexOf(m_previewTab), tr("Layout Preview"));

@@ -126,11 +126,13 @@ void AttachDialog::buildForm()
     buttons->addWidget(mCancelButton);
     layout->addLayout(buttons);
 
-    const QList<QWidget *> tabOrder{mChangeConfig,      mCudaAttach,       mRocmAttach,   mEditHostsButton,
-                                    mTabWidget,         mAppNameProcesses, mMultipleExes, mAppButtonProcesses,
-                                    mFilterEdit,        mHideForkedChildren, mTreeWidget, mInvertButton,
-                                    mClearButton,       mRemoveButton,     mHelpButton,   mRescanButton,
-                                    mAttachButton,      mCancelButton};
+    // In the order they stand: the MPI and hosts rows, the GPU box beside
+    // them, the pages, the buttons.
+    const QList<QWidget *> tabOrder{mChangeConfig,      mEditHostsButton,  mDisableGpuAttach, mCudaAttach,
+                                    mRocmAttach,        mTabWidget,        mRanksWidget,      mAppNameProcesses,
+                                    mMultipleExes,      mAppButtonProcesses, mFilterEdit,     mHideForkedChildren,
+                                    mTreeWidget,        mInvertButton,     mClearButton,      mRemoveButton,
+                                    mHelpButton,        mRescanButton,     mAttachButton,     mCancelButton};
     for (int i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     retranslate();
@@ -211,7 +213,7 @@ void AttachDialog::retranslate()
     mMpiLabel->setText(tr("MPI:"));
     mChangeConfig->setText(tr("&Change MPI..."));
     mHostsLabel->setText(tr("Hosts: "));
-    mEditHostsButton->setText(tr("Choose &Hosts..."));
+    mEditHostsButton->setText(tr("Choose H&osts..."));
     mGpuAttachGroup->setTitle(tr("Debug GPU:"));
     mDisableGpuAttach->setText(tr("Off"));
     mCudaAttach->setText(tr("CUDA"));

@@ -133,6 +133,9 @@ private:
     void refreshJobsPage();
     void showNoJobsPage();
     void clearJobPages();
+    // Adds a page to the job tool box; its pages show text only, so the
+    // scroll area the box puts round each takes no Tab.
+    void addJobPage(QWidget *page, const QString &title);
     void updateJobRanks();
     JobDisplay *currentJobDisplay() const;
 

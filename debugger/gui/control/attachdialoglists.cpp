@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScrollArea>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,7 +85,7 @@ void AttachDialog::refreshJobsPage()
         const QSignalBlocker blocker(mJobToolBox);
         for (auto it = mJobs.constBegin(); it != mJobs.constEnd(); ++it) {
             auto *display = new JobDisplay(nullptr, it.value());
-            mJobToolBox->addItem(display, display->title());
+            addJobPage(display, display->title());
             mJobDisplays.append(display);
             mJobDisplayKeys.append(it.key());
         }
@@ -102,10 +103,17 @@ void AttachDialog::showNoJobsPage()
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        mJobToolBox->addItem(label, tr("The scan could not run"));
+        addJobPage(label, tr("The scan could not run"));
         return;
     }
-    mJobToolBox->addItem(new QLabel(tr("Try the 'list of all processes' tab instead")), tr("No jobs found"));
+    addJobPage(new QLabel(tr("Try the 'list of all processes' tab instead")), tr("No jobs found"));
+}
+
+void AttachDialog::addJobPage(QWidget *page, const QString &title)
+{
+    mJobToolBox->addItem(page, title);
+    for (QScrollArea *area : mJobToolBox->findChildren<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        area->setFocusPolicy(Qt::NoFocus);
 }
 
 void AttachDialog::clearJobPages()

@@ -135,7 +135,7 @@ void AttachDialog::showSearchingPage()
     clearJobPages();
     const QSignalBlocker blocker(mJobToolBox);
     auto *label = new QLabel(tr("%1 is scanning for processes...").arg(MorvaneTool::currentProductName()));
-    mJobToolBox->addItem(label, tr("Searching..."));
+    addJobPage(label, tr("Searching..."));
 }
 
 void AttachDialog::nodeComplete(const QVariant &result)

@@ -15,12 +15,20 @@ namespace {
 
 const char editValueHelpPage[] = "kyr/variables_and_data/change_data_values.html#change-data-values";
 
+// The group's label underlines the first letter of the word's last word
+// ("Process &Group:"): the process label below it takes the first letter
+// ("&Process:"), which the two words share.
+QString groupLabelText(const QString &word)
+{
+    return QString(word).insert(word.lastIndexOf(QLatin1Char(' ')) + 1, QLatin1Char('&')) + QLatin1Char(':');
+}
+
 } // namespace
 
 EditValueDialog::EditValueDialog(QWidget *parent) : FixedHeightDialog(parent), m_ui(new Ui::EditValue)
 {
     m_ui->setupUi(this);
-    m_ui->processGroupLabel->setText(tr("&%0:").replace(QLatin1String("%0"), Nomenclature::groupsTerm(true, false, true)));
+    m_ui->processGroupLabel->setText(groupLabelText(Nomenclature::groupsTerm(true, false, true)));
     m_ui->processLabel->setText(tr("&%0:").replace(QLatin1String("%0"), Nomenclature::processesTerm(true, false, false, true)));
     for (int i = 0; i < VProcessGroup::count(); ++i) {
         if (VProcessGroup *group = VProcessGroup::at(i)) {

@@ -201,7 +201,7 @@ void AddBreakpointDialog::buildForm()
     m_tracepointName = named(new QLineEdit(m_tracepointGroup), "tracepointName");
     m_variables = named(new SmallPlainTextEdit(m_tracepointGroup), "variablesTextEdit");
     m_variables->setTabChangesFocus(true);
-    auto *nameLabel = named(new QLabel(tr("Tracepoint &Name:"), m_tracepointGroup), "variablesLabel_2");
+    auto *nameLabel = named(new QLabel(tr("Tracepoint Na&me:"), m_tracepointGroup), "variablesLabel_2");
     nameLabel->setWordWrap(true);
     nameLabel->setBuddy(m_tracepointName);
     trace->addRow(nameLabel, m_tracepointName);
