@@ -536,10 +536,10 @@ void TestMainGUI::settingsThatCannotBeSavedAreToldOnce_data()
     // user may not write, which only holds for a user who is not root.
     QTest::addColumn<QString>("home");
     QTest::addColumn<int>("error");
-    QTest::newRow("debugger, a file for the home") << true << "&Options..." << "file" << ENOTDIR;
+    QTest::newRow("debugger, a file for the home") << true << "O&ptions..." << "file" << ENOTDIR;
     QTest::newRow("profiler, a file for the home") << false << "O&ptions..." << "file" << ENOTDIR;
     if (::geteuid() != 0) {
-        QTest::newRow("debugger, a read-only home") << true << "&Options..." << "read-only" << EACCES;
+        QTest::newRow("debugger, a read-only home") << true << "O&ptions..." << "read-only" << EACCES;
         QTest::newRow("profiler, a read-only home") << false << "O&ptions..." << "read-only" << EACCES;
     }
 }
