@@ -2000,6 +2000,30 @@ private slots:
         window->close();
     }
 
+private:
+    // Opens the row's window in its tool, shown and settled, hands it to the
+    // check, and hides it again; false where the tool or the window did not
+    // open.
+    bool checkOpenedWindow(int row, const std::function<void(QWidget *)> &check)
+    {
+        const ShellFixture::MessageBoxCatcher boxes;
+        if (!useScreen(rows[row].screen))
+            return false;
+        MainGUI *gui = startTool(rows[row].tool);
+        if (!gui)
+            return false;
+        Opened opened = rows[row].open(gui);
+        if (!opened.window)
+            return false;
+        opened.window->show();
+        settle();
+        check(opened.window);
+        opened.window->hide();
+        KyrConfig::instance()->setManualLaunchModeEnabled(false);
+        return true;
+    }
+
+private slots:
     // Every visible, enabled button and action of every window reaches a
     // receiver (windowreceivers.h says how that is judged), but for the
     // controls named above.
@@ -2008,17 +2032,8 @@ private slots:
     void everyControlHasAReceiver()
     {
         QFETCH(int, row);
-        const ShellFixture::MessageBoxCatcher boxes;
-        QVERIFY(useScreen(rows[row].screen));
-        MainGUI *gui = startTool(rows[row].tool);
-        QVERIFY(gui);
-        Opened opened = rows[row].open(gui);
-        QVERIFY(opened.window);
-        opened.window->show();
-        settle();
-        const QStringList dead = WindowReceivers::deadControls(opened.window);
-        opened.window->hide();
-        KyrConfig::instance()->setManualLaunchModeEnabled(false);
+        QStringList dead;
+        QVERIFY(checkOpenedWindow(row, [&dead](QWidget *window) { dead = WindowReceivers::deadControls(window); }));
         const QStringList inert = namedFor(inertControls, rows[row].name);
         QStringList unexpected;
         for (const QString &control : dead) {
@@ -2044,17 +2059,8 @@ private slots:
     void noTwoControlsShareAnAccessKey()
     {
         QFETCH(int, row);
-        const ShellFixture::MessageBoxCatcher boxes;
-        QVERIFY(useScreen(rows[row].screen));
-        MainGUI *gui = startTool(rows[row].tool);
-        QVERIFY(gui);
-        Opened opened = rows[row].open(gui);
-        QVERIFY(opened.window);
-        opened.window->show();
-        settle();
-        const QStringList shared = AccessKeys::sharedKeysOf(opened.window);
-        opened.window->hide();
-        KyrConfig::instance()->setManualLaunchModeEnabled(false);
+        QStringList shared;
+        QVERIFY(checkOpenedWindow(row, [&shared](QWidget *window) { shared = AccessKeys::sharedKeysOf(window); }));
         QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("shared access keys:\n  ") + shared.join(QLatin1String("\n  "))));
     }
 };
