@@ -35,6 +35,7 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -116,6 +117,14 @@ protected:
         return false;
     }
 };
+
+QString valuesText(const QList<int> &values)
+{
+    QStringList texts;
+    for (int value : values)
+        texts << QString::number(value);
+    return texts.join(QLatin1String(", "));
+}
 
 } // namespace
 
@@ -255,7 +264,13 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     QVERIFY2(paints.values.size() >= 2,
              qPrintable(QStringLiteral("the views' bar was painted %1 times while the stacks view took the range in")
                             .arg(paints.values.size())));
-    QVERIFY2(paints.values.first() != paints.values.last() || cancel, "the views' bar did not move");
+    // The bar fills as the open rows are recorded and starts again for the
+    // views' stages, so the last paint before the model's reset may show
+    // the value the first did: it moved if any two paints differ.
+    const bool moved = std::any_of(paints.values.cbegin(), paints.values.cend(),
+                                   [&paints](int value) { return value != paints.values.first(); });
+    QVERIFY2(moved || cancel, qPrintable(QStringLiteral("the views' bar did not move (painted at %1)")
+                                            .arg(valuesText(paints.values))));
     QVERIFY2(!paints.hiddenAtAPaint, "the progress window was not shown while its bar was painted");
     QVERIFY2(!blankAtAStep, "the work went on with the progress window on the screen unpainted");
     QVERIFY2(!grewAfterShowing, "the progress window showed too small for its texts and grew");
