@@ -28,7 +28,6 @@
 #include <QThreadPool>
 #include <QXmlStreamReader>
 
-#include <malloc.h>
 
 #include <memory>
 #include <optional>
@@ -474,18 +473,6 @@ void FileProfileModelTest::regionLinesEqualTheirFramesAddedInOrder()
     QCOMPARE(plain.regions.value(7).rescaledBinCount() > 0, regions);
 }
 
-namespace {
-
-// The bytes of the blocks the allocator has handed out and not had back,
-// those it mapped for themselves included.
-qint64 blocksInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
-}
-
-} // namespace
-
 // A file whose frames lie below each other on every path (a program whose
 // hot code is one file) gives its lines' figures without a record of its
 // frames: only lines chosen together read them, walking the tree again the
@@ -493,12 +480,6 @@ qint64 blocksInUse()
 // takes, and the run's figures are every sample once.
 void FileProfileModelTest::linesChosenTogetherRecordTheFramesTheyNeed()
 {
-    {
-        const qint64 before = blocksInUse();
-        const QByteArray block(1 << 20, 'x');
-        if (blocksInUse() - before < block.size() / 2)
-            QSKIP("this build's allocator does not report its blocks to the C library");
-    }
     constexpr int Chains = 10000;
     constexpr int Depth = 10;
     QString text = QStringLiteral("<sample new=\"1\" num_hosts=\"1\" active_cores=\"%1\">").arg(Chains);
@@ -521,15 +502,15 @@ void FileProfileModelTest::linesChosenTogetherRecordTheFramesTheyNeed()
                                      FootprintCategoryPhylumPtr());
     root.categorise(nullptr, nullptr);
 
-    const qint64 before = blocksInUse();
     const FileProfileModel model(nullptr, QStringLiteral("/src/app/a.c"), &root, nullptr, nullptr, nullptr,
                                  DataScope::AllThreads);
-    const qint64 opened = blocksInUse() - before;
+    QCOMPARE(model.recordedFrameCount(), std::size_t(0));
+    // One line alone reads its glyph.
+    const FileProfileModel::LinesTime single = model.cpuTime(10, 10);
+    QCOMPARE(model.recordedFrameCount(), std::size_t(0));
+    QCOMPARE(single.executing + single.calling, root.totalTime(0));
     const FileProfileModel::LinesTime time = model.cpuTime(1, model.rowCount() - 1);
-    const qint64 record = blocksInUse() - before - opened;
-    QVERIFY2(opened * 4 < record, qPrintable(QStringLiteral("the open holds %1 bytes, the record of the frames %2")
-                                                 .arg(opened)
-                                                 .arg(record)));
+    QCOMPARE(model.recordedFrameCount(), std::size_t(Chains * Depth));
     const CpuTimeGlyphData leaves = model.cpuTimeGlyphData(10 + Depth - 1);
     QCOMPARE(time.executing, double(leaves.selfSamples));
     QCOMPARE(time.executing + time.calling, root.totalTime(0));

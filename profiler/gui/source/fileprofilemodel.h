@@ -94,6 +94,9 @@ public:
         double calling = 0;
     };
     LinesTime cpuTime(int first, int last) const;
+    // How many of the file's counted frames the model holds a record of:
+    // none until lines chosen together first need them.
+    std::size_t recordedFrameCount() const { return m_frames.size(); }
     // The CPU glyph of the lines first..last, or in the regions mode their
     // regions glyph, each sample once; false when the lines' glyphs add up
     // to it (no frame of the file lies below a frame of another line).
