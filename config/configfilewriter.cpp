@@ -194,12 +194,12 @@ bool KyrConfig::ensureSettingsFolder(const ConfigFileDescriptor &descriptor, QSt
         return true;
     // The settings folder is made at start-up; a file named elsewhere keeps
     // the folder it was given, made or not.
-    QString settings = ProductPaths::instance()->userConfigDirectory();
+    // The folder is the one the files were named in when read, a relative
+    // one from the current folder as there.
+    const QString settings = ProductPaths::instance()->userConfigDirectory();
     if (settings.isEmpty())
         return true;
-    if (QDir::isRelativePath(settings))
-        settings = QDir::home().filePath(settings);
-    if (QDir::cleanPath(settings) != QDir::cleanPath(folder))
+    if (QDir::cleanPath(QDir(settings).absolutePath()) != QDir::cleanPath(folder))
         return true;
     return makeFolderForSaving(folder, reason);
 }
