@@ -219,6 +219,11 @@ bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor, QString *probl
     const bool folderMade = ensureSettingsFolder(descriptor, &folderReason);
 
     if (descriptor.category == SystemConfigCategory) {
+        // A folder that could not be made is a local one: no host to name.
+        if (!folderMade)
+            return failed(
+                QStringLiteral("Unable to write system settings to %1: %2").arg(descriptor.path, folderReason),
+                folderReason);
         QString text;
         {
             QTextStream stream(&text, QIODevice::WriteOnly);
@@ -229,9 +234,7 @@ bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor, QString *probl
         int writeCode = NoAnswerErrorCode;
         int renameCode = 0;
         Portal *portal = Portal::instance();
-        if (!folderMade) {
-            errorText = folderReason;
-        } else if (portal) {
+        if (portal) {
             const QString temporaryPath = descriptor.path + QStringLiteral(".tmp");
             writeCode = portal->writeTextFile(temporaryPath, text, &errorText);
             if (writeCode == 0) {
@@ -241,7 +244,7 @@ bool KyrConfig::writeConfigFile(ConfigFileDescriptor &descriptor, QString *probl
                     portal->removeFile(temporaryPath);
             }
         }
-        if (folderMade && writeCode == 0 && renameCode == 0)
+        if (writeCode == 0 && renameCode == 0)
             return true;
         QString detail = errorText;
         if (detail.isEmpty() && writeCode == NoAnswerErrorCode)
@@ -311,10 +314,10 @@ void KyrConfig::reportSaveProblems(const QVector<QPair<QString, QString>> &probl
     emit settingsNotSaved(text);
 }
 
-void KyrConfig::saveAll()
+void KyrConfig::saveFiles(std::initializer_list<ConfigFileDescriptor *> descriptors)
 {
     QVector<QPair<QString, QString>> problems;
-    for (ConfigFileDescriptor *descriptor : {&m_systemDescriptor, &m_userDescriptor}) {
+    for (ConfigFileDescriptor *descriptor : descriptors) {
         QString problem;
         if (!writeConfigFile(*descriptor, &problem))
             problems.append({descriptor->path, problem});
@@ -322,13 +325,14 @@ void KyrConfig::saveAll()
     reportSaveProblems(problems);
 }
 
+void KyrConfig::saveAll()
+{
+    saveFiles({&m_systemDescriptor, &m_userDescriptor});
+}
+
 void KyrConfig::saveSystemConfig()
 {
-    QVector<QPair<QString, QString>> problems;
-    QString problem;
-    if (!writeConfigFile(m_systemDescriptor, &problem))
-        problems.append({m_systemDescriptor.path, problem});
-    reportSaveProblems(problems);
+    saveFiles({&m_systemDescriptor});
 }
 
 void KyrConfig::writeNodeListFiles()

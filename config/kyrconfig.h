@@ -48,6 +48,8 @@
 #include "portal/portalcontainers.h"
 #include "remote/values/remotelaunchsettings.h"
 
+#include <initializer_list>
+
 class ArgParser;
 class EditorConfig;
 class LaunchContext;
@@ -672,6 +674,8 @@ private:
     // Tells settingsNotSaved about the failed writes of a save, each a path
     // and its reason (see there); none clear what was told.
     void reportSaveProblems(const QVector<QPair<QString, QString>> &problems);
+    // Writes each file and tells the window what could not be saved, once.
+    void saveFiles(std::initializer_list<ConfigFileDescriptor *> descriptors);
 
     static KyrConfig *s_instance;
 

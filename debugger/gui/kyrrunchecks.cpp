@@ -633,8 +633,8 @@ bool KyrRun::checkParams()
         if (linked)
             ui->memoryDebuggingDetailsWidget->setChecked(true);
     } else {
-        const bool preloadServes = !linked && !properties.isStaticallyLinked() && c
-            && c->preloadsLibrariesFor(isMpiInEffect()) && !memoryDebuggingPreload().isEmpty();
+        // Run's preload is empty for a job that takes none.
+        const bool preloadServes = !linked && !properties.isStaticallyLinked() && c && !memoryDebuggingPreload().isEmpty();
         if (!preloadServes)
             ui->memoryDebuggingDetailsWidget->setChecked(linked);
     }

@@ -8,6 +8,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// The keyboard's mark, inside the button's edge, while it has the focus.
+void drawFocusMark(QWidget *button, QPainter &painter, const QStyleOption &option)
+{
+    if (!(option.state & QStyle::State_HasFocus))
+        return;
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.rect = option.rect.adjusted(3, 3, -3, -3);
+    button->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, button);
+}
+
+} // namespace
+
 QColor FlatButtonColours::fillFor(const QStyleOption &option, bool &underline) const
 {
     const QStyle::State state = option.state;
@@ -50,12 +65,7 @@ void FlatButton::paintEvent(QPaintEvent *event)
         p.setPen(m_colours.line);
         p.drawLine(area.left(), area.bottom(), area.width(), area.bottom());
     }
-    if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.rect = option.rect.adjusted(3, 3, -3, -3);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
-    }
+    drawFocusMark(this, p, option);
     QStyleOptionToolButton label = option;
     const int f = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
     label.rect = area.adjusted(f, f, -f, -f);
@@ -165,12 +175,7 @@ void FlatCommandLinkButton::paintEvent(QPaintEvent *event)
         p.setPen(m_colours.line);
         p.drawLine(0, height() - 1, width(), height() - 1);
     }
-    if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.rect = option.rect.adjusted(3, 3, -3, -3);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
-    }
+    drawFocusMark(this, p, option);
     option.features |= QStyleOptionButton::CommandLinkButton;
     option.text = QString();
     option.icon = QIcon();

@@ -128,6 +128,13 @@ QString describe(const Step &step, int index)
 
 const QSize screens[] = {QSize(1600, 1000), QSize(1280, 800)};
 
+// A data row for each screen, named by its size.
+void addScreenRows()
+{
+    QTest::addColumn<QSize>("screen");
+    for (const QSize &screen : screens)
+        QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()))) << screen;
+}
 
 // The warnings logged while it lives, passed on as well.
 class WarningsSeen
@@ -258,12 +265,7 @@ private slots:
     // view, OK there keeps it stored, and unticking brings it back. The
     // choice was made here, so no warning blames a configuration file for
     // it.
-    void aPreloadChosenHoldsWhateverTheMpiTick_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        for (const QSize &screen : screens)
-            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()))) << screen;
-    }
+    void aPreloadChosenHoldsWhateverTheMpiTick_data() { addScreenRows(); }
 
     void aPreloadChosenHoldsWhateverTheMpiTick()
     {
@@ -340,12 +342,7 @@ private slots:
     // a library stored to preload, ticking memory debugging in Run with MPI
     // ticked shows no preload, as the launch takes none; unticking MPI
     // shows it.
-    void summaryTellsThePreloadByRunsTicks_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        for (const QSize &screen : screens)
-            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()))) << screen;
-    }
+    void summaryTellsThePreloadByRunsTicks_data() { addScreenRows(); }
 
     void summaryTellsThePreloadByRunsTicks()
     {
@@ -404,12 +401,7 @@ private slots:
     // debugging ticked, Run's summary shows no preload and the options grey
     // it whichever way MPI is ticked; OK there keeps the library for when
     // the switch is off again, and the summary then shows it.
-    void skippedPreloadsHoldWithoutMpi_data()
-    {
-        QTest::addColumn<QSize>("screen");
-        for (const QSize &screen : screens)
-            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()))) << screen;
-    }
+    void skippedPreloadsHoldWithoutMpi_data() { addScreenRows(); }
 
     void skippedPreloadsHoldWithoutMpi()
     {

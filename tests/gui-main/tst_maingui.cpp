@@ -530,17 +530,16 @@ void TestMainGUI::openMpiCompatibilityPressesRunAgain()
 void TestMainGUI::settingsThatCannotBeSavedAreToldOnce_data()
 {
     QTest::addColumn<bool>("debugger");
-    QTest::addColumn<QString>("options");
     // "file": the home is a plain file, so that no user, root included,
     // can make the settings folder in it; "read-only": a home folder the
     // user may not write, which only holds for a user who is not root.
     QTest::addColumn<QString>("home");
     QTest::addColumn<int>("error");
-    QTest::newRow("debugger, a file for the home") << true << "O&ptions..." << "file" << ENOTDIR;
-    QTest::newRow("profiler, a file for the home") << false << "O&ptions..." << "file" << ENOTDIR;
+    QTest::newRow("debugger, a file for the home") << true << "file" << ENOTDIR;
+    QTest::newRow("profiler, a file for the home") << false << "file" << ENOTDIR;
     if (::geteuid() != 0) {
-        QTest::newRow("debugger, a read-only home") << true << "O&ptions..." << "read-only" << EACCES;
-        QTest::newRow("profiler, a read-only home") << false << "O&ptions..." << "read-only" << EACCES;
+        QTest::newRow("debugger, a read-only home") << true << "read-only" << EACCES;
+        QTest::newRow("profiler, a read-only home") << false << "read-only" << EACCES;
     }
 }
 
@@ -551,7 +550,6 @@ void TestMainGUI::settingsThatCannotBeSavedAreToldOnce_data()
 void TestMainGUI::settingsThatCannotBeSavedAreToldOnce()
 {
     QFETCH(bool, debugger);
-    QFETCH(QString, options);
     QFETCH(QString, home);
     QFETCH(int, error);
     QTemporaryDir dir;
@@ -580,8 +578,9 @@ void TestMainGUI::settingsThatCannotBeSavedAreToldOnce()
                 boxes << box;
         return boxes;
     };
-    const auto pressOk = [gui, &options] {
-        QAction *action = ShellFixture::windowAction(gui, options);
+    const auto pressOk = [gui] {
+        // Both tools' File menus name it so.
+        QAction *action = ShellFixture::windowAction(gui, QStringLiteral("O&ptions..."));
         if (!action)
             return false;
         action->trigger();
