@@ -98,6 +98,9 @@ bool KeepWindowsOnScreen::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched->isWidgetType())
         noteResizer(static_cast<QWidget *>(watched), event);
+    // A release only ends a grip's drag.
+    if (event->type() == QEvent::MouseButtonRelease)
+        return false;
     if (m_fitting || WindowsPastTheScreen::inEffect())
         return false;
     // A widget window's platform window is shown once the widget's own
@@ -118,8 +121,6 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
 {
     const QEvent::Type type = event->type();
     // The user has taken the dialog in hand: it stays where it is.
-    if (type == QEvent::MouseButtonRelease)
-        return;
     if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
         if (!m_opening.empty() && event->spontaneous())
             stopOpening(widget->window());

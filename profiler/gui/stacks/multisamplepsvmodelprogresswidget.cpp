@@ -5,6 +5,7 @@
 #include "config/morvanetool.h"
 #include "gui/guiworkpace.h"
 #include "gui/offlinewatchdog.h"
+#include "gui/windowgrowth.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/gui/widgets/consoleprogressbar.h"
 
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
-#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,20 +26,6 @@ constexpr int showDelayMs = 500;
 // system that never shows it (the window on a desktop not in view) costs
 // this once.
 constexpr int exposureWaitMs = 1000;
-
-// Drops what `layout` and the layouts in it have worked out of their items'
-// sizes, which a window not shown yet keeps however its texts change.
-void forgetLaidOutSizes(QLayout *layout)
-{
-    layout->invalidate();
-    for (int index = 0; index < layout->count(); ++index) {
-        QLayoutItem *item = layout->itemAt(index);
-        if (QLayout *inner = item->layout())
-            forgetLaidOutSizes(inner);
-        else if (QWidget *widget = item->widget())
-            widget->updateGeometry();
-    }
-}
 
 // Ends `loop` once `window` is on the screen (exposed).
 class ExposureWatch : public QObject
@@ -164,11 +150,7 @@ bool MultiSamplePSVModelProgressWidget::showPainted()
     // what its layouts kept of them, it would show too narrow and grow as
     // soon as it is on the screen, the new part unpainted. It keeps the
     // centre it was placed at.
-    QList<QWidget *> widgets = findChildren<QWidget *>();
-    widgets.prepend(this);
-    for (QWidget *widget : qAsConst(widgets))
-        if (QLayout *layout = widget->layout())
-            forgetLaidOutSizes(layout);
+    layOutWhileHidden(this);
     const QPoint centre = geometry().center();
     adjustSize();
     move(centre.x() - width() / 2, centre.y() - height() / 2);
