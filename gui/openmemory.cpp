@@ -257,16 +257,27 @@ void OpenMemory::restore()
 {
     if (!m_view)
         return;
-    if (m_model && !m_rows.empty()) {
+    const bool opening = m_model && !m_rows.empty();
+    // A restore the events ran within this one's walk leaves the telling
+    // to this one.
+    const bool outermost = !m_openingRows;
+    if (opening) {
+        const QPointer<OpenMemory> self(this);
         ViewLayout::later(m_view);
+        m_openingRows = true;
         restoreRows();
-        // The events the walk ran may have taken the view.
+        // The events the walk ran may have taken the view, or this.
+        if (!self)
+            return;
+        m_openingRows = !outermost;
         if (!m_view)
             return;
         ViewLayout::now(m_view);
     }
     m_view->horizontalScrollBar()->setValue(m_horizontalScroll);
     m_view->verticalScrollBar()->setValue(m_verticalScroll);
+    if (opening && outermost)
+        emit rowsOpened();
 }
 
 namespace {

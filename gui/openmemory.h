@@ -86,6 +86,10 @@ public:
     }
 
     bool isSaved() const { return m_saved; }
+    // True while a restore opens the recorded rows again, the view's layout
+    // held until the last (see above): what measures the rows in view waits
+    // for rowsOpened().
+    bool isOpeningRows() const { return m_openingRows; }
     // The rows whose state is recorded: none once the state is restored.
     int recordedRows() const { return int(m_rows.size()); }
     // The current row's path ("//a/b", a key's tag after its text as
@@ -101,6 +105,10 @@ public:
     void recordAhead();
     // Lets a record made ahead go when no save took it.
     void dropAhead();
+
+signals:
+    // A restore has opened the rows again and laid the view out.
+    void rowsOpened();
 
 public slots:
     // The first of nested saves wins.
@@ -169,6 +177,7 @@ private:
     int m_horizontalScroll = 0;
     int m_verticalScroll = 0;
     bool m_saved = false;
+    bool m_openingRows = false;
     bool m_skipNextSave = false;
     // Counts the model's resets and changes of its rows, so that a walk
     // that ran the events notices one.

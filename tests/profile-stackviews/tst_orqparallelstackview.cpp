@@ -4,13 +4,16 @@
 // the user opens and the row the user closes, finds the hottest frame,
 // reports chosen rows and follows positions chosen elsewhere without
 // reporting them back, keeps its column settings in the configuration, fits
-// its columns once it shows where it was hidden when its tree came, and
+// its columns once it shows where it was hidden when its tree came and
+// once the rows of a new tree are open again, and
 // exports its table as text, CSV and XML.
 
 #include "stacktrees.h"
 
 #include "config/kyrconfig.h"
 #include "config/orqconfig.h"
+#include "gui/guiworkpace.h"
+#include "gui/openmemory.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "profiler/data/compactscalarmetric.h"
 #include "profiler/gui/profilerdataselection.h"
@@ -129,6 +132,7 @@ private slots:
 
     void columnSettingsAreSharedAndStored();
     void columnsFitTheRowsOnceShown();
+    void columnsFitOnceTheRowsAreOpenAgain();
     void functionsViewMenu();
 
     void exportsTable();
@@ -780,6 +784,86 @@ void TestOrqParallelStackView::columnsFitTheRowsOnceShown()
     QCoreApplication::processEvents();
     for (int column = 0; column < view->model()->columnCount(); ++column)
         QCOMPARE(view->columnWidth(column), inSight->columnWidth(column));
+}
+
+void TestOrqParallelStackView::columnsFitOnceTheRowsAreOpenAgain()
+{
+    // While the display memory opens a new tree's rows again, the events
+    // run between its steps and the view's width may change (its scroll
+    // bar comes and goes as the rows are opened): the rows in view are not
+    // yet the tree's, and measuring them (up to a thousand rows each time)
+    // went on for as long as the rows took to open. The columns are fitted
+    // once they are open, as a view given the same tree without the pace.
+    class MeasuredView : public OrqParallelStackView
+    {
+    public:
+        MeasuredView() : OrqParallelStackView(nullptr, nullptr, nullptr, nullptr, 0, 0, 1) {}
+        int measuredWhileOpening = 0;
+        int measured = 0;
+
+    protected:
+        int sizeHintForColumn(int column) const override
+        {
+            auto *self = const_cast<MeasuredView *>(this);
+            ++self->measured;
+            if (displayMemory()->isOpeningRows())
+                ++self->measuredWhileOpening;
+            return OrqParallelStackView::sizeHintForColumn(column);
+        }
+    };
+    const QString file = QStringLiteral("/src/a_source_file_whose_name_takes_up_a_good_deal_of_room.c");
+    const auto tree = [&file](int weight) {
+        Window window;
+        OrqPSVModelItem *main = frame(window.tree(600 * weight), "main", 600 * weight, "/src/main.c", 9, OrqSpecialMain);
+        for (int i = 0; i < 600; ++i)
+            frame(frame(main, QStringLiteral("f%1").arg(i), weight, file, 10 + i), "leaf", weight, file, 700 + i);
+        return window.merged();
+    };
+    const auto before = tree(1);
+    const auto after = tree(2);
+    MeasuredView paced;
+    MeasuredView plain;
+    for (MeasuredView *view : {&paced, &plain}) {
+        view->resize(1200, 400);
+        view->show();
+        view->setPsvData(before.get());
+        view->expandAll();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&paced));
+    int handOvers = 0;
+    {
+        const GuiWorkPace::Scope pace(
+            [&](const GuiWorkPace::Step &) {
+                ++handOvers;
+                paced.resize(handOvers % 2 ? 1180 : 1200, 400);
+                QCoreApplication::processEvents();
+                return true;
+            },
+            0);
+        paced.measured = 0;
+        paced.setPsvData(after.get());
+    }
+    plain.resize(paced.size());
+    QCoreApplication::processEvents();
+    plain.setPsvData(after.get());
+    QCoreApplication::processEvents();
+    QCOMPARE(plain.viewport()->width(), paced.viewport()->width());
+    QVERIFY2(handOvers > 2, qPrintable(QString::number(handOvers)));
+    QCOMPARE(paced.measuredWhileOpening, 0);
+    QVERIFY(paced.measured > 0);
+    // Both gave the rows back.
+    const auto openBelowMain = [](const MeasuredView &view) {
+        const QModelIndex main = rowOf(view.model(), QStringLiteral("main"));
+        int open = 0;
+        for (int row = 0; row < view.model()->rowCount(main); ++row)
+            open += view.isExpanded(view.model()->index(row, 0, main)) ? 1 : 0;
+        return open;
+    };
+    QVERIFY2(openBelowMain(paced) > 100, qPrintable(QString::number(openBelowMain(paced))));
+    QCOMPARE(openBelowMain(paced), openBelowMain(plain));
+    for (int column = 0; column < paced.model()->columnCount(); ++column)
+        QCOMPARE(paced.columnWidth(column), plain.columnWidth(column));
 }
 
 void TestOrqParallelStackView::functionsViewMenu()

@@ -79,6 +79,8 @@ public:
     // when no reset took it (OpenMemory::recordAhead, dropAhead).
     void recordOpenRowsAhead();
     void dropOpenRowsAhead();
+    // What keeps the view's open rows and place across its model's resets.
+    OpenMemory *displayMemory() const { return m_displayMemory; }
     virtual void updateModel(bool clearBeforeUpdate);
     // Adds a subclass's entries to the context menu; item is null in the
     // header menu and outside rows.

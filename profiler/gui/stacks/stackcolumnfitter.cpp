@@ -2,11 +2,14 @@
 
 #include "debugger/gui/stacks/parallelstackview.h"
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
+#include "gui/openmemory.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScopedValueRollback>
+
+#include <utility>
 
 StackColumnFitter::StackColumnFitter(ParallelStackView *view, const Columns &columns)
     : m_view(view), m_columns(columns)
@@ -19,6 +22,15 @@ StackColumnFitter::StackColumnFitter(ParallelStackView *view, const Columns &col
     // the first tree came: each new width fits the columns again.
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
+    // While the display memory opens a tree's rows again, its steps run the
+    // events between them; the rows in view are not yet those the tree will
+    // show, and each change of the scroll bars would measure them anew.
+    // A fit asked for meanwhile is made once the rows are open.
+    if (OpenMemory *memory = view->displayMemory())
+        connect(memory, &OpenMemory::rowsOpened, this, [this] {
+            if (std::exchange(m_fitWhenOpened, false))
+                refitAfterOpening();
+        });
 }
 
 StackColumnFitter::~StackColumnFitter() = default;
@@ -43,8 +55,8 @@ void StackColumnFitter::refitAfterOpening()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_refitPending = false;
-            fit();
+            if (std::exchange(m_refitPending, false))
+                fit();
         },
         Qt::QueuedConnection);
 }
@@ -89,6 +101,12 @@ void StackColumnFitter::fit()
         return;
     }
     m_fitWhenShown = false;
+    // A fit now stands for one still waiting in the events.
+    m_refitPending = false;
+    if (const OpenMemory *memory = m_view->displayMemory(); memory && memory->isOpeningRows()) {
+        m_fitWhenOpened = true;
+        return;
+    }
     if (!m_followRows || !isShown(m_columns.source))
         return;
     const QScopedValueRollback<bool> fitting(m_fitting, true);

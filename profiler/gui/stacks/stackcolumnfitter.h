@@ -15,7 +15,9 @@
 // what its rows need up to half of it (and more where the Source column
 // needs less), never less than its title. The columns are fitted for each
 // tree, each width the view is given and each row the user opens, until
-// the user sizes one of them; a hidden view is fitted once it shows.
+// the user sizes one of them; a hidden view is fitted once it shows, and
+// one whose display memory is opening a tree's rows again once they are
+// open.
 
 #include <QList>
 #include <QObject>
@@ -74,6 +76,7 @@ private:
     bool m_fitting = false;
     bool m_refitPending = false;
     bool m_fitWhenShown = false;
+    bool m_fitWhenOpened = false;
     int m_fittedViewportWidth = -1;
     // A fit's measures, each column's taken once: measuring lays out the
     // text of each row in view.
