@@ -17,6 +17,7 @@
 #include "common/tasks/gui/progresswidget.h"
 #include "common/tasks/progressobject.h"
 #include "config/kyrconfig.h"
+#include "gui/openmemory.h"
 #include "gui/mainwindow.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/gui/orqmaingui.h"
@@ -203,6 +204,8 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     // The views' update begins once the window is due, so that what it
     // shows while the stacks view works is the window's own doing.
     BarPaints paints;
+    // The values the bar was given while its paints are counted.
+    QList<int> told;
     WindowPaints windowPaints;
     bool blankAtAStep = false;
     bool grewAfterShowing = false;
@@ -230,7 +233,9 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
                 // In the first step of the views' work, before the step is
                 // told (guiUpdateStepped), so that the window shows itself
                 // there, where the work runs no events after it.
-                connect(progress->viewsProgress(), &ProgressObject::progressChanged, &listeners, [&] {
+                connect(progress->viewsProgress(), &ProgressObject::progressChanged, &listeners, [&](int value) {
+                    if (paints.busy)
+                        told << value;
                     if (std::exchange(armed, true))
                         return;
                     while (sinceSelect.elapsed() < 600) {
@@ -254,9 +259,9 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
                         grewAfterShowing = true;
                 });
             });
-    // After the view's display memory has given the rows back.
+    // Until the view's display memory has given the rows back.
     connect(view->model(), &QAbstractItemModel::modelAboutToBeReset, &listeners, [&resetting] { resetting = true; });
-    connect(view->model(), &QAbstractItemModel::modelReset, &listeners, [&paints] { paints.busy = false; });
+    connect(view->displayMemory(), &OpenMemory::rowsOpened, &listeners, [&paints] { paints.busy = false; });
     sinceSelect.start();
     selection->select(0, 0);
     QCOMPARE(selection->startIndex(), 0);
@@ -265,12 +270,15 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
              qPrintable(QStringLiteral("the views' bar was painted %1 times while the stacks view took the range in")
                             .arg(paints.values.size())));
     // The bar fills as the open rows are recorded and starts again for the
-    // views' stages, so the last paint before the model's reset may show
-    // the value the first did: it moved if any two paints differ.
-    const bool moved = std::any_of(paints.values.cbegin(), paints.values.cend(),
-                                   [&paints](int value) { return value != paints.values.first(); });
-    QVERIFY2(moved || cancel, qPrintable(QStringLiteral("the views' bar did not move (painted at %1)")
-                                            .arg(valuesText(paints.values))));
+    // views' stages, the rows opened again within the first: it moved if
+    // any two paints differ. (Work quick enough to hand over only once in
+    // its stages gives the bar nothing to move to.)
+    const auto differ = [](const QList<int> &values) {
+        return std::any_of(values.cbegin(), values.cend(), [&values](int value) { return value != values.first(); });
+    };
+    QVERIFY2(differ(paints.values) || cancel || !differ(told),
+             qPrintable(QStringLiteral("the views' bar did not move (painted at %1, given %2)")
+                            .arg(valuesText(paints.values), valuesText(told))));
     QVERIFY2(!paints.hiddenAtAPaint, "the progress window was not shown while its bar was painted");
     QVERIFY2(!blankAtAStep, "the work went on with the progress window on the screen unpainted");
     QVERIFY2(!grewAfterShowing, "the progress window showed too small for its texts and grew");

@@ -484,6 +484,13 @@ void TestOrqStackModel::mainThreadAndRegionsModes()
     QCOMPARE(model.dataScope(), 2);
     QCOMPARE(model.rowCount(model.index(0, 0)), 1);
     QCOMPARE(asRow(model.index(0, 0, model.index(0, 0)))->position().function, QStringLiteral("work"));
+    // The time glyph's order leaves it out as well, in both directions (its
+    // key tells the scope's filter the row's time there).
+    for (Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+        model.sort(OrqParallelStackViewModel::GlyphColumn, order);
+        QCOMPARE(model.rowCount(model.index(0, 0)), 1);
+        QCOMPARE(asRow(model.index(0, 0, model.index(0, 0)))->position().function, QStringLiteral("work"));
+    }
 
     QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
     model.setRegionsFocusedTimeGlyphModeEnabled(true);

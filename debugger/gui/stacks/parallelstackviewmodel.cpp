@@ -216,32 +216,44 @@ std::size_t slotOf(const PSVModelItem *item, std::size_t mask)
     return std::size_t((quint64(quintptr(item)) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
 }
 
-// Orders the rows by their keys; false, the rows untouched, when a row has
-// none.
-bool orderByKeys(std::vector<PSVModelItem *> &rows, const ParallelStackViewModel::KeyFunction &sortKey,
-                 bool descending)
+using KeyedRow = std::pair<ParallelStackViewModel::SortKey, PSVModelItem *>;
+
+// Orders keyed rows by their keys, rows of equal keys as they came.
+void sortKeyed(std::vector<KeyedRow> &keyed, bool descending)
 {
     using SortKey = ParallelStackViewModel::SortKey;
-    using KeyedRow = std::pair<SortKey, PSVModelItem *>;
     const auto keyLess = [](const SortKey &a, const SortKey &b) {
         return a.group != b.group ? a.group < b.group : a.value < b.value;
     };
-    std::vector<KeyedRow> keyed;
-    keyed.reserve(rows.size());
-    for (PSVModelItem *row : rows) {
-        SortKey key;
-        if (!sortKey(row, &key))
-            return false;
-        keyed.emplace_back(key, row);
-    }
     if (descending)
         std::stable_sort(keyed.begin(), keyed.end(),
                          [&](const KeyedRow &a, const KeyedRow &b) { return keyLess(b.first, a.first); });
     else
         std::stable_sort(keyed.begin(), keyed.end(),
                          [&](const KeyedRow &a, const KeyedRow &b) { return keyLess(a.first, b.first); });
+}
+
+void takeOrder(const std::vector<KeyedRow> &keyed, std::vector<PSVModelItem *> &rows)
+{
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = keyed[i].second;
+}
+
+// Orders the rows by their keys; false, the rows untouched, when a row has
+// none.
+bool orderByKeys(std::vector<PSVModelItem *> &rows, const ParallelStackViewModel::KeyFunction &sortKey,
+                 bool descending)
+{
+    std::vector<KeyedRow> keyed;
+    keyed.reserve(rows.size());
+    for (PSVModelItem *row : rows) {
+        ParallelStackViewModel::SortKey key;
+        if (!sortKey(row, &key))
+            return false;
+        keyed.emplace_back(key, row);
+    }
+    sortKeyed(keyed, descending);
+    takeOrder(keyed, rows);
     return true;
 }
 
@@ -575,19 +587,34 @@ ParallelStackViewModel::SortedChildren ParallelStackViewModel::sortChildren(PSVM
     const bool filtered = mayHideItems();
     std::vector<PSVModelItem *> shown;
     shown.reserve(std::size_t(childCount));
+    // A key that shows is worked out once for each child, for the filter
+    // and the order; while every child has one.
+    std::vector<KeyedRow> keyed;
+    bool keyedFirst = column.sortKey && column.sortKeyShows;
+    if (keyedFirst)
+        keyed.reserve(std::size_t(childCount));
     for (int i = 0; i < childCount; ++i) {
         PSVModelItem *child = item->child(i);
-        if (!filtered || isItemShown(child))
-            shown.push_back(child);
+        SortKey key;
+        keyedFirst = keyedFirst && column.sortKey(child, &key);
+        if (filtered && !(keyedFirst ? isItemShown(child, key) : isItemShown(child)))
+            continue;
+        shown.push_back(child);
+        if (keyedFirst)
+            keyed.emplace_back(key, child);
     }
     SortedChildren entry;
     entry.item = item;
     entry.count = int(shown.size());
     bool ownOrder = int(shown.size()) == childCount;
     if (shown.size() > 1 && (column.sortKey || comparator)) {
-        if (!column.sortKey || !orderByKeys(shown, column.sortKey, descending))
+        if (keyedFirst) {
+            sortKeyed(keyed, descending);
+            takeOrder(keyed, shown);
+        } else if (!column.sortKey || !orderByKeys(shown, column.sortKey, descending)) {
             std::stable_sort(shown.begin(), shown.end(),
                              [&comparator](PSVModelItem *a, PSVModelItem *b) { return comparator(a, b); });
+        }
         for (int i = 0; ownOrder && i < childCount; ++i)
             ownOrder = shown[std::size_t(i)] == item->child(i);
     }

@@ -27,6 +27,7 @@
 #include <QFontMetrics>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     {
         int group = 0;
         double value = 0;
+        // What the model's isItemShown(item, key) may tell the row's
+        // showing by, where the key function has it; NaN where not.
+        double shownBy = std::numeric_limits<double>::quiet_NaN();
     };
     // Fills the key of a row; false when the row has none (its parent's
     // children are then ordered by the comparator).
@@ -72,6 +76,10 @@ public:
         // row's key is computed once per sort instead of once per
         // comparison.
         KeyFunction sortKey;
+        // The key keeps nothing of what it works out and gives shownBy: the
+        // children are keyed before they are filtered, and a key serves the
+        // filter too.
+        bool sortKeyShows = false;
     };
 
     // How findIndex() searches from its start index.
@@ -156,6 +164,9 @@ public:
     virtual int getTextWidth(const QVariant &value, const QFontMetrics &metrics) const;
     // Which children enter the sort cache.
     virtual bool isItemShown(PSVModelItem *item) const;
+    // The same, given the row's key in a column whose key shows
+    // (Column::sortKeyShows).
+    virtual bool isItemShown(PSVModelItem *item, const SortKey &) const { return isItemShown(item); }
     // False when isItemShown() shows every item as the model stands: the
     // sort cache then asks it nothing.
     virtual bool mayHideItems() const { return true; }
@@ -174,9 +185,10 @@ protected:
     const std::vector<Column> &columns() const { return m_columns; }
     Column &columnRecord(int column) { return m_columns[size_t(column)]; }
     // The sort key of the column last added.
-    void setLastColumnSortKey(KeyFunction key)
+    void setLastColumnSortKey(KeyFunction key, bool keyShows = false)
     {
         m_columns.back().sortKey = std::move(key);
+        m_columns.back().sortKeyShows = keyShows;
         m_sortCurrent = false;
     }
     // Drops the sort cache: with a sort column, an item's children are

@@ -25,6 +25,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cmath>
 
 // The row pictures live in this library's resources (the view-mode
 // pictures serve the program, OpenMP and thread rows too).
@@ -93,6 +94,26 @@ ParallelStackViewModel::KeyFunction timeKey(TimeQuery query, int scope)
             return false;
         key->group = row->isOthersNode() ? 0 : 1;
         key->value = (row->*query)(scope);
+        return true;
+    };
+}
+
+// The time glyph's order, as timeKey orders by the total time (or the
+// self time), from the row's times summed afresh and not kept: the key is
+// worked out for every child of a row whose children are ordered, those the
+// view leaves out among them, and gives the shown test at the thread scope
+// the row's total there.
+ParallelStackViewModel::KeyFunction summedTimeKey(bool total, int scope)
+{
+    return [total, scope](PSVModelItem *item, ParallelStackViewModel::SortKey *key) {
+        Item *row = multiItem(item);
+        if (!row)
+            return false;
+        key->group = row->isOthersNode() ? 0 : 1;
+        const auto [child, self] = row->summedChildAndSelfTime(scope);
+        key->value = total ? child + self : self;
+        if (scope == 2)
+            key->shownBy = child + self;
         return true;
     };
 }
@@ -301,7 +322,7 @@ void OrqParallelStackViewModel::addScopeColumns()
             return row ? static_cast<const OrqParallelStackViewModel *>(model)->glyphValue(row) : QVariant();
         },
         glyphs, glyphs->preferredWidth(), timeOrder(first, scope, false), timeOrder(first, scope, true));
-    setLastColumnSortKey(timeKey(first, scope));
+    setLastColumnSortKey(summedTimeKey(m_coreTime, scope), true);
 
     // Columns 2, 3 and 6 leave values of 0 or less blank, 4 and 5 only 0.
     struct Share
@@ -506,6 +527,13 @@ bool OrqParallelStackViewModel::isItemShown(PSVModelItem *item) const
     // Asked of every row a walk over the tree meets: summed, not kept.
     Item *row = multiItem(item);
     return !row || row->summedTotalTime(2) != 0;
+}
+
+bool OrqParallelStackViewModel::isItemShown(PSVModelItem *item, const SortKey &key) const
+{
+    if (m_dataScope == 2 && !std::isnan(key.shownBy))
+        return key.shownBy != 0;
+    return isItemShown(item);
 }
 
 QFont OrqParallelStackViewModel::font(const QModelIndex &index, PSVModelItem *item) const

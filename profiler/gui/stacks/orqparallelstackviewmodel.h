@@ -117,6 +117,7 @@ public:
     int getTextWidth(const QVariant &value, const QFontMetrics &metrics) const override;
     // Hides rows without main-thread time in scope 2.
     bool isItemShown(PSVModelItem *item) const override;
+    bool isItemShown(PSVModelItem *item, const SortKey &key) const override;
     bool mayHideItems() const override { return m_dataScope == 2; }
     // The row's rich-text tooltip (orqparallelstackviewtooltip.cpp).
     QString toolTip(const QModelIndex &index, PSVModelItem *item) const override;
