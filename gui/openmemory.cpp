@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTreeView>
+#include <private/qabstractitemmodel_p.h>
 #include <private/qtreeview_p.h>
 
 #include <algorithm>
@@ -265,6 +266,7 @@ void OpenMemory::restore()
         const QPointer<OpenMemory> self(this);
         ViewLayout::later(m_view);
         m_openingRows = true;
+        makeRoomForOpenRows();
         restoreRows();
         // The events the walk ran may have taken the view, or this.
         if (!self)
@@ -278,6 +280,30 @@ void OpenMemory::restore()
     m_view->verticalScrollBar()->setValue(m_verticalScroll);
     if (opening && outermost)
         emit rowsOpened();
+}
+
+CORVETH_NO_VPTR_CHECK QSet<QModelIndex> OpenMemory::rowsWithOpenChildren() const
+{
+    QSet<QModelIndex> parents;
+    const auto *view = static_cast<const QTreeViewPrivate *>(QObjectPrivate::get(m_view.data()));
+    for (const QPersistentModelIndex &open : view->expandedIndexes)
+        if (open.isValid())
+            parents.insert(open.parent());
+    return parents;
+}
+
+CORVETH_NO_VPTR_CHECK void OpenMemory::makeRoomForOpenRows()
+{
+    // Each row opened takes a handle of the model's (the view's set of open
+    // rows, the model's table of handles): both tables grow once, not step
+    // by step as the rows open.
+    auto *view = static_cast<QTreeViewPrivate *>(QObjectPrivate::get(m_view.data()));
+    if (view->model != m_model.data())
+        return;
+    auto *model = static_cast<QAbstractItemModelPrivate *>(QObjectPrivate::get(m_model.data()));
+    const int open = int(std::count_if(m_rows.cbegin() + 1, m_rows.cend(), [](const Row &row) { return row.expanded; }));
+    view->expandedIndexes.reserve(view->expandedIndexes.size() + open);
+    model->persistent.indexes.reserve(model->persistent.indexes.size() + open);
 }
 
 namespace {
@@ -353,6 +379,7 @@ CORVETH_NO_VPTR_CHECK std::optional<bool> OpenMemory::saveLaidOutRows(const QMod
     const int viewChanges = m_viewChanges;
     // Each shown row's place in the record (-1: not recorded).
     std::vector<int> recordOf(std::size_t(count), -1);
+    m_rows.reserve(std::size_t(count) + 1);
     int currentRecord = -1;
     bool stopped = false;
     QSet<QModelIndex> toCurrent;
@@ -464,6 +491,8 @@ int OpenMemory::addRow(int parent, RowKey key, bool expanded)
     row.parent = parent;
     row.key = std::move(key);
     Row &above = m_rows[std::size_t(parent)];
+    above.childOpen = above.childOpen || expanded;
+    ++above.children;
     if (above.lastChild < 0)
         above.firstChild = made;
     else
@@ -512,6 +541,7 @@ void OpenMemory::restoreRows()
     qint64 done = 0;
     bool stopped = false;
     std::vector<Frame> frames;
+    const QSet<QModelIndex> openedBefore = rowsWithOpenChildren();
     const auto enter = [&](const QModelIndex &index, int row, int depth, bool onCurrentPath) {
         if (index.isValid()) {
             {
@@ -529,9 +559,19 @@ void OpenMemory::restoreRows()
             if (!m_view->isExpanded(index))
                 return;
         }
-        // Below a row recorded without children there is nothing to give.
-        if (m_rows[std::size_t(row)].firstChild < 0)
+        // Below a row recorded without children there is nothing to give,
+        // and below one whose recorded children were all closed nothing to
+        // open, unless the way to the current row goes on there or the
+        // view has opened rows of its own there (its expansion of a new
+        // tree), which the record closes.
+        const Row &recorded = m_rows[std::size_t(row)];
+        if (recorded.firstChild < 0)
             return;
+        if (index.isValid() && !recorded.childOpen && !(onCurrentPath && depth < m_currentKeys.size())
+            && !openedBefore.contains(index)) {
+            done += recorded.children;
+            return;
+        }
         frames.push_back(Frame{index, row, depth, onCurrentPath, 0, m_model->rowCount(index), childrenByKey(row), {}, {}});
     };
     enter(QModelIndex(), 0, 0, true);

@@ -34,6 +34,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -128,10 +129,14 @@ private:
     struct Row
     {
         bool expanded = false;
+        // Whether a row recorded below this one was expanded.
+        bool childOpen = false;
         int parent = -1;
         int firstChild = -1;
         int lastChild = -1;
         int nextSibling = -1;
+        // The rows recorded below this one.
+        int children = 0;
         RowKey key;
     };
     class HeldLayout;
@@ -141,6 +146,10 @@ private:
     // restore have heard of the signals they follow.
     void countChanges();
     void restore();
+    // Sizes the view's and the model's tables for the rows to be opened.
+    void makeRoomForOpenRows();
+    // The rows whose children the view has open now (the first column).
+    QSet<QModelIndex> rowsWithOpenChildren() const;
     void releaseRecord();
     // Records the rows shown, m_rows[0] being the root. `currentRow` is the
     // current row's index in the first column, `currentColumn` the column

@@ -16,7 +16,8 @@ class RefreshingModel : public QStandardItemModel
     Q_OBJECT
 
 public:
-    // Rows as "a/b": parent text, then child text.
+    // Rows as "a/b" or "a/b/c": the texts from the top row down; the rows
+    // above the last are the last rows of those texts, the last is new.
     void fill(const QStringList &rows)
     {
         emit modelAboutToBeRefreshed();
@@ -25,16 +26,19 @@ public:
         clear();
         for (const QString &row : rows) {
             const QStringList parts = row.split('/');
-            QStandardItem *parent = nullptr;
-            for (int i = 0; i < invisibleRootItem()->rowCount(); ++i)
-                if (invisibleRootItem()->child(i)->text() == parts[0] && parts.size() > 1)
-                    parent = invisibleRootItem()->child(i);
-            if (parts.size() == 1 || !parent) {
-                parent = new QStandardItem(parts[0]);
-                invisibleRootItem()->appendRow(parent);
+            QStandardItem *parent = invisibleRootItem();
+            for (int level = 0; level + 1 < parts.size(); ++level) {
+                QStandardItem *above = nullptr;
+                for (int i = 0; i < parent->rowCount(); ++i)
+                    if (parent->child(i)->text() == parts[level])
+                        above = parent->child(i);
+                if (!above) {
+                    above = new QStandardItem(parts[level]);
+                    parent->appendRow(above);
+                }
+                parent = above;
             }
-            if (parts.size() > 1)
-                parent->appendRow(new QStandardItem(parts[1]));
+            parent->appendRow(new QStandardItem(parts.last()));
         }
         if (columns > 1) {
             setColumnCount(columns);
@@ -94,6 +98,7 @@ private slots:
     void aLaidOutViewIsRecordedAsTheWalkRecordsIt();
     void rowsKeyedByWhatTheyAreKeepTheirStateWhenTheirTextsChange();
     void rowsOpenedAgainInALaidOutViewAreLaidOutOnce();
+    void closedRowsBelowAnOpenRowAreClosedWithoutAWalk();
 
 private:
     std::unique_ptr<RefreshingModel> m_model;
@@ -468,6 +473,45 @@ void TestOpenMemory::rowsOpenedAgainInALaidOutViewAreLaidOutOnce()
         QVERIFY(view.isExpanded(indexOf(&model, i)));
     QVERIFY2(view.geometries <= 2, qPrintable(QString::number(view.geometries)));
     QCOMPARE(view.verticalScrollBar()->value(), scroll);
+}
+
+void TestOpenMemory::closedRowsBelowAnOpenRowAreClosedWithoutAWalk()
+{
+    // Each top row open, the rows below it closed though they have rows
+    // of their own: the restore opens the top rows and looks no further,
+    // except where the view opened a row itself at the reset (as a stack
+    // view's expansion of a new tree does), which it closes.
+    RefreshingModel model;
+    QTreeView view;
+    view.setModel(&model);
+    auto *memory = new OpenMemory(&view, &view);
+    int keyed = 0;
+    memory->track(&model, &RefreshingModel::modelAboutToBeRefreshed, &RefreshingModel::modelRefreshed);
+    memory->setRowKey([&keyed](const QModelIndex &index) {
+        ++keyed;
+        return OpenMemory::RowKey{index.data().toString(), 0};
+    });
+    QStringList rows;
+    for (int i = 0; i < 100; ++i)
+        rows << QStringLiteral("r%1/c%1/l%1").arg(i);
+    model.fill(rows);
+    for (int i = 0; i < 100; ++i)
+        view.expand(indexOf(&model, i));
+
+    // The view's own opening comes between the model's reset and the
+    // restore.
+    QObject opening;
+    connect(&model, &QAbstractItemModel::modelReset, &opening, [&] {
+        view.expand(indexOf(&model, 7, 0));
+        keyed = 0;
+    });
+    model.fill(rows);
+    for (int i = 0; i < 100; ++i) {
+        QVERIFY(view.isExpanded(indexOf(&model, i)));
+        QVERIFY2(!view.isExpanded(indexOf(&model, i, 0)), qPrintable(QString::number(i)));
+    }
+    // The top rows, and the row below the one the view opened.
+    QCOMPARE(keyed, 100 + 1);
 }
 
 CORVETH_TEST_MAIN(TestOpenMemory)

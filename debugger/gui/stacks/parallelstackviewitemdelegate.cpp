@@ -49,4 +49,14 @@ void ParallelStackViewItemDelegate::paint(QPainter *painter, const QStyleOptionV
     QStyledItemDelegate::paint(painter, greyed, index);
 }
 
+QSize ParallelStackViewItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QVariant given = index.data(Qt::SizeHintRole);
+    if (given.isValid())
+        return qvariant_cast<QSize>(given);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    return m_sizes.sizeOf(cell);
+}
+
 #include "moc_parallelstackviewitemdelegate.cpp"

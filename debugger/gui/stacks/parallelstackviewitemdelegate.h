@@ -8,6 +8,8 @@
 //   mode 2: rows without source or marked
 //   mode 3: rows without source and marked
 
+#include "libs/util-gui/itemsizememo.h"
+
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -29,8 +31,12 @@ public:
     bool isGreyed(const QModelIndex &index) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // As the styled delegate's, each distinct cell measured once
+    // (ItemSizeMemo).
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     ItemPredicate m_predicate;
     int m_mode = 0;
+    mutable ItemSizeMemo m_sizes;
 };

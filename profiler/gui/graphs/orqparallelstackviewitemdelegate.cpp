@@ -410,4 +410,14 @@ bool OrqParallelStackViewItemDelegate::paintCachedCell(QPainter *painter, const 
     return true;
 }
 
+QSize OrqParallelStackViewItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QVariant given = index.data(Qt::SizeHintRole);
+    if (given.isValid())
+        return qvariant_cast<QSize>(given);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    return m_sizes.sizeOf(cell);
+}
+
 #include "moc_orqparallelstackviewitemdelegate.cpp"

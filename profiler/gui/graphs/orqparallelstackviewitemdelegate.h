@@ -12,6 +12,8 @@
 #include "profiler/gui/graphs/timeglyphdelegate.h"
 
 #include <QPointer>
+#include "libs/util-gui/itemsizememo.h"
+
 #include <QStyledItemDelegate>
 
 #include <memory>
@@ -36,6 +38,9 @@ public:
     TimeGlyphDelegate *timeGlyphDelegate() const { return m_glyphDelegate.data(); }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // As the styled delegate's, each distinct cell measured once
+    // (ItemSizeMemo).
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The columns a mode leaves blank for an expanded node with children
     // (CPU 1 to 6, GPU kernels 1 to 3, memory transfers 2 to 4).
@@ -80,4 +85,5 @@ private:
     QPointer<TimeGlyphDelegate> m_glyphDelegate;
     bool m_cacheEnabled = true;
     std::unique_ptr<CellCache> m_cache;
+    mutable ItemSizeMemo m_sizes;
 };
