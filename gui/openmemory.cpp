@@ -563,12 +563,15 @@ void OpenMemory::restoreRows()
         // and below one whose recorded children were all closed nothing to
         // open, unless the way to the current row goes on there or the
         // view has opened rows of its own there (its expansion of a new
-        // tree), which the record closes.
+        // tree), which the record closes. The children of an open row are
+        // still ordered here, within the step that opened it, rather than
+        // by the layout after the last step.
         const Row &recorded = m_rows[std::size_t(row)];
         if (recorded.firstChild < 0)
             return;
         if (index.isValid() && !recorded.childOpen && !(onCurrentPath && depth < m_currentKeys.size())
             && !openedBefore.contains(index)) {
+            m_model->rowCount(index);
             done += recorded.children;
             return;
         }

@@ -216,9 +216,10 @@ inline ScalarMetric wholeRun(const QString &name, const QList<qint64> &values)
 
 // The CPU tree of one window of a wide program: main calls `width`
 // functions on lines of their own, each of them `width` more, and each of
-// those `width` leaves; every leaf holds one core's sample, shared by the
-// four processes' main threads. width^3 leaves in all.
-inline QString wideTree(const QString &dir, int width)
+// those `width` kernels; every kernel holds one core's sample, shared by the
+// four processes' main threads, in a leaf of its own below it where
+// `kernelsCall` is true. width^3 kernels in all.
+inline QString wideTree(const QString &dir, int width, bool kernelsCall = false)
 {
     const QString compute = dir + QStringLiteral("/compute.c");
     const int leaves = width * width * width;
@@ -242,8 +243,12 @@ inline QString wideTree(const QString &dir, int width)
         text += node(QStringLiteral("stage_%1").arg(a), 10 + a, width * width);
         for (int b = 0; b < width; ++b) {
             text += node(QStringLiteral("step_%1").arg(b), 1000 + b, width);
-            for (int c = 0; c < width; ++c)
-                text += node(QStringLiteral("kernel_%1").arg(c), 2000 + c, 1) + QStringLiteral("</node>");
+            for (int c = 0; c < width; ++c) {
+                text += node(QStringLiteral("kernel_%1").arg(c), 2000 + c, 1);
+                if (kernelsCall)
+                    text += node(QStringLiteral("update"), 3000, 1) + QStringLiteral("</node>");
+                text += QStringLiteral("</node>");
+            }
             text += QStringLiteral("</node>");
         }
         text += QStringLiteral("</node>");
@@ -326,15 +331,15 @@ inline QString write(Kind kind, const QString &dir, QString *error)
 }
 
 // The sources and a CpuOnly profile of `windowCount` windows of wide trees
-// (wideTree) into `dir`; the profile's path, or an empty text with the
-// reason in `error`.
-inline QString writeWide(const QString &dir, int width, int windowCount, QString *error)
+// (wideTree, the kernels calling a leaf where `kernelsCall` is true) into
+// `dir`; the profile's path, or an empty text with the reason in `error`.
+inline QString writeWide(const QString &dir, int width, int windowCount, QString *error, bool kernelsCall = false)
 {
     if (!writeSources(dir)) {
         *error = QStringLiteral("cannot write the sources into %1").arg(dir);
         return QString();
     }
-    const QString tree = wideTree(dir, width);
+    const QString tree = wideTree(dir, width, kernelsCall);
     const std::unique_ptr<ProfilerData> profile =
         gather(CpuOnly, dir, error, nullptr, windowCount, true, [&tree](int) { return tree; });
     if (!profile)

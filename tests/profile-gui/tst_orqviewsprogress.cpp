@@ -1,12 +1,13 @@
 // The progress window of a range whose views take long to take the new
 // trees in, on an X server of its own with a window manager, as a user's
-// desktop shows it: a profile of about 100,000 stack rows (a wide program,
-// testprofiles.h) opened whole with "*", then a range. While the stacks
+// desktop shows it: a profile of about 200,000 stack rows (a wide program
+// whose kernels each call a leaf, testprofiles.h) opened whole with "*",
+// then a range. While the stacks
 // view records its open rows and opens them again, the window is on screen,
 // painted from its first appearance (the work goes on only once it is) at
 // the size its texts take, and its bar for the views moves; its Cancel,
 // once the trees are built, ends the opening of the rows there, the chosen
-// row staying chosen. About 20 s: four openings of a profile of 200,000
+// row staying chosen. About 11 s: four openings of a profile of 300,000
 // nodes, each opened whole, on the X server.
 
 #include "orqguitesting.h"
@@ -154,7 +155,7 @@ void TestOrqViewsProgress::initTestCase()
     // Every row shown, as the rows' own label tells a user to ask for.
     qputenv("MORVANE_OMIT_INSIGNIFICANT_ITEMS", "0");
     QString error;
-    m_profile = TestProfiles::writeWide(m_dir.path(), 46, 2, &error);
+    m_profile = TestProfiles::writeWide(m_dir.path(), 46, 2, &error, true);
     QVERIFY2(!m_profile.isEmpty(), qPrintable(error));
 }
 
@@ -190,10 +191,11 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     view->setFocus();
     view->setCurrentIndex(view->model()->index(0, 0));
     QTest::keyClick(view, Qt::Key_Asterisk);
-    // The 2,163 rows with rows below them open (a row without keeps no open
-    // state), the view laying out its 99,499 rows.
+    // The 99,499 rows with rows below them open (a row without keeps no open
+    // state), the view laying out 196,835 rows: enough for the opening of
+    // the rows again to hand over to the events several times.
     const int open = openRows(view);
-    QVERIFY2(open > 2000, qPrintable(QString::number(open)));
+    QVERIFY2(open > 90000, qPrintable(QString::number(open)));
     QModelIndex chosen = view->model()->index(0, 0);
     for (int row : {3, 5, 7})
         chosen = view->model()->index(std::min(row, view->model()->rowCount(chosen) - 1), 0, chosen);
@@ -220,7 +222,7 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     // could miss its few hand-overs).
     bool cancelled = false;
     const auto cancelOpening = [&] {
-        if (!cancel || cancelled || !resetting)
+        if (!cancel || cancelled || !resetting || !view->displayMemory()->isOpeningRows())
             return;
         auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
         if (!window)
