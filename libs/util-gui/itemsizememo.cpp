@@ -57,3 +57,15 @@ QSize ItemSizeMemo::sizeOf(const QStyleOptionViewItem &option)
     m_sizes.insert(key, size);
     return size;
 }
+
+QSize SizeMemoDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QVariant given = index.data(Qt::SizeHintRole);
+    if (given.isValid())
+        return qvariant_cast<QSize>(given);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    return m_sizes.sizeOf(cell);
+}
+
+#include "moc_itemsizememo.cpp"

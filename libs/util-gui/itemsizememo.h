@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSize>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 
 class KYR_UTIL_GUI_EXPORT ItemSizeMemo
 {
@@ -46,3 +47,20 @@ private:
 };
 
 uint qHash(const ItemSizeMemo::Key &key, uint seed = 0);
+
+// A styled delegate whose cells' sizes come through a memo: the stack
+// views' delegates.
+class KYR_UTIL_GUI_EXPORT SizeMemoDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit SizeMemoDelegate(QObject *parent = nullptr) : QStyledItemDelegate(parent) {}
+
+    // As the styled delegate's, each distinct cell measured once.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    const ItemSizeMemo &sizes() const { return m_sizes; }
+
+private:
+    mutable ItemSizeMemo m_sizes;
+};

@@ -8,24 +8,10 @@
 
 #include <QPixmap>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QtTest>
 
 namespace {
-
-// A styled delegate whose sizes come through the memo, as the views' own do.
-class MemoDelegate : public QStyledItemDelegate
-{
-public:
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem cell = option;
-        initStyleOption(&cell, index);
-        return memo.sizeOf(cell);
-    }
-    mutable ItemSizeMemo memo;
-};
 
 // The options a view gives a cell it measures.
 struct View : QTreeView
@@ -78,7 +64,7 @@ private slots:
         View view;
         view.setModel(&model);
         QStyledItemDelegate plain;
-        MemoDelegate memoised;
+        SizeMemoDelegate memoised;
         for (bool wrap : {false, true}) {
             QStyleOptionViewItem option = view.options();
             option.widget = &view;
@@ -99,7 +85,7 @@ private slots:
         // One size for each distinct cell (the nine of each half, unwrapped
         // and wrapped at 120 pixels, and one at 60): the second half of the
         // rows came from the memo.
-        QCOMPARE(memoised.memo.size(), 9 + 9 + 1);
+        QCOMPARE(memoised.sizes().size(), 9 + 9 + 1);
     }
 };
 

@@ -4,7 +4,7 @@
 
 #include <QPalette>
 
-ParallelStackViewItemDelegate::ParallelStackViewItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+ParallelStackViewItemDelegate::ParallelStackViewItemDelegate(QObject *parent) : SizeMemoDelegate(parent) {}
 
 void ParallelStackViewItemDelegate::setGreyingMode(ItemPredicate predicate, int mode)
 {
@@ -47,16 +47,6 @@ void ParallelStackViewItemDelegate::paint(QPainter *painter, const QStyleOptionV
         greyed.palette.setBrush(group, QPalette::HighlightedText, highlighted);
     }
     QStyledItemDelegate::paint(painter, greyed, index);
-}
-
-QSize ParallelStackViewItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const QVariant given = index.data(Qt::SizeHintRole);
-    if (given.isValid())
-        return qvariant_cast<QSize>(given);
-    QStyleOptionViewItem cell = option;
-    initStyleOption(&cell, index);
-    return m_sizes.sizeOf(cell);
 }
 
 #include "moc_parallelstackviewitemdelegate.cpp"

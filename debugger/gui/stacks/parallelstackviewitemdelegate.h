@@ -10,13 +10,11 @@
 
 #include "libs/util-gui/itemsizememo.h"
 
-#include <QStyledItemDelegate>
-
 #include <functional>
 
 class PSVModelItem;
 
-class ParallelStackViewItemDelegate : public QStyledItemDelegate
+class ParallelStackViewItemDelegate : public SizeMemoDelegate
 {
     Q_OBJECT
 
@@ -31,12 +29,8 @@ public:
     bool isGreyed(const QModelIndex &index) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    // As the styled delegate's, each distinct cell measured once
-    // (ItemSizeMemo).
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     ItemPredicate m_predicate;
     int m_mode = 0;
-    mutable ItemSizeMemo m_sizes;
 };

@@ -232,7 +232,7 @@ private:
 };
 
 OrqParallelStackViewItemDelegate::OrqParallelStackViewItemDelegate(int mode)
-    : QStyledItemDelegate(nullptr), m_mode(mode), m_cache(std::make_unique<CellCache>())
+    : SizeMemoDelegate(nullptr), m_mode(mode), m_cache(std::make_unique<CellCache>())
 {
 }
 
@@ -408,16 +408,6 @@ bool OrqParallelStackViewItemDelegate::paintCachedCell(QPainter *painter, const 
     }
     painter->drawImage(option.rect.topLeft(), *image);
     return true;
-}
-
-QSize OrqParallelStackViewItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const QVariant given = index.data(Qt::SizeHintRole);
-    if (given.isValid())
-        return qvariant_cast<QSize>(given);
-    QStyleOptionViewItem cell = option;
-    initStyleOption(&cell, index);
-    return m_sizes.sizeOf(cell);
 }
 
 #include "moc_orqparallelstackviewitemdelegate.cpp"

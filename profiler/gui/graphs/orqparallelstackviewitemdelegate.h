@@ -14,11 +14,9 @@
 #include <QPointer>
 #include "libs/util-gui/itemsizememo.h"
 
-#include <QStyledItemDelegate>
-
 #include <memory>
 
-class OrqParallelStackViewItemDelegate : public QStyledItemDelegate
+class OrqParallelStackViewItemDelegate : public SizeMemoDelegate
 {
     Q_OBJECT
     Q_DISABLE_COPY(OrqParallelStackViewItemDelegate)
@@ -38,9 +36,6 @@ public:
     TimeGlyphDelegate *timeGlyphDelegate() const { return m_glyphDelegate.data(); }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    // As the styled delegate's, each distinct cell measured once
-    // (ItemSizeMemo).
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The columns a mode leaves blank for an expanded node with children
     // (CPU 1 to 6, GPU kernels 1 to 3, memory transfers 2 to 4).
@@ -85,5 +80,4 @@ private:
     QPointer<TimeGlyphDelegate> m_glyphDelegate;
     bool m_cacheEnabled = true;
     std::unique_ptr<CellCache> m_cache;
-    mutable ItemSizeMemo m_sizes;
 };
