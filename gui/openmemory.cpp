@@ -4,6 +4,7 @@
 #include "libs/util/privateclassaccess.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QScrollBar>
 #include <QSet>
@@ -19,13 +20,41 @@
 
 OpenMemory::OpenMemory(QTreeView *view, QObject *parent) : QObject(parent), m_view(view) {}
 
+void OpenMemory::setRowKey(KeyFunction key)
+{
+    m_rowKey = std::move(key);
+    m_rowHandle = nullptr;
+    m_handleKey = nullptr;
+}
+
+void OpenMemory::setRowKeys(HandleFunction handle, HandleKeyFunction key)
+{
+    m_rowKey = nullptr;
+    m_rowHandle = std::move(handle);
+    m_handleKey = std::move(key);
+}
+
 void OpenMemory::track(QAbstractItemModel *model)
 {
     if (!follow(model))
         return;
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &OpenMemory::saveDisplayState);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &OpenMemory::closeRowsBeforeReset);
     connect(model, &QAbstractItemModel::modelReset, this, &OpenMemory::restoreDisplayState);
     countChanges();
+}
+
+CORVETH_NO_VPTR_CHECK void OpenMemory::closeRowsBeforeReset()
+{
+    // The reset closes every row the view has open in two walks over them:
+    // the model marks each row's handle gone in its table of handles, then
+    // the view lets go of each. Let go of here, once the save has recorded
+    // them, each handle leaves the model's table as it goes: one walk.
+    if (!m_view)
+        return;
+    auto *view = static_cast<QTreeViewPrivate *>(QObjectPrivate::get(m_view.data()));
+    if (view->model == m_model.data())
+        QSet<QPersistentModelIndex>().swap(view->expandedIndexes);
 }
 
 bool OpenMemory::follow(QAbstractItemModel *model)
@@ -264,17 +293,34 @@ void OpenMemory::restore()
     const bool outermost = !m_openingRows;
     if (opening) {
         const QPointer<OpenMemory> self(this);
-        ViewLayout::later(m_view);
         m_openingRows = true;
+        // The view shows or hides its scroll bars once the events run (here
+        // those of the reset's view without rows): the first hand-over of a
+        // paced walk would resize its viewport, and so lay out the rows
+        // opened so far. They take their places now, while few are open.
+        if (GuiWorkPace::isPaced()) {
+            QCoreApplication::sendPostedEvents(m_view, QEvent::MetaCall);
+            if (!self)
+                return;
+            if (!m_view) {
+                m_openingRows = !outermost;
+                return;
+            }
+        }
+        ViewLayout::later(m_view);
         makeRoomForOpenRows();
         restoreRows();
         // The events the walk ran may have taken the view, or this.
         if (!self)
             return;
+        // Their one layout is still part of their opening: what it resizes
+        // (the viewport, before the scroll bars take their places) is
+        // measured once they are open.
+        if (m_view)
+            ViewLayout::now(m_view);
         m_openingRows = !outermost;
         if (!m_view)
             return;
-        ViewLayout::now(m_view);
     }
     m_view->horizontalScrollBar()->setValue(m_horizontalScroll);
     m_view->verticalScrollBar()->setValue(m_verticalScroll);
@@ -404,7 +450,7 @@ CORVETH_NO_VPTR_CHECK std::optional<bool> OpenMemory::saveLaidOutRows(const QMod
         const QModelIndex index = item.index.column() == 0 ? item.index : item.index.siblingAtColumn(0);
         if (stopped && !toCurrent.contains(index))
             continue;
-        const int made = addRow(parentRecord, keyOf(index), item.expanded);
+        const int made = addRow(parentRecord, index, item.expanded);
         recordOf[std::size_t(i)] = made;
         if (index == currentRow)
             currentRecord = made;
@@ -467,7 +513,7 @@ bool OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
         }
         if (stopped && !toCurrent.contains(child))
             continue;
-        enter(child, addRow(frame.row, keyOf(child), m_view->isExpanded(child)));
+        enter(child, addRow(frame.row, child, m_view->isExpanded(child)));
     }
     if (currentRecord >= 0) {
         m_currentKeys = keysOf(currentRecord);
@@ -478,18 +524,36 @@ bool OpenMemory::save(const QModelIndex &currentRow, int currentColumn)
 
 OpenMemory::RowKey OpenMemory::keyOf(const QModelIndex &index) const
 {
+    if (m_rowHandle)
+        return m_handleKey(m_rowHandle(index));
     if (m_rowKey)
         return m_rowKey(index);
     return RowKey{index.data(Qt::DisplayRole).toString(), 0};
 }
 
-int OpenMemory::addRow(int parent, RowKey key, bool expanded)
+const OpenMemory::RowKey &OpenMemory::recordedKey(int at)
+{
+    Row &row = m_rows[std::size_t(at)];
+    if (!row.keyed) {
+        row.key = m_handleKey(row.handle);
+        row.keyed = true;
+    }
+    return row.key;
+}
+
+int OpenMemory::addRow(int parent, const QModelIndex &index, bool expanded)
 {
     const int made = int(m_rows.size());
     Row &row = m_rows.emplace_back();
     row.expanded = expanded;
     row.parent = parent;
-    row.key = std::move(key);
+    // Kept as a handle, the key is asked where a restore compares it.
+    if (m_rowHandle) {
+        row.handle = m_rowHandle(index);
+    } else {
+        row.key = keyOf(index);
+        row.keyed = true;
+    }
     Row &above = m_rows[std::size_t(parent)];
     above.childOpen = above.childOpen || expanded;
     ++above.children;
@@ -501,16 +565,16 @@ int OpenMemory::addRow(int parent, RowKey key, bool expanded)
     return made;
 }
 
-QHash<OpenMemory::RowKey, int> OpenMemory::childrenByKey(int row) const
+QHash<OpenMemory::RowKey, int> OpenMemory::childrenByKey(int row)
 {
     QHash<RowKey, int> children;
     QHash<RowKey, int> suffixes;
     for (int child = m_rows[std::size_t(row)].firstChild; child >= 0; child = m_rows[std::size_t(child)].nextSibling)
-        children.insert(siblingKey(m_rows[std::size_t(child)].key, children, suffixes), child);
+        children.insert(siblingKey(recordedKey(child), children, suffixes), child);
     return children;
 }
 
-QVector<OpenMemory::RowKey> OpenMemory::keysOf(int row) const
+QVector<OpenMemory::RowKey> OpenMemory::keysOf(int row)
 {
     QVector<RowKey> keys;
     for (int at = row; at > 0; at = m_rows[std::size_t(at)].parent)

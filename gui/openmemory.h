@@ -9,6 +9,10 @@
 // its own (setRowKey): a model whose texts follow the rows' values (a row
 // named by what it calls, in the order of their times) keys a row by what
 // it is, so that a rebuild that changes the values keeps the row's state.
+// A model that keeps the rows of its last tree until the restore is over
+// may instead give each row a handle (setRowKeys): a record then keeps the
+// handles and asks the keys of only the rows a restore compares, which for
+// a tree opened whole are a few of those recorded.
 // The current row is known by that path whichever of its cells was
 // chosen, and the same cell is chosen again. The record is a tree of the
 // rows walked, each keyed among its siblings, so that a row costs its own
@@ -61,12 +65,21 @@ public:
     };
     // The key of a row, from its index in the first column.
     using KeyFunction = std::function<RowKey(const QModelIndex &)>;
+    // What a record keeps of a row (its index in the first column) until
+    // its key is needed, and the key of what it kept.
+    using HandleFunction = std::function<quintptr(const QModelIndex &)>;
+    using HandleKeyFunction = std::function<RowKey(quintptr)>;
 
     OpenMemory(QTreeView *view, QObject *parent = nullptr);
     ~OpenMemory() override;
 
     // Keys the rows by `key` from the next record on; null: by their texts.
-    void setRowKey(KeyFunction key) { m_rowKey = std::move(key); }
+    void setRowKey(KeyFunction key);
+    // Keys the rows by `key` of their handles from the next record on. A
+    // row's key is asked from the save on, until the restore that follows
+    // has ended; the rows the handles name live until then, and their keys
+    // stay as they were.
+    void setRowKeys(HandleFunction handle, HandleKeyFunction key);
 
     // Saves before the model's reset and restores after it.
     void track(QAbstractItemModel *model);
@@ -87,9 +100,9 @@ public:
     }
 
     bool isSaved() const { return m_saved; }
-    // True while a restore opens the recorded rows again, the view's layout
-    // held until the last (see above): what measures the rows in view waits
-    // for rowsOpened().
+    // True while a restore opens the recorded rows again and lays them out
+    // (the view's layout held until the last, see above): what measures
+    // the rows in view waits for rowsOpened().
     bool isOpeningRows() const { return m_openingRows; }
     // The rows whose state is recorded: none once the state is restored.
     int recordedRows() const { return int(m_rows.size()); }
@@ -120,17 +133,19 @@ public slots:
     void interimRestoreDisplayState();
 
 private:
-    // A row walked: whether it was expanded, its key as the row gave it,
-    // and its place among the rows walked (places in m_rows, -1 for none).
-    // A row's key among its siblings follows from the keys of the siblings
-    // before it, and is worked out only where a restore or the current
-    // row's path needs it: a record costs each row its key and four
-    // numbers.
+    // A row walked: whether it was expanded, its key as the row gave it
+    // (or its handle, until the key is asked), and its place among the
+    // rows walked (places in m_rows, -1 for none). A row's key among its
+    // siblings follows from the keys of the siblings before it, and is
+    // worked out only where a restore or the current row's path needs it:
+    // a record costs each row its key (or handle) and four numbers.
     struct Row
     {
         bool expanded = false;
         // Whether a row recorded below this one was expanded.
         bool childOpen = false;
+        bool keyed = false;
+        quintptr handle = 0;
         int parent = -1;
         int firstChild = -1;
         int lastChild = -1;
@@ -146,6 +161,8 @@ private:
     // restore have heard of the signals they follow.
     void countChanges();
     void restore();
+    // Closes the view's rows as the model's reset is about to.
+    void closeRowsBeforeReset();
     // Sizes the view's and the model's tables for the rows to be opened.
     void makeRoomForOpenRows();
     // The rows whose children the view has open now (the first column).
@@ -163,14 +180,17 @@ private:
     QPair<QModelIndex, int> currentCell() const;
     // Gives the rows the state recorded under their paths.
     void restoreRows();
-    // Records a row below the recorded row `parent`; its place.
-    int addRow(int parent, RowKey key, bool expanded);
+    // Records the row of `index` below the recorded row `parent`; its
+    // place.
+    int addRow(int parent, const QModelIndex &index, bool expanded);
     // The key a row gives (before its siblings' are weighed).
     RowKey keyOf(const QModelIndex &index) const;
+    // The key a recorded row gave.
+    const RowKey &recordedKey(int row);
     // The recorded children of a recorded row, by their keys.
-    QHash<RowKey, int> childrenByKey(int row) const;
+    QHash<RowKey, int> childrenByKey(int row);
     // The keys of a recorded row and the rows above it, the top row's first.
-    QVector<RowKey> keysOf(int row) const;
+    QVector<RowKey> keysOf(int row);
     // Whether a walk begun when the model had changed `changes` times may
     // go on after a step.
     bool walkMayGoOn(int changes) const;
@@ -180,6 +200,8 @@ private:
     // m_rows[0] is the root; empty while nothing is recorded.
     std::vector<Row> m_rows;
     KeyFunction m_rowKey;
+    HandleFunction m_rowHandle;
+    HandleKeyFunction m_handleKey;
     // The current row's keys, the top row's first; empty for none.
     QVector<RowKey> m_currentKeys;
     int m_currentColumn = 0;

@@ -1,5 +1,7 @@
 #include "gui/openmemory.h"
 
+#include "gui/guiworkpace.h"
+
 #include "testmain.h"
 
 #include <QtTest>
@@ -7,6 +9,8 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
+
+#include <functional>
 
 namespace {
 
@@ -48,6 +52,16 @@ public:
         blockSignals(false);
         endResetModel();
         emit modelRefreshed();
+    }
+
+    // Rebuilds the rows through `build` within one reset.
+    void rebuild(const std::function<void()> &build)
+    {
+        beginResetModel();
+        blockSignals(true);
+        build();
+        blockSignals(false);
+        endResetModel();
     }
 
     // Columns beyond the first are empty, as a table's cells may be.
@@ -99,6 +113,8 @@ private slots:
     void rowsKeyedByWhatTheyAreKeepTheirStateWhenTheirTextsChange();
     void rowsOpenedAgainInALaidOutViewAreLaidOutOnce();
     void closedRowsBelowAnOpenRowAreClosedWithoutAWalk();
+    void rowsKeptByHandleAreKeyedWhereARestoreComparesThem();
+    void aPacedRestoreLaysNothingOutAtItsHandOvers();
 
 private:
     std::unique_ptr<RefreshingModel> m_model;
@@ -512,6 +528,129 @@ void TestOpenMemory::closedRowsBelowAnOpenRowAreClosedWithoutAWalk()
     }
     // The top rows, and the row below the one the view opened.
     QCOMPARE(keyed, 100 + 1);
+}
+
+// Rows given by handle (a model that keeps the rows of its last tree until
+// the restore has ended) are recorded without their keys: the record asks
+// the keys of the current row's way, and the restore those of the rows it
+// compares (the rows below the rows it opens again), each once, and the
+// rows come back as keyed rows do.
+void TestOpenMemory::rowsKeptByHandleAreKeyedWhereARestoreComparesThem()
+{
+    constexpr int handleRole = Qt::UserRole + 3;
+    // The keys of every row handed out, by handle: the rows the model keeps.
+    QHash<quintptr, QString> kept;
+    QHash<quintptr, int> asked;
+    quintptr next = 1;
+    m_memory->track(m_model.get());
+    m_memory->setRowKeys([](const QModelIndex &index) { return quintptr(index.data(handleRole).toULongLong()); },
+                         [&](quintptr handle) {
+                             ++asked[handle];
+                             return OpenMemory::RowKey{kept.value(handle), 0};
+                         });
+    // Fifty top rows, each with a row below it that has one of its own and
+    // a leaf, the top rows in the given order.
+    const auto fill = [&](bool reversed) {
+        m_model->clear();
+        for (int i = 0; i < 50; ++i) {
+            const int top = reversed ? 49 - i : i;
+            const auto row = [&](const QString &text) {
+                auto *item = new QStandardItem(text);
+                item->setData(next, handleRole);
+                kept.insert(next++, text);
+                return item;
+            };
+            QStandardItem *parent = row(QStringLiteral("r%1").arg(top));
+            QStandardItem *inner = row(QStringLiteral("c"));
+            inner->appendRow(row(QStringLiteral("l")));
+            parent->appendRow(inner);
+            parent->appendRow(row(QStringLiteral("d")));
+            m_model->appendRow(parent);
+        }
+    };
+    const auto topRow = [this](const QString &text) {
+        return m_model->findItems(text).value(0) ? m_model->findItems(text).value(0)->index() : QModelIndex();
+    };
+    fill(false);
+    const quintptr oldHandles = next;
+    for (int i = 0; i < 50; ++i)
+        m_view->expand(indexOf(m_model.get(), i));
+    m_view->expand(indexOf(m_model.get(), 3, 0));
+    m_view->setCurrentIndex(indexOf(m_model.get(), 5, 1));
+
+    m_model->rebuild([&fill] { fill(true); });
+
+    for (int i = 0; i < 50; ++i) {
+        const QModelIndex top = topRow(QStringLiteral("r%1").arg(i));
+        QVERIFY(m_view->isExpanded(top));
+        QCOMPARE(m_view->isExpanded(m_model->index(0, 0, top)), i == 3);
+    }
+    QCOMPARE(m_view->currentIndex(), m_model->index(1, 0, topRow(QStringLiteral("r5"))));
+    // Of the old rows: the top rows, and the rows below r3 (opened below)
+    // and r5 (the current row's way), not the 101 rows below the others.
+    int oldAsked = 0;
+    for (auto at = asked.cbegin(); at != asked.cend(); ++at) {
+        QCOMPARE(at.value(), 1);
+        oldAsked += at.key() < oldHandles ? 1 : 0;
+    }
+    QCOMPARE(oldAsked, 50 + 2 + 2);
+}
+
+// A reset leaves the view's scroll bars to be placed once the events run;
+// a paced restore hands over to the events while it opens the rows, and
+// placing them then laid out the rows opened so far. They are placed
+// before the rows are opened: the hand-overs lay nothing out.
+void TestOpenMemory::aPacedRestoreLaysNothingOutAtItsHandOvers()
+{
+    class CountingView : public QTreeView
+    {
+    public:
+        int layouts = 0;
+        void doItemsLayout() override
+        {
+            ++layouts;
+            QTreeView::doItemsLayout();
+        }
+    };
+    RefreshingModel model;
+    CountingView view;
+    view.setModel(&model);
+    view.resize(200, 120);
+    // The view lays out the new tree's few rows at the reset (as a stack
+    // view does, opening a new tree's first rows itself): no scroll bar.
+    QObject layingOut;
+    connect(&model, &QAbstractItemModel::modelReset, &layingOut, [&view] { view.doItemsLayout(); });
+    auto *memory = new OpenMemory(&view, &view);
+    memory->track(&model);
+    QStringList rows;
+    for (int i = 0; i < 400; ++i)
+        rows << QStringLiteral("a/r%1/c").arg(i);
+    model.fill(rows);
+    view.expandAll();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.verticalScrollBar()->isVisible());
+    int handOvers = 0;
+    int laidOutInHandOvers = 0;
+    {
+        const GuiWorkPace::Scope pace(
+            [&](const GuiWorkPace::Step &) {
+                ++handOvers;
+                const int before = view.layouts;
+                QCoreApplication::processEvents();
+                laidOutInHandOvers += view.layouts - before;
+                return true;
+            },
+            0);
+        model.fill(rows);
+    }
+    QVERIFY2(handOvers > 1, qPrintable(QString::number(handOvers)));
+    QCOMPARE(laidOutInHandOvers, 0);
+    QVERIFY(view.isExpanded(indexOf(&model, 0)));
+    for (int i = 0; i < 400; ++i)
+        QVERIFY(view.isExpanded(indexOf(&model, 0, i)));
+    QCoreApplication::processEvents();
+    QVERIFY(view.verticalScrollBar()->isVisible());
 }
 
 CORVETH_TEST_MAIN(TestOpenMemory)

@@ -800,23 +800,32 @@ void TestOrqParallelStackView::columnsFitOnceTheRowsAreOpenAgain()
         MeasuredView() : OrqParallelStackView(nullptr, nullptr, nullptr, nullptr, 0, 0, 1) {}
         int measuredWhileOpening = 0;
         int measured = 0;
+        // Fits: each measures the name column once.
+        int fits = 0;
 
     protected:
         int sizeHintForColumn(int column) const override
         {
             auto *self = const_cast<MeasuredView *>(this);
             ++self->measured;
+            if (column == OrqParallelStackViewModel::FunctionColumn)
+                ++self->fits;
             if (displayMemory()->isOpeningRows())
                 ++self->measuredWhileOpening;
             return OrqParallelStackView::sizeHintForColumn(column);
         }
     };
     const QString file = QStringLiteral("/src/a_source_file_whose_name_takes_up_a_good_deal_of_room.c");
+    // Two halves below main, which the view does not open itself: its own
+    // opening of a new tree shows a few rows, without a scroll bar.
     const auto tree = [&file](int weight) {
         Window window;
         OrqPSVModelItem *main = frame(window.tree(600 * weight), "main", 600 * weight, "/src/main.c", 9, OrqSpecialMain);
-        for (int i = 0; i < 600; ++i)
-            frame(frame(main, QStringLiteral("f%1").arg(i), weight, file, 10 + i), "leaf", weight, file, 700 + i);
+        for (int half = 0; half < 2; ++half) {
+            OrqPSVModelItem *part = frame(main, half ? "h" : "g", 300 * weight, "/src/main.c", 20 + half);
+            for (int i = 300 * half; i < 300 * (half + 1); ++i)
+                frame(frame(part, QStringLiteral("f%1").arg(i), weight, file, 10 + i), "leaf", weight, file, 700 + i);
+        }
         return window.merged();
     };
     const auto before = tree(1);
@@ -844,20 +853,30 @@ void TestOrqParallelStackView::columnsFitOnceTheRowsAreOpenAgain()
         paced.measured = 0;
         paced.setPsvData(after.get());
     }
+    QCoreApplication::processEvents();
     plain.resize(paced.size());
     QCoreApplication::processEvents();
+    // The fits from the reset on: once, at the width the scroll bars
+    // leave. The reset's view without rows hid the vertical one; the fits
+    // at the width without it (as the rows were laid out) and at the
+    // tree's install were made for nothing.
+    QObject counting;
+    connect(plain.model(), &QAbstractItemModel::modelAboutToBeReset, &counting, [&plain] { plain.fits = 0; });
     plain.setPsvData(after.get());
     QCoreApplication::processEvents();
+    QCOMPARE(plain.fits, 1);
     QCOMPARE(plain.viewport()->width(), paced.viewport()->width());
     QVERIFY2(handOvers > 2, qPrintable(QString::number(handOvers)));
     QCOMPARE(paced.measuredWhileOpening, 0);
     QVERIFY(paced.measured > 0);
     // Both gave the rows back.
     const auto openBelowMain = [](const MeasuredView &view) {
-        const QModelIndex main = rowOf(view.model(), QStringLiteral("main"));
         int open = 0;
-        for (int row = 0; row < view.model()->rowCount(main); ++row)
-            open += view.isExpanded(view.model()->index(row, 0, main)) ? 1 : 0;
+        for (const QString &half : {QStringLiteral("g"), QStringLiteral("h")}) {
+            const QModelIndex part = rowOf(view.model(), half);
+            for (int row = 0; row < view.model()->rowCount(part); ++row)
+                open += view.isExpanded(view.model()->index(row, 0, part)) ? 1 : 0;
+        }
         return open;
     };
     QVERIFY2(openBelowMain(paced) > 100, qPrintable(QString::number(openBelowMain(paced))));

@@ -69,8 +69,15 @@ ParallelStackView::ParallelStackView(ParallelStackViewModel *model, QWidget *par
     connect(m_model, &QAbstractItemModel::modelReset, this, &ParallelStackView::updateTabTitle);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this]() { setSensibleExpansion(QModelIndex()); });
     m_displayMemory->track(m_model);
-    m_displayMemory->setRowKey(
-        [model = m_model](const QModelIndex &index) { return model->displayMemoryKey(index); });
+    if (m_model->keysRowsByItem())
+        m_displayMemory->setRowKeys(
+            [](const QModelIndex &index) { return quintptr(ParallelStackViewModel::itemOf(index)); },
+            [model = m_model](quintptr item) {
+                return model->itemDisplayMemoryKey(reinterpret_cast<const PSVModelItem *>(item));
+            });
+    else
+        m_displayMemory->setRowKey(
+            [model = m_model](const QModelIndex &index) { return model->displayMemoryKey(index); });
 
     header()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header(), &QWidget::customContextMenuRequested, this, &ParallelStackView::displayContextMenuInHeader);

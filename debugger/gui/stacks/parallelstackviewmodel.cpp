@@ -448,6 +448,11 @@ OpenMemory::RowKey ParallelStackViewModel::displayMemoryKey(const QModelIndex &i
     return OpenMemory::RowKey{index.data(Qt::DisplayRole).toString(), 0};
 }
 
+OpenMemory::RowKey ParallelStackViewModel::itemDisplayMemoryKey(const PSVModelItem *item) const
+{
+    return OpenMemory::RowKey{item ? item->position().function : QString(), 0};
+}
+
 QString ParallelStackViewModel::markedCellText(const QModelIndex &index) const
 {
     return cellText(index);

@@ -180,6 +180,15 @@ public:
     // (the index in the first column): its text, unless the rows' texts
     // follow their values.
     virtual OpenMemory::RowKey displayMemoryKey(const QModelIndex &index) const;
+    // Where true, the display memory keeps a row's item (the index's
+    // internal pointer) and asks itemDisplayMemoryKey only where a restore
+    // needs it: the model keeps the items of its last tree until
+    // it has been given the next one, and an item's key is what the item
+    // is, not a text that follows its values.
+    virtual bool keysRowsByItem() const { return false; }
+    // The key of an item, as displayMemoryKey gives it for the item's
+    // index; only asked where keysRowsByItem().
+    virtual OpenMemory::RowKey itemDisplayMemoryKey(const PSVModelItem *item) const;
 
 protected:
     const std::vector<Column> &columns() const { return m_columns; }

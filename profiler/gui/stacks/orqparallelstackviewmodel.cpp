@@ -587,9 +587,16 @@ QVariant OrqParallelStackViewModel::decoration(const QModelIndex &index, PSVMode
 OpenMemory::RowKey OrqParallelStackViewModel::displayMemoryKey(const QModelIndex &index) const
 {
     // The functions' rows are named by their functions (and categories).
-    Item *row = m_functionsLayout ? nullptr : multiItem(itemOf(index));
-    if (!row)
+    if (m_functionsLayout)
         return ParallelStackViewModel::displayMemoryKey(index);
+    return itemDisplayMemoryKey(itemOf(index));
+}
+
+OpenMemory::RowKey OrqParallelStackViewModel::itemDisplayMemoryKey(const PSVModelItem *item) const
+{
+    const Item *row = dynamic_cast<const Item *>(item);
+    if (!row)
+        return ParallelStackViewModel::itemDisplayMemoryKey(item);
     // A frame's line in the low half; its file, its kind and what sets it
     // apart from its siblings of the same frame (the callee an OpenMP
     // frame was split by, external code folded into it) in the high one.

@@ -129,6 +129,10 @@ public:
     // as the one of its parent: their texts name what they call in the
     // order of the times, or how many rows they hold.
     OpenMemory::RowKey displayMemoryKey(const QModelIndex &index) const override;
+    // The stacks' rows: the selection frees a replaced tree once every view
+    // has been given the new one.
+    bool keysRowsByItem() const override { return !m_functionsLayout; }
+    OpenMemory::RowKey itemDisplayMemoryKey(const PSVModelItem *item) const override;
 
 public slots:
     void setRegionsFocusedTimeGlyphModeEnabled(bool enabled);

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include <utility>
 
@@ -61,6 +62,15 @@ void StackColumnFitter::refitAfterOpening()
         Qt::QueuedConnection);
 }
 
+bool StackColumnFitter::scrollBarsAboutToChange() const
+{
+    const auto aboutToChange = [this](const QScrollBar *bar, Qt::ScrollBarPolicy policy) {
+        return policy == Qt::ScrollBarAsNeeded && (bar->minimum() < bar->maximum()) != bar->isVisibleTo(m_view);
+    };
+    return aboutToChange(m_view->verticalScrollBar(), m_view->verticalScrollBarPolicy())
+        || aboutToChange(m_view->horizontalScrollBar(), m_view->horizontalScrollBarPolicy());
+}
+
 bool StackColumnFitter::isShown(int column) const
 {
     return column >= 0 && column < m_view->header()->count() && !m_view->isColumnHidden(column);
@@ -109,6 +119,14 @@ void StackColumnFitter::fit()
     }
     if (!m_followRows || !isShown(m_columns.source))
         return;
+    // Rows laid out anew may need a scroll bar the view shows only once the
+    // events run (or no longer need one it shows): the fit waits for the
+    // width and height they leave, once.
+    if (!std::exchange(m_waitedForScrollBars, false) && scrollBarsAboutToChange()) {
+        m_waitedForScrollBars = true;
+        refitAfterOpening();
+        return;
+    }
     const QScopedValueRollback<bool> fitting(m_fitting, true);
     QHeaderView *head = m_view->header();
     const int width = m_view->viewport()->width();

@@ -60,6 +60,9 @@ protected:
 
 private:
     bool isShown(int column) const;
+    // Whether a scroll bar the view shows as needed is about to show or
+    // hide (the view places them once the events run).
+    bool scrollBarsAboutToChange() const;
     // The width a column's title and the rows in view need.
     int need(int column) const;
     int titleNeed(int column) const;
@@ -77,6 +80,7 @@ private:
     bool m_refitPending = false;
     bool m_fitWhenShown = false;
     bool m_fitWhenOpened = false;
+    bool m_waitedForScrollBars = false;
     int m_fittedViewportWidth = -1;
     // A fit's measures, each column's taken once: measuring lays out the
     // text of each row in view.
