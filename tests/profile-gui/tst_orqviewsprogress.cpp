@@ -217,12 +217,15 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     QObject listeners;
     ProfilerDataSelection *selection = gui->selection();
     // Cancel, at the first hand-over of the stacks view's opening of its
-    // rows again once the trees are built (their opening is quick since
-    // the view's layout waits for the last row: a timer of the test's own
-    // could miss its few hand-overs).
+    // rows again once the trees are built at which the bar has been painted
+    // twice (their opening is quick since the view's layout waits for the last
+    // row: a timer of the test's own could miss its few hand-overs; and the
+    // record of the open rows, quick too, may have come and gone before the
+    // first step the bar was given).
     bool cancelled = false;
     const auto cancelOpening = [&] {
-        if (!cancel || cancelled || !resetting || !view->displayMemory()->isOpeningRows())
+        if (!cancel || cancelled || !resetting || !view->displayMemory()->isOpeningRows()
+            || paints.values.size() < 2)
             return;
         auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
         if (!window)
@@ -232,6 +235,11 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
     };
     connect(selection, &ProfilerDataSelection::regeneratingMultiSamplePSVModelItem, &listeners,
             [&](MultiSamplePSVModelProgress *progress) {
+                // The window's paints from its first (it may show on its own
+                // time while the trees are built, before the views' first
+                // step).
+                if (auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>())
+                    window->installEventFilter(&windowPaints);
                 // In the first step of the views' work, before the step is
                 // told (guiUpdateStepped), so that the window shows itself
                 // there, where the work runs no events after it.
@@ -245,6 +253,7 @@ void TestOrqViewsProgress::theProgressStaysLiveWhileTheViewsOpenTheRows()
                     auto *window = MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>();
                     QVERIFY(window && window->viewsRow());
                     window->viewsRow()->findChild<QProgressBar *>()->installEventFilter(&paints);
+                    window->removeEventFilter(&windowPaints);
                     window->installEventFilter(&windowPaints);
                     paints.busy = true;
                 });
