@@ -620,7 +620,9 @@ void OpenMemory::restoreRows()
                 m_view->selectionModel()->setCurrentIndex(
                     cell, QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
             }
-            if (!m_view->isExpanded(index))
+            // As the record has it: the view opens every row it is asked to
+            // but one that never has rows below it.
+            if (!m_rows[std::size_t(row)].expanded)
                 return;
         }
         // Below a row recorded without children there is nothing to give,
