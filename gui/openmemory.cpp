@@ -131,12 +131,13 @@ bool OpenMemory::walkMayGoOn(int changes) const
 }
 
 // While the rows are opened again between runs of the events, the view's
-// timers (its delayed layout among them) and its paints wait: a layout in
-// the middle would make each later opening insert its rows one by one into
-// the laid-out rows and measure the view again. They come again once the
-// rows are open. (What else the events do may still lay the rows out, such
-// as a widget that measures the view's columns as it is resized: the walk
-// puts the layout off again after each hand-over.)
+// timers (its delayed layout among them), its paints and the placing of
+// its scroll bars and viewport (which measures the view's rows anew) wait:
+// a layout in the middle would make each later opening insert its rows one
+// by one into the laid-out rows and measure the view again. They come again
+// once the rows are open. (What else the events do may still lay the rows
+// out, such as a widget that measures the view's columns as it is resized:
+// the walk puts the layout off again after each hand-over.)
 class OpenMemory::HeldLayout : public QObject
 {
 public:
@@ -156,12 +157,18 @@ public:
         m_view->viewport()->removeEventFilter(this);
         if (m_missedPaint)
             m_view->viewport()->update();
+        if (m_missedPlacing)
+            QCoreApplication::postEvent(m_view, new QEvent(QEvent::LayoutRequest));
     }
     Q_DISABLE_COPY(HeldLayout)
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::LayoutRequest && watched == m_view) {
+            m_missedPlacing = true;
+            return true;
+        }
         if (event->type() == QEvent::Paint)
             m_missedPaint = true;
         return event->type() == QEvent::Timer || event->type() == QEvent::Paint;
@@ -171,6 +178,7 @@ private:
     QPointer<QTreeView> m_view;
     bool m_held = false;
     bool m_missedPaint = false;
+    bool m_missedPlacing = false;
 };
 
 void OpenMemory::saveDisplayState()
@@ -294,12 +302,15 @@ void OpenMemory::restore()
     if (opening) {
         const QPointer<OpenMemory> self(this);
         m_openingRows = true;
-        // The view shows or hides its scroll bars once the events run (here
-        // those of the reset's view without rows): the first hand-over of a
-        // paced walk would resize its viewport, and so lay out the rows
-        // opened so far. They take their places now, while few are open.
+        // The view shows or hides its scroll bars, and places them, once
+        // the events run (here those of the reset's view without rows): the
+        // first hand-over of a paced walk would resize its viewport, and so
+        // lay out the rows opened so far. The events the view is due run
+        // now, while few rows are open; placing the bars may ask to show or
+        // hide them again.
         if (GuiWorkPace::isPaced()) {
-            QCoreApplication::sendPostedEvents(m_view, QEvent::MetaCall);
+            for (int pass = 0; pass < 3 && self && m_view; ++pass)
+                QCoreApplication::sendPostedEvents(m_view);
             if (!self)
                 return;
             if (!m_view) {
@@ -531,11 +542,13 @@ OpenMemory::RowKey OpenMemory::keyOf(const QModelIndex &index) const
     return RowKey{index.data(Qt::DisplayRole).toString(), 0};
 }
 
+static_assert(sizeof(quintptr) <= sizeof(quint64), "a row's handle is kept in its key's tag");
+
 const OpenMemory::RowKey &OpenMemory::recordedKey(int at)
 {
     Row &row = m_rows[std::size_t(at)];
     if (!row.keyed) {
-        row.key = m_handleKey(row.handle);
+        row.key = m_handleKey(quintptr(row.key.tag));
         row.keyed = true;
     }
     return row.key;
@@ -549,7 +562,7 @@ int OpenMemory::addRow(int parent, const QModelIndex &index, bool expanded)
     row.parent = parent;
     // Kept as a handle, the key is asked where a restore compares it.
     if (m_rowHandle) {
-        row.handle = m_rowHandle(index);
+        row.key.tag = quint64(m_rowHandle(index));
     } else {
         row.key = keyOf(index);
         row.keyed = true;

@@ -144,8 +144,8 @@ private:
         bool expanded = false;
         // Whether a row recorded below this one was expanded.
         bool childOpen = false;
+        // Until the key is asked, its tag holds the row's handle.
         bool keyed = false;
-        quintptr handle = 0;
         int parent = -1;
         int firstChild = -1;
         int lastChild = -1;

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 // The row pictures live in this library's resources (the view-mode
 // pictures serve the program, OpenMP and thread rows too).
@@ -594,7 +595,10 @@ OpenMemory::RowKey OrqParallelStackViewModel::displayMemoryKey(const QModelIndex
 
 OpenMemory::RowKey OrqParallelStackViewModel::itemDisplayMemoryKey(const PSVModelItem *item) const
 {
-    const Item *row = dynamic_cast<const Item *>(item);
+    // The rows are the merged tree's own nodes: their exact type is asked
+    // first, the cast of each of a range's many rows a good part of a key.
+    const Item *row = item && typeid(*item) == typeid(Item) ? static_cast<const Item *>(item)
+                                                            : dynamic_cast<const Item *>(item);
     if (!row)
         return ParallelStackViewModel::itemDisplayMemoryKey(item);
     // A frame's line in the low half; its file, its kind and what sets it
