@@ -48,9 +48,17 @@ namespace {
 using Item = MultiSamplePSVModelItem;
 using TimeQuery = double (MultiSamplePSVModelItem::*)(int) const;
 
+// The rows are the merged tree's own nodes: their exact type is asked
+// first, cheaper than the cast that each of the many rows of a sort or a
+// range would ask.
+const Item *multiItem(const PSVModelItem *item)
+{
+    return item && typeid(*item) == typeid(Item) ? static_cast<const Item *>(item) : dynamic_cast<const Item *>(item);
+}
+
 Item *multiItem(PSVModelItem *item)
 {
-    return dynamic_cast<Item *>(item);
+    return const_cast<Item *>(multiItem(static_cast<const PSVModelItem *>(item)));
 }
 
 // The denominator of the shares: the installed root's samples for the
@@ -595,10 +603,7 @@ OpenMemory::RowKey OrqParallelStackViewModel::displayMemoryKey(const QModelIndex
 
 OpenMemory::RowKey OrqParallelStackViewModel::itemDisplayMemoryKey(const PSVModelItem *item) const
 {
-    // The rows are the merged tree's own nodes: their exact type is asked
-    // first, the cast of each of a range's many rows a good part of a key.
-    const Item *row = item && typeid(*item) == typeid(Item) ? static_cast<const Item *>(item)
-                                                            : dynamic_cast<const Item *>(item);
+    const Item *row = multiItem(item);
     if (!row)
         return ParallelStackViewModel::itemDisplayMemoryKey(item);
     // A frame's line in the low half; its file, its kind and what sets it

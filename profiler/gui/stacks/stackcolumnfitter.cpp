@@ -18,7 +18,7 @@ StackColumnFitter::StackColumnFitter(ParallelStackView *view, const Columns &col
     connect(view->header(), &QHeaderView::sectionResized, this, &StackColumnFitter::noteColumnResized);
     // The texts the rows need are those of the rows in sight: an opened row
     // brings new ones. The rows a tree opens at once are fitted once.
-    connect(view, &QTreeView::expanded, this, &StackColumnFitter::refitAfterOpening);
+    connect(view, &QTreeView::expanded, this, &StackColumnFitter::refitLater);
     // The view has its width only once its dock is laid out, often after
     // the first tree came: each new width fits the columns again.
     view->viewport()->installEventFilter(this);
@@ -30,7 +30,7 @@ StackColumnFitter::StackColumnFitter(ParallelStackView *view, const Columns &col
     if (OpenMemory *memory = view->displayMemory())
         connect(memory, &OpenMemory::rowsOpened, this, [this] {
             if (std::exchange(m_fitWhenOpened, false))
-                refitAfterOpening();
+                refitLater();
         });
 }
 
@@ -48,7 +48,7 @@ bool StackColumnFitter::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void StackColumnFitter::refitAfterOpening()
+void StackColumnFitter::refitLater()
 {
     if (m_refitPending)
         return;
@@ -124,7 +124,7 @@ void StackColumnFitter::fit()
     // width and height they leave, once.
     if (!std::exchange(m_waitedForScrollBars, false) && scrollBarsAboutToChange()) {
         m_waitedForScrollBars = true;
-        refitAfterOpening();
+        refitLater();
         return;
     }
     const QScopedValueRollback<bool> fitting(m_fitting, true);

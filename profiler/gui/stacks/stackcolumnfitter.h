@@ -71,7 +71,8 @@ private:
     // Where not all fit: the name column leaves the Source column its share.
     void shareWithSource(int width);
     void noteColumnResized(int column, int oldSize, int newSize);
-    void refitAfterOpening();
+    // A fit once the events have run; one asked for meanwhile stands for it.
+    void refitLater();
 
     ParallelStackView *m_view = nullptr;
     Columns m_columns;
