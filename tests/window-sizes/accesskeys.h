@@ -7,8 +7,9 @@
 // the keyboard between them; a letter that two entries of one menu
 // underline only moves the highlight there. A window is judged as it
 // stands, then with all its sections open (controls a user can show
-// together), then with each page of each of its page stacks in turn. Shown
-// controls count whether or not they are enabled now: a user enables them.
+// together), then on each tab of each of its tab bars, reached as a user
+// reaches it (through the bar), and with each page of each of its other
+// page stacks in turn. Shown controls count whether or not they are enabled now: a user enables them.
 // Controls of the same text count once: a row repeated for each item (an
 // array's dimensions, each with its "From:") is one control to a user.
 
@@ -29,6 +30,7 @@
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include <functional>
 
@@ -163,8 +165,31 @@ inline QStringList sharedKeysOf(QWidget *window)
             if (section)
                 section->setState(DetailsWidget::Collapsed);
     }
+    // A tab widget's pages as a user reaches them, through its tab bar, so
+    // that what the window shows with a page (a button of that page's own)
+    // shows with it.
+    for (QTabBar *tabs : window->findChildren<QTabBar *>()) {
+        if (!tabs->isVisibleTo(window) || tabs->count() < 2)
+            continue;
+        const int current = tabs->currentIndex();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (!tabs->isTabVisible(tab) || !tabs->isTabEnabled(tab))
+                continue;
+            tabs->setCurrentIndex(tab);
+            addSharedAltKeys(window,
+                             QStringLiteral("on tab \"%1\" of %2").arg(tabs->tabText(tab), tabs->parent()->objectName()),
+                             clashes);
+        }
+        tabs->setCurrentIndex(current);
+    }
+    // Other page stacks, page by page (a tab widget's own, where its bar is
+    // hidden, among them).
+    const auto reachedByItsTabs = [window](const QStackedWidget *stack) {
+        const auto *tabWidget = qobject_cast<const QTabWidget *>(stack->parent());
+        return tabWidget && tabWidget->tabBar()->isVisibleTo(window);
+    };
     for (QStackedWidget *stack : window->findChildren<QStackedWidget *>()) {
-        if (!stack->isVisibleTo(window) || stack->count() < 2)
+        if (!stack->isVisibleTo(window) || stack->count() < 2 || reachedByItsTabs(stack))
             continue;
         const int current = stack->currentIndex();
         for (int page = 0; page < stack->count(); ++page) {
