@@ -142,7 +142,9 @@ public:
     int heightForLines(int lines) const;
     QList<BannerEntry> banners() const { return mBanners; }
     void clearLineNotes();
-    QMultiMap<int, QString> lineNotes() const { return mLineNotes; }
+    // The notes by the line each is marked on now (marks follow their
+    // lines through edits).
+    QMultiMap<int, QString> lineNotes() const;
 
     virtual CodeEditor *clone(QWidget *parent) = 0;
     // A clone shows its original's document, edits and all, where both
@@ -253,6 +255,7 @@ private:
     void showMissingFile();
     void showText();
     void addNoteMark(int line, const QString &text);
+    void followNoteMarks();
     void clearNoteMarks();
     void applyFontSettings(EditorConfig *config);
     void connectFakeVimHandler();

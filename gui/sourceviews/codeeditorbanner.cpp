@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const char fileEditedKey[] = "file-edited-key";
@@ -137,6 +139,7 @@ void CodeEditor::refreshMarks()
     // refresh (each process, thread or focus change in the debugger) does
     // not list them twice. A multi-map gives a line's values newest first;
     // the marks take them in the order they were added.
+    followNoteMarks();
     clearNoteMarks();
     const QList<int> lines = mLineNotes.uniqueKeys();
     for (int line : lines) {
@@ -145,6 +148,43 @@ void CodeEditor::refreshMarks()
         for (const QString &text : qAsConst(texts))
             addNoteMark(line, text);
     }
+}
+
+// An edit moves a mark with its line: the notes kept go to the lines their
+// marks stand on now, so that a refresh marks them there and only there. A
+// note whose mark has gone with its text (the text read again, a document
+// shared) keeps the line it was given.
+QMultiMap<int, QString> CodeEditor::lineNotes() const
+{
+    QMultiMap<int, QString> left = mLineNotes;
+    QMultiMap<int, QString> followed;
+    const Scrivel::TextMarks marks = mTextWidget->markableInterface()->marks();
+    for (Scrivel::ITextMark *mark : marks) {
+        auto *noted = dynamic_cast<BreakpointTextMark *>(mark);
+        if (!noted)
+            continue;
+        const QStringList notes = noted->notes();
+        for (const QString &note : notes) {
+            const auto kept = std::find(left.begin(), left.end(), note);
+            if (kept == left.end())
+                continue;
+            left.erase(kept);
+            followed.insert(noted->lineNumber(), note);
+        }
+    }
+    const QList<int> lines = left.uniqueKeys();
+    for (int line : lines) {
+        QList<QString> texts = left.values(line);
+        std::reverse(texts.begin(), texts.end());
+        for (const QString &text : qAsConst(texts))
+            followed.insert(line, text);
+    }
+    return followed;
+}
+
+void CodeEditor::followNoteMarks()
+{
+    mLineNotes = lineNotes();
 }
 
 void CodeEditor::clearNoteMarks()

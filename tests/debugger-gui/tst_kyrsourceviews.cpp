@@ -19,6 +19,7 @@
 #include "gui/codeeditorbasewidget.h"
 #include "gui/morphable.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "gui/sourceviews/breakpointtextmark.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/kyrcodeeditor.h"
 #include "gui/sourceviews/kyrsourceviewhost.h"
@@ -71,6 +72,7 @@ private slots:
     void breakpointFocusTest();
     void scopeTextUsesTheSessionWords();
     void helpersAndStaticCheckOnOpenAndSave();
+    void staticCheckNotesFollowTheirLine();
     void disabledStaticChecksRunOnlyTheHelpers();
     void viModeSwitchesTheHandlers();
 
@@ -313,6 +315,62 @@ void TestKyrSourceViews::helpersAndStaticCheckOnOpenAndSave()
     editor->textWidget()->document()->setModified(false);
     QVERIFY(checked.wait(60000));
     QVERIFY(outOfBoundsNoted());
+}
+
+// The check of a saved file ends while the user types on: its note marks
+// the line it names, which lines typed above it move down; the marks made
+// again at a change of focus list the note on that line once, and nowhere
+// else.
+void TestKyrSourceViews::staticCheckNotesFollowTheirLine()
+{
+    const QString cppcheck = QStandardPaths::findExecutable(QStringLiteral("cppcheck"));
+    if (cppcheck.isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("cppcheck is not installed");
+    const QString libexec = m_dir->filePath(QStringLiteral("inst/libexec"));
+    QVERIFY(QDir().mkpath(libexec));
+    QVERIFY(QFile::link(cppcheck, libexec + QStringLiteral("/cppcheck")));
+    KyrConfig config(m_dir->filePath(QStringLiteral("system.config")), m_dir->filePath(QStringLiteral("user.config")));
+    config.editorConfig()->setLintEnabled(true);
+
+    const QString path = m_dir->filePath(QStringLiteral("bounds.c"));
+    QVERIFY(writeFile(path, outOfBounds));
+    KyrCodeEditor *editor = show(path);
+    QVERIFY(editor);
+    QSignalSpy checked(editor->staticChecker(), &StaticCodeChecker::warningsFound);
+    QVERIFY(checked.wait(60000));
+
+    // Saved (the check runs again), then a line typed at the top before the
+    // check ends.
+    QTextDocument *document = editor->textWidget()->document();
+    document->setModified(true);
+    document->setModified(false);
+    editor->textWidget()->setFocus();
+    editor->textWidget()->setTextCursor(QTextCursor(document));
+    QTest::keyClick(editor->textWidget(), Qt::Key_Return);
+    QVERIFY(checked.count() == 2 || checked.wait(60000));
+    const auto notedOn = [editor](int line) {
+        QStringList notes;
+        const Scrivel::TextMarks marks = editor->textWidget()->marks();
+        for (Scrivel::ITextMark *mark : marks) {
+            auto *noted = dynamic_cast<BreakpointTextMark *>(mark);
+            if (noted && (line == 0 || noted->lineNumber() == line))
+                notes += noted->notes().filter(QStringLiteral("a[10]"));
+        }
+        return notes;
+    };
+    QCOMPARE(notedOn(0).size(), 1);
+    const int marked = editor->lineNotes().key(notedOn(0).first());
+    QCOMPARE(notedOn(marked).size(), 1);
+
+    // Two more lines above it, then a change of focus.
+    QTest::keyClick(editor->textWidget(), Qt::Key_Return);
+    QTest::keyClick(editor->textWidget(), Qt::Key_Return);
+    QCOMPARE(notedOn(marked + 2).size(), 1);
+    emit m_gui->focusChanged();
+    QCOMPARE(notedOn(0), notedOn(marked + 2));
+    QCOMPARE(notedOn(0).size(), 1);
+    QCOMPARE(editor->lineNotes().values(marked + 2), notedOn(0));
+    QVERIFY(editor->lineNotes().values(marked).isEmpty());
 }
 
 void TestKyrSourceViews::disabledStaticChecksRunOnlyTheHelpers()
