@@ -80,6 +80,13 @@ bool CrayMPTMPI::supportsPreload(const LaunchConfig *config) const
                          command.toLocal8Bit().constData(), timeout / 1000);
             else
                 qWarning("Warning: %s: %s", command.toLocal8Bit().constData(), error.toLocal8Bit().constData());
+            // The launcher is asked as soon as the implementation is
+            // described (a window that names it), whether or not the run
+            // uses MPI: the warning says why it was asked.
+            if (!timedOut)
+                qWarning("Warning: %s was asked for its version, which tells whether libraries can be preloaded "
+                         "with the configured MPI implementation %s; library preloading is disabled.",
+                         command.toLocal8Bit().constData(), displayName().toLocal8Bit().constData());
             mode.decide(PreloadMode::Disable);
         } else {
             QRegExp pattern(QStringLiteral("aprun \\(ALPS\\) (\\d*)\\.(\\d*)\\.\\d*"));

@@ -72,6 +72,8 @@ public:
 
     // The startup family equals the text exactly.
     bool familyIs(const QString &family) const { return m_family == family; }
+    // The launcher's arguments that give the process count.
+    QStringList numProcsArguments() const { return m_numProcsArguments; }
     // Whether the launcher-argument text holds one of the process-count
     // arguments as a whole argument.
     bool specifiesNumProcs(const QString &argumentText) const;

@@ -228,6 +228,8 @@ private slots:
     void commandLineErrorsWithoutDisplay();
     void unattendedProfilingThatCannotStartFails_data();
     void unattendedProfilingThatCannotStartFails();
+    void unattendedDebuggingThatCannotStartNamesItsLog_data();
+    void unattendedDebuggingThatCannotStartNamesItsLog();
     void interruptShutsDownInOrder_data();
     void interruptShutsDownInOrder();
     void crashWritesGdbBacktrace_data();
@@ -584,6 +586,80 @@ void TestStartupProgram::unattendedProfilingThatCannotStartFails()
         QVERIFY2(run.err.indexOf(after) > run.err.indexOf(message), run.err.constData());
     QVERIFY2(!run.err.contains("Unable to create shared directory"), run.err.constData());
     QCOMPARE(run.exitCode, 1);
+}
+
+void TestStartupProgram::unattendedDebuggingThatCannotStartNamesItsLog_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("crayStored"); // a Cray MPI stored as ticked
+    QTest::addColumn<QString>("stem");
+    QTest::newRow("an express launch") << QStringList{"mpirun", "-n", "2", "/bin/true"} << false
+                                       << QStringLiteral("true_2p_1n_");
+    QTest::newRow("an express launch, the count written whole")
+        << QStringList{"mpirun", "--np=3", "true"} << false << QStringLiteral("true_3p_1n_");
+    QTest::newRow("no MPI on the command line, a Cray MPI stored")
+        << QStringList{"/bin/true"} << true << QStringLiteral("true_1p_");
+}
+
+// `kyr --offline` whose session cannot start (the far programs are not
+// staged) ends with its log written, named after the program and the job
+// of its command line; an MPI launcher the command line does not name is
+// asked only with a word on why.
+void TestStartupProgram::unattendedDebuggingThatCannotStartNamesItsLog()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, crayStored);
+    QFETCH(QString, stem);
+    if (arguments.first() == QLatin1String("mpirun") && findProgram(QStringLiteral("mpirun")).isEmpty())
+        SKIP_FOR_MISSING_PROGRAM("mpirun (Debian openmpi-bin) is not on PATH");
+    Sandbox box;
+    if (crayStored) {
+        QVERIFY(runToEnd({QStringLiteral("--clean-config")}, box).exitCode == 0);
+        QFile file(box.file(QStringLiteral("system.config")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        QString stored = QString::fromUtf8(text);
+        const QRegularExpression mpi(QStringLiteral("\n\\[mpi\\]\nauto detect = yes\ntype = [^\n]*\n"));
+        QVERIFY(stored.contains(mpi));
+        stored.replace(mpi, QStringLiteral("\n[mpi]\nauto detect = no\ntype = cray\n"));
+        QVERIFY(stored.contains(QLatin1String("\nmpi enabled = no\n")));
+        stored.replace(QLatin1String("\nmpi enabled = no\n"), QLatin1String("\nmpi enabled = yes\n"));
+        text = stored.toUtf8();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(text), qint64(text.size()));
+        file.close();
+    }
+    QDir work(box.home());
+    QVERIFY(work.mkpath(QStringLiteral("work")));
+    QVERIFY(work.cd(QStringLiteral("work")));
+    QProcess process;
+    process.setProcessEnvironment(box.environment());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(work.path());
+    process.start(QDir(stageDirectory()).filePath(QStringLiteral("bin/kyr")),
+                  QStringList{QStringLiteral("--offline")} + arguments);
+    QVERIFY(process.waitForStarted(60000));
+    QVERIFY(process.waitForFinished(120000));
+    const QByteArray err = process.readAllStandardError();
+    QCOMPARE(process.exitCode(), 1);
+    // The stored Cray MPI's launcher, asked as the window names the
+    // implementation, is not installed: the warning says why it was asked.
+    QByteArray warnings = err;
+    if (crayStored) {
+        QVERIFY2(err.startsWith("Warning: aprun: "), err.constData());
+        const QByteArray why("\nWarning: aprun was asked for its version, which tells whether libraries can be "
+                             "preloaded with the configured MPI implementation Cray X-Series (MPI/shmem/CAF); library "
+                             "preloading is disabled.\n");
+        QVERIFY2(err.contains(why), err.constData());
+        warnings = err.mid(err.indexOf(why) + why.size());
+    }
+    QVERIFY2(!warnings.contains("Warning:"), err.constData());
+    const QStringList logs = work.entryList({QStringLiteral("*.html")}, QDir::Files);
+    QCOMPARE(logs.size(), 1);
+    QVERIFY2(logs.first().startsWith(stem), qPrintable(logs.first()));
+    QVERIFY2(err.contains("\nOffline log written to: '" + QFile::encodeName(work.filePath(logs.first())) + "'\n"),
+             err.constData());
 }
 
 void TestStartupProgram::interruptShutsDownInOrder_data()

@@ -18,6 +18,8 @@
 #include "gui/offlinesupport.h"
 #include "gui/textlog.h"
 #include "libs/util/savefile.h"
+#include "portal/mpiversioninfo.h"
+#include "portal/portal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,13 +68,68 @@ QString damagedLogbookProblem(const QString &text, int firstLine)
         .arg(reader.errorString());
 }
 
+// Whether a launcher's argument names the program it starts: an executable
+// file, or a name the search path finds.
+bool namesProgram(const QString &argument)
+{
+    if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
+        return false;
+    Portal *portal = Portal::instance();
+    if (!portal) {
+        const QFileInfo info(argument);
+        return info.isFile() && info.isExecutable();
+    }
+    const RemoteFileInfo info = portal->getFileInfo(argument);
+    if (info.exists)
+        return !info.isDir && info.isExecutable;
+    return !argument.contains(QLatin1Char('/')) && portal->getPathChecker(argument).success();
+}
+
+// The job of an express launch as its launcher's command line gives it,
+// before the processes start: the program is the first of the launcher's
+// arguments that names one, the count the value of a process-count
+// argument before it (none when the line gives none).
+struct CommandLineJob
+{
+    QString program;
+    int processes = 0;
+};
+
+CommandLineJob expressLaunchJob(KyrConfig *config)
+{
+    const QStringList arguments = config->mpiArguments(KyrConfig::ExpressRunMode);
+    const QStringList countArguments = config->mpiVersionInfo().numProcsArguments();
+    CommandLineJob job;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        QString count;
+        const int equals = argument.indexOf(QLatin1Char('='));
+        if (countArguments.contains(argument) && i + 1 < arguments.size())
+            count = arguments.at(++i);
+        else if (equals > 0 && countArguments.contains(argument.left(equals)))
+            count = argument.mid(equals + 1);
+        else if (namesProgram(argument)) {
+            job.program = argument;
+            break;
+        }
+        bool number = false;
+        const int processes = count.toInt(&number);
+        if (number && processes > 0)
+            job.processes = processes;
+    }
+    return job;
+}
+
 } // namespace
 
 QString defaultOfflineLogName(const QString &targetName, int processes, int nodes, int threads,
                               const QDateTime &now)
 {
-    QString stem = QFileInfo(targetName).fileName() + QLatin1Char('_') + QString::number(processes)
-        + QStringLiteral("p_");
+    // A count not known (an express launch's line that gives none) is left
+    // out.
+    QString stem = QFileInfo(targetName).fileName() + QLatin1Char('_');
+    if (processes > 0)
+        stem += QString::number(processes) + QStringLiteral("p_");
     if (nodes > 0)
         stem += QString::number(nodes) + QStringLiteral("n_");
     if (threads > 0)
@@ -92,13 +149,23 @@ QString defaultOfflineLogName()
     // The backend names the target once the processes have started; a log
     // written before that (a start that failed) is named after the program
     // the run was asked to debug.
+    // the run was asked to debug; an express launch's program and count
+    // are those of its launcher's command line.
     QString program = config->targetName();
+    int processes = config->effectiveNumProcesses();
+    if (config->expressLaunchMode() && (QFileInfo(program).fileName().isEmpty() || processes < 1)) {
+        const CommandLineJob job = expressLaunchJob(config);
+        if (QFileInfo(program).fileName().isEmpty())
+            program = job.program;
+        if (processes < 1)
+            processes = job.processes;
+    }
     if (QFileInfo(program).fileName().isEmpty())
         program = config->applicationPath();
     if (QFileInfo(program).fileName().isEmpty())
         program = QStringLiteral("kyr");
-    return defaultOfflineLogName(program, config->effectiveNumProcesses(), config->numNodes(),
-                                 config->numOpenMPThreads(), QDateTime::currentDateTime());
+    return defaultOfflineLogName(program, processes, config->numNodes(), config->numOpenMPThreads(),
+                                 QDateTime::currentDateTime());
 }
 
 bool LogbookView::saveXml(const QString &path)
