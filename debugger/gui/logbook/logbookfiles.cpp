@@ -148,7 +148,6 @@ QString defaultOfflineLogName()
         return QString();
     // The backend names the target once the processes have started; a log
     // written before that (a start that failed) is named after the program
-    // the run was asked to debug.
     // the run was asked to debug; an express launch's program and count
     // are those of its launcher's command line.
     QString program = config->targetName();
