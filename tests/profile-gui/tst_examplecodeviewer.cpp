@@ -5,7 +5,9 @@
 // keyboard as a file the program found does; the two panes of a split view
 // show one document, whichever road opened the file in each, so that ending
 // the split asks nothing and keeps every edit, while every road that would
-// close text no other page keeps asks about it once; the other pane keeps
+// close text no other page keeps asks about it once; a split keeps the line
+// chosen in a file the program did not find, in both panes and the line
+// panel, and so does the file located in either pane; the other pane keeps
 // the blocks the user unfolded; a new pane opens at its first column, and
 // one above the other each keeps room for its lines; Escape in the find
 // bar's field closes the bar; a metric preset fits the rows it chooses, and
@@ -242,6 +244,8 @@ private slots:
     void theSplitViewsPanesShowOneDocument();
     void theSameFileInEachPaneIsOneDocument_data();
     void theSameFileInEachPaneIsOneDocument();
+    void theSplitKeepsTheLineChosenInAMissingFile_data();
+    void theSplitKeepsTheLineChosenInAMissingFile();
     void endingTheSplitAsksAboutNoTextTheFirstPaneShows_data();
     void endingTheSplitAsksAboutNoTextTheFirstPaneShows();
     void aRoadThatClosesTheSecondPanesTextAsksOnce_data();
@@ -495,6 +499,72 @@ void TestExampleCodeViewer::theSameFileInEachPaneIsOneDocument()
     typeInEachPane(first, second, left, right);
     // Taken back, so that the window closes without asking.
     first->textWidget()->document()->setModified(false);
+}
+
+void TestExampleCodeViewer::theSplitKeepsTheLineChosenInAMissingFile_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("split");
+    QTest::addColumn<bool>("locatedInSecond");
+    QTest::addColumn<QSize>("screen");
+    for (const auto &[name, screen] : {std::pair("laptop", laptop), std::pair("desktop", desktop)}) {
+        for (const char *split : {"&Horizontal split", "&Vertical split"}) {
+            for (const bool second : {false, true}) {
+                const char *example = second ? "orq/frontend/screenshots/only_transfers.orq"
+                                             : "orq/frontend/screenshots/gpu-memory-transfers.orq";
+                QTest::addRow("%s, located in the %s pane, %s", split + 1, second ? "second" : "first", name)
+                    << QString::fromLatin1(example) << QString::fromLatin1(split) << second << screen;
+            }
+        }
+    }
+}
+
+// The example opens without its sources: the chosen stacks row is a line of
+// device.cu, which the code viewer cannot show, and the line panel tells
+// that line. Split either way, both panes wait for that line and the panel
+// still tells it; device.cu located with Browse... in either pane opens at
+// that line in both panes, and the panel tells it.
+void TestExampleCodeViewer::theSplitKeepsTheLineChosenInAMissingFile()
+{
+    QFETCH(QString, example);
+    QFETCH(QString, split);
+    QFETCH(bool, locatedInSecond);
+    QFETCH(QSize, screen);
+    OrqMainGUI *gui = open(example, screen, false);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    CodeEditor *first = editors->getActiveEditor();
+    QVERIFY(first && first->isShowingMissingFile());
+    const int chosen = first->pendingLine();
+    QVERIFY2(chosen > 1, "the chosen row's line is not the file's first");
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    const QString told = QStringLiteral("Time spent on line %1").arg(chosen);
+    QCOMPARE(panel->windowTitle(), told);
+
+    QAction *action = viewMenuAction(split);
+    QVERIFY(action);
+    action->trigger();
+    settle();
+    QVERIFY(editors->isSplit());
+    auto *second = qobject_cast<CodeEditor *>(editors->codeViewer2()->currentWidget());
+    QVERIFY(second && second != first && second->isShowingMissingFile());
+    for (CodeEditor *pane : {first, second})
+        QCOMPARE(pane->pendingLine(), chosen);
+    QCOMPARE(panel->windowTitle(), told);
+
+    const QString found = staged(QStringLiteral("kyrdocs/userguide/screenshot-src/gpu/device.cu"));
+    CodeEditor *located = locatedInSecond ? second : first;
+    CodeEditor *other = locatedInSecond ? first : second;
+    QVERIFY(locate(located, found));
+    QTRY_VERIFY(!other->isShowingMissingFile());
+    settle();
+    for (CodeEditor *pane : {located, other}) {
+        QCOMPARE(pane->currentLine(), chosen);
+        CodeEditorBaseWidget *text = pane->textWidget();
+        QVERIFY2(text->viewport()->rect().contains(text->cursorRect().center()),
+                 pane == first ? "the first pane's line is out of sight" : "the second pane's line is out of sight");
+    }
+    QCOMPARE(panel->windowTitle(), told);
 }
 
 void TestExampleCodeViewer::endingTheSplitAsksAboutNoTextTheFirstPaneShows_data()
@@ -920,6 +990,7 @@ void TestExampleCodeViewer::aNewProfilesRowsStartAtTheirTop()
         OrqGuiTesting::stop();
     }
 }
+
 
 CORVETH_TEST_MAIN(TestExampleCodeViewer)
 

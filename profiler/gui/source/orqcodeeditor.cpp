@@ -15,7 +15,6 @@
 #include "profiler/gui/source/torsampfileprofilemodel.h"
 
 #include <QMenu>
-#include <QScrollBar>
 
 OrqCodeEditor::OrqCodeEditor(QObject *mainGUI, const QString &path, const QString &debugPath, int mode,
                              const QString &correspondingFile, QWidget *container, bool listed,
@@ -58,18 +57,7 @@ CodeEditor *OrqCodeEditor::clone(QWidget *parent)
     auto *copy = new OrqCodeEditor(owner(), getLocalPath(), getDebugPath(), mMode, getPairedFile(), parent,
                                    savedInSession(), mVersionControlManager);
     copy->shareDocumentOf(this);
-    CodeEditorBaseWidget *from = textWidget();
-    CodeEditorBaseWidget *to = copy->textWidget();
-    const int position = from->textCursor().position();
-    if (position < to->document()->characterCount()) {
-        QTextCursor cursor = to->textCursor();
-        cursor.setPosition(position);
-        to->setTextCursor(cursor);
-    }
-    if (from->horizontalScrollBar()->value() < to->horizontalScrollBar()->maximum())
-        to->horizontalScrollBar()->setValue(from->horizontalScrollBar()->value());
-    if (from->verticalScrollBar()->value() < to->verticalScrollBar()->maximum())
-        to->verticalScrollBar()->setValue(from->verticalScrollBar()->value());
+    placeCopy(copy);
     return copy;
 }
 
