@@ -26,8 +26,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
 #include <QVBoxLayout>
 #include <QtMath>
+
+#include <utility>
 
 namespace {
 
@@ -179,13 +182,55 @@ void CodeEditor::shareDocumentOf(CodeEditor *original)
 {
     if (!original || original == this || isShowingMissingFile() || original->isShowingMissingFile())
         return;
+    // A file found after a jump was read at the jump's line: the same file
+    // in another pane is that line too.
+    const QTextCursor before = mTextWidget->textCursor();
+    const int line = before.blockNumber();
+    const int column = before.positionInBlock();
+    const int horizontal = mTextWidget->horizontalScrollBar()->value();
+    const int vertical = mTextWidget->verticalScrollBar()->value();
     mTextWidget->shareDocumentOf(original->mTextWidget);
     connectDocument();
+    const QTextBlock block = mTextWidget->document()->findBlockByNumber(line);
+    if (block.isValid()) {
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + qMin(column, block.length() - 1));
+        mTextWidget->setTextCursor(cursor);
+        mTextWidget->horizontalScrollBar()->setValue(horizontal);
+        mTextWidget->verticalScrollBar()->setValue(vertical);
+        if (mTextWidget->verticalScrollBar()->value() != vertical)
+            mTextWidget->centerCursor();
+    }
     // The marks were made on the editor's own text, which has gone with
     // them: the breakpoints and notes are marked again on the shared one.
     refreshMarks();
     if (original->isModified())
         showFileEditedMessages();
+}
+
+void CodeEditor::placeCopy(CodeEditor *copy) const
+{
+    if (!copy)
+        return;
+    if (mPendingJump && copy->isShowingMissingFile()) {
+        copy->mPendingJump = true;
+        copy->mPendingJumpLine = mPendingJumpLine;
+        copy->mPendingJumpColumn = mPendingJumpColumn;
+    }
+    CodeEditorBaseWidget *to = copy->mTextWidget;
+    const int position = mTextWidget->textCursor().position();
+    if (position < to->document()->characterCount()) {
+        QTextCursor cursor = to->textCursor();
+        cursor.setPosition(position);
+        to->setTextCursor(cursor);
+    }
+    const std::pair<QScrollBar *, QScrollBar *> bars[] = {
+        {mTextWidget->horizontalScrollBar(), to->horizontalScrollBar()},
+        {mTextWidget->verticalScrollBar(), to->verticalScrollBar()}};
+    for (const auto &[from, into] : bars) {
+        if (from->value() < into->maximum())
+            into->setValue(from->value());
+    }
 }
 
 int CodeEditor::heightForLines(int lines) const

@@ -149,7 +149,11 @@ public:
     virtual CodeEditor *clone(QWidget *parent) = 0;
     // A clone shows its original's document, edits and all, where both
     // show the file's text: the two panes of a split view are one document.
+    // The editor keeps the line it shows.
     void shareDocumentOf(CodeEditor *original);
+    // The copy shows where this editor shows: its cursor and scroll bars,
+    // or, while the file is missing, the line a jump asked for.
+    void placeCopy(CodeEditor *copy) const;
 
     // --- vi-style commands ---
     Scrivel::FakeVim::FakeVimHandler *fakeVimHandler() const { return mFakeVimHandler; }

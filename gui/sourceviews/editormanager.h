@@ -11,6 +11,8 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
+#include <QSize>
 #include <QStringList>
 
 class CodeEditor;
@@ -19,6 +21,7 @@ class MainGUI;
 class NavigationHistory;
 class QAction;
 class QActionGroup;
+class QDockWidget;
 class QSplitter;
 class QStackedWidget;
 class QWidget;
@@ -185,6 +188,18 @@ private:
     // The code-view area's least height: room for a few lines in each pane
     // while they lie one above the other.
     void keepRoomForLines();
+    // The room of the window's docks when the split begins, given back to
+    // them when it ends: what the split took for its panes returns to the
+    // docks, not to the code view.
+    void rememberDockRoom();
+    void giveBackDockRoom();
+
+    struct DockRoom
+    {
+        QPointer<QDockWidget> dock;
+        Qt::DockWidgetArea area = Qt::NoDockWidgetArea;
+        QSize size;
+    };
 
     MainGUI *mMainGUI = nullptr;
     NavigationHistory *mNavigationHistory = nullptr;
@@ -193,4 +208,5 @@ private:
     CodeViewContainerProxy *mCodeViewer2 = nullptr;
     CodeViewContainerProxy *mActiveViewer = nullptr;
     QStringList mSavedFiles;
+    QList<DockRoom> mDockRoomBeforeSplit;
 };

@@ -11,7 +11,14 @@
 #include "gui/sourceviews/navigationhistory.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QLayout>
+#include <QMainWindow>
 #include <QSplitter>
+#include <QTabBar>
+#include <QVariant>
+
+#include <utility>
 
 bool EditorManager::isSplit() const
 {
@@ -51,6 +58,8 @@ void EditorManager::toggleSplitCodeView()
 {
     if (!mCodeViewer2)
         return;
+    if (!isSplit())
+        rememberDockRoom();
     mCodeViewer2->setVisible(mCodeViewer2->isHidden());
     if (isSplit()) {
         setActiveViewer(mCodeViewer2);
@@ -69,8 +78,94 @@ void EditorManager::toggleSplitCodeView()
     }
     checkSplitActionForState();
     keepRoomForLines();
+    if (!isSplit())
+        giveBackDockRoom();
     if (CodeEditor *editor = getActiveEditor())
         editor->grabFocus();
+}
+
+namespace {
+
+QMainWindow *mainWindowOf(QWidget *widget)
+{
+    return widget ? qobject_cast<QMainWindow *>(widget->window()) : nullptr;
+}
+
+bool laidOutInWindow(const QDockWidget *dock)
+{
+    return dock->isVisible() && !dock->isFloating();
+}
+
+// What a dock's part of its area holds beyond the dock across `orientation`:
+// the bar of the docks tabbed with it where it lies that way. The window's
+// tab bars name each tab's dock in the tab's data.
+int tabBarExtent(const QMainWindow *window, QDockWidget *dock, Qt::Orientation orientation)
+{
+    const QTabWidget::TabPosition position = window->tabPosition(window->dockWidgetArea(dock));
+    const bool across = (position == QTabWidget::North || position == QTabWidget::South) == (orientation == Qt::Vertical);
+    if (!across)
+        return 0;
+    for (const QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible())
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabData(i).value<quintptr>() == quintptr(dock))
+                return orientation == Qt::Vertical ? bar->height() : bar->width();
+        }
+    }
+    return 0;
+}
+
+// The least sizes the code view asks for now reach the window's layout at
+// once, not level by level from the event loop.
+void settleLeastSizes(QWidget *from, QMainWindow *window)
+{
+    for (QWidget *widget = from; widget && widget != window; widget = widget->parentWidget())
+        widget->updateGeometry();
+    window->layout()->invalidate();
+    window->layout()->activate();
+}
+
+} // namespace
+
+void EditorManager::rememberDockRoom()
+{
+    mDockRoomBeforeSplit.clear();
+    QMainWindow *window = mainWindowOf(mCodeViewSplitter);
+    if (!window)
+        return;
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (laidOutInWindow(dock))
+            mDockRoomBeforeSplit.append({dock, window->dockWidgetArea(dock), dock->size()});
+    }
+}
+
+// Docks above and below the code view get their heights back, docks beside
+// it their widths; a dock hidden, floated or moved meanwhile lies where the
+// user put it and keeps what it has.
+void EditorManager::giveBackDockRoom()
+{
+    const QList<DockRoom> room = std::exchange(mDockRoomBeforeSplit, {});
+    QMainWindow *window = mainWindowOf(mCodeViewSplitter);
+    if (!window || room.isEmpty())
+        return;
+    QList<QDockWidget *> docks[2];
+    QList<int> sizes[2];
+    for (const DockRoom &had : room) {
+        if (!had.dock || !laidOutInWindow(had.dock) || window->dockWidgetArea(had.dock) != had.area)
+            continue;
+        const bool stacked = had.area == Qt::TopDockWidgetArea || had.area == Qt::BottomDockWidgetArea;
+        const Qt::Orientation orientation = stacked ? Qt::Vertical : Qt::Horizontal;
+        docks[stacked] << had.dock;
+        sizes[stacked] << (stacked ? had.size.height() : had.size.width())
+                              + tabBarExtent(window, had.dock, orientation);
+    }
+    settleLeastSizes(mCodeViewSplitter, window);
+    if (!docks[true].isEmpty())
+        window->resizeDocks(docks[true], sizes[true], Qt::Vertical);
+    if (!docks[false].isEmpty())
+        window->resizeDocks(docks[false], sizes[false], Qt::Horizontal);
+    window->layout()->activate();
 }
 
 void EditorManager::keepRoomForLines()

@@ -14,7 +14,6 @@
 
 #include <QDebug>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -83,18 +82,7 @@ CodeEditor *KyrCodeEditor::clone(QWidget *parent)
             copy->addLineNote(line, note);
     }
 
-    const int position = textWidget()->textCursor().position();
-    if (position <= copy->textWidget()->document()->characterCount() - 1) {
-        QTextCursor cursor = copy->textWidget()->textCursor();
-        cursor.setPosition(position);
-        copy->textWidget()->setTextCursor(cursor);
-    }
-    QScrollBar *bars[2][2] = {{textWidget()->horizontalScrollBar(), copy->textWidget()->horizontalScrollBar()},
-                              {textWidget()->verticalScrollBar(), copy->textWidget()->verticalScrollBar()}};
-    for (auto &pair : bars) {
-        if (pair[0]->value() < pair[1]->maximum())
-            pair[1]->setValue(pair[0]->value());
-    }
+    placeCopy(copy);
     return copy;
 }
 

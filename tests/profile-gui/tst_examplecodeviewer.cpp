@@ -5,9 +5,13 @@
 // keyboard as a file the program found does; the two panes of a split view
 // show one document, whichever road opened the file in each, so that ending
 // the split asks nothing and keeps every edit, while every road that would
-// close text no other page keeps asks about it once; the other pane keeps
+// close text no other page keeps asks about it once; a split keeps the line
+// chosen in a file the program did not find, in both panes and the line
+// panel, and so does the file located in either pane; the other pane keeps
 // the blocks the user unfolded; a new pane opens at its first column, and
-// one above the other each keeps room for its lines; Escape in the find
+// one above the other each keeps room for its lines; ending the split by
+// any road gives the docks the room they had; side by side each pane shows
+// a useful width of its code; Escape in the find
 // bar's field closes the bar; a metric preset fits the rows it chooses, and
 // so does a view mode after it; a new profile's metric rows start at their
 // top.
@@ -35,6 +39,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDockWidget>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,8 +48,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QtMath>
 #include <QtTest>
 
 #include <algorithm>
@@ -225,6 +232,28 @@ int roomInLines(CodeEditor *editor)
     return text->viewport()->height() / text->fontMetrics().lineSpacing();
 }
 
+// The room of each dock the window lays out, and of the code view, by dock
+// title: what a user sees of the window's layout.
+QString roomOfDocks(EditorManager *editors)
+{
+    QStringList room;
+    for (QDockWidget *dock : MainWindow::instance()->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (dock->isVisible() && !dock->isFloating() && !dock->visibleRegion().isEmpty())
+            room << QStringLiteral("%1 %2x%3").arg(dock->windowTitle()).arg(dock->width()).arg(dock->height());
+    }
+    const QSize code = editors->codeViewSplitter()->size();
+    room << QStringLiteral("code view %1x%2").arg(code.width()).arg(code.height());
+    return room.join(QStringLiteral(", "));
+}
+
+// The characters of a line the editor's text area shows across.
+int charactersAcross(CodeEditor *editor)
+{
+    CodeEditorBaseWidget *text = editor->textWidget();
+    const int room = text->viewport()->width() - 2 * qCeil(text->document()->documentMargin());
+    return room / text->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+}
+
 } // namespace ExampleCodeViewer
 
 using namespace ExampleCodeViewer;
@@ -242,6 +271,8 @@ private slots:
     void theSplitViewsPanesShowOneDocument();
     void theSameFileInEachPaneIsOneDocument_data();
     void theSameFileInEachPaneIsOneDocument();
+    void theSplitKeepsTheLineChosenInAMissingFile_data();
+    void theSplitKeepsTheLineChosenInAMissingFile();
     void endingTheSplitAsksAboutNoTextTheFirstPaneShows_data();
     void endingTheSplitAsksAboutNoTextTheFirstPaneShows();
     void aRoadThatClosesTheSecondPanesTextAsksOnce_data();
@@ -250,6 +281,10 @@ private slots:
     void theOtherPaneKeepsTheBlocksTheUserUnfolded();
     void aNewPaneOpensAtItsFirstColumnWithRoomForLines_data();
     void aNewPaneOpensAtItsFirstColumnWithRoomForLines();
+    void endingTheSplitGivesTheDocksTheirRoom_data();
+    void endingTheSplitGivesTheDocksTheirRoom();
+    void eachPaneSideBySideShowsItsCode_data();
+    void eachPaneSideBySideShowsItsCode();
     void escapeInTheFindFieldClosesTheFindBar();
     void aPresetFitsTheRowsItChooses_data();
     void aPresetFitsTheRowsItChooses();
@@ -495,6 +530,72 @@ void TestExampleCodeViewer::theSameFileInEachPaneIsOneDocument()
     typeInEachPane(first, second, left, right);
     // Taken back, so that the window closes without asking.
     first->textWidget()->document()->setModified(false);
+}
+
+void TestExampleCodeViewer::theSplitKeepsTheLineChosenInAMissingFile_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("split");
+    QTest::addColumn<bool>("locatedInSecond");
+    QTest::addColumn<QSize>("screen");
+    for (const auto &[name, screen] : {std::pair("laptop", laptop), std::pair("desktop", desktop)}) {
+        for (const char *split : {"&Horizontal split", "&Vertical split"}) {
+            for (const bool second : {false, true}) {
+                const char *example = second ? "orq/frontend/screenshots/only_transfers.orq"
+                                             : "orq/frontend/screenshots/gpu-memory-transfers.orq";
+                QTest::addRow("%s, located in the %s pane, %s", split + 1, second ? "second" : "first", name)
+                    << QString::fromLatin1(example) << QString::fromLatin1(split) << second << screen;
+            }
+        }
+    }
+}
+
+// The example opens without its sources: the chosen stacks row is a line of
+// device.cu, which the code viewer cannot show, and the line panel tells
+// that line. Split either way, both panes wait for that line and the panel
+// still tells it; device.cu located with Browse... in either pane opens at
+// that line in both panes, and the panel tells it.
+void TestExampleCodeViewer::theSplitKeepsTheLineChosenInAMissingFile()
+{
+    QFETCH(QString, example);
+    QFETCH(QString, split);
+    QFETCH(bool, locatedInSecond);
+    QFETCH(QSize, screen);
+    OrqMainGUI *gui = open(example, screen, false);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    CodeEditor *first = editors->getActiveEditor();
+    QVERIFY(first && first->isShowingMissingFile());
+    const int chosen = first->pendingLine();
+    QVERIFY2(chosen > 1, "the chosen row's line is not the file's first");
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    const QString told = QStringLiteral("Time spent on line %1").arg(chosen);
+    QCOMPARE(panel->windowTitle(), told);
+
+    QAction *action = viewMenuAction(split);
+    QVERIFY(action);
+    action->trigger();
+    settle();
+    QVERIFY(editors->isSplit());
+    auto *second = qobject_cast<CodeEditor *>(editors->codeViewer2()->currentWidget());
+    QVERIFY(second && second != first && second->isShowingMissingFile());
+    for (CodeEditor *pane : {first, second})
+        QCOMPARE(pane->pendingLine(), chosen);
+    QCOMPARE(panel->windowTitle(), told);
+
+    const QString found = staged(QStringLiteral("kyrdocs/userguide/screenshot-src/gpu/device.cu"));
+    CodeEditor *located = locatedInSecond ? second : first;
+    CodeEditor *other = locatedInSecond ? first : second;
+    QVERIFY(locate(located, found));
+    QTRY_VERIFY(!other->isShowingMissingFile());
+    settle();
+    for (CodeEditor *pane : {located, other}) {
+        QCOMPARE(pane->currentLine(), chosen);
+        CodeEditorBaseWidget *text = pane->textWidget();
+        QVERIFY2(text->viewport()->rect().contains(text->cursorRect().center()),
+                 pane == first ? "the first pane's line is out of sight" : "the second pane's line is out of sight");
+    }
+    QCOMPARE(panel->windowTitle(), told);
 }
 
 void TestExampleCodeViewer::endingTheSplitAsksAboutNoTextTheFirstPaneShows_data()
@@ -785,6 +886,99 @@ void TestExampleCodeViewer::aNewPaneOpensAtItsFirstColumnWithRoomForLines()
     text->document()->setModified(false);
 }
 
+void TestExampleCodeViewer::endingTheSplitGivesTheDocksTheirRoom_data()
+{
+    QTest::addColumn<QStringList>("road");
+    QTest::addColumn<QSize>("screen");
+    const struct
+    {
+        const char *name;
+        QStringList road;
+    } roads[] = {
+        {"one above the other", {"&Horizontal split", "&No split"}},
+        {"side by side, then one above the other", {"&Vertical split", "&Horizontal split", "&No split"}},
+        {"a second file opened in the second pane", {"&Horizontal split", "open", "&No split"}},
+        {"the first pane's file closed", {"&Horizontal split", "close first"}},
+    };
+    for (const auto &[name, screen] : {std::pair("laptop", laptop), std::pair("desktop", desktop)}) {
+        for (const auto &road : roads)
+            QTest::addRow("%s, %s", road.name, name) << road.road << screen;
+    }
+}
+
+// gpu-memory-transfers with its sources: the split that takes room from the
+// metrics and the stacks for its panes, ended by No split (after turning
+// the orientation, or with a second file opened in the second pane) or by
+// closing the first pane's file, leaves every dock, the metrics among them,
+// and the code view with the room each had before the split.
+void TestExampleCodeViewer::endingTheSplitGivesTheDocksTheirRoom()
+{
+    QFETCH(QStringList, road);
+    QFETCH(QSize, screen);
+    OrqMainGUI *gui = open(QStringLiteral("orq/frontend/screenshots/gpu-memory-transfers.orq"), screen);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    QVERIFY(editors->getActiveEditor());
+    QVERIFY(gui->metricsDock()->isVisible());
+    const QString before = roomOfDocks(editors);
+    QVERIFY2(before.contains(QStringLiteral("Metrics ")), qPrintable(before));
+    for (const QString &step : road) {
+        if (step == QLatin1String("open")) {
+            QVERIFY(openInActivePane(editors, staged(QStringLiteral("examples/hello.c"))));
+        } else if (step == QLatin1String("close first")) {
+            QPointer<QWidget> closed = editors->codeViewer1()->currentWidget();
+            editors->codeViewer1()->closeWindow();
+            QTRY_VERIFY(!closed);
+        } else {
+            QAction *action = viewMenuAction(step);
+            QVERIFY(action);
+            action->trigger();
+        }
+        settle();
+    }
+    QVERIFY(!editors->isSplit());
+    QCOMPARE(roomOfDocks(editors), before);
+}
+
+void TestExampleCodeViewer::eachPaneSideBySideShowsItsCode_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("laptop") << laptop;
+    QTest::newRow("desktop") << desktop;
+}
+
+// gpu-memory-transfers with its sources split side by side: each pane shows
+// at least 30 characters of device.cu's lines beside its time column, which
+// keeps its share texts; with the split ended the one pane has its column
+// as wide as before.
+void TestExampleCodeViewer::eachPaneSideBySideShowsItsCode()
+{
+    QFETCH(QSize, screen);
+    OrqMainGUI *gui = open(QStringLiteral("orq/frontend/screenshots/gpu-memory-transfers.orq"), screen);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    auto *first = qobject_cast<OrqCodeEditor *>(editors->getActiveEditor());
+    QVERIFY(first && !first->isShowingMissingFile());
+    const int column = first->textWidget()->lineAnnotationWidth(OrqCodeEditor::TimeGlyphColumn);
+    QAction *sideBySide = viewMenuAction(QStringLiteral("&Vertical split"));
+    QVERIFY(sideBySide);
+    sideBySide->trigger();
+    settle();
+    auto *second = qobject_cast<OrqCodeEditor *>(editors->codeViewer2()->currentWidget());
+    QVERIFY(second && second != first);
+    for (OrqCodeEditor *pane : {first, second}) {
+        const int shown = charactersAcross(pane);
+        QVERIFY2(shown >= 30, qPrintable(QStringLiteral("%1 shows %2 characters of code")
+                                             .arg(pane == first ? "the first pane" : "the second pane")
+                                             .arg(shown)));
+        QVERIFY(pane->textWidget()->lineAnnotationWidth(OrqCodeEditor::TimeGlyphColumn)
+                >= pane->timeGlyphDelegate()->leastWidth());
+    }
+    viewMenuAction(QStringLiteral("&No split"))->trigger();
+    settle();
+    QCOMPARE(first->textWidget()->lineAnnotationWidth(OrqCodeEditor::TimeGlyphColumn), column);
+}
+
 // Find... opens the bar below the code viewer with the keyboard in its
 // field; Escape there closes the bar and gives the keyboard back to the
 // text, as Escape in the text does.
@@ -920,6 +1114,7 @@ void TestExampleCodeViewer::aNewProfilesRowsStartAtTheirTop()
         OrqGuiTesting::stop();
     }
 }
+
 
 CORVETH_TEST_MAIN(TestExampleCodeViewer)
 

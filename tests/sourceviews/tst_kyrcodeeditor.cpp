@@ -781,6 +781,18 @@ void TestKyrCodeEditor::cloneKeepsNotesAndPlace()
     QCOMPARE(view->getDebugPath(), debugPath);
     QCOMPARE(view->variablesPerLine(), &m_variables);
     copy.reset();
+
+    // A file the debugger did not find: the copy waits for the line its
+    // original was sent to, and shows it once the file is found.
+    auto missing = makeEditor(m_dir->filePath(QStringLiteral("not-here.c")));
+    QVERIFY(missing->isShowingMissingFile());
+    missing->jumpTo(30, 0, true);
+    std::unique_ptr<CodeEditor> missingCopy(missing->clone(&parent));
+    QVERIFY(missingCopy->isShowingMissingFile());
+    QCOMPARE(missingCopy->pendingLine(), 30);
+    missingCopy->reopenWithNewLocalPath(m_path, false);
+    QCOMPARE(missingCopy->currentLine(), 30);
+    missingCopy.reset();
 }
 
 CORVETH_TEST_MAIN(TestKyrCodeEditor)

@@ -235,6 +235,13 @@ int TimeGlyphDelegate::preferredWidth() const
     return capToScreen(width);
 }
 
+int TimeGlyphDelegate::leastWidth() const
+{
+    // The room glyphRect takes around the glyph.
+    const int text = m_showShareText ? shareTextWidth() + 2 : 0;
+    return std::min(preferredWidth(), text + (m_margin ? 4 : 0) + leastGlyphWidth);
+}
+
 QRect TimeGlyphDelegate::glyphRect(const QRect &cell) const
 {
     const int t = shareTextWidth();

@@ -67,6 +67,10 @@ public:
     // Width a glyph column should get: the share text, 1.7 pixels per
     // expected bin and the margins, at most a quarter of the screen.
     int preferredWidth() const;
+    // The narrowest column that still shows the share text and a glyph of
+    // leastGlyphWidth pixels beside it; never above preferredWidth.
+    int leastWidth() const;
+    static constexpr int leastGlyphWidth = 24;
 
     // ---- Settings (the owners set them once, after construction) ---------
     // Font of the share text and the bin count preferredWidth plans for.

@@ -15,7 +15,6 @@
 #include "profiler/gui/source/torsampfileprofilemodel.h"
 
 #include <QMenu>
-#include <QScrollBar>
 
 OrqCodeEditor::OrqCodeEditor(QObject *mainGUI, const QString &path, const QString &debugPath, int mode,
                              const QString &correspondingFile, QWidget *container, bool listed,
@@ -40,7 +39,7 @@ OrqCodeEditor::OrqCodeEditor(QObject *mainGUI, const QString &path, const QStrin
     keepJumpedLinesCentred();
     text->setSelectedLineBracketsVisible(true);
     text->setMarksVisible(false);
-    text->setLineAnnotationDelegate(TimeGlyphColumn, &mTimeGlyphDelegate, mTimeGlyphDelegate.preferredWidth());
+    text->setLineAnnotationDelegate(TimeGlyphColumn, &mTimeGlyphDelegate, fittedTimeColumnWidth());
     open(path, debugPath);
     setPairedFile(correspondingFile);
     configChanged(QStringLiteral("editor"));
@@ -58,18 +57,7 @@ CodeEditor *OrqCodeEditor::clone(QWidget *parent)
     auto *copy = new OrqCodeEditor(owner(), getLocalPath(), getDebugPath(), mMode, getPairedFile(), parent,
                                    savedInSession(), mVersionControlManager);
     copy->shareDocumentOf(this);
-    CodeEditorBaseWidget *from = textWidget();
-    CodeEditorBaseWidget *to = copy->textWidget();
-    const int position = from->textCursor().position();
-    if (position < to->document()->characterCount()) {
-        QTextCursor cursor = to->textCursor();
-        cursor.setPosition(position);
-        to->setTextCursor(cursor);
-    }
-    if (from->horizontalScrollBar()->value() < to->horizontalScrollBar()->maximum())
-        to->horizontalScrollBar()->setValue(from->horizontalScrollBar()->value());
-    if (from->verticalScrollBar()->value() < to->verticalScrollBar()->maximum())
-        to->verticalScrollBar()->setValue(from->verticalScrollBar()->value());
+    placeCopy(copy);
     return copy;
 }
 
@@ -94,10 +82,24 @@ bool OrqCodeEditor::open(const QString &localPath, const QString &debugPath)
 void OrqCodeEditor::adjustFontSettings(Scrivel::FontSettings &settings)
 {
     mTimeGlyphDelegate.setFont(settings.font(), mTimeGlyphDelegate.expectedBinCount());
-    textWidget()->setLineAnnotationWidth(TimeGlyphColumn, mTimeGlyphDelegate.preferredWidth());
+    textWidget()->setLineAnnotationWidth(TimeGlyphColumn, fittedTimeColumnWidth());
     // The glyph colours follow the editor's theme.
     if (EditorConfig *config = KyrConfig::instance() ? KyrConfig::instance()->editorConfig() : nullptr)
         CpuTimeGlyphDataCategoryInfo::instance()->setColourScheme(config->colourScheme());
+}
+
+int OrqCodeEditor::fittedTimeColumnWidth() const
+{
+    return qBound(mTimeGlyphDelegate.leastWidth(), width() / 4, mTimeGlyphDelegate.preferredWidth());
+}
+
+void OrqCodeEditor::resizeEvent(QResizeEvent *event)
+{
+    CodeEditor::resizeEvent(event);
+    const int fitted = fittedTimeColumnWidth();
+    CodeEditorBaseWidget *text = textWidget();
+    if (text->lineAnnotationWidth(TimeGlyphColumn) != fitted)
+        text->setLineAnnotationWidth(TimeGlyphColumn, fitted);
 }
 
 bool OrqCodeEditor::hasDefinition(const QString &identifier) const

@@ -50,6 +50,10 @@ public:
     void setChosenLineFramed(bool framed);
     bool isChosenLineFramed() const;
     bool annotationsBound() const { return mAnnotationsBound; }
+    // The time column takes at most a quarter of the editor's width, so
+    // that each pane of a side-by-side split keeps room for its code; it
+    // never gets narrower than its share text with a short glyph.
+    int fittedTimeColumnWidth() const;
     // The title of the identifier submenu for an identifier.
     static QString menuTitle(const QString &identifier);
 
@@ -63,6 +67,7 @@ public slots:
 
 protected:
     void adjustFontSettings(Scrivel::FontSettings &settings) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 protected slots:
     void contextMenuRequested(int line, int pos, QMenu *contextMenu) override;
