@@ -97,6 +97,8 @@ private:
     ProcessRankSet m_allowedRanks;
     bool m_preloadPossible = true;
     bool m_fitted = false;
+    // The user changed the subset's tick or ranks since the dialog opened.
+    bool m_subsetTouched = false;
     QMap<int, QString> m_levelByPosition;
     QMap<QString, int> m_positionByLevel;
     QString m_recommended;

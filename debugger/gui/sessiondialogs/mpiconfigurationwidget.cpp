@@ -449,7 +449,10 @@ void MPIConfigurationWidget::readConfig()
     ui->useProcsPerNode->setChecked(kyrConfig.specifyProcsPerNode());
 
     ui->numMpcTasks->setValue(kyrConfig.numMpcTasks());
-    ui->numProc->setValue(kyrConfig.effectiveNumProcesses());
+    // The count stored for a job under MPI, while the job as stored runs
+    // without it too (processCount() answers 1 for that job): ticking MPI
+    // shows it again.
+    ui->numProc->setValue(kyrConfig.numProcesses());
     ui->numNodes->setValue(kyrConfig.numNodes());
     ui->procsPerNode->setValue(kyrConfig.procsPerNode());
 
@@ -468,7 +471,7 @@ void MPIConfigurationWidget::readConfig()
     if (tool && tool->isProfiler() && !isExpressLaunch()) {
         // The ranks of the processes the box shows, which it may have
         // clamped to its maximum.
-        ui->mRanksWidget->setTotalRanks(ui->numProc->value());
+        ui->mRanksWidget->setTotalRanks(kyrConfig.isMultiProcessLaunch() ? ui->numProc->value() : 1);
         const QString selected = kyrConfig.orqConfig() ? kyrConfig.orqConfig()->selectedRanks() : QString();
         if (!selected.isEmpty()) {
             ui->mRanksWidget->setEnabled(true);
@@ -485,7 +488,11 @@ void MPIConfigurationWidget::updateConfig()
     if (isExpressLaunch())
         return;
     kyrConfig.setSpecifyNumProcs(isNumProcsUsed());
-    kyrConfig.setNumProcesses(processCount());
+    // A job without MPI (as stored: the MPI tick is written after this
+    // section) runs one process; the count shown stays stored for the next
+    // job under MPI.
+    const bool countShown = !kyrConfig.isMultiProcessLaunch() && isNumProcsUsed();
+    kyrConfig.setNumProcesses(countShown ? ui->numProc->value() : processCount());
     // Manual Launch shows the processes row alone: the rows it hides keep
     // what is stored for the next Run.
     if (isManualLaunch())
