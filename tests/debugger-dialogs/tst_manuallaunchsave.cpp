@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -215,6 +216,8 @@ private slots:
         config->setQueueUsed(false);
         config->setOpenMPEnabled(true);
         config->setNumOpenMPThreads(6);
+        // The two programs that connect below.
+        config->setNumProcesses(2);
         config->setMemoryDebuggingEnabled(true);
         // No library preloaded: the scripted launch side answers for the
         // configured MPI, whose launch refuses a preload.
@@ -257,6 +260,15 @@ private slots:
         QString note;
         QVERIFY(startAndEnd(manual, [&note, &initSent, this] {
             QVERIFY(initSent());
+            // Two programs the user started connect: the session is live.
+            ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+            far->answer(QStringLiteral("get main position"), QStringLiteral("main-position.xml"));
+            QSignalSpy complete(m_gui, &MainGUI::sessionStartupComplete);
+            far->playText(QStringLiteral("<response name=\"connection established\"><host path=\"0.1\" "
+                                         "names=\"node1\"/><host path=\"0.2\" names=\"node2\"/></response>"));
+            far->playText(ScriptedLSystem2Impl::fixtureText(QStringLiteral("init-succeeded-two.xml")));
+            QVERIFY(TestSupport::waitForSignals(complete, 1, 10000));
+            manuallaunchsave::settle();
             TestSupport::whenModal<MemoryDebuggerOptions>([&note](MemoryDebuggerOptions *options) {
                 note = options->findChild<QLabel *>(QStringLiteral("mPreloadNoteLabel"))->text();
                 options->reject();
@@ -266,12 +278,16 @@ private slots:
             memory->trigger();
             manuallaunchsave::settle();
         }));
-        QCOMPARE(told(), QStringList{QStringLiteral("no")});
-        QCOMPARE(threadsInEnvironment(), QStringList());
+        QStringList faults;
+        if (told() != QStringList{QStringLiteral("no")})
+            faults << QStringLiteral("the tree server was told openmp ") + told().join(QLatin1Char(','));
+        if (!threadsInEnvironment().isEmpty())
+            faults << QStringLiteral("the launch environment has ") + threadsInEnvironment().join(QLatin1Char(','));
         // The note of a job that takes the preload (a session greys the
         // choice itself).
-        QVERIFY2(note.contains(QLatin1String("Preloading only works for programs linked against shared libraries")),
-                 qPrintable(note));
+        if (!note.contains(QLatin1String("Preloading only works for programs linked against shared libraries")))
+            faults << QStringLiteral("the memory debugging options say ") + note;
+        QCOMPARE(faults.join(QLatin1Char('\n')), QString());
         QVERIFY(config->openMPEnabled());
         QCOMPARE(config->numOpenMPThreads(), 6);
         QVERIFY(config->mpiEnabled());
