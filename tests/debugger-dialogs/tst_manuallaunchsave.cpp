@@ -2,7 +2,9 @@
 // shows fewer sections than Run, and the ones it hides (MPI's tick, the
 // queue, OpenMP, the program) are not the user's choice there. Pressing
 // Listen saves what Manual Launch shows and leaves the rest as Run stored
-// it, so that the next Run opens with the user's ticks.
+// it, so that the next Run opens with the user's ticks; and the session it
+// starts takes none of them (no OpenMP count, no MPI job). A Run without
+// MPI keeps the process count for the next job under MPI.
 
 #include "../gui-main/shellsession.h"
 

@@ -4,7 +4,10 @@
 // and its preloading follows Run's MPI tick as they stand, ticked or
 // unticked, before and after the options are saved, whatever the
 // configuration last stored; and the library chosen there holds, in the
-// options and in Run's summary, as the MPI tick turns.
+// options and in Run's summary, as the MPI tick turns. A subset the options
+// show within a job without MPI stays stored when OK leaves it alone, across
+// restarts; and Run's Submit to Queue tick stays as the user left it while
+// the options, or any of Run's ways to them, change the configuration.
 
 #include "../gui-main/shellfixture.h"
 

@@ -54,8 +54,8 @@ MemoryDebuggerOptions::MemoryDebuggerOptions(const ProcessRankSet &allowedRanks,
     ui->mSubsetWidget->setAllowedRanks(m_allowedRanks);
     loadConfiguration();
     // From here on a change of the subset is the user's.
-    connect(ui->mSubsetCheckBox, &QCheckBox::toggled, this, [this] { m_subsetTouched = true; });
-    connect(ui->mSubsetWidget, &RanksWidget::ranksChanged, this, [this] { m_subsetTouched = true; });
+    connect(ui->mSubsetCheckBox, &QCheckBox::toggled, this, [this] { m_subsetAsShown = true; });
+    connect(ui->mSubsetWidget, &RanksWidget::ranksChanged, this, [this] { m_subsetAsShown = true; });
 }
 
 MemoryDebuggerOptions::~MemoryDebuggerOptions() = default;
@@ -268,8 +268,11 @@ void MemoryDebuggerOptions::setSubset(const ProcessRankSet &subset)
     ui->mSubsetCheckBox->setChecked(!all);
     ui->mSubsetWidget->setRanks(all && ranksAreAbsolute() ? ProcessRankSet(0) : subset);
     if (!ui->mSubsetWidget->isValid()) {
+        // None of the ranks is in the job: all processes are shown, and OK
+        // means them.
         ui->mSubsetWidget->setRanks(KyrConfig::allRanks());
         ui->mSubsetCheckBox->setChecked(false);
+        m_subsetAsShown = true;
     }
 }
 
@@ -319,7 +322,7 @@ void MemoryDebuggerOptions::accept()
         // The subset shows within the ranks of the job to come (one process
         // without MPI, say); left as it opened it stays as stored, for the
         // jobs it was chosen for.
-        if (m_subsetTouched)
+        if (m_subsetAsShown)
             config->setMemoryDebuggingSubset(subset());
         config->setMemoryDebuggingThresholdEnabled(memoryThresholdEnabled());
         config->setMemoryDebuggingThreshold(memoryThreshold());

@@ -449,9 +449,8 @@ void MPIConfigurationWidget::readConfig()
     ui->useProcsPerNode->setChecked(kyrConfig.specifyProcsPerNode());
 
     ui->numMpcTasks->setValue(kyrConfig.numMpcTasks());
-    // The count stored for a job under MPI, while the job as stored runs
-    // without it too (processCount() answers 1 for that job): ticking MPI
-    // shows it again.
+    // The stored count, also while the job as stored runs without MPI
+    // (processCount() answers 1 for that job): ticking MPI shows it again.
     ui->numProc->setValue(kyrConfig.numProcesses());
     ui->numNodes->setValue(kyrConfig.numNodes());
     ui->procsPerNode->setValue(kyrConfig.procsPerNode());
@@ -469,8 +468,8 @@ void MPIConfigurationWidget::readConfig()
 
     const MorvaneTool *tool = MorvaneTool::current();
     if (tool && tool->isProfiler() && !isExpressLaunch()) {
-        // The ranks of the processes the box shows, which it may have
-        // clamped to its maximum.
+        // The ranks of the job: under MPI the processes the box shows, which
+        // it may have clamped to its maximum; without MPI one.
         ui->mRanksWidget->setTotalRanks(kyrConfig.isMultiProcessLaunch() ? ui->numProc->value() : 1);
         const QString selected = kyrConfig.orqConfig() ? kyrConfig.orqConfig()->selectedRanks() : QString();
         if (!selected.isEmpty()) {
