@@ -1300,9 +1300,9 @@ QStringList KyrConfig::mpiEnvironment() const
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
         environment = mpiEnvironmentVariables(true).split(lineBreak, Qt::SkipEmptyParts);
     }
-    if (m_openMPEnabled && m_numOpenMPThreads != -1)
-        setEnvironmentVariable(environment, QStringLiteral("OMP_NUM_THREADS"), QString::number(m_numOpenMPThreads),
-                               true);
+    const int threads = jobOpenMPThreads();
+    if (threads != -1)
+        setEnvironmentVariable(environment, QStringLiteral("OMP_NUM_THREADS"), QString::number(threads), true);
     return environment;
 }
 

@@ -182,6 +182,13 @@ public:
     int numMpcTasks() const { return m_numMpcTasks; }
     int numOpenMPThreads() const { return m_numOpenMPThreads; }
     bool openMPEnabled() const { return m_openMPEnabled; }
+    // The OpenMP thread count the job to launch takes: -1 when OpenMP is off
+    // or no count is set, and in manual-launch mode, whose programs the user
+    // starts (the stored setting waits for the next Run).
+    int jobOpenMPThreads() const
+    {
+        return m_openMPEnabled && !manualLaunchModeEnabled() ? m_numOpenMPThreads : -1;
+    }
     bool linkProcsAndNodesInTheMPIConfigurationWidget() const { return m_linkProcsAndNodes; }
     QString workingDirectory() const { return m_workingDirectory; }
     void setWorkingDirectory(const QString &directory) { m_workingDirectory = directory; }
@@ -388,7 +395,8 @@ public:
     // portal expanded there, a leading "~" being the far home directory.
     // The check before a launch reads a typed directory the same way.
     static QString expandSharedDirectory(const QString &directory);
-    // NAME=value texts for MPI launches (OMP_NUM_THREADS added when set).
+    // NAME=value texts for MPI launches (OMP_NUM_THREADS added when the job
+    // takes a thread count, jobOpenMPThreads()).
     QStringList mpiEnvironment() const;
     // The cached description of the configured MPI implementation, fetched
     // when the cache is not valid; MPI is switched off (silently) when the

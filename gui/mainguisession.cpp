@@ -267,7 +267,7 @@ LaunchParams MainGUI::sessionLaunchParams(int numProcesses)
     params.nodeCount = config.numNodes();
     // Processes per node travel in the launch configuration.
     params.mpcTaskCount = config.mpiVersionInfo().isMpcFramework() ? config.numMpcTasks() : 0;
-    params.openMpThreads = config.openMPEnabled() ? config.numOpenMPThreads() : -1;
+    params.openMpThreads = config.jobOpenMPThreads();
     params.environment = collectLaunchEnvironment();
     // Without a configured directory the far side's working directory.
     params.workingDirectory = config.workingDirectory();

@@ -216,9 +216,11 @@ bool KyrMainGUI::showMemoryDebuggerOptions(QWidget *opener)
     // A session answers for MPI and CUDA from the configuration it started
     // with; without one, the Run dialog's ticks count as they stand, saved
     // to the configuration or not. An express launch takes its MPI from the
-    // command line, and Run then offers no MPI tick.
+    // command line, and Run then offers no MPI tick. A manual-launch session
+    // is no MPI job, whatever Run stored for the next Run.
     const bool fromRun = !active && run;
-    const bool mpiOn = fromRun ? run->isMpiInEffect() : config && config->mpiEnabled();
+    const bool mpiOn =
+        fromRun ? run->isMpiInEffect() : config && config->mpiEnabled() && !config->manualLaunchModeEnabled();
     const bool preloadLibraries = !config || config->preloadsLibrariesFor(mpiOn);
     ProcessRankSet ranks;
     if (active)

@@ -395,7 +395,7 @@ void KyrRun::readConfig()
     ui->numOpenMPThreads->setValue(c->numOpenMPThreads());
 
     // 8.
-    ui->queueSubmissionDetailsWidget->setChecked(isQueueSubmissionInEffect());
+    followQueueSubmission(true);
 
     // 9. The Cancel button.
     disconnect(ui->cancelButton, &QAbstractButton::clicked, this, &KyrRun::disconnectFromPortal);
@@ -523,9 +523,22 @@ void KyrRun::configChanged()
     // 4.
     setMpiAvailable(available);
     // 5.
-    ui->queueSubmissionDetailsWidget->setChecked(isQueueSubmissionInEffect());
+    followQueueSubmission(false);
     updateQueueMode();
     updateLaunchMode();
+}
+
+void KyrRun::followQueueSubmission(bool always)
+{
+    // A change elsewhere (OK in Options or in Memory Debugging Options,
+    // Cancel in either) leaves the tick as the user set it in the open
+    // dialog, unless it changed whether the job goes to the queue: the
+    // queue's own setting, or the launch mode.
+    const bool inEffect = isQueueSubmissionInEffect();
+    if (!always && mQueueSubmissionRead && *mQueueSubmissionRead == inEffect)
+        return;
+    mQueueSubmissionRead = inEffect;
+    ui->queueSubmissionDetailsWidget->setChecked(inEffect);
 }
 
 bool KyrRun::isMpiConfigured() const

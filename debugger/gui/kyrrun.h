@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FrontendApplicationProperties;
 class TemplateDialog;
@@ -200,6 +201,9 @@ protected:
     void fitHeightToSections();
     // The MPI section, or null without a configuration.
     MPIConfigurationWidget *mpiSection() const;
+    // Ticks the queue section as the configuration has queue submission in
+    // effect: always, or only when that differs from what was last read.
+    void followQueueSubmission(bool always);
 
     // The generated form; derived dialogs include "ui_kyrrun.h" to use it.
     std::unique_ptr<Ui::KyrRun> ui;
@@ -246,4 +250,7 @@ private:
     // The height the dialog was last fitted to its sections.
     int mFittedHeight = -1;
     bool mBusy = false;
+    // Whether queue submission was in effect when the queue tick last
+    // followed the configuration.
+    std::optional<bool> mQueueSubmissionRead;
 };

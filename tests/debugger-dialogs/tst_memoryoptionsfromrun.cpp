@@ -4,12 +4,16 @@
 // and its preloading follows Run's MPI tick as they stand, ticked or
 // unticked, before and after the options are saved, whatever the
 // configuration last stored; and the library chosen there holds, in the
-// options and in Run's summary, as the MPI tick turns.
+// options and in Run's summary, as the MPI tick turns. A subset the options
+// show within a job without MPI stays stored when OK leaves it alone, across
+// restarts; and Run's Submit to Queue tick stays as the user left it while
+// the options, or any of Run's ways to them, change the configuration.
 
 #include "../gui-main/shellfixture.h"
 
 #include "app/services.h"
 #include "config/kyrconfig.h"
+#include "config/optionsdialog.h"
 #include "debugger/gui/kyrrun.h"
 #include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "gui/welcomepage.h"
@@ -23,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScreen>
@@ -169,6 +174,58 @@ private:
     QStringList m_warnings;
 };
 
+// Presses OK or Cancel of the options, once they show.
+bool closeOptions(MainGUI *gui, bool save)
+{
+    OptionsDialog *options = gui->optionsDialog();
+    if (!options || !TestSupport::waitUntil([options] { return options->isVisible(); }, 10000))
+        return false;
+    auto *buttons = options->findChild<QDialogButtonBox *>();
+    QAbstractButton *button = buttons ? buttons->button(save ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                                      : nullptr;
+    if (!button)
+        return false;
+    button->click();
+    settle();
+    return !options->isVisible();
+}
+
+// A button in Run that opens the options: its name in a section, or in the
+// dialog when `section` is null; the section's tool button when `name` is
+// null.
+bool clickIn(QDialog *run, const char *sectionName, const char *name)
+{
+    QWidget *within = sectionName ? static_cast<QWidget *>(section(run, sectionName)) : run;
+    QAbstractButton *button = nullptr;
+    if (within && name)
+        button = within->findChild<QAbstractButton *>(QLatin1String(name));
+    else if (auto *widget = qobject_cast<DetailsWidget *>(within))
+        button = qobject_cast<QAbstractButton *>(widget->toolWidget());
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
+// Each road by which the configuration changes while Run is open.
+enum class Road { Options, MpiChange, QueueConfigure, MemoryOptions };
+
+struct RoadRow {
+    const char *name;
+    Road road;
+    bool save;
+};
+
+const RoadRow roads[] = {
+    {"Options > OK", Road::Options, true},
+    {"Options > Cancel", Road::Options, false},
+    {"MPI's Change... > OK", Road::MpiChange, true},
+    {"MPI's Change... > Cancel", Road::MpiChange, false},
+    {"Submit to Queue's Configure... > OK", Road::QueueConfigure, true},
+    {"Memory Debugging's Change... > OK", Road::MemoryOptions, true},
+    {"Memory Debugging's Change... > Cancel", Road::MemoryOptions, false},
+};
+
 } // namespace memoryoptionsfromrun
 
 using namespace memoryoptionsfromrun;
@@ -197,6 +254,23 @@ private:
             return nullptr;
         settle();
         return tick(run, "memoryDebuggingDetailsWidget", true) ? run : nullptr;
+    }
+
+    // The program ended and started again over the same home.
+    bool restart()
+    {
+        cleanup();
+        ShellFixture::stopTool();
+        m_gui = nullptr;
+        if (!m_home->reopenConfiguration())
+            return false;
+        m_gui = ShellFixture::startTool(DebuggerTool::instance());
+        if (!m_gui)
+            return false;
+        MainWindow::instance()->show();
+        m_gui->setupStartupActions();
+        settle();
+        return true;
     }
 
 private slots:
@@ -255,6 +329,139 @@ private slots:
                 faults << describe(step, i) + QStringLiteral(": the options turned CUDA over");
         }
         QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+    }
+
+    // Submit to Queue stays as the user ticked it in the open Run, whichever
+    // road changes the configuration meanwhile (Options, a section's
+    // Change... or Configure..., the memory debugging options; OK or
+    // Cancel): unticked with queue submission stored as used, and ticked
+    // with it stored unused; the title says which. A change of whether the
+    // job goes to the queue is followed.
+    void queueTickStaysAsTheUserLeftIt_data() { addScreenRows(); }
+
+    void queueTickStaysAsTheUserLeftIt()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(TestSupport::useScreen(screen));
+        KyrConfig *config = m_home->config();
+        config->setMPIName(QStringLiteral("openmpi"));
+        config->setMPIEnabled(true);
+        config->setCudaEnabled(false);
+        config->setQueueSubmitCommand(QStringLiteral("qsub"));
+        const auto restore = qScopeGuard([config] { config->setQueueUsed(false); });
+        QStringList faults;
+        for (const RoadRow &row : roads) {
+            for (const bool stored : {true, false}) {
+                // Configure... is there while the section is ticked.
+                if (row.road == Road::QueueConfigure && stored)
+                    continue;
+                const QString where = QStringLiteral("%1, queue stored %2").arg(QLatin1String(row.name),
+                                                                                  QLatin1String(stored ? "used" : "unused"));
+                config->setQueueUsed(stored);
+                settle();
+                QDialog *run = openRun();
+                QVERIFY2(run, qPrintable(where));
+                QCOMPARE(section(run, "queueSubmissionDetailsWidget")->isChecked(), stored);
+                QVERIFY2(tick(run, "queueSubmissionDetailsWidget", !stored), qPrintable(where));
+                bool done = false;
+                switch (row.road) {
+                case Road::Options:
+                    done = clickIn(run, nullptr, "optionsPushButton") && closeOptions(m_gui, row.save);
+                    break;
+                case Road::MpiChange:
+                    done = clickIn(run, "mpiDetailsWidget", "configButton") && closeOptions(m_gui, row.save);
+                    break;
+                case Road::QueueConfigure:
+                    done = clickIn(run, "queueSubmissionDetailsWidget", nullptr) && closeOptions(m_gui, row.save);
+                    break;
+                case Road::MemoryOptions:
+                    done = openOptions(run, row.save).opened;
+                    break;
+                }
+                QVERIFY2(done, qPrintable(where + QStringLiteral(": the road could not be taken")));
+                settle();
+                const bool ticked = section(run, "queueSubmissionDetailsWidget")->isChecked();
+                const QString title = run->windowTitle();
+                const QString expected = stored ? QStringLiteral("Run") : QStringLiteral("Run (queue submission mode)");
+                if (ticked == stored || title != expected)
+                    faults << QStringLiteral("%1: Submit to Queue %2, the title reads \"%3\"")
+                                  .arg(where, QLatin1String(ticked ? "ticked" : "unticked"), title);
+                run->reject();
+                settle();
+            }
+        }
+        QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+
+        // Queue submission turned on and off while Run is open: the tick
+        // follows.
+        config->setQueueUsed(true);
+        settle();
+        QDialog *run = openRun();
+        QVERIFY(run);
+        QVERIFY(tick(run, "queueSubmissionDetailsWidget", false));
+        config->setQueueUsed(false);
+        settle();
+        QVERIFY(!section(run, "queueSubmissionDetailsWidget")->isChecked());
+        config->setQueueUsed(true);
+        settle();
+        QVERIFY(section(run, "queueSubmissionDetailsWidget")->isChecked());
+        QCOMPARE(run->windowTitle(), QStringLiteral("Run (queue submission mode)"));
+    }
+
+    // "Only enable for these processes" stored as 0-3 for MPI on 8
+    // processes: with MPI unticked, in the open Run and then as stored
+    // across a restart, the options show the subset within the one process
+    // of a job without MPI; OK there, the subset untouched, keeps 0-3
+    // stored, and Run's summary says so, after another restart too.
+    void aSubsetShownNarrowedStaysStored_data() { addScreenRows(); }
+
+    void aSubsetShownNarrowedStaysStored()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(TestSupport::useScreen(screen));
+        const ProcessRankSet chosen(0, 4);
+        const auto setUp = [this, &chosen] {
+            KyrConfig *config = m_home->config();
+            config->setMPIName(QStringLiteral("openmpi"));
+            config->setMPIEnabled(true);
+            config->setCudaEnabled(false);
+            config->setSpecifyNumProcs(true);
+            config->setNumProcesses(8);
+            config->setMemoryDebuggingEnabled(true);
+            config->setMemoryDebuggingSubset(chosen);
+        };
+        setUp();
+        const auto restore = qScopeGuard([this] {
+            m_home->config()->setMemoryDebuggingSubset(KyrConfig::allRanks());
+            m_home->config()->setMemoryDebuggingEnabled(false);
+        });
+        const QString processes = QStringLiteral(", Processes: 0-3");
+        QDialog *run = openRun();
+        QVERIFY(run);
+        DetailsWidget *memory = section(run, "memoryDebuggingDetailsWidget");
+        QVERIFY2(memory->summaryText().contains(processes), qPrintable(memory->summaryText()));
+        QVERIFY(tick(run, "mpiDetailsWidget", false));
+        QVERIFY(openOptions(run, true).opened);
+        QCOMPARE(m_home->config()->memoryDebuggingSubset(), chosen);
+        QVERIFY2(memory->summaryText().contains(processes), qPrintable(memory->summaryText()));
+
+        // MPI stored unticked, after a restart.
+        m_home->config()->setMPIEnabled(false);
+        QVERIFY(restart());
+        QCOMPARE(m_home->config()->memoryDebuggingSubset(), chosen);
+        run = openRun();
+        QVERIFY(run);
+        memory = section(run, "memoryDebuggingDetailsWidget");
+        QVERIFY(!section(run, "mpiDetailsWidget")->isChecked());
+        QVERIFY(openOptions(run, true).opened);
+        QCOMPARE(m_home->config()->memoryDebuggingSubset(), chosen);
+        QVERIFY2(memory->summaryText().contains(processes), qPrintable(memory->summaryText()));
+        QVERIFY(restart());
+        QCOMPARE(m_home->config()->memoryDebuggingSubset(), chosen);
+        run = openRun();
+        QVERIFY(run);
+        QVERIFY2(section(run, "memoryDebuggingDetailsWidget")->summaryText().contains(processes),
+                 qPrintable(section(run, "memoryDebuggingDetailsWidget")->summaryText()));
     }
 
     // Cray X-Series launches take no preloaded library, but a job without
@@ -429,8 +636,11 @@ private slots:
                 faults << where + QStringLiteral(": the summary reads ") + memory->summaryText();
             const Shown shown = openOptions(run, true);
             QVERIFY2(shown.opened, qPrintable(where + QStringLiteral(": the options did not open")));
+            // The switch is the reason, whichever MPI is configured.
             if (shown.preloadEnabled || shown.preloadChecked
-                || !shown.note.contains(QLatin1String("Preloading is not supported with")))
+                || !shown.note.contains(QLatin1String("Preloading is turned off by the environment variable "
+                                                      "KYR_SKIP_PRELOADS."))
+                || shown.note.contains(QLatin1String("not supported")))
                 faults << where + QStringLiteral(": preloading offered, the note reads ") + shown.note;
         }
         QCOMPARE(faults.join(QLatin1Char('\n')), QString());

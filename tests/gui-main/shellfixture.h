@@ -59,6 +59,16 @@ public:
     QString path() const { return m_home.path(); }
     KyrConfig *config() const { return m_config.get(); }
     void closeConfiguration() { m_config.reset(); }
+    // As a restart of the program finds it: the configuration saved, and
+    // read again from the home's files. False when they did not read.
+    bool reopenConfiguration()
+    {
+        m_config->saveAll();
+        m_config.reset();
+        m_config = std::make_unique<KyrConfig>(m_home.path() + QStringLiteral("/system.conf"),
+                                               m_home.path() + QStringLiteral("/user.conf"));
+        return m_config->read();
+    }
 
 private:
     TestSupport::TemporaryHome m_home;

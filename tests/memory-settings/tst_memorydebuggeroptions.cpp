@@ -305,6 +305,8 @@ void TestMemoryDebuggerOptions::subsets_data()
     QTest::newRow("some") << "0-7" << QString() << true << "0-7";
     QTest::newRow("every allowed rank is all ranks") << "0-7" << "0-15" << true << "";
     QTest::newRow("ranks past the allowed ones") << "20-30" << QString() << false << "";
+    // Shown within the job (12-15), left alone: kept for a larger job.
+    QTest::newRow("ranks partly past the allowed ones") << "12-20" << QString() << true << "12-20";
     // A list that does not read keeps the configured subset.
     QTest::newRow("unreadable list") << "2-5" << "3-" << true << "2-5";
 }

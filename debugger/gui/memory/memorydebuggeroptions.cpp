@@ -1,10 +1,12 @@
 #include "debugger/gui/memory/memorydebuggeroptions.h"
 
+#include "common/envswitches.h"
 #include "common/texthelpers.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/memory/guardpageoptions.h"
 #include "debugger/gui/memory/memorydebugger.h"
+#include "gui/rankswidget.h"
 
 #include "ui_memorydebuggeroptions.h"
 
@@ -51,6 +53,9 @@ MemoryDebuggerOptions::MemoryDebuggerOptions(const ProcessRankSet &allowedRanks,
     ui->mSubsetWidget->setAbsolute(ranksAreAbsolute());
     ui->mSubsetWidget->setAllowedRanks(m_allowedRanks);
     loadConfiguration();
+    // From here on a change of the subset is the user's.
+    connect(ui->mSubsetCheckBox, &QCheckBox::toggled, this, [this] { m_subsetAsShown = true; });
+    connect(ui->mSubsetWidget, &RanksWidget::ranksChanged, this, [this] { m_subsetAsShown = true; });
 }
 
 MemoryDebuggerOptions::~MemoryDebuggerOptions() = default;
@@ -188,6 +193,15 @@ void MemoryDebuggerOptions::showPreloadNote()
                                           "against the dmalloc library manually."));
         return;
     }
+    // The switch turns preloading off for every job, with or without MPI:
+    // where it is on, it is the reason.
+    if (envSwitchEnabled("SKIP_PRELOADS")) {
+        ui->mPreloadNoteLabel->setText(
+            tr("<p><b>Note:</b> Preloading is turned off by the environment variable %1. You must manually link "
+               "your program against the dmalloc library. Please see the user guide for details.</p>")
+                .arg(QString::fromLatin1(envSwitchName("SKIP_PRELOADS"))));
+        return;
+    }
     KyrConfig *config = KyrConfig::instance();
     const QString mpi = config ? config->mpiVersionInfo().displayName() : QString();
     ui->mPreloadNoteLabel->setText(
@@ -254,8 +268,11 @@ void MemoryDebuggerOptions::setSubset(const ProcessRankSet &subset)
     ui->mSubsetCheckBox->setChecked(!all);
     ui->mSubsetWidget->setRanks(all && ranksAreAbsolute() ? ProcessRankSet(0) : subset);
     if (!ui->mSubsetWidget->isValid()) {
+        // None of the ranks is in the job: all processes are shown, and OK
+        // means them.
         ui->mSubsetWidget->setRanks(KyrConfig::allRanks());
         ui->mSubsetCheckBox->setChecked(false);
+        m_subsetAsShown = true;
     }
 }
 
@@ -302,7 +319,11 @@ void MemoryDebuggerOptions::accept()
             config->setMemoryDebuggingPreload(preload());
         config->setMemoryDebuggingGuardPageOptions(guardPageOptions());
         config->setMemoryDebuggingBacktracesEnabled(backtracesEnabled());
-        config->setMemoryDebuggingSubset(subset());
+        // The subset shows within the ranks of the job to come (one process
+        // without MPI, say); left as it opened it stays as stored, for the
+        // jobs it was chosen for.
+        if (m_subsetAsShown)
+            config->setMemoryDebuggingSubset(subset());
         config->setMemoryDebuggingThresholdEnabled(memoryThresholdEnabled());
         config->setMemoryDebuggingThreshold(memoryThreshold());
     }

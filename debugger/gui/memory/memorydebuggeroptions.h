@@ -97,6 +97,9 @@ private:
     ProcessRankSet m_allowedRanks;
     bool m_preloadPossible = true;
     bool m_fitted = false;
+    // OK writes the subset as shown: the user changed its tick or ranks, or
+    // it could not show the stored one.
+    bool m_subsetAsShown = false;
     QMap<int, QString> m_levelByPosition;
     QMap<QString, int> m_positionByLevel;
     QString m_recommended;

@@ -449,7 +449,9 @@ void MPIConfigurationWidget::readConfig()
     ui->useProcsPerNode->setChecked(kyrConfig.specifyProcsPerNode());
 
     ui->numMpcTasks->setValue(kyrConfig.numMpcTasks());
-    ui->numProc->setValue(kyrConfig.effectiveNumProcesses());
+    // The stored count, also while the job as stored runs without MPI
+    // (processCount() answers 1 for that job): ticking MPI shows it again.
+    ui->numProc->setValue(kyrConfig.numProcesses());
     ui->numNodes->setValue(kyrConfig.numNodes());
     ui->procsPerNode->setValue(kyrConfig.procsPerNode());
 
@@ -466,9 +468,9 @@ void MPIConfigurationWidget::readConfig()
 
     const MorvaneTool *tool = MorvaneTool::current();
     if (tool && tool->isProfiler() && !isExpressLaunch()) {
-        // The ranks of the processes the box shows, which it may have
-        // clamped to its maximum.
-        ui->mRanksWidget->setTotalRanks(ui->numProc->value());
+        // The ranks of the job: under MPI the processes the box shows, which
+        // it may have clamped to its maximum; without MPI one.
+        ui->mRanksWidget->setTotalRanks(kyrConfig.isMultiProcessLaunch() ? ui->numProc->value() : 1);
         const QString selected = kyrConfig.orqConfig() ? kyrConfig.orqConfig()->selectedRanks() : QString();
         if (!selected.isEmpty()) {
             ui->mRanksWidget->setEnabled(true);
@@ -485,7 +487,11 @@ void MPIConfigurationWidget::updateConfig()
     if (isExpressLaunch())
         return;
     kyrConfig.setSpecifyNumProcs(isNumProcsUsed());
-    kyrConfig.setNumProcesses(processCount());
+    // A job without MPI (as stored: the MPI tick is written after this
+    // section) runs one process; the count shown stays stored for the next
+    // job under MPI.
+    const bool countShown = !kyrConfig.isMultiProcessLaunch() && isNumProcsUsed();
+    kyrConfig.setNumProcesses(countShown ? ui->numProc->value() : processCount());
     // Manual Launch shows the processes row alone: the rows it hides keep
     // what is stored for the next Run.
     if (isManualLaunch())
