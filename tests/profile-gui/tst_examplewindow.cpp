@@ -37,6 +37,8 @@
 #include "profiler/gui/orqviewmode.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/instructionsperlinedatamodel.h"
+#include "profiler/gui/source/instructionsperlinewidget.h"
+#include "profiler/gui/source/fileprofilemodel.h"
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/orqcodeeditor.h"
 #include "profiler/gui/stacks/orqgpumemorytransferparallelstackviewmodel.h"
@@ -49,6 +51,8 @@
 #include "tests/profile-lines/linesprofile.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QTableView>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -343,6 +347,27 @@ CodeEditorBaseWidget *viewerText(OrqMainGUI *gui)
     return editor ? editor->textWidget() : nullptr;
 }
 
+// What the line panel shows under its title, as the user reads it: the
+// texts of its visible labels and a mark for each visible table.
+QStringList panelBody(LineInformationWidget *panel)
+{
+    QStringList shown;
+    for (InstructionsPerLineWidget *section :
+         {panel->breakdownSection(), panel->instructionSection(), panel->stallSection()}) {
+        if (!section->isVisibleTo(panel))
+            continue;
+        for (QLabel *label : {section->titleLabel(), section->helpLabel()}) {
+            if (label->isVisibleTo(panel) && !label->text().isEmpty())
+                shown << label->text();
+        }
+        for (QTableView *table : section->findChildren<QTableView *>()) {
+            if (table->isVisibleTo(panel))
+                shown << QStringLiteral("(a table of %1 rows)").arg(table->model()->rowCount());
+        }
+    }
+    return shown;
+}
+
 } // namespace ExampleWindow
 
 class TestExampleWindow : public QObject
@@ -381,6 +406,8 @@ private slots:
     void selectAllActsWhereTheKeyboardIs();
     void aClaimingFrameHoldsTheLinesBelowItOnce_data() { screens(); }
     void aClaimingFrameHoldsTheLinesBelowItOnce();
+    void theLinePanelSaysWhatItExplains_data();
+    void theLinePanelSaysWhatItExplains();
 
 private:
     // The laptop's and the wide desktop's screens.
@@ -1634,6 +1661,80 @@ void TestExampleWindow::aClaimingFrameHoldsTheLinesBelowItOnce()
                               "<strong>75.00</strong>% of total time executing instructions in this block",
                               "<strong>75.00</strong></font>% of the total time was in I/O read calls"})
         QVERIFY2(tip.contains(QLatin1String(share)), qPrintable(tip));
+}
+
+
+// The line panel says what it explains. The code viewer opens slow.orq on
+// its hottest line, which the user then clicks in the viewer; a range of
+// sample windows in which that line has no samples leaves the panel on the
+// line with "No time was measured on this line." under its title, where it
+// showed its own title over an empty body (the stack row chosen at the open
+// was gone); File > Close All Source Files leaves no line chosen: the
+// panel's own title and nothing of the closed file's line.
+void TestExampleWindow::theLinePanelSaysWhatItExplains_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("closeAll");
+    for (const QSize &screen : {QSize(1280, 800), QSize(1600, 1000)}) {
+        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+        QTest::newRow(("a range without the line's samples, " + size).constData()) << screen << false;
+        QTest::newRow(("Close All Source Files, " + size).constData()) << screen << true;
+    }
+}
+
+void TestExampleWindow::theLinePanelSaysWhatItExplains()
+{
+    using namespace ExampleWindow;
+    QFETCH(QSize, screen);
+    QFETCH(bool, closeAll);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    OrqMainGUI *gui = openOnScreen(QStringLiteral("examples/slow.orq"), screen);
+    QVERIFY(gui);
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    QVERIFY(editor);
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    const int line = editor->currentLine();
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(line));
+    QVERIFY(!panelBody(panel).isEmpty());
+    if (closeAll) {
+        gui->editorManager()->mCloseAllAction->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(gui->editorManager()->openEditors().size(), 0);
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on selected lines"));
+        QCOMPARE(panelBody(panel), QStringList());
+        return;
+    }
+    // The line clicked in the code viewer, as the user chooses it there.
+    CodeEditorBaseWidget *text = editor->textWidget();
+    for (int clicked : {line + 1, line})
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          text->cursorRect(QTextCursor(text->document()->findBlockByNumber(clicked - 1))).center());
+    QCOMPARE(editor->currentLine(), line);
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(line));
+    ProfilerDataSelection *selection = gui->selection();
+    const QString file = editor->getDebugPath();
+    const auto lineTime = [selection, file, line] {
+        const FileProfileModel *model = selection->fileProfileModel(file);
+        const FileProfileModel::LinesTime time = model ? model->cpuTime(line, line) : FileProfileModel::LinesTime();
+        return time.executing + time.calling;
+    };
+    QVERIFY(lineTime() > 0);
+    AbstractMetricViewGraph *graph = OrqGuiTesting::shownMetricGraph(gui->metricView());
+    QVERIFY(graph);
+    const int windows = selection->profilerData()->numSampleWindows();
+    bool found = false;
+    for (int first = 0; first + 1 < windows && !found; ++first) {
+        QSignalSpy changed(selection, &ProfilerDataSelection::numSamplesChanged);
+        OrqGuiTesting::drag(graph, first, first + 1);
+        QVERIFY(waitForSignals(changed));
+        QVERIFY(waitUntil([selection] { return selection->hasBackgroundTasksFinished(); }));
+        QCoreApplication::processEvents();
+        found = lineTime() == 0;
+    }
+    QVERIFY2(found, "no range of two windows without the line's samples");
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(line));
+    QCOMPARE(panelBody(panel), QStringList{QStringLiteral("No time was measured on this line.")});
 }
 
 CORVETH_TEST_MAIN(TestExampleWindow)
