@@ -17,12 +17,14 @@
 // saying so.
 
 #include "orqguitesting.h"
+#include "modalanswers.h"
 #include "screenofsize.h"
 #include "stackshares.h"
 
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "gui/codeeditorbasewidget.h"
 #include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
 #include "profiler/data/gpuprofilepsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
@@ -51,6 +53,8 @@
 #include "tests/profile-lines/linesprofile.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QTableView>
 #include <QContextMenuEvent>
@@ -408,6 +412,8 @@ private slots:
     void aClaimingFrameHoldsTheLinesBelowItOnce();
     void theLinePanelSaysWhatItExplains_data();
     void theLinePanelSaysWhatItExplains();
+    void revertToSavedNamesItsFileAndKeepsTheUsersLine_data() { screens(); }
+    void revertToSavedNamesItsFileAndKeepsTheUsersLine();
 
 private:
     // The laptop's and the wide desktop's screens.
@@ -1735,6 +1741,71 @@ void TestExampleWindow::theLinePanelSaysWhatItExplains()
     QVERIFY2(found, "no range of two windows without the line's samples");
     QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(line));
     QCOMPARE(panelBody(panel), QStringList{QStringLiteral("No time was measured on this line.")});
+}
+
+// Edit > Revert to Saved Source File with two edited files open: slow.f90,
+// scrolled down and edited on the line the cursor is on, and hello.c,
+// opened with File > Open Source File and edited too. The question names
+// the file it reverts, the active one; Apply reads it again from its file,
+// and the cursor stays on the user's line with the same lines in view,
+// where the viewer went to line 1. The other file keeps its edit.
+void TestExampleWindow::revertToSavedNamesItsFileAndKeepsTheUsersLine()
+{
+    using namespace ExampleWindow;
+    QFETCH(QSize, screen);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    OrqMainGUI *gui = openOnScreen(QStringLiteral("examples/slow.orq"), screen);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    CodeEditor *slow = editors->getActiveEditor();
+    QVERIFY(slow && slow->fileName() == QLatin1String("slow.f90"));
+    const QString hello = QDir(stageDirectory()).filePath(QStringLiteral("examples/hello.c"));
+    whenModal<QFileDialog>([hello](QFileDialog *dialog) { answerFileDialog(dialog, hello); });
+    editors->mOpenAction->trigger();
+    CodeEditor *other = editors->getActiveEditor();
+    QVERIFY(other && other != slow && other->getLocalPath() == hello);
+    const auto typeAtTheEndOf = [](CodeEditor *editor, int line) {
+        CodeEditorBaseWidget *text = editor->textWidget();
+        editor->jumpTo(line, 0, false);
+        text->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClick(text, Qt::Key_Q);
+    };
+    typeAtTheEndOf(other, 3);
+    QVERIFY(other->isModified());
+    editors->activeViewer()->showPage(slow);
+    QCoreApplication::processEvents();
+    QCOMPARE(editors->getActiveEditor(), slow);
+    CodeEditorBaseWidget *text = slow->textWidget();
+    const int line = 90;
+    QVERIFY(text->document()->blockCount() > line);
+    typeAtTheEndOf(slow, line);
+    QVERIFY(slow->isModified());
+    const int column = slow->getColumn();
+    const int firstShown = text->verticalScrollBar()->value();
+    QVERIFY(firstShown > 0);
+
+    QStringList asked;
+    whenModal<QMessageBox>([&asked](QMessageBox *box) {
+        asked << box->windowTitle() << box->text();
+        pressButton(box, QMessageBox::Apply);
+    });
+    editors->mRevertAction->trigger();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0), QStringLiteral("Revert to Saved"));
+    QVERIFY2(asked.at(1).contains(QLatin1String("All unsaved changes will be lost. Do you want to revert the file"))
+                 && asked.at(1).contains(QLatin1String("slow.f90")) && !asked.at(1).contains(QLatin1String("hello.c")),
+             qPrintable(asked.at(1)));
+    QCoreApplication::processEvents();
+    QVERIFY(!slow->isModified());
+    QVERIFY(other->isModified());
+    QCOMPARE(slow->currentLine(), line);
+    QCOMPARE(slow->getColumn(), qMin(column, text->document()->findBlockByNumber(line - 1).length() - 1));
+    QCOMPARE(text->verticalScrollBar()->value(), firstShown);
+    // Taken back, so that the window closes without asking.
+    other->textWidget()->document()->undo();
+    QVERIFY(!other->isModified());
 }
 
 CORVETH_TEST_MAIN(TestExampleWindow)
