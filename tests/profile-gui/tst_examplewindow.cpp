@@ -24,6 +24,7 @@
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "gui/codeeditorbasewidget.h"
 #include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainer.h"
 #include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
 #include "profiler/data/gpuprofilepsvmodelitem.h"
@@ -52,6 +53,7 @@
 #include "testsupport.h"
 #include "tests/profile-lines/linesprofile.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -69,6 +71,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <QSet>
+#include <QTabBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1675,16 +1678,17 @@ void TestExampleWindow::aClaimingFrameHoldsTheLinesBelowItOnce()
 // sample windows in which that line has no samples leaves the panel on the
 // line with "No time was measured on this line." under its title, where it
 // showed its own title over an empty body (the stack row chosen at the open
-// was gone); File > Close All Source Files leaves no line chosen: the
-// panel's own title and nothing of the closed file's line.
+// was gone); File > Close All Source Files, or the tab's close button of
+// the one file open, leaves no line chosen: the panel's own title and
+// nothing of the closed file's line.
 void TestExampleWindow::theLinePanelSaysWhatItExplains_data()
 {
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<bool>("closeAll");
+    QTest::addColumn<QString>("road");
     for (const QSize &screen : {QSize(1280, 800), QSize(1600, 1000)}) {
         const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
-        QTest::newRow(("a range without the line's samples, " + size).constData()) << screen << false;
-        QTest::newRow(("Close All Source Files, " + size).constData()) << screen << true;
+        for (const char *road : {"a range without the line's samples", "Close All Source Files", "the tab's close button"})
+            QTest::newRow((QByteArray(road) + ", " + size).constData()) << screen << QString::fromLatin1(road);
     }
 }
 
@@ -1692,7 +1696,7 @@ void TestExampleWindow::theLinePanelSaysWhatItExplains()
 {
     using namespace ExampleWindow;
     QFETCH(QSize, screen);
-    QFETCH(bool, closeAll);
+    QFETCH(QString, road);
     const ScreenOfSize shown(screen);
     QVERIFY(shown.holds(screen));
     OrqMainGUI *gui = openOnScreen(QStringLiteral("examples/slow.orq"), screen);
@@ -1703,8 +1707,16 @@ void TestExampleWindow::theLinePanelSaysWhatItExplains()
     const int line = editor->currentLine();
     QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(line));
     QVERIFY(!panelBody(panel).isEmpty());
-    if (closeAll) {
-        gui->editorManager()->mCloseAllAction->trigger();
+    if (road != QLatin1String("a range without the line's samples")) {
+        if (road == QLatin1String("Close All Source Files")) {
+            gui->editorManager()->mCloseAllAction->trigger();
+        } else {
+            QTabBar *tabs = gui->editorManager()->activeViewer()->container()->tabBar();
+            QCOMPARE(tabs->count(), 1);
+            qobject_cast<QAbstractButton *>(tabs->tabButton(0, QTabBar::RightSide))->click();
+        }
+        // The closed page goes as the event loop deletes it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         QCOMPARE(gui->editorManager()->openEditors().size(), 0);
         QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on selected lines"));
