@@ -14,7 +14,9 @@
 // nearest frame above a row without one (a call without debugging
 // information), the line the tree gives where the viewer cannot find the
 // file; and a row that names no line leaves no line framed and the panel
-// saying so.
+// saying so. The panel says what it explains after a range without the
+// line's samples and once the last file is closed, and Revert to Saved
+// names its file and keeps the user's line.
 
 #include "orqguitesting.h"
 #include "modalanswers.h"
