@@ -511,7 +511,25 @@ void CodeEditor::reload()
 
 void CodeEditor::revert()
 {
-    open(mLocalPath, mDebugPath);
+    // The saved text is read again where the user was in it: the cursor's
+    // line and column and the lines in view, as far as the saved text
+    // reaches.
+    int line = 0;
+    int column = 0;
+    getLineAndColumn(line, column);
+    const int firstShown = mTextWidget->verticalScrollBar()->value();
+    const int across = mTextWidget->horizontalScrollBar()->value();
+    if (!open(mLocalPath, mDebugPath))
+        return;
+    QTextDocument *document = mTextWidget->document();
+    const QTextBlock block = document->findBlockByNumber(qMin(line, document->blockCount()) - 1);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + qBound(0, column, block.length() - 1));
+    mTextWidget->setTextCursor(cursor);
+    mTextWidget->verticalScrollBar()->setValue(firstShown);
+    mTextWidget->horizontalScrollBar()->setValue(across);
 }
 
 void CodeEditor::updateNewerThanBinary() {}

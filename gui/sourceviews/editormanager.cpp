@@ -460,8 +460,11 @@ void EditorManager::revertFile()
     CodeEditor *editor = getActiveEditor();
     if (!editor)
         return;
-    const int answer = QMessageBox::question(mMainGUI ? mMainGUI->mainWindow() : nullptr, tr("Revert to Saved"),
-                                             tr("All unsaved changes will be lost. Do you want to revert the file?"),
+    // The question names the file it reverts: with several files edited,
+    // the active one is not always the one the user has in mind.
+    const QString text = tr("<p>All unsaved changes will be lost. Do you want to revert the file <tt>%1</tt>?</p>")
+                             .arg(htmlEscape(editor->fileName(), true));
+    const int answer = QMessageBox::question(mMainGUI ? mMainGUI->mainWindow() : nullptr, tr("Revert to Saved"), text,
                                              QMessageBox::Apply | QMessageBox::Cancel);
     if (answer == QMessageBox::Apply)
         editor->revert();

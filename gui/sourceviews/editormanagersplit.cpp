@@ -9,6 +9,7 @@
 #include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
 #include "gui/sourceviews/navigationhistory.h"
+#include "gui/windowgrowth.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -178,9 +179,15 @@ void EditorManager::keepRoomForLines()
         const int pane = editors.first()->heightForLines(linesKeptInAPane);
         const int panes =
             mCodeViewer1->tabBarHeight() + mCodeViewer2->tabBarHeight() + 2 * pane + mCodeViewSplitter->handleWidth();
-        // A large zoom does not push the window off its screen: the area
-        // takes at most two thirds of the window.
-        least = qBound(least, panes, qMax(least, mCodeViewSplitter->window()->height() * 2 / 3));
+        // A large font or zoom does not push the window off its screen: the
+        // area takes at most two thirds of the window, and no more than the
+        // screen leaves it beside the rest of the window at its least (two
+        // thirds alone grew the window with each new font, past the
+        // screen's edge).
+        QWidget *window = mCodeViewSplitter->window();
+        const int rest = window->minimumSizeHint().height() - mCodeViewSplitter->minimumHeight();
+        const int room = qMin(window->height() * 2 / 3, screenRoom(window).height() - rest);
+        least = qBound(least, panes, qMax(least, room));
     }
     mCodeViewSplitter->setMinimumHeight(least);
 }

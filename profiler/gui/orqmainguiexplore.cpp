@@ -571,6 +571,24 @@ void OrqMainGUI::connectEditor(CodeEditor *editor)
     for (auto signal : {&ProfilerDataSelection::profilerDataSet, &ProfilerDataSelection::profilerDataCleared})
         connect(mSelection, signal, view, [view, selection = mSelection] { view->torsampTableSelectionChanged(selection); });
     connect(view, &CodeEditor::selectedLineChanged, this, &OrqMainGUI::followEditorLines);
+    // A line the user chooses in the viewer is the panel's from then on,
+    // not the stack row's chosen before it: a range whose trees lose that
+    // row leaves the line explained. A row's own jump to its line comes
+    // before the row is taken as chosen.
+    connect(view, &CodeEditor::selectedLineChanged, this, [this] { mRowChosenIn = nullptr; });
+    // The last file closed (Close All Source Files, the tab's button)
+    // leaves no line chosen: the panel describes none of a closed file.
+    connect(view, &QObject::destroyed, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (mEditorManager && mEditorManager->openEditors().isEmpty()) {
+                    mRowChosenIn = nullptr;
+                    showNoRowChosen();
+                }
+            },
+            Qt::QueuedConnection);
+    });
     connect(view, &CodeEditor::editorGainedFocus, this, &OrqMainGUI::followEditorLines);
     view->profilerDataChanged(mSelection, mSelection->allSamplesSelected());
 }

@@ -59,7 +59,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -555,6 +558,57 @@ private slots:
         QVERIFY(!editor->breakpointMarkAt(5));
         breakpoint->setActualLocation(path, 5);
         QVERIFY(editor->breakpointMarkAt(5));
+    }
+
+    // Edit > Revert to Saved Source File in the debugger's code viewer with
+    // two edited files open: the question names the active file, and Apply
+    // reads it again with the cursor on the user's line and the same lines
+    // in view; the other file keeps its edit.
+    void revertToSavedNamesItsFileAndKeepsTheUsersLine()
+    {
+        startSession(4);
+        const QString path = m_home->path() + QStringLiteral("/long.c");
+        const QString other = m_home->path() + QStringLiteral("/other.c");
+        QByteArray text = "int main(void)\n{\n";
+        for (int line = 3; line < 200; ++line)
+            text += "    int v" + QByteArray::number(line) + " = " + QByteArray::number(line) + ";\n";
+        QVERIFY(writeFile(path, text + "    return 0;\n}\n"));
+        QVERIFY(writeFile(other, "int other(void)\n{\n    return 0;\n}\n"));
+        EditorManager *editors = m_gui->editorManager();
+        m_gui->jumpTo(other, 3, 0, false);
+        CodeEditor *otherEditor = editors->editorForPath(other);
+        QVERIFY(otherEditor);
+        QTextCursor(otherEditor->textWidget()->document()).insertText(QStringLiteral("/* edited */\n"));
+        const int line = 150;
+        m_gui->jumpTo(path, line, 0, false);
+        CodeEditor *editor = editors->getActiveEditor();
+        QVERIFY(editor && editor == editors->editorForPath(path));
+        CodeEditorBaseWidget *shown = editor->textWidget();
+        QTextCursor end = shown->textCursor();
+        end.movePosition(QTextCursor::EndOfBlock);
+        shown->setTextCursor(end);
+        shown->insertPlainText(QStringLiteral(" /* edited */"));
+        QVERIFY(editor->isModified() && otherEditor->isModified());
+        const int column = editor->getColumn();
+        const int firstShown = shown->verticalScrollBar()->value();
+        QVERIFY(firstShown > 0);
+        QStringList asked;
+        whenModal<QMessageBox>([&asked](QMessageBox *box) {
+            asked << box->text();
+            pressButton(box, QMessageBox::Apply);
+        });
+        editors->mRevertAction->trigger();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(QLatin1String("long.c")) && !asked.first().contains(QLatin1String("other.c")),
+                 qPrintable(asked.first()));
+        QVERIFY(!editor->isModified());
+        QCOMPARE(shown->toPlainText().count(QLatin1String("edited")), 0);
+        QCOMPARE(editor->currentLine(), line);
+        QCOMPARE(editor->getColumn(), shown->document()->findBlockByNumber(line - 1).length() - 1);
+        QVERIFY(column > editor->getColumn());
+        QCOMPARE(shown->verticalScrollBar()->value(), firstShown);
+        QVERIFY(otherEditor->isModified());
+        otherEditor->textWidget()->document()->setModified(false);
     }
 
     // main.c with a breakpoint added from the margin, then View > Vertical

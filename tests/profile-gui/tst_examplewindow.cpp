@@ -14,15 +14,20 @@
 // nearest frame above a row without one (a call without debugging
 // information), the line the tree gives where the viewer cannot find the
 // file; and a row that names no line leaves no line framed and the panel
-// saying so.
+// saying so. The panel says what it explains after a range without the
+// line's samples and once the last file is closed, and Revert to Saved
+// names its file and keeps the user's line.
 
 #include "orqguitesting.h"
+#include "modalanswers.h"
 #include "screenofsize.h"
 #include "stackshares.h"
 
 #include "debugger/gui/stacks/parallelstackviewmodel.h"
 #include "gui/codeeditorbasewidget.h"
 #include "gui/sourceviews/codeeditor.h"
+#include "gui/sourceviews/codeviewcontainer.h"
+#include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
 #include "profiler/data/gpuprofilepsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
@@ -37,6 +42,8 @@
 #include "profiler/gui/orqviewmode.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/instructionsperlinedatamodel.h"
+#include "profiler/gui/source/instructionsperlinewidget.h"
+#include "profiler/gui/source/fileprofilemodel.h"
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/orqcodeeditor.h"
 #include "profiler/gui/stacks/orqgpumemorytransferparallelstackviewmodel.h"
@@ -48,7 +55,12 @@
 #include "testsupport.h"
 #include "tests/profile-lines/linesprofile.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QLabel>
+#include <QTableView>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -61,6 +73,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <QSet>
+#include <QTabBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -343,6 +356,27 @@ CodeEditorBaseWidget *viewerText(OrqMainGUI *gui)
     return editor ? editor->textWidget() : nullptr;
 }
 
+// What the line panel shows under its title, as the user reads it: the
+// texts of its visible labels and a mark for each visible table.
+QStringList panelBody(LineInformationWidget *panel)
+{
+    QStringList shown;
+    for (InstructionsPerLineWidget *section :
+         {panel->breakdownSection(), panel->instructionSection(), panel->stallSection()}) {
+        if (!section->isVisibleTo(panel))
+            continue;
+        for (QLabel *label : {section->titleLabel(), section->helpLabel()}) {
+            if (label->isVisibleTo(panel) && !label->text().isEmpty())
+                shown << label->text();
+        }
+        for (QTableView *table : section->findChildren<QTableView *>()) {
+            if (table->isVisibleTo(panel))
+                shown << QStringLiteral("(a table of %1 rows)").arg(table->model()->rowCount());
+        }
+    }
+    return shown;
+}
+
 } // namespace ExampleWindow
 
 class TestExampleWindow : public QObject
@@ -381,6 +415,10 @@ private slots:
     void selectAllActsWhereTheKeyboardIs();
     void aClaimingFrameHoldsTheLinesBelowItOnce_data() { screens(); }
     void aClaimingFrameHoldsTheLinesBelowItOnce();
+    void theLinePanelSaysWhatItExplains_data();
+    void theLinePanelSaysWhatItExplains();
+    void revertToSavedNamesItsFileAndKeepsTheUsersLine_data() { screens(); }
+    void revertToSavedNamesItsFileAndKeepsTheUsersLine();
 
 private:
     // The laptop's and the wide desktop's screens.
@@ -1634,6 +1672,154 @@ void TestExampleWindow::aClaimingFrameHoldsTheLinesBelowItOnce()
                               "<strong>75.00</strong>% of total time executing instructions in this block",
                               "<strong>75.00</strong></font>% of the total time was in I/O read calls"})
         QVERIFY2(tip.contains(QLatin1String(share)), qPrintable(tip));
+}
+
+
+// The line panel says what it explains. The code viewer opens slow.orq on
+// its hottest line, which the user then clicks in the viewer; a range of
+// sample windows in which that line has no samples leaves the panel on the
+// line with "No time was measured on this line." under its title, where it
+// showed its own title over an empty body (the stack row chosen at the open
+// was gone); File > Close All Source Files, or the tab's close button of
+// the one file open, leaves no line chosen: the panel's own title and
+// nothing of the closed file's line.
+void TestExampleWindow::theLinePanelSaysWhatItExplains_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("road");
+    for (const QSize &screen : {QSize(1280, 800), QSize(1600, 1000)}) {
+        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+        for (const char *road : {"a range without the line's samples", "Close All Source Files", "the tab's close button"})
+            QTest::newRow((QByteArray(road) + ", " + size).constData()) << screen << QString::fromLatin1(road);
+    }
+}
+
+void TestExampleWindow::theLinePanelSaysWhatItExplains()
+{
+    using namespace ExampleWindow;
+    QFETCH(QSize, screen);
+    QFETCH(QString, road);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    OrqMainGUI *gui = openOnScreen(QStringLiteral("examples/slow.orq"), screen);
+    QVERIFY(gui);
+    CodeEditor *editor = gui->editorManager()->getActiveEditor();
+    QVERIFY(editor);
+    LineInformationWidget *panel = gui->lineInformationWidget();
+    const int line = editor->currentLine();
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(line));
+    QVERIFY(!panelBody(panel).isEmpty());
+    if (road != QLatin1String("a range without the line's samples")) {
+        if (road == QLatin1String("Close All Source Files")) {
+            gui->editorManager()->mCloseAllAction->trigger();
+        } else {
+            QTabBar *tabs = gui->editorManager()->activeViewer()->container()->tabBar();
+            QCOMPARE(tabs->count(), 1);
+            qobject_cast<QAbstractButton *>(tabs->tabButton(0, QTabBar::RightSide))->click();
+        }
+        // The closed page goes as the event loop deletes it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCOMPARE(gui->editorManager()->openEditors().size(), 0);
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on selected lines"));
+        QCOMPARE(panelBody(panel), QStringList());
+        return;
+    }
+    // The line clicked in the code viewer, as the user chooses it there.
+    CodeEditorBaseWidget *text = editor->textWidget();
+    for (int clicked : {line + 1, line})
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          text->cursorRect(QTextCursor(text->document()->findBlockByNumber(clicked - 1))).center());
+    QCOMPARE(editor->currentLine(), line);
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(line));
+    ProfilerDataSelection *selection = gui->selection();
+    const QString file = editor->getDebugPath();
+    const auto lineTime = [selection, file, line] {
+        const FileProfileModel *model = selection->fileProfileModel(file);
+        const FileProfileModel::LinesTime time = model ? model->cpuTime(line, line) : FileProfileModel::LinesTime();
+        return time.executing + time.calling;
+    };
+    QVERIFY(lineTime() > 0);
+    AbstractMetricViewGraph *graph = OrqGuiTesting::shownMetricGraph(gui->metricView());
+    QVERIFY(graph);
+    const int windows = selection->profilerData()->numSampleWindows();
+    bool found = false;
+    for (int first = 0; first + 1 < windows && !found; ++first) {
+        QSignalSpy changed(selection, &ProfilerDataSelection::numSamplesChanged);
+        OrqGuiTesting::drag(graph, first, first + 1);
+        QVERIFY(waitForSignals(changed));
+        QVERIFY(waitUntil([selection] { return selection->hasBackgroundTasksFinished(); }));
+        QCoreApplication::processEvents();
+        found = lineTime() == 0;
+    }
+    QVERIFY2(found, "no range of two windows without the line's samples");
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Time spent on line %1").arg(line));
+    QCOMPARE(panelBody(panel), QStringList{QStringLiteral("No time was measured on this line.")});
+}
+
+// Edit > Revert to Saved Source File with two edited files open: slow.f90,
+// scrolled down and edited on the line the cursor is on, and hello.c,
+// opened with File > Open Source File and edited too. The question names
+// the file it reverts, the active one; Apply reads it again from its file,
+// and the cursor stays on the user's line with the same lines in view,
+// where the viewer went to line 1. The other file keeps its edit.
+void TestExampleWindow::revertToSavedNamesItsFileAndKeepsTheUsersLine()
+{
+    using namespace ExampleWindow;
+    QFETCH(QSize, screen);
+    const ScreenOfSize shown(screen);
+    QVERIFY(shown.holds(screen));
+    OrqMainGUI *gui = openOnScreen(QStringLiteral("examples/slow.orq"), screen);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    CodeEditor *slow = editors->getActiveEditor();
+    QVERIFY(slow && slow->fileName() == QLatin1String("slow.f90"));
+    const QString hello = QDir(stageDirectory()).filePath(QStringLiteral("examples/hello.c"));
+    whenModal<QFileDialog>([hello](QFileDialog *dialog) { answerFileDialog(dialog, hello); });
+    editors->mOpenAction->trigger();
+    CodeEditor *other = editors->getActiveEditor();
+    QVERIFY(other && other != slow && other->getLocalPath() == hello);
+    const auto typeAtTheEndOf = [](CodeEditor *editor, int line) {
+        CodeEditorBaseWidget *text = editor->textWidget();
+        editor->jumpTo(line, 0, false);
+        text->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClick(text, Qt::Key_Q);
+    };
+    typeAtTheEndOf(other, 3);
+    QVERIFY(other->isModified());
+    editors->activeViewer()->showPage(slow);
+    QCoreApplication::processEvents();
+    QCOMPARE(editors->getActiveEditor(), slow);
+    CodeEditorBaseWidget *text = slow->textWidget();
+    const int line = 90;
+    QVERIFY(text->document()->blockCount() > line);
+    typeAtTheEndOf(slow, line);
+    QVERIFY(slow->isModified());
+    const int column = slow->getColumn();
+    const int firstShown = text->verticalScrollBar()->value();
+    QVERIFY(firstShown > 0);
+
+    QStringList asked;
+    whenModal<QMessageBox>([&asked](QMessageBox *box) {
+        asked << box->windowTitle() << box->text();
+        pressButton(box, QMessageBox::Apply);
+    });
+    editors->mRevertAction->trigger();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0), QStringLiteral("Revert to Saved"));
+    QVERIFY2(asked.at(1).contains(QLatin1String("All unsaved changes will be lost. Do you want to revert the file"))
+                 && asked.at(1).contains(QLatin1String("slow.f90")) && !asked.at(1).contains(QLatin1String("hello.c")),
+             qPrintable(asked.at(1)));
+    QCoreApplication::processEvents();
+    QVERIFY(!slow->isModified());
+    QVERIFY(other->isModified());
+    QCOMPARE(slow->currentLine(), line);
+    QCOMPARE(slow->getColumn(), qMin(column, text->document()->findBlockByNumber(line - 1).length() - 1));
+    QCOMPARE(text->verticalScrollBar()->value(), firstShown);
+    // Taken back, so that the window closes without asking.
+    other->textWidget()->document()->undo();
+    QVERIFY(!other->isModified());
 }
 
 CORVETH_TEST_MAIN(TestExampleWindow)

@@ -6,7 +6,8 @@
 // typed; and a file located with the missing-file banner's Browse... has the
 // keyboard at once, the user never clicking into it. A read-only file is one
 // the portal says the user may not write (readonlyfilesportal.h), so that the
-// super-user meets it too.
+// super-user meets it too. A larger code font chosen in Options keeps the
+// window, framed by the window manager, within its screen.
 
 #include "orqguitesting.h"
 #include "modalanswers.h"
@@ -14,21 +15,31 @@
 #include "realinput.h"
 #include "xvfbtesting.h"
 
+#include "config/editorconfig.h"
+#include "config/optionsdialog.h"
 #include "gui/codeeditorbasewidget.h"
 #include "gui/missingfilewidget.h"
 #include "gui/sourceviews/codeviewcontainerproxy.h"
 #include "gui/sourceviews/editormanager.h"
+#include "gui/windowgrowth.h"
+#include "profiler/gui/orqfilemenu.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/source/lineinformationwidget.h"
 #include "profiler/gui/source/orqcodeeditor.h"
 #include "testsupport.h"
 
+#include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 
@@ -98,6 +109,7 @@ private slots:
 
     void theKeysWalkEveryFileTheViewerShows_data();
     void theKeysWalkEveryFileTheViewerShows();
+    void aLargerCodeFontKeepsTheWindowOnItsScreen();
 
 private:
     OrqMainGUI *open(const QString &example, bool withSources);
@@ -236,6 +248,73 @@ void TestSourceKeys::theKeysWalkEveryFileTheViewerShows()
     // Taken back, so that the window closes without asking.
     text->document()->undo();
     QVERIFY(!editor->isModified());
+}
+
+// slow.orq's window as large as its screen leaves it (not maximised), its
+// code viewer split one above the other, and the code font made larger in
+// Options, 14, then 24, then 36 points: each pane keeps room for its lines
+// only as far as the screen lets the window have it, so that the window's
+// frame, its title bar and its status bar stay on the screen. The room for
+// the panes' lines was two thirds of the window, which grew the window's
+// least height with each font until it passed the screen's edge (at
+// 1280x800 at the second font).
+void TestSourceKeys::aLargerCodeFontKeepsTheWindowOnItsScreen()
+{
+    EditorConfig *fonts = m_config->editorConfig();
+    const int before = fonts->fontSize();
+    const auto restore = qScopeGuard([fonts, before] { fonts->setFontSize(before); });
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(
+        {QStringLiteral("corveth"), QStringLiteral("--tool=orq"),
+         QStringLiteral("--source-dirs=") + stagedFile(QStringLiteral("examples")),
+         stagedFile(QStringLiteral("examples/slow.orq"))});
+    QVERIFY(gui && OrqGuiTesting::waitForExploring(gui));
+    ProfilerDataSelection *selection = gui->selection();
+    QVERIFY(waitUntil([selection] { return selection->hasBackgroundTasksFinished(); }));
+    MainWindow *window = MainWindow::instance();
+    QVERIFY(RealInput::waitForActive(window));
+    const QRect room = window->screen()->availableGeometry();
+    window->resize(screenRoom(window));
+    placeFrameAt(window, room.topLeft());
+    QVERIFY(waitUntil([window, room] { return frameRectOf(window) == room; }));
+    EditorManager *editors = gui->editorManager();
+    // "&Horizontal split": one pane above the other.
+    editors->splitActions().at(1)->trigger();
+    QVERIFY(editors->isSplitVertical());
+    const auto outside = [window, room] {
+        const QStatusBar *bar = window->statusBar();
+        const QRect shownBar(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        if (room.contains(frameRectOf(window)) && room.contains(shownBar))
+            return QString();
+        const QRect frame = frameRectOf(window);
+        return QStringLiteral("the frame at %1,%2 %3x%4 (least height %5), the status bar at %6..%7, on a screen of "
+                              "%8x%9")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(window->minimumSizeHint().height())
+            .arg(shownBar.top())
+            .arg(shownBar.bottom())
+            .arg(room.width())
+            .arg(room.height());
+    };
+    for (int size : {14, 24, 36}) {
+        gui->orqFileMenu()->optionsAction()->trigger();
+        OptionsDialog *dialog = gui->optionsDialog();
+        QVERIFY(waitUntil([dialog] { return dialog->isVisible(); }));
+        dialog->findChild<QSpinBox *>(QStringLiteral("fontSize"))->setValue(size);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        CodeEditor *editor = editors->getActiveEditor();
+        QVERIFY(editor);
+        // The editors take the font, the panes ask their room for it, and
+        // the window is laid out and framed for that.
+        QVERIFY(waitUntil([editor, size] { return editor->textWidget()->font().pointSize() == size; }));
+        QCoreApplication::processEvents();
+        QVERIFY(waitUntil([window] { return window->height() >= window->minimumSizeHint().height(); }));
+        QCoreApplication::processEvents();
+        const QString fault = outside();
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("at %1 points: ").arg(size) + fault));
+    }
 }
 
 CORVETH_TEST_XVFB_WM_MAIN_ON_SCREENS(TestSourceKeys, "1600x1000x24", "1280x800x24")
