@@ -1,0 +1,378 @@
+// The profiler's kept settings as a user meets them in the whole window:
+// a column the user hid in a stack view's menu stays hidden, with its
+// menu entry unticked in every stack view, after a restart with the same
+// home (a second window reading the same settings file) and after a switch
+// to the debugger and back from the start page; hiding one column shows no
+// other on a profile without that column's activity; and the folders the
+// command line names for the sources hold for the whole run, across Close
+// Profile and a switch of tools.
+
+#include "orqguitesting.h"
+#include "screenofsize.h"
+
+#include "config/orqconfig.h"
+#include "gui/welcomepage.h"
+#include "profiler/gui/orqfilemenu.h"
+#include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/stacks/orqparallelstackview.h"
+#include "profiler/gui/stacks/orqparallelstackviewmodel.h"
+#include "app/services.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QMenu>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace KeptSettings {
+
+using Model = OrqParallelStackViewModel;
+
+const QString kFunctions = QStringLiteral("mFunctionsDockWidget");
+const QString kMainThread = QStringLiteral("mMainThreadOnlyPSVDockWidget");
+
+OrqParallelStackView *stackView(const QString &dockName)
+{
+    auto *dock = MainWindow::instance()->findChild<QDockWidget *>(dockName);
+    return dock ? dock->findChild<OrqParallelStackView *>() : nullptr;
+}
+
+// The view's menu as the user opens it on its first row: each checkable
+// entry's text with "*" when ticked and "-" when it cannot be chosen.
+QStringList menuTicks(OrqParallelStackView *view)
+{
+    if (auto *dock = qobject_cast<QDockWidget *>(view->parentWidget()))
+        dock->raise();
+    QCoreApplication::processEvents();
+    const QRect row = view->visualRect(view->model()->index(0, 0));
+    const QPoint at = row.isValid() ? row.center() : QPoint(4, 4);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    QStringList ticks;
+    for (QAction *action : view->contextMenu().actions()) {
+        if (action->isCheckable())
+            ticks << action->text() + (action->isChecked() ? "*" : "") + (action->isEnabled() ? "" : "-");
+    }
+    const_cast<QMenu &>(view->contextMenu()).close();
+    return ticks;
+}
+
+// Chooses the entry of the view's menu as the user does.
+bool chooseInMenu(OrqParallelStackView *view, const QString &text)
+{
+    menuTicks(view);
+    for (QAction *action : view->contextMenu().actions()) {
+        if (action->text() == text && action->isEnabled()) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+// How the entry stands in the view's menu: "ticked" or "unticked", with
+// ", greyed" when it cannot be chosen, or "absent".
+QString tickOf(OrqParallelStackView *view, const QString &text)
+{
+    for (QString entry : menuTicks(view)) {
+        if (!entry.startsWith(text))
+            continue;
+        entry = entry.mid(text.size());
+        const bool greyed = entry.endsWith(QLatin1Char('-'));
+        return QLatin1String(entry.startsWith(QLatin1Char('*')) ? "ticked" : "unticked")
+               + QLatin1String(greyed ? ", greyed" : "");
+    }
+    return QStringLiteral("absent");
+}
+
+// What the view shows of a column and what its menu says of it, as one
+// text a failure names.
+QString columnState(OrqParallelStackView *view, int column, const QString &entry)
+{
+    return QStringLiteral("%1, menu %2")
+        .arg(view->isColumnHidden(column) ? QStringLiteral("hidden") : QStringLiteral("shown"), tickOf(view, entry));
+}
+
+bool switchSettledOn(MorvaneToolWithLogic *tool)
+{
+    return !MorvaneToolWithLogic::isSwitchPending() && MorvaneTool::current() == tool && tool->mainGUI()
+           && tool->mainGUI()->isBuilt();
+}
+
+// Close Profile, the debugger from the start page and back.
+OrqMainGUI *switchToTheDebuggerAndBack(OrqMainGUI *gui)
+{
+    gui->orqFileMenu()->closeAction()->trigger();
+    gui->welcomePage()->form().kyrButton->click();
+    if (!waitUntil([] { return switchSettledOn(DebuggerTool::instance()); }))
+        return nullptr;
+    DebuggerTool::instance()->mainGUI()->welcomePage()->form().orqButton->click();
+    if (!waitUntil([] { return switchSettledOn(ProfilerTool::instance()); }))
+        return nullptr;
+    return qobject_cast<OrqMainGUI *>(ProfilerTool::instance()->mainGUI());
+}
+
+// Opens the profile as the start page's Load Profile Data does, and waits
+// for its views.
+bool openAndWait(OrqMainGUI *gui, const QString &profile)
+{
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    if (!gui->openProfileFile(profile) || !waitForSignals(exploring))
+        return false;
+    QCoreApplication::processEvents();
+    if (!OrqGuiTesting::waitForProjectFiles(gui))
+        return false;
+    ProfilerDataSelection *selection = gui->selection();
+    return waitUntil([selection] { return selection->hasBackgroundTasksFinished(); });
+}
+
+// The Source cells of every row of the view, the rows opened.
+QStringList sourceCells(QTreeView *view, const QModelIndex &parent = QModelIndex())
+{
+    QStringList cells;
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        cells << model->index(row, Model::SourceColumn, parent).data().toString();
+        if (model->rowCount(index) > 0) {
+            view->expand(index);
+            cells << sourceCells(view, index);
+        }
+    }
+    return cells;
+}
+
+} // namespace KeptSettings
+
+using namespace KeptSettings;
+
+class TestOrqKeptSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void aHiddenColumnStaysHiddenAcrossARestartAndASwitch_data();
+    void aHiddenColumnStaysHiddenAcrossARestartAndASwitch();
+    void hidingTheMpiColumnShowsNoOtherWithoutOpenMp_data();
+    void hidingTheMpiColumnShowsNoOtherWithoutOpenMp();
+    void theCommandLinesSourceFoldersHoldAcrossASwitch_data();
+    void theCommandLinesSourceFoldersHoldAcrossASwitch();
+
+private:
+    void screenRows();
+    OrqMainGUI *start(const QStringList &extra, const QString &profile);
+    void restart();
+
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<KyrConfig> m_config;
+};
+
+void TestOrqKeptSettings::initTestCase()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    m_config = OrqGuiTesting::prepareHome(m_home->path());
+}
+
+void TestOrqKeptSettings::cleanup()
+{
+    OrqGuiTesting::stop();
+    // Each case begins from the defaults.
+    m_config.reset();
+    QFile::remove(m_home->path() + QStringLiteral("/user.conf"));
+    m_config = OrqGuiTesting::homeConfig(m_home->path());
+}
+
+void TestOrqKeptSettings::screenRows()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("dock");
+    for (const QSize &size : {QSize(1600, 1000), QSize(1280, 800)}) {
+        const QString screen = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QTest::newRow(qPrintable(screen + QStringLiteral(", Functions"))) << size << kFunctions;
+        QTest::newRow(qPrintable(screen + QStringLiteral(", Main Thread Stacks"))) << size << kMainThread;
+    }
+}
+
+OrqMainGUI *TestOrqKeptSettings::start(const QStringList &extra, const QString &profile)
+{
+    QStringList arguments{QStringLiteral("corveth"), QStringLiteral("--tool=orq")};
+    OrqMainGUI *gui = OrqGuiTesting::startWithWelcomePage(arguments << extra);
+    if (!gui)
+        return nullptr;
+    MainWindow::instance()->showMaximized();
+    if (!profile.isEmpty() && !openAndWait(gui, profile))
+        return nullptr;
+    return gui;
+}
+
+// Quit and start again with the same home: the settings written as the
+// program writes them when it ends, and read again by a new configuration.
+void TestOrqKeptSettings::restart()
+{
+    OrqGuiTesting::stop();
+    m_config->saveAll();
+    m_config.reset();
+    m_config = OrqGuiTesting::homeConfig(m_home->path());
+    m_config->read();
+}
+
+void TestOrqKeptSettings::aHiddenColumnStaysHiddenAcrossARestartAndASwitch_data()
+{
+    screenRows();
+}
+
+void TestOrqKeptSettings::aHiddenColumnStaysHiddenAcrossARestartAndASwitch()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, dock);
+    OrqGuiTesting::ScreenOfSize size(screen);
+    QVERIFY(size.holds(screen));
+    const QString profile = QDir(stageDirectory()).filePath(QStringLiteral("examples/slow.orq"));
+    const QString entry = QStringLiteral("Show MPI column");
+    OrqMainGUI *gui = start({}, profile);
+    QVERIFY(gui);
+    QVERIFY(gui->selection()->hasMpiActivity());
+    for (const QString &name : {kFunctions, kMainThread})
+        QCOMPARE(columnState(stackView(name), Model::MpiColumn, entry), QStringLiteral("shown, menu ticked"));
+
+    QVERIFY(chooseInMenu(stackView(dock), entry));
+    const auto hiddenEverywhere = [&](const char *when) {
+        for (const QString &name : {kFunctions, kMainThread}) {
+            OrqParallelStackView *view = stackView(name);
+            if (!view)
+                return QStringLiteral("%1: no view in %2").arg(QLatin1String(when), name);
+            const QString state = columnState(view, Model::MpiColumn, entry);
+            if (state != QLatin1String("hidden, menu unticked"))
+                return QStringLiteral("%1: %2 has its MPI column %3").arg(QLatin1String(when), name, state);
+        }
+        return QString();
+    };
+    QTRY_COMPARE(hiddenEverywhere("hidden"), QString());
+    QVERIFY(!m_config->orqConfig()->isPsvMpiColumnVisible());
+
+    // A new profile in the same run.
+    QVERIFY(openAndWait(gui, profile));
+    QTRY_COMPARE(hiddenEverywhere("a new profile"), QString());
+
+    restart();
+    QFile file(m_home->path() + QStringLiteral("/user.conf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).contains(QLatin1String("show mpi column = no")));
+    gui = start({}, profile);
+    QVERIFY(gui);
+    QTRY_COMPARE(hiddenEverywhere("after a restart"), QString());
+
+    gui = switchToTheDebuggerAndBack(gui);
+    QVERIFY(gui);
+    QVERIFY(openAndWait(gui, profile));
+    QTRY_COMPARE(hiddenEverywhere("after the debugger and back"), QString());
+
+    // Ticked again, it is back in both views.
+    QVERIFY(chooseInMenu(stackView(dock), entry));
+    for (const QString &name : {kFunctions, kMainThread})
+        QTRY_COMPARE(columnState(stackView(name), Model::MpiColumn, entry), QStringLiteral("shown, menu ticked"));
+}
+
+void TestOrqKeptSettings::hidingTheMpiColumnShowsNoOtherWithoutOpenMp_data()
+{
+    screenRows();
+}
+
+// The profile has no OpenMP activity: its Overhead column has nothing to
+// show, and stays hidden whatever the user does with the MPI column.
+void TestOrqKeptSettings::hidingTheMpiColumnShowsNoOtherWithoutOpenMp()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, dock);
+    OrqGuiTesting::ScreenOfSize size(screen);
+    QVERIFY(size.holds(screen));
+    const QString profile = QDir(stageDirectory()).filePath(
+        QStringLiteral("kyrdocs/userguide/screenshot-src/torsamp/slow_f_cache.orq"));
+    OrqMainGUI *gui = start({}, profile);
+    QVERIFY(gui);
+    QVERIFY(!gui->selection()->hasOmp());
+    const QString overhead = QStringLiteral("Show OpenMP overhead column");
+    const QString mpi = QStringLiteral("Show MPI column");
+    const auto overheadEverywhere = [&] {
+        QStringList states;
+        for (const QString &name : {kFunctions, kMainThread})
+            states << name + QStringLiteral(": ") + columnState(stackView(name), Model::OverheadColumn, overhead);
+        return states;
+    };
+    const QStringList hidden{kFunctions + QStringLiteral(": hidden, menu unticked, greyed"),
+                             kMainThread + QStringLiteral(": hidden, menu unticked, greyed")};
+    QCOMPARE(overheadEverywhere(), hidden);
+    // Every view applies the stored choice on the settings' notice.
+    const auto mpiEverywhere = [&] {
+        QStringList states;
+        for (const QString &name : {kFunctions, kMainThread})
+            states << name + QStringLiteral(": ") + columnState(stackView(name), Model::MpiColumn, mpi);
+        return states;
+    };
+    QVERIFY(chooseInMenu(stackView(dock), mpi));
+    QTRY_COMPARE(mpiEverywhere(), (QStringList{kFunctions + QStringLiteral(": hidden, menu unticked"),
+                                               kMainThread + QStringLiteral(": hidden, menu unticked")}));
+    QCOMPARE(overheadEverywhere(), hidden);
+    QVERIFY(chooseInMenu(stackView(dock), mpi));
+    QTRY_COMPARE(mpiEverywhere(), (QStringList{kFunctions + QStringLiteral(": shown, menu ticked"),
+                                               kMainThread + QStringLiteral(": shown, menu ticked")}));
+    QCOMPARE(overheadEverywhere(), hidden);
+}
+
+void TestOrqKeptSettings::theCommandLinesSourceFoldersHoldAcrossASwitch_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1600x1000") << QSize(1600, 1000);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+}
+
+void TestOrqKeptSettings::theCommandLinesSourceFoldersHoldAcrossASwitch()
+{
+    QFETCH(QSize, screen);
+    OrqGuiTesting::ScreenOfSize size(screen);
+    QVERIFY(size.holds(screen));
+    const QDir stage(stageDirectory());
+    const QString sources = stage.filePath(QStringLiteral("examples"));
+    const QString profile = stage.filePath(QStringLiteral("examples/slow.orq"));
+    OrqMainGUI *gui = start({QStringLiteral("--source-dirs=") + sources}, profile);
+    QVERIFY(gui);
+    const QStringList found = sourceCells(stackView(kMainThread));
+    const auto notFound = [](const QStringList &cells) {
+        return cells.filter(QStringLiteral("source file not found"));
+    };
+    QVERIFY(!found.isEmpty());
+    QCOMPARE(notFound(found), QStringList());
+
+    // Closed and opened again from the start page.
+    gui->orqFileMenu()->closeAction()->trigger();
+    QVERIFY(openAndWait(gui, profile));
+    QCOMPARE(sourceCells(stackView(kMainThread)), found);
+
+    gui = switchToTheDebuggerAndBack(gui);
+    QVERIFY(gui);
+    QCOMPARE(gui->projectFilesIndex()->sourceDirectories(), QStringList{sources});
+    QVERIFY(openAndWait(gui, profile));
+    QCOMPARE(notFound(sourceCells(stackView(kMainThread))), QStringList());
+    QCOMPARE(sourceCells(stackView(kMainThread)), found);
+
+    // Twice: the folders hold for every switch of the run.
+    gui = switchToTheDebuggerAndBack(gui);
+    QVERIFY(gui);
+    QCOMPARE(gui->projectFilesIndex()->sourceDirectories(), QStringList{sources});
+}
+
+CORVETH_TEST_SERVICES(TestOrqKeptSettings, registerProgramServices();)
+CORVETH_TEST_MAIN(TestOrqKeptSettings)
+#include "tst_orqkeptsettings.moc"
