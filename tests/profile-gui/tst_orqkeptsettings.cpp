@@ -39,6 +39,8 @@ using Model = OrqParallelStackViewModel;
 
 const QString kFunctions = QStringLiteral("mFunctionsDockWidget");
 const QString kMainThread = QStringLiteral("mMainThreadOnlyPSVDockWidget");
+const QString kThreadStacks = QStringLiteral("mPSVDockWidget");
+const QString kOpenMpStacks = QStringLiteral("mMainThreadStretchedPSVDockWidget");
 
 OrqParallelStackView *stackView(const QString &dockName)
 {
@@ -167,6 +169,8 @@ private slots:
     void aHiddenColumnStaysHiddenAcrossARestartAndASwitch();
     void hidingTheMpiColumnShowsNoOtherWithoutOpenMp_data();
     void hidingTheMpiColumnShowsNoOtherWithoutOpenMp();
+    void everyStackColumnSettingIsReadBack_data();
+    void everyStackColumnSettingIsReadBack();
     void theCommandLinesSourceFoldersHoldAcrossASwitch_data();
     void theCommandLinesSourceFoldersHoldAcrossASwitch();
 
@@ -177,6 +181,8 @@ private:
 
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<KyrConfig> m_config;
+    // The setters of the column settings' rows, by index.
+    QVector<void (OrqConfig::*)(bool)> m_setters;
 };
 
 void TestOrqKeptSettings::initTestCase()
@@ -329,6 +335,114 @@ void TestOrqKeptSettings::hidingTheMpiColumnShowsNoOtherWithoutOpenMp()
     QTRY_COMPARE(mpiEverywhere(), (QStringList{kFunctions + QStringLiteral(": shown, menu ticked"),
                                                kMainThread + QStringLiteral(": shown, menu ticked")}));
     QCOMPARE(overheadEverywhere(), hidden);
+}
+
+void TestOrqKeptSettings::everyStackColumnSettingIsReadBack_data()
+{
+    using Setter = void (OrqConfig::*)(bool);
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("setter");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("inFunctions");
+    QTest::addColumn<QString>("profile");
+    struct Row
+    {
+        const char *name;
+        Setter setter;
+        bool shown;  // the user's choice, the other way from the default
+        int column;
+        const char *entry;
+        bool inFunctions;
+        const char *profile;
+    };
+    const char *const slow = "examples/slow.orq";
+    const char *const openMp = "orq/frontend/screenshots/wave_openmp.orq";
+    const char *const regions = "kyrdocs/userguide/screenshot-src/caliper/slow_caliper.orq";
+    const Row rows[] = {
+        {"self", &OrqConfig::setPsvSelfColumnVisible, true, Model::SelfOrTotalColumn, "Show self time column", false,
+         slow},
+        {"child", &OrqConfig::setPsvChildColumnVisible, true, Model::ChildColumn, "Show child time column", false,
+         slow},
+        {"MPI", &OrqConfig::setPsvMpiColumnVisible, false, Model::MpiColumn, "Show MPI column", true, slow},
+        {"OpenMP overhead", &OrqConfig::setPsvOmpOverheadColumnVisible, false, Model::OverheadColumn,
+         "Show OpenMP overhead column", true, openMp},
+        {"regions", &OrqConfig::setPsvRegionsTimeColumnVisible, true, Model::RegionsColumn,
+         "Show time in enabled region(s) column", true, regions},
+        {"library", &OrqConfig::setPsvLibraryColumnVisible, false, Model::LibraryColumn, "Show library column", true,
+         slow},
+        {"source", &OrqConfig::setPsvSourceColumnVisible, false, Model::SourceColumn, "Show source code column",
+         false, slow},
+        {"position", &OrqConfig::setPsvPositionColumnVisible, false, Model::PositionColumn, "Show position column",
+         false, slow},
+    };
+    static QVector<Setter> setters;
+    for (const QSize &size : {QSize(1600, 1000), QSize(1280, 800)}) {
+        for (const Row &row : rows) {
+            setters << row.setter;
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2, %3").arg(size.width()).arg(size.height()).arg(row.name)))
+                << size << int(setters.size() - 1) << row.shown << row.column << QString::fromLatin1(row.entry)
+                << row.inFunctions << QString::fromLatin1(row.profile);
+        }
+    }
+    m_setters = setters;
+}
+
+// Each column setting of the stack views, the other way from its default,
+// holds after a restart and after the debugger and back: the column as the
+// setting says and its menu entry ticked accordingly, in every stack view
+// that has it.
+void TestOrqKeptSettings::everyStackColumnSettingIsReadBack()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, setter);
+    QFETCH(bool, shown);
+    QFETCH(int, column);
+    QFETCH(QString, entry);
+    QFETCH(bool, inFunctions);
+    QFETCH(QString, profile);
+    OrqGuiTesting::ScreenOfSize size(screen);
+    QVERIFY(size.holds(screen));
+    const QString path = QDir(stageDirectory()).filePath(profile);
+    (m_config->orqConfig()->*m_setters.at(setter))(shown);
+    restart();
+    const QString wanted = QStringLiteral("%1, menu %2")
+                               .arg(shown ? QStringLiteral("shown") : QStringLiteral("hidden"),
+                                    shown ? QStringLiteral("ticked") : QStringLiteral("unticked"));
+    // Every CPU stack view the profile's view mode offers the user.
+    QStringList views;
+    const auto offered = [&] {
+        views.clear();
+        for (const QString &name : {kThreadStacks, kMainThread, kOpenMpStacks, kFunctions}) {
+            auto *dock = MainWindow::instance()->findChild<QDockWidget *>(name);
+            if (dock && dock->isEnabled() && dock->toggleViewAction()->isChecked() && (inFunctions || name != kFunctions))
+                views << name;
+        }
+        return views.size() >= (inFunctions ? 2 : 1);
+    };
+    const auto states = [&] {
+        QStringList all;
+        for (const QString &name : views)
+            all << name + QStringLiteral(": ") + columnState(stackView(name), column, entry);
+        return all;
+    };
+    const auto expected = [&] {
+        QStringList all;
+        for (const QString &name : views)
+            all << name + QStringLiteral(": ") + wanted;
+        return all;
+    };
+
+    OrqMainGUI *gui = start({}, path);
+    QVERIFY(gui);
+    QVERIFY(offered());
+    QCOMPARE(states(), expected());
+    gui = switchToTheDebuggerAndBack(gui);
+    QVERIFY(gui);
+    QVERIFY(openAndWait(gui, path));
+    QVERIFY(offered());
+    QCOMPARE(states(), expected());
 }
 
 void TestOrqKeptSettings::theCommandLinesSourceFoldersHoldAcrossASwitch_data()
