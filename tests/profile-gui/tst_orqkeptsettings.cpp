@@ -13,7 +13,11 @@
 #include "config/orqconfig.h"
 #include "gui/welcomepage.h"
 #include "profiler/gui/orqfilemenu.h"
+#include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/profilerdataselection.h"
+#include "profiler/gui/source/torsamptableswidget.h"
+#include "profiler/gui/source/torsamptreeview.h"
+#include "profiler/gui/source/torsamptreeviewmodel.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 #include "app/services.h"
@@ -25,6 +29,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTreeView>
 #include <QtTest>
@@ -104,6 +109,24 @@ QString columnState(OrqParallelStackView *view, int column, const QString &entry
         .arg(view->isColumnHidden(column) ? QStringLiteral("hidden") : QStringLiteral("shown"), tickOf(view, entry));
 }
 
+// What a Torsamp table view shows of a column and how its menu, opened on
+// the header, ticks the entry.
+QString torsampColumnState(TorsampTreeView *view, int column, const QString &entry)
+{
+    QHeaderView *header = view->header();
+    const QPoint at(4, header->height() / 2);
+    emit header->customContextMenuRequested(at);
+    QString tick = QStringLiteral("absent");
+    for (QMenu *menu : view->findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry)
+                tick = action->isChecked() ? QStringLiteral("ticked") : QStringLiteral("unticked");
+        }
+        menu->close();
+    }
+    return QStringLiteral("%1, menu %2").arg(view->isColumnHidden(column) ? QStringLiteral("hidden") : QStringLiteral("shown"), tick);
+}
+
 bool switchSettledOn(MorvaneToolWithLogic *tool)
 {
     return !MorvaneToolWithLogic::isSwitchPending() && MorvaneTool::current() == tool && tool->mainGUI()
@@ -171,6 +194,8 @@ private slots:
     void hidingTheMpiColumnShowsNoOtherWithoutOpenMp();
     void everyStackColumnSettingIsReadBack_data();
     void everyStackColumnSettingIsReadBack();
+    void everyTorsampColumnSettingIsReadBack_data();
+    void everyTorsampColumnSettingIsReadBack();
     void theCommandLinesSourceFoldersHoldAcrossASwitch_data();
     void theCommandLinesSourceFoldersHoldAcrossASwitch();
 
@@ -443,6 +468,72 @@ void TestOrqKeptSettings::everyStackColumnSettingIsReadBack()
     QVERIFY(openAndWait(gui, path));
     QVERIFY(offered());
     QCOMPARE(states(), expected());
+}
+
+void TestOrqKeptSettings::everyTorsampColumnSettingIsReadBack_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("entry");
+    const QList<QPair<int, const char *>> columns{{TorsampTreeViewModel::PositionColumn, "Show Position column"},
+                                                  {TorsampTreeViewModel::SourceColumn, "Show Source column"},
+                                                  {TorsampTreeViewModel::SamplesColumn, "Show Hits column"},
+                                                  {TorsampTreeViewModel::LibraryColumn, "Show Library column"}};
+    for (const QSize &size : {QSize(1600, 1000), QSize(1280, 800)}) {
+        for (const auto &column : columns)
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2, %3").arg(size.width()).arg(size.height()).arg(column.second)))
+                << size << column.first << QString::fromLatin1(column.second);
+    }
+}
+
+// A Torsamp table column the user hid in one table's menu is hidden in the
+// flat and the tree table, and stays so after a restart and after the
+// debugger and back.
+void TestOrqKeptSettings::everyTorsampColumnSettingIsReadBack()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, column);
+    QFETCH(QString, entry);
+    OrqGuiTesting::ScreenOfSize size(screen);
+    QVERIFY(size.holds(screen));
+    const QString profile = QDir(stageDirectory()).filePath(
+        QStringLiteral("kyrdocs/userguide/screenshot-src/torsamp/slow_f_cache.orq"));
+    OrqMainGUI *gui = start({}, profile);
+    QVERIFY(gui);
+    QVERIFY(gui->selection()->profilerData()->hasTorsampTables());
+    const auto states = [&column, &entry] {
+        auto *tables = MainWindow::instance()->findChild<TorsampTablesWidget *>();
+        if (!tables)
+            return QStringList{QStringLiteral("no tables")};
+        return QStringList{torsampColumnState(tables->flatView(), column, entry),
+                           torsampColumnState(tables->treeView(), column, entry)};
+    };
+    const QStringList shown{QStringLiteral("shown, menu ticked"), QStringLiteral("shown, menu ticked")};
+    const QStringList hidden{QStringLiteral("hidden, menu unticked"), QStringLiteral("hidden, menu unticked")};
+    QCOMPARE(states(), shown);
+    TorsampTreeView *flat = gui->torsampTablesWidget()->flatView();
+    emit flat->header()->customContextMenuRequested(QPoint(4, 4));
+    bool chosen = false;
+    for (QMenu *menu : flat->findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions()) {
+            if (!chosen && action->text() == entry) {
+                action->trigger();
+                chosen = true;
+            }
+        }
+        menu->close();
+    }
+    QVERIFY(chosen);
+    QTRY_COMPARE(states(), hidden);
+
+    restart();
+    gui = start({}, profile);
+    QVERIFY(gui);
+    QCOMPARE(states(), hidden);
+    gui = switchToTheDebuggerAndBack(gui);
+    QVERIFY(gui);
+    QVERIFY(openAndWait(gui, profile));
+    QCOMPARE(states(), hidden);
 }
 
 void TestOrqKeptSettings::theCommandLinesSourceFoldersHoldAcrossASwitch_data()
