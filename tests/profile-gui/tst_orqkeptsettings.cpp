@@ -18,6 +18,7 @@
 #include "profiler/gui/source/torsamptableswidget.h"
 #include "profiler/gui/source/torsamptreeview.h"
 #include "profiler/gui/source/torsamptreeviewmodel.h"
+#include "debugger/gui/stacks/parallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 #include "profiler/gui/stacks/orqparallelstackviewmodel.h"
 #include "app/services.h"
@@ -196,6 +197,8 @@ private slots:
     void everyStackColumnSettingIsReadBack();
     void everyTorsampColumnSettingIsReadBack_data();
     void everyTorsampColumnSettingIsReadBack();
+    void theGpuViewsReadTheStackViewsColumnSettings_data();
+    void theGpuViewsReadTheStackViewsColumnSettings();
     void theCommandLinesSourceFoldersHoldAcrossASwitch_data();
     void theCommandLinesSourceFoldersHoldAcrossASwitch();
 
@@ -534,6 +537,72 @@ void TestOrqKeptSettings::everyTorsampColumnSettingIsReadBack()
     QVERIFY(gui);
     QVERIFY(openAndWait(gui, profile));
     QCOMPARE(states(), hidden);
+}
+
+void TestOrqKeptSettings::theGpuViewsReadTheStackViewsColumnSettings_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1600x1000") << QSize(1600, 1000);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+}
+
+// The GPU kernels' and memory transfers' views keep their Position and
+// Source columns by the stack views' settings: hidden after a restart
+// that reads them hidden, and after the debugger and back.
+void TestOrqKeptSettings::theGpuViewsReadTheStackViewsColumnSettings()
+{
+    QFETCH(QSize, screen);
+    OrqGuiTesting::ScreenOfSize size(screen);
+    QVERIFY(size.holds(screen));
+    const QString profile =
+        QDir(stageDirectory()).filePath(QStringLiteral("orq/frontend/screenshots/gpu-memory-transfers.orq"));
+    m_config->orqConfig()->setPsvPositionColumnVisible(false);
+    m_config->orqConfig()->setPsvSourceColumnVisible(false);
+    restart();
+    const auto states = [] {
+        QStringList all;
+        for (const char *name : {"mGpuPSVDockWidget", "mGpuMemPSVDockWidget"}) {
+            auto *dock = MainWindow::instance()->findChild<QDockWidget *>(QLatin1String(name));
+            auto *view = dock ? dock->findChild<ParallelStackView *>() : nullptr;
+            if (!view || !dock->isEnabled())
+                continue;
+            dock->raise();
+            QCoreApplication::processEvents();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), view->viewport()->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(view->viewport(), &event);
+            const QList<QAction *> actions = view->contextMenu().actions();
+            const_cast<QMenu &>(view->contextMenu()).close();
+            for (const auto &column : {qMakePair(QStringLiteral("Position"), QStringLiteral("Show position column")),
+                                       qMakePair(QStringLiteral("Source"), QStringLiteral("Show source code column"))}) {
+                int at = -1;
+                for (int i = 0; i < view->model()->columnCount(); ++i) {
+                    if (view->model()->headerData(i, Qt::Horizontal).toString() == column.first)
+                        at = i;
+                }
+                QString tick = QStringLiteral("absent");
+                for (QAction *action : actions) {
+                    if (action->text() == column.second)
+                        tick = action->isChecked() ? QStringLiteral("ticked") : QStringLiteral("unticked");
+                }
+                all << QStringLiteral("%1 %2: %3, menu %4")
+                           .arg(QLatin1String(name), column.first,
+                                at < 0 ? QStringLiteral("no column")
+                                       : (view->isColumnHidden(at) ? QStringLiteral("hidden") : QStringLiteral("shown")),
+                                tick);
+            }
+        }
+        return all;
+    };
+    const auto allHidden = [](const QStringList &all) {
+        return !all.isEmpty() && all.filter(QStringLiteral(": hidden, menu unticked")).size() == all.size();
+    };
+    OrqMainGUI *gui = start({}, profile);
+    QVERIFY(gui);
+    QVERIFY2(allHidden(states()), qPrintable(states().join(QStringLiteral("; "))));
+    gui = switchToTheDebuggerAndBack(gui);
+    QVERIFY(gui);
+    QVERIFY(openAndWait(gui, profile));
+    QVERIFY2(allHidden(states()), qPrintable(states().join(QStringLiteral("; "))));
 }
 
 void TestOrqKeptSettings::theCommandLinesSourceFoldersHoldAcrossASwitch_data()
