@@ -14,7 +14,10 @@
 #include "gui/welcomepage.h"
 #include "profiler/gui/orqfilemenu.h"
 #include "profiler/data/profile/profilerdata.h"
+#include "profiler/gui/orqrundialog.h"
+#include "profiler/gui/orqwelcomepage.h"
 #include "profiler/gui/profilerdataselection.h"
+#include "libs/util-gui/detailswidget.h"
 #include "profiler/gui/source/torsamptableswidget.h"
 #include "profiler/gui/source/torsamptreeview.h"
 #include "profiler/gui/source/torsamptreeviewmodel.h"
@@ -199,6 +202,8 @@ private slots:
     void everyTorsampColumnSettingIsReadBack();
     void theGpuViewsReadTheStackViewsColumnSettings_data();
     void theGpuViewsReadTheStackViewsColumnSettings();
+    void theRunDialogShowsTheKeptSamplingSettings_data();
+    void theRunDialogShowsTheKeptSamplingSettings();
     void theCommandLinesSourceFoldersHoldAcrossASwitch_data();
     void theCommandLinesSourceFoldersHoldAcrossASwitch();
 
@@ -603,6 +608,54 @@ void TestOrqKeptSettings::theGpuViewsReadTheStackViewsColumnSettings()
     QVERIFY(gui);
     QVERIFY(openAndWait(gui, profile));
     QVERIFY2(allHidden(states()), qPrintable(states().join(QStringLiteral("; "))));
+}
+
+void TestOrqKeptSettings::theRunDialogShowsTheKeptSamplingSettings_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1600x1000") << QSize(1600, 1000);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+}
+
+// The sampling choices the Run dialog keeps (the GPU analyses, Torsamp and
+// its filter) come back in the dialog the start page's PROFILE opens after
+// a restart and after the debugger and back.
+void TestOrqKeptSettings::theRunDialogShowsTheKeptSamplingSettings()
+{
+    QFETCH(QSize, screen);
+    OrqGuiTesting::ScreenOfSize size(screen);
+    QVERIFY(size.holds(screen));
+    OrqConfig *orq = m_config->orqConfig();
+    orq->setCudaPcSamplingEnabled(true);
+    orq->setCudaMemcpyAnalysisEnabled(true);
+    orq->setTorsampEnabled(true);
+    orq->setTorsampFilter(QStringLiteral("tlb-walk"));
+    restart();
+    const auto shown = [](OrqMainGUI *gui) {
+        auto *page = qobject_cast<OrqWelcomePage *>(gui->welcomePage());
+        if (!page)
+            return QStringLiteral("no start page");
+        page->form().profileButton->click();
+        auto *dialog = qobject_cast<OrqRunDialog *>(gui->runDialog());
+        if (!dialog || !waitUntil([dialog] { return dialog->isVisible(); }))
+            return QStringLiteral("no Run dialog");
+        const QString state = QStringLiteral("kernels %1, transfers %2, Torsamp %3, TLB walks %4")
+                                  .arg(dialog->kernelAnalysisBox()->isChecked())
+                                  .arg(dialog->memoryTransfersBox()->isChecked())
+                                  .arg(dialog->torsampSection()->isChecked())
+                                  .arg(dialog->tlbWalksButton()->isChecked());
+        dialog->hide();
+        return state;
+    };
+    const QString kept = QStringLiteral("kernels 1, transfers 1, Torsamp 1, TLB walks 1");
+    OrqMainGUI *gui = start({}, QString());
+    QVERIFY(gui);
+    QTRY_VERIFY(gui->isWelcomePageShowing());
+    QCOMPARE(shown(gui), kept);
+    gui = switchToTheDebuggerAndBack(gui);
+    QVERIFY(gui);
+    QTRY_VERIFY(gui->isWelcomePageShowing());
+    QCOMPARE(shown(gui), kept);
 }
 
 void TestOrqKeptSettings::theCommandLinesSourceFoldersHoldAcrossASwitch_data()
