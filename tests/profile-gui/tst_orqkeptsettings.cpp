@@ -13,9 +13,11 @@
 #include "config/orqconfig.h"
 #include "gui/welcomepage.h"
 #include "profiler/gui/orqfilemenu.h"
+#include "remote/frontendlocalportal.h"
 #include "profiler/data/profile/profilerdata.h"
 #include "profiler/gui/orqrundialog.h"
 #include "profiler/gui/orqwelcomepage.h"
+#include "profiler/gui/widgets/metricsenabler.h"
 #include "profiler/gui/profilerdataselection.h"
 #include "libs/util-gui/detailswidget.h"
 #include "profiler/gui/source/torsamptableswidget.h"
@@ -36,6 +38,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <memory>
@@ -221,7 +225,22 @@ private:
 void TestOrqKeptSettings::initTestCase()
 {
     m_home = std::make_unique<TemporaryHome>();
+    // The program's own local portal, which serves the Run dialog's metric
+    // definitions.
+    QVERIFY(FrontendLocalPortal::install());
     m_config = OrqGuiTesting::prepareHome(m_home->path());
+    // The metrics the Run dialog offers: the user's own definitions.
+    const QString metrics = m_home->path() + QStringLiteral("/.morvane/orq/metrics");
+    QVERIFY(QDir().mkpath(metrics));
+    QFile file(metrics + QStringLiteral("/kept.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<metricdefinitions version=\"1.1\">\n"
+               "<metric id=\"rss\"><display><displayName>RSS</displayName><description>About RSS</description>"
+               "</display><enabled>default_yes</enabled></metric>\n"
+               "<metric id=\"gpu_busy\"><display><displayName>GPU busy</displayName><description>About GPU busy"
+               "</description></display><enabled>default_no</enabled></metric>\n"
+               "<metricGroup id=\"core\"><displayName>Core</displayName><description>Core metrics</description>"
+               "<metric ref=\"rss\"/><metric ref=\"gpu_busy\"/></metricGroup>\n</metricdefinitions>\n");
 }
 
 void TestOrqKeptSettings::cleanup()
@@ -618,44 +637,81 @@ void TestOrqKeptSettings::theRunDialogShowsTheKeptSamplingSettings_data()
 }
 
 // The sampling choices the Run dialog keeps (the GPU analyses, Torsamp and
-// its filter) come back in the dialog the start page's PROFILE opens after
-// a restart and after the debugger and back.
+// its filter, a metric switched off) come back in the dialog the start
+// page's PROFILE opens after a restart and after the debugger and back.
 void TestOrqKeptSettings::theRunDialogShowsTheKeptSamplingSettings()
 {
     QFETCH(QSize, screen);
     OrqGuiTesting::ScreenOfSize size(screen);
     QVERIFY(size.holds(screen));
+    // The dialog opened from the start page, once its metrics are listed.
+    const auto openDialog = [](OrqMainGUI *gui) -> OrqRunDialog * {
+        auto *page = qobject_cast<OrqWelcomePage *>(gui->welcomePage());
+        if (!page || !waitUntil([gui] { return gui->isWelcomePageShowing(); }))
+            return nullptr;
+        page->form().profileButton->click();
+        auto *dialog = qobject_cast<OrqRunDialog *>(gui->runDialog());
+        if (!dialog || !waitUntil([dialog] { return dialog->isVisible(); }))
+            return nullptr;
+        if (!waitUntil([dialog] { return !dialog->metricsEnabler()->enabledMetrics().isEmpty(); }))
+            return nullptr;
+        return dialog;
+    };
+    // The item of the metric: its text names its id in brackets.
+    const auto metricItem = [](OrqRunDialog *dialog, const QString &id) -> QTreeWidgetItem * {
+        for (QTreeWidget *tree : dialog->findChildren<QTreeWidget *>()) {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                if ((*it)->text(0).endsWith(QStringLiteral("(%1)").arg(id)))
+                    return *it;
+            }
+        }
+        return nullptr;
+    };
+    // On by default, switched off by the user; off by default, switched on.
+    const QString metric = QStringLiteral("rss");
+    const QString other = QStringLiteral("gpu_busy");
     OrqConfig *orq = m_config->orqConfig();
     orq->setCudaPcSamplingEnabled(true);
     orq->setCudaMemcpyAnalysisEnabled(true);
     orq->setTorsampEnabled(true);
     orq->setTorsampFilter(QStringLiteral("tlb-walk"));
+    orq->setDisabledMetrics({metric});
+    orq->setEnabledMetrics({other});
     restart();
-    const auto shown = [](OrqMainGUI *gui) {
-        auto *page = qobject_cast<OrqWelcomePage *>(gui->welcomePage());
-        if (!page)
-            return QStringLiteral("no start page");
-        page->form().profileButton->click();
-        auto *dialog = qobject_cast<OrqRunDialog *>(gui->runDialog());
-        if (!dialog || !waitUntil([dialog] { return dialog->isVisible(); }))
-            return QStringLiteral("no Run dialog");
-        const QString state = QStringLiteral("kernels %1, transfers %2, Torsamp %3, TLB walks %4")
+    // With relist, the metrics listed again while the dialog shows, as when
+    // the side the program runs on changes.
+    const auto shown = [&](OrqMainGUI *gui, bool relist) {
+        OrqRunDialog *dialog = openDialog(gui);
+        if (!dialog)
+            return QStringLiteral("no Run dialog with metrics");
+        if (relist) {
+            auto *tree = dialog->metricsSection()->findChild<QTreeWidget *>();
+            QSignalSpy listed(tree->model(), &QAbstractItemModel::rowsInserted);
+            dialog->metricsEnabler()->loadMetricXMLs();
+            if (!waitForSignals(listed))
+                return QStringLiteral("not listed again");
+        }
+        QTreeWidgetItem *item = metricItem(dialog, metric);
+        const auto onOff = [](QTreeWidgetItem *item) {
+            return !item ? QStringLiteral("absent")
+                         : item->checkState(0) == Qt::Checked ? QStringLiteral("on") : QStringLiteral("off");
+        };
+        const QString state = QStringLiteral("kernels %1, transfers %2, Torsamp %3, TLB walks %4, %5 %6, %7 %8")
                                   .arg(dialog->kernelAnalysisBox()->isChecked())
                                   .arg(dialog->memoryTransfersBox()->isChecked())
                                   .arg(dialog->torsampSection()->isChecked())
-                                  .arg(dialog->tlbWalksButton()->isChecked());
+                                  .arg(dialog->tlbWalksButton()->isChecked())
+                                  .arg(metric, onOff(item), other, onOff(metricItem(dialog, other)));
         dialog->hide();
         return state;
     };
-    const QString kept = QStringLiteral("kernels 1, transfers 1, Torsamp 1, TLB walks 1");
+    const QString kept = QStringLiteral("kernels 1, transfers 1, Torsamp 1, TLB walks 1, rss off, gpu_busy on");
     OrqMainGUI *gui = start({}, QString());
     QVERIFY(gui);
-    QTRY_VERIFY(gui->isWelcomePageShowing());
-    QCOMPARE(shown(gui), kept);
+    QCOMPARE(shown(gui, false), kept);
     gui = switchToTheDebuggerAndBack(gui);
     QVERIFY(gui);
-    QTRY_VERIFY(gui->isWelcomePageShowing());
-    QCOMPARE(shown(gui), kept);
+    QCOMPARE(shown(gui, true), kept);
 }
 
 void TestOrqKeptSettings::theCommandLinesSourceFoldersHoldAcrossASwitch_data()
