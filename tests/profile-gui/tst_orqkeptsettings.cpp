@@ -37,6 +37,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -208,6 +210,7 @@ private slots:
     void theGpuViewsReadTheStackViewsColumnSettings();
     void theRunDialogShowsTheKeptSamplingSettings_data();
     void theRunDialogShowsTheKeptSamplingSettings();
+    void theTorsampWarningsChoiceHolds();
     void theCommandLinesSourceFoldersHoldAcrossASwitch_data();
     void theCommandLinesSourceFoldersHoldAcrossASwitch();
 
@@ -637,7 +640,7 @@ void TestOrqKeptSettings::theRunDialogShowsTheKeptSamplingSettings_data()
 }
 
 // The sampling choices the Run dialog keeps (the GPU analyses, Torsamp and
-// its filter, a metric switched off) come back in the dialog the start
+// its filter, a metric switched off and one on, the perf metrics) come back in the dialog the start
 // page's PROFILE opens after a restart and after the debugger and back.
 void TestOrqKeptSettings::theRunDialogShowsTheKeptSamplingSettings()
 {
@@ -677,6 +680,7 @@ void TestOrqKeptSettings::theRunDialogShowsTheKeptSamplingSettings()
     orq->setTorsampFilter(QStringLiteral("tlb-walk"));
     orq->setDisabledMetrics({metric});
     orq->setEnabledMetrics({other});
+    orq->setPerfMetricsString(QStringLiteral("cycles"));
     restart();
     // With relist, the metrics listed again while the dialog shows, as when
     // the side the program runs on changes.
@@ -696,22 +700,68 @@ void TestOrqKeptSettings::theRunDialogShowsTheKeptSamplingSettings()
             return !item ? QStringLiteral("absent")
                          : item->checkState(0) == Qt::Checked ? QStringLiteral("on") : QStringLiteral("off");
         };
-        const QString state = QStringLiteral("kernels %1, transfers %2, Torsamp %3, TLB walks %4, %5 %6, %7 %8")
+        const QString state = QStringLiteral("kernels %1, transfers %2, Torsamp %3, TLB walks %4, %5 %6, %7 %8, %9")
                                   .arg(dialog->kernelAnalysisBox()->isChecked())
                                   .arg(dialog->memoryTransfersBox()->isChecked())
                                   .arg(dialog->torsampSection()->isChecked())
                                   .arg(dialog->tlbWalksButton()->isChecked())
-                                  .arg(metric, onOff(item), other, onOff(metricItem(dialog, other)));
+                                  .arg(metric, onOff(item), other, onOff(metricItem(dialog, other)),
+                                       dialog->perfMetricsSection()->summaryText());
         dialog->hide();
         return state;
     };
-    const QString kept = QStringLiteral("kernels 1, transfers 1, Torsamp 1, TLB walks 1, rss off, gpu_busy on");
+    const QString kept = QStringLiteral(
+        "kernels 1, transfers 1, Torsamp 1, TLB walks 1, rss off, gpu_busy on, <b>Perf Metrics</b>: cycles");
     OrqMainGUI *gui = start({}, QString());
     QVERIFY(gui);
     QCOMPARE(shown(gui, false), kept);
     gui = switchToTheDebuggerAndBack(gui);
     QVERIFY(gui);
     QCOMPARE(shown(gui, true), kept);
+}
+
+// "Don't show this message again." in the warning a time subset of a
+// profile with Torsamp tables brings holds after a restart and after the
+// debugger and back.
+void TestOrqKeptSettings::theTorsampWarningsChoiceHolds()
+{
+    const QString profile = QDir(stageDirectory()).filePath(
+        QStringLiteral("kyrdocs/userguide/screenshot-src/torsamp/slow_f_cache.orq"));
+    const auto shownWarnings = [] {
+        QList<QMessageBox *> shown;
+        for (QMessageBox *box : MainWindow::instance()->findChildren<QMessageBox *>()) {
+            if (box->isVisible() && box->windowTitle() == QLatin1String("Time subset selected"))
+                shown << box;
+        }
+        return shown;
+    };
+    // A time subset chosen, once its views are built.
+    const auto narrow = [](OrqMainGUI *gui) {
+        ProfilerDataSelection *selection = gui->selection();
+        selection->select(1, 2);
+        return waitUntil([selection] { return selection->hasBackgroundTasksFinished(); });
+    };
+    OrqMainGUI *gui = start({}, profile);
+    QVERIFY(gui);
+    QVERIFY(narrow(gui));
+    QTRY_COMPARE(shownWarnings().size(), 1);
+    QPointer<QMessageBox> box = shownWarnings().constFirst();
+    box->checkBox()->click();
+    box->close();
+    QTRY_VERIFY(!box);
+
+    restart();
+    gui = start({}, profile);
+    QVERIFY(gui);
+    QVERIFY(narrow(gui));
+    QCoreApplication::processEvents();
+    QCOMPARE(shownWarnings().size(), 0);
+    gui = switchToTheDebuggerAndBack(gui);
+    QVERIFY(gui);
+    QVERIFY(openAndWait(gui, profile));
+    QVERIFY(narrow(gui));
+    QCoreApplication::processEvents();
+    QCOMPARE(shownWarnings().size(), 0);
 }
 
 void TestOrqKeptSettings::theCommandLinesSourceFoldersHoldAcrossASwitch_data()
