@@ -186,6 +186,109 @@ QStringList sourceCells(QTreeView *view, const QModelIndex &parent = QModelIndex
     return cells;
 }
 
+// The Position and Source columns of the GPU kernels' and memory
+// transfers' views the profile enables: "DOCK COLUMN: hidden, menu
+// unticked" and the like.
+QStringList gpuColumnStates()
+{
+    QStringList all;
+    for (const char *name : {"mGpuPSVDockWidget", "mGpuMemPSVDockWidget"}) {
+        auto *dock = MainWindow::instance()->findChild<QDockWidget *>(QLatin1String(name));
+        auto *view = dock ? dock->findChild<ParallelStackView *>() : nullptr;
+        if (!view || !dock->isEnabled())
+            continue;
+        dock->raise();
+        QCoreApplication::processEvents();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), view->viewport()->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(view->viewport(), &event);
+        const QList<QAction *> actions = view->contextMenu().actions();
+        const_cast<QMenu &>(view->contextMenu()).close();
+        for (const auto &column : {qMakePair(QStringLiteral("Position"), QStringLiteral("Show position column")),
+                                   qMakePair(QStringLiteral("Source"), QStringLiteral("Show source code column"))}) {
+            int at = -1;
+            for (int i = 0; i < view->model()->columnCount(); ++i) {
+                if (view->model()->headerData(i, Qt::Horizontal).toString() == column.first)
+                    at = i;
+            }
+            QString tick = QStringLiteral("absent");
+            for (QAction *action : actions) {
+                if (action->text() == column.second)
+                    tick = action->isChecked() ? QStringLiteral("ticked") : QStringLiteral("unticked");
+            }
+            const QString shown = at < 0                    ? QStringLiteral("no column")
+                                  : view->isColumnHidden(at) ? QStringLiteral("hidden")
+                                                             : QStringLiteral("shown");
+            all << QStringLiteral("%1 %2: %3, menu %4").arg(QLatin1String(name), column.first, shown, tick);
+        }
+    }
+    return all;
+}
+
+// The Run dialog opened from the start page's PROFILE, once its metrics
+// are listed; null when it does not open so.
+OrqRunDialog *openRunDialog(OrqMainGUI *gui)
+{
+    auto *page = qobject_cast<OrqWelcomePage *>(gui->welcomePage());
+    if (!page || !waitUntil([gui] { return gui->isWelcomePageShowing(); }))
+        return nullptr;
+    page->form().profileButton->click();
+    auto *dialog = qobject_cast<OrqRunDialog *>(gui->runDialog());
+    if (!dialog || !waitUntil([dialog] { return dialog->isVisible(); }))
+        return nullptr;
+    if (!waitUntil([dialog] { return !dialog->metricsEnabler()->enabledMetrics().isEmpty(); }))
+        return nullptr;
+    return dialog;
+}
+
+// The metric's item in the dialog's list: its text names its id in brackets.
+QTreeWidgetItem *metricItem(OrqRunDialog *dialog, const QString &id)
+{
+    for (QTreeWidget *tree : dialog->findChildren<QTreeWidget *>()) {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->text(0).endsWith(QStringLiteral("(%1)").arg(id)))
+                return *it;
+        }
+    }
+    return nullptr;
+}
+
+QString metricState(OrqRunDialog *dialog, const QString &id)
+{
+    QTreeWidgetItem *item = metricItem(dialog, id);
+    const QString state = !item                                 ? QStringLiteral("absent")
+                          : item->checkState(0) == Qt::Checked ? QStringLiteral("on")
+                                                               : QStringLiteral("off");
+    return id + QLatin1Char(' ') + state;
+}
+
+// What the Run dialog shows of the kept sampling settings, the dialog
+// opened from the start page and closed again. With relist, the metrics
+// are listed again while it shows, as when the side the program runs on
+// changes.
+QString runDialogState(OrqMainGUI *gui, bool relist)
+{
+    OrqRunDialog *dialog = openRunDialog(gui);
+    if (!dialog)
+        return QStringLiteral("no Run dialog with metrics");
+    if (relist) {
+        auto *tree = dialog->metricsSection()->findChild<QTreeWidget *>();
+        QSignalSpy listed(tree->model(), &QAbstractItemModel::rowsInserted);
+        dialog->metricsEnabler()->loadMetricXMLs();
+        if (!waitForSignals(listed))
+            return QStringLiteral("not listed again");
+    }
+    const QString state = QStringLiteral("kernels %1, transfers %2, Torsamp %3, TLB walks %4, %5, %6, %7")
+                              .arg(dialog->kernelAnalysisBox()->isChecked())
+                              .arg(dialog->memoryTransfersBox()->isChecked())
+                              .arg(dialog->torsampSection()->isChecked())
+                              .arg(dialog->tlbWalksButton()->isChecked())
+                              .arg(metricState(dialog, QStringLiteral("rss")),
+                                   metricState(dialog, QStringLiteral("gpu_busy")),
+                                   dialog->perfMetricsSection()->summaryText());
+    dialog->hide();
+    return state;
+}
+
 } // namespace KeptSettings
 
 using namespace KeptSettings;
@@ -586,50 +689,16 @@ void TestOrqKeptSettings::theGpuViewsReadTheStackViewsColumnSettings()
     m_config->orqConfig()->setPsvPositionColumnVisible(false);
     m_config->orqConfig()->setPsvSourceColumnVisible(false);
     restart();
-    const auto states = [] {
-        QStringList all;
-        for (const char *name : {"mGpuPSVDockWidget", "mGpuMemPSVDockWidget"}) {
-            auto *dock = MainWindow::instance()->findChild<QDockWidget *>(QLatin1String(name));
-            auto *view = dock ? dock->findChild<ParallelStackView *>() : nullptr;
-            if (!view || !dock->isEnabled())
-                continue;
-            dock->raise();
-            QCoreApplication::processEvents();
-            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), view->viewport()->mapToGlobal(QPoint(4, 4)));
-            QApplication::sendEvent(view->viewport(), &event);
-            const QList<QAction *> actions = view->contextMenu().actions();
-            const_cast<QMenu &>(view->contextMenu()).close();
-            for (const auto &column : {qMakePair(QStringLiteral("Position"), QStringLiteral("Show position column")),
-                                       qMakePair(QStringLiteral("Source"), QStringLiteral("Show source code column"))}) {
-                int at = -1;
-                for (int i = 0; i < view->model()->columnCount(); ++i) {
-                    if (view->model()->headerData(i, Qt::Horizontal).toString() == column.first)
-                        at = i;
-                }
-                QString tick = QStringLiteral("absent");
-                for (QAction *action : actions) {
-                    if (action->text() == column.second)
-                        tick = action->isChecked() ? QStringLiteral("ticked") : QStringLiteral("unticked");
-                }
-                all << QStringLiteral("%1 %2: %3, menu %4")
-                           .arg(QLatin1String(name), column.first,
-                                at < 0 ? QStringLiteral("no column")
-                                       : (view->isColumnHidden(at) ? QStringLiteral("hidden") : QStringLiteral("shown")),
-                                tick);
-            }
-        }
-        return all;
-    };
     const auto allHidden = [](const QStringList &all) {
         return !all.isEmpty() && all.filter(QStringLiteral(": hidden, menu unticked")).size() == all.size();
     };
     OrqMainGUI *gui = start({}, profile);
     QVERIFY(gui);
-    QVERIFY2(allHidden(states()), qPrintable(states().join(QStringLiteral("; "))));
+    QVERIFY2(allHidden(gpuColumnStates()), qPrintable(gpuColumnStates().join(QStringLiteral("; "))));
     gui = switchToTheDebuggerAndBack(gui);
     QVERIFY(gui);
     QVERIFY(openAndWait(gui, profile));
-    QVERIFY2(allHidden(states()), qPrintable(states().join(QStringLiteral("; "))));
+    QVERIFY2(allHidden(gpuColumnStates()), qPrintable(gpuColumnStates().join(QStringLiteral("; "))));
 }
 
 void TestOrqKeptSettings::theRunDialogShowsTheKeptSamplingSettings_data()
@@ -647,77 +716,24 @@ void TestOrqKeptSettings::theRunDialogShowsTheKeptSamplingSettings()
     QFETCH(QSize, screen);
     OrqGuiTesting::ScreenOfSize size(screen);
     QVERIFY(size.holds(screen));
-    // The dialog opened from the start page, once its metrics are listed.
-    const auto openDialog = [](OrqMainGUI *gui) -> OrqRunDialog * {
-        auto *page = qobject_cast<OrqWelcomePage *>(gui->welcomePage());
-        if (!page || !waitUntil([gui] { return gui->isWelcomePageShowing(); }))
-            return nullptr;
-        page->form().profileButton->click();
-        auto *dialog = qobject_cast<OrqRunDialog *>(gui->runDialog());
-        if (!dialog || !waitUntil([dialog] { return dialog->isVisible(); }))
-            return nullptr;
-        if (!waitUntil([dialog] { return !dialog->metricsEnabler()->enabledMetrics().isEmpty(); }))
-            return nullptr;
-        return dialog;
-    };
-    // The item of the metric: its text names its id in brackets.
-    const auto metricItem = [](OrqRunDialog *dialog, const QString &id) -> QTreeWidgetItem * {
-        for (QTreeWidget *tree : dialog->findChildren<QTreeWidget *>()) {
-            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-                if ((*it)->text(0).endsWith(QStringLiteral("(%1)").arg(id)))
-                    return *it;
-            }
-        }
-        return nullptr;
-    };
-    // On by default, switched off by the user; off by default, switched on.
-    const QString metric = QStringLiteral("rss");
-    const QString other = QStringLiteral("gpu_busy");
     OrqConfig *orq = m_config->orqConfig();
     orq->setCudaPcSamplingEnabled(true);
     orq->setCudaMemcpyAnalysisEnabled(true);
     orq->setTorsampEnabled(true);
     orq->setTorsampFilter(QStringLiteral("tlb-walk"));
-    orq->setDisabledMetrics({metric});
-    orq->setEnabledMetrics({other});
+    // On by default and switched off by the user; off by default, on.
+    orq->setDisabledMetrics({QStringLiteral("rss")});
+    orq->setEnabledMetrics({QStringLiteral("gpu_busy")});
     orq->setPerfMetricsString(QStringLiteral("cycles"));
     restart();
-    // With relist, the metrics listed again while the dialog shows, as when
-    // the side the program runs on changes.
-    const auto shown = [&](OrqMainGUI *gui, bool relist) {
-        OrqRunDialog *dialog = openDialog(gui);
-        if (!dialog)
-            return QStringLiteral("no Run dialog with metrics");
-        if (relist) {
-            auto *tree = dialog->metricsSection()->findChild<QTreeWidget *>();
-            QSignalSpy listed(tree->model(), &QAbstractItemModel::rowsInserted);
-            dialog->metricsEnabler()->loadMetricXMLs();
-            if (!waitForSignals(listed))
-                return QStringLiteral("not listed again");
-        }
-        QTreeWidgetItem *item = metricItem(dialog, metric);
-        const auto onOff = [](QTreeWidgetItem *item) {
-            return !item ? QStringLiteral("absent")
-                         : item->checkState(0) == Qt::Checked ? QStringLiteral("on") : QStringLiteral("off");
-        };
-        const QString state = QStringLiteral("kernels %1, transfers %2, Torsamp %3, TLB walks %4, %5 %6, %7 %8, %9")
-                                  .arg(dialog->kernelAnalysisBox()->isChecked())
-                                  .arg(dialog->memoryTransfersBox()->isChecked())
-                                  .arg(dialog->torsampSection()->isChecked())
-                                  .arg(dialog->tlbWalksButton()->isChecked())
-                                  .arg(metric, onOff(item), other, onOff(metricItem(dialog, other)),
-                                       dialog->perfMetricsSection()->summaryText());
-        dialog->hide();
-        return state;
-    };
     const QString kept = QStringLiteral(
         "kernels 1, transfers 1, Torsamp 1, TLB walks 1, rss off, gpu_busy on, <b>Perf Metrics</b>: cycles");
     OrqMainGUI *gui = start({}, QString());
     QVERIFY(gui);
-    QCOMPARE(shown(gui, false), kept);
+    QCOMPARE(runDialogState(gui, false), kept);
     gui = switchToTheDebuggerAndBack(gui);
     QVERIFY(gui);
-    QCOMPARE(shown(gui, true), kept);
+    QCOMPARE(runDialogState(gui, true), kept);
 }
 
 // "Don't show this message again." in the warning a time subset of a
