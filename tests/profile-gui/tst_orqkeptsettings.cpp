@@ -601,6 +601,20 @@ void TestOrqKeptSettings::everyStackColumnSettingIsReadBack()
     QVERIFY(openAndWait(gui, path));
     QVERIFY(offered());
     QCOMPARE(states(), expected());
+
+    // Each view mode the profile enables rebuilds the views' columns.
+    for (const char *mode : {"mThreadViewAction", "mOpenMPViewAction", "mMainThreadOnlyViewAction"}) {
+        auto *action = gui->findChild<QAction *>(QLatin1String(mode));
+        QVERIFY(action);
+        if (!action->isEnabled())
+            continue;
+        action->trigger();
+        ProfilerDataSelection *selection = gui->selection();
+        QVERIFY(waitUntil([selection] { return selection->hasBackgroundTasksFinished(); }));
+        QCoreApplication::processEvents();
+        QVERIFY2(offered(), mode);
+        QCOMPARE(states(), expected());
+    }
 }
 
 void TestOrqKeptSettings::everyTorsampColumnSettingIsReadBack_data()
