@@ -36,6 +36,13 @@ void InteractiveToolArgParser::checkReverseConnectConflict(const QString &name, 
                  .arg(echoAsTyped ? optionText(name) : name, optionText(QStringLiteral("connect"))));
 }
 
+void InteractiveToolArgParser::keepSourceDirectories(const InteractiveToolArgParser *before)
+{
+    const QStringList directories = before ? before->sourceDirectories() : QStringList();
+    if (!directories.isEmpty())
+        setValueList(QStringLiteral("source-dirs"), directories);
+}
+
 void InteractiveToolArgParser::apply()
 {
     ArgParser::apply();

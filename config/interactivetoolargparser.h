@@ -22,6 +22,9 @@ public:
     // The plug-in names of every plugins value, in order.
     QStringList plugins() const { return m_plugins; }
     QStringList sourceDirectories() const { return valueList(QStringLiteral("source-dirs")); }
+    // Gives the parser of a tool the run switches to the source directories
+    // of the one before it: the command line's hold for the whole run.
+    void keepSourceDirectories(const InteractiveToolArgParser *before);
     bool isConnectRequested() const { return isSet(QStringLiteral("connect")); }
     bool isStart() const { return isSet(QStringLiteral("start")); }
     bool isOnce() const { return isSet(QStringLiteral("once")); }

@@ -1,6 +1,7 @@
 #include "gui/morvanetoolwithlogic.h"
 
 #include "config/argparser.h"
+#include "config/interactivetoolargparser.h"
 #include "gui/maingui.h"
 #include "gui/mainwindow.h"
 #include "libs/util/qshutdown.h"
@@ -190,6 +191,10 @@ MainGUI *MorvaneToolWithLogic::installSwitchedTool(MorvaneToolWithLogic *tool, A
             }
         }
         parser = tool->createArgParser(QStringList(), info.defaultMode());
+        // The folders the command line named for the sources hold for the
+        // whole run, whichever tool it switches to.
+        if (auto *interactive = dynamic_cast<InteractiveToolArgParser *>(parser))
+            interactive->keepSourceDirectories(dynamic_cast<InteractiveToolArgParser *>(ArgParser::instance()));
         ArgParser::setInstance(parser);
     }
     MainGUI *gui = tool->ensureMainGUI(MainWindow::instance(), parser);

@@ -24,8 +24,13 @@ void OrqArgumentApplier::apply()
     orq->setOutputFile(p.outputFile());
     orq->setDelayStartSamplingSeconds(unsigned(qMax(0, p.startAfter())));
     orq->setStopSamplingSeconds(unsigned(qMax(0, p.stopAfter())));
-    orq->setCudaPcSamplingEnabled(p.isCudaKernelAnalysis());
-    orq->setCudaMemcpyAnalysisEnabled(p.isCudaTransferAnalysis());
+    // The GPU analyses and Torsamp are choices the user keeps from the Run
+    // dialog: an option given switches them on; without it they stay as
+    // kept, unless the run starts from the defaults.
+    if (m_reset || p.isCudaKernelAnalysis())
+        orq->setCudaPcSamplingEnabled(p.isCudaKernelAnalysis());
+    if (m_reset || p.isCudaTransferAnalysis())
+        orq->setCudaMemcpyAnalysisEnabled(p.isCudaTransferAnalysis());
     orq->setSelectedRanks(p.selectedRanks().toString());
     orq->applyCommandLineEnabledMetrics(p.enabledMetrics());
     orq->applyCommandLineDisabledMetrics(p.disabledMetrics());
@@ -36,7 +41,9 @@ void OrqArgumentApplier::apply()
         orq->setTargetHostProbeFile(p.targetHostProbeFile());
     if (!p.perfMetrics().isEmpty())
         orq->setPerfMetricsString(p.perfMetrics());
-    // 10.
-    orq->setTorsampEnabled(p.isTorsampEnabled());
-    orq->setTorsampFilter(p.torsampFilter());
+    // 10. Kept as the analyses above.
+    if (m_reset || p.isTorsampEnabled()) {
+        orq->setTorsampEnabled(p.isTorsampEnabled());
+        orq->setTorsampFilter(p.torsampFilter());
+    }
 }

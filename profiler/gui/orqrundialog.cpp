@@ -151,6 +151,15 @@ void OrqRunDialog::createMetricsSection()
     auto *description = new QLabel(body);
     auto *errors = new QPlainTextEdit(body);
     mMetricsEnabler = std::make_unique<MetricsEnabler>(tree, description, errors);
+    // The definitions arrive from the far side after the dialog has read
+    // the settings (at its start, after a change of side): the kept
+    // choice goes onto the list they bring.
+    connect(mMetricsEnabler.get(), &MetricsEnabler::metricsListed, this, [this] {
+        if (const OrqConfig *orq = orqConfig()) {
+            mMetricsEnabler->setEnabledMetrics(orq->enabledMetrics());
+            mMetricsEnabler->setDisabledMetrics(orq->disabledMetrics());
+        }
+    });
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(errors);

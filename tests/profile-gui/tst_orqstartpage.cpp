@@ -185,31 +185,39 @@ void TestOrqStartPage::optionsDialogHidesTheDebuggersSettings()
 void TestOrqStartPage::commandLineReachesTheProfilerSettings_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("reset");
     QTest::addColumn<QString>("expected");
 
     // Absent options write their defaults, except the target host and perf
-    // metrics, which keep what was configured.
-    QTest::newRow("nothing given") << QStringList()
-                                   << "output= window=0-0 kernels=0 transfers=0 ranks= enabled=old disabled=gone "
-                                      "host=cpu-1 probe=cpu-1.probe perf=cycles torsamp=0:";
+    // metrics, which keep what was configured, and the GPU analyses and
+    // Torsamp, the user's kept choices, unless the run starts from the
+    // defaults.
+    QTest::newRow("nothing given") << QStringList() << false
+                                   << "output= window=0-0 kernels=1 transfers=0 ranks= enabled=old disabled=gone "
+                                      "host=cpu-1 probe=cpu-1.probe perf=cycles torsamp=1:mispredict";
+    QTest::newRow("nothing given, from the defaults")
+        << QStringList() << true
+        << "output= window=0-0 kernels=0 transfers=0 ranks= enabled=old disabled=gone "
+           "host=cpu-1 probe=cpu-1.probe perf=cycles torsamp=0:";
     QTest::newRow("output and sampling window")
-        << QStringList{"--output=run.orq", "--start-after", "5", "--stop-after", "20"}
-        << "output=run.orq window=5-20 kernels=0 transfers=0 ranks= enabled=old disabled=gone host=cpu-1 "
-           "probe=cpu-1.probe perf=cycles torsamp=0:";
-    QTest::newRow("CUDA analyses") << QStringList{"--cuda-kernel-analysis", "--cuda-transfer-analysis"}
+        << QStringList{"--output=run.orq", "--start-after", "5", "--stop-after", "20"} << false
+        << "output=run.orq window=5-20 kernels=1 transfers=0 ranks= enabled=old disabled=gone host=cpu-1 "
+           "probe=cpu-1.probe perf=cycles torsamp=1:mispredict";
+    QTest::newRow("CUDA analyses") << QStringList{"--cuda-kernel-analysis", "--cuda-transfer-analysis"} << false
                                    << "output= window=0-0 kernels=1 transfers=1 ranks= enabled=old disabled=gone "
-                                      "host=cpu-1 probe=cpu-1.probe perf=cycles torsamp=0:";
-    QTest::newRow("selected ranks") << QStringList{"--select-ranks", "5-9,2", "-n", "8", "a.out"}
-                                    << "output= window=0-0 kernels=0 transfers=0 ranks=2,5-7 enabled=old "
-                                       "disabled=gone host=cpu-1 probe=cpu-1.probe perf=cycles torsamp=0:";
-    QTest::newRow("Torsamp TLB walks") << QStringList{"--torsamp", "tlb"}
-                                       << "output= window=0-0 kernels=0 transfers=0 ranks= enabled=old disabled=gone "
+                                      "host=cpu-1 probe=cpu-1.probe perf=cycles torsamp=1:mispredict";
+    QTest::newRow("selected ranks") << QStringList{"--select-ranks", "5-9,2", "-n", "8", "a.out"} << false
+                                    << "output= window=0-0 kernels=1 transfers=0 ranks=2,5-7 enabled=old "
+                                       "disabled=gone host=cpu-1 probe=cpu-1.probe perf=cycles torsamp=1:mispredict";
+    QTest::newRow("Torsamp TLB walks") << QStringList{"--torsamp", "tlb"} << false
+                                       << "output= window=0-0 kernels=1 transfers=0 ranks= enabled=old disabled=gone "
                                           "host=cpu-1 probe=cpu-1.probe perf=cycles torsamp=1:tlb-walk";
 }
 
 void TestOrqStartPage::commandLineReachesTheProfilerSettings()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(bool, reset);
     QFETCH(QString, expected);
 
     OrqConfig *orq = m_config->orqConfig();
@@ -232,7 +240,7 @@ void TestOrqStartPage::commandLineReachesTheProfilerSettings()
         ProfilerTool::instance()->createArgParser(QStringList{QStringLiteral("corveth")} + arguments, 0));
     QVERIFY2(!parser->hasError(), qPrintable(parser->errorText()));
     FrontendApplicationProperties probe;
-    OrqArgumentApplier applier(parser.get(), m_config.get(), false, false, &probe);
+    OrqArgumentApplier applier(parser.get(), m_config.get(), reset, reset, &probe);
     applier.apply();
     QCOMPARE(settings(*orq), expected);
 }

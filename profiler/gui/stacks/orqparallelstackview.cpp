@@ -272,8 +272,8 @@ void OrqParallelStackView::configChanged(const QString &what)
                 hide(column, true);
         }
     }
-    hide(Model::MpiColumn, !config->isPsvMpiColumnVisible());
-    hide(Model::OverheadColumn, !config->isPsvOmpOverheadColumnVisible());
+    hide(Model::MpiColumn, !(config->isPsvMpiColumnVisible() && m_profileHasMpi));
+    hide(Model::OverheadColumn, !(config->isPsvOmpOverheadColumnVisible() && m_profileHasOmp));
     hide(Model::RegionsColumn, !(config->isPsvRegionsTimeColumnVisible() && treeHasRegions()));
     if (!isFunctionsLayout()) {
         hide(Model::PositionColumn, !config->isPsvPositionColumnVisible());
@@ -404,9 +404,12 @@ void OrqParallelStackView::addItemActions(QMenu *menu, PSVModelItem *item)
         addColumnAction(menu, tr("Show child time column"), Model::ChildColumn,
                         &OrqParallelStackView::toggleChildColumn);
     }
-    addColumnAction(menu, tr("Show MPI column"), Model::MpiColumn, &OrqParallelStackView::toggleMpiColumn);
+    // A profile without that activity has nothing for the column to show.
+    addColumnAction(menu, tr("Show MPI column"), Model::MpiColumn, &OrqParallelStackView::toggleMpiColumn)
+        ->setEnabled(m_profileHasMpi);
     addColumnAction(menu, tr("Show OpenMP overhead column"), Model::OverheadColumn,
-                    &OrqParallelStackView::toggleOmpOverheadColumn);
+                    &OrqParallelStackView::toggleOmpOverheadColumn)
+        ->setEnabled(m_profileHasOmp);
     if (item && (treeHasRegions() || (hasColumn(Model::RegionsColumn) && !isColumnHidden(Model::RegionsColumn))))
         addColumnAction(menu, tr("Show time in enabled region(s) column"), Model::RegionsColumn,
                         &OrqParallelStackView::toggleRegionsTimeColumn);
@@ -932,14 +935,14 @@ void OrqParallelStackView::setDataScope(int scope)
 
 void OrqParallelStackView::showMpiColumn(bool show)
 {
-    if (hasColumn(Model::MpiColumn))
-        setColumnHidden(Model::MpiColumn, !show);
+    m_profileHasMpi = show;
+    configChanged();
 }
 
 void OrqParallelStackView::showOmpOverheadColumn(bool hasOmp)
 {
-    if (hasColumn(Model::OverheadColumn))
-        setColumnHidden(Model::OverheadColumn, !hasOmp);
+    m_profileHasOmp = hasOmp;
+    configChanged();
 }
 
 void OrqParallelStackView::setCpuPowerAvailable(bool hasCpuPower)

@@ -80,6 +80,9 @@ public slots:
     void openAtHottestFrame();
     void setRelativeSampleCursor(int sampleIndex);
     void setDataScope(int scope);
+    // Whether the shown profile has MPI (OpenMP) activity: without it the
+    // column has nothing to show and stays hidden; with it the column
+    // follows the user's setting.
     void showMpiColumn(bool show);
     void showOmpOverheadColumn(bool hasOmp);
     void setCpuPowerAvailable(bool hasCpuPower);
@@ -172,6 +175,10 @@ private:
     bool m_jumpEnabled = false;
     bool m_suppressSelectionReport = false;
     bool m_cpuPowerAvailable = false;
+    // What the shown profile has for its MPI and OpenMP overhead columns;
+    // until a profile tells, the settings alone decide.
+    bool m_profileHasMpi = true;
+    bool m_profileHasOmp = true;
     // The stacks view's columns follow its rows' texts.
     std::unique_ptr<StackColumnFitter> m_columnFitter;
 };

@@ -150,6 +150,7 @@ void MetricsEnabler::populateMetricsList(const MetricDefinitions &definitions)
     if (nothingToChoose)
         m_errorText->setPlainText(tr("%1 found no metrics to choose from in its metric definition XML files.")
                                       .arg(QString::fromLatin1(ProductInfo::productName)));
+    emit metricsListed();
 }
 
 void MetricsEnabler::loadXMLsFailed(const QString &error)

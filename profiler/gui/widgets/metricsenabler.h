@@ -56,6 +56,11 @@ public:
     QStringList enabledMetrics() const;
     QStringList disabledMetrics() const;
 
+signals:
+    // The tree was filled afresh from the definitions, every metric at its
+    // default: whoever keeps the user's choice applies it again.
+    void metricsListed();
+
 public slots:
     void loadMetricXMLs();
     void populateMetricsList(const MetricDefinitions &definitions);
