@@ -904,6 +904,7 @@ void KyrRun::prepareToOpen()
 
 void KyrRun::hideEvent(QHideEvent *event)
 {
+    noteUserHeight();
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
@@ -937,6 +938,7 @@ bool KyrRun::event(QEvent *event)
 
 void KyrRun::fitToContents(bool activate)
 {
+    noteUserHeight();
     if (activate && layout()) {
         layout()->activate();
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
@@ -954,7 +956,8 @@ void KyrRun::fitToContents(bool activate)
         connect(section, &DetailsWidget::expanded, this, &KyrRun::sectionOpened, Qt::UniqueConnection);
         connect(section, &DetailsWidget::checked, this, &KyrRun::sectionOpened, Qt::UniqueConnection);
     }
-    const int fittedHeight = qMax(minimum.height(), qMin(hint.height() + (activate ? 20 : 0), available.height()));
+    const int fittedHeight = activate ? qMax(minimum.height(), qMin(hint.height() + 20, available.height()))
+                                      : heightForSections();
     const int wanted = qMax(width(), contentsWidth() + (activate ? 20 : 0));
     const int fittedWidth = qMax(minimum.width(), qMin(available.width(), wanted));
     resize(fittedWidth, fittedHeight);
@@ -1009,6 +1012,7 @@ void KyrRun::growToContents()
 {
     if (!isVisible())
         return;
+    noteUserHeight();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout())
         layout()->activate();
@@ -1025,12 +1029,13 @@ void KyrRun::shrinkToContents()
 {
     if (!isVisible())
         return;
+    noteUserHeight();
     // A note that went with the section (ROCm's) has asked its sections to
     // lay themselves out again; the height is measured once they have.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout())
         layout()->activate();
-    const int fitted = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), screenRoom(this).height()));
+    const int fitted = heightForSections();
     if (fitted < height())
         resize(width(), fitted);
     mFittedHeight = height();
@@ -1039,10 +1044,23 @@ void KyrRun::shrinkToContents()
 // As tall as the sections are now, as far as the screen lets it.
 void KyrRun::fitHeightToSections()
 {
-    const int fitted = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), screenRoom(this).height()));
+    const int fitted = heightForSections();
     if (fitted != height())
         resize(width(), fitted);
     mFittedHeight = height();
+}
+
+int KyrRun::heightForSections() const
+{
+    const int room = screenRoom(this).height();
+    const int sections = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), room));
+    return qMax(sections, qMin(mUserHeight, room));
+}
+
+void KyrRun::noteUserHeight()
+{
+    if (mFittedHeight >= 0 && height() != mFittedHeight)
+        mUserHeight = height();
 }
 
 #include "moc_kyrrun.cpp"

@@ -198,6 +198,12 @@ protected:
     void prepareToOpen();
     void fitToContents(bool activate);
     void fitHeightToSections();
+    // As tall as the sections are, and no shorter than the user last made
+    // the dialog, as far as the screen lets it.
+    int heightForSections() const;
+    // Takes the dialog's height as the user's when the program did not give
+    // it (the user's grip or frame did), before the program sizes it again.
+    void noteUserHeight();
     // The MPI section, or null without a configuration.
     MPIConfigurationWidget *mpiSection() const;
 
@@ -245,5 +251,9 @@ private:
     bool mFitted = false;
     // The height the dialog was last fitted to its sections.
     int mFittedHeight = -1;
+    // The height the user last gave the dialog (its size grip, its frame):
+    // it opens and fits itself no shorter, as it keeps the user's width.
+    // -1 until the user sizes it.
+    int mUserHeight = -1;
     bool mBusy = false;
 };
