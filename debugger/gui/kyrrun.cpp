@@ -33,6 +33,7 @@
 #include <QShowEvent>
 #include <QScreen>
 #include <QTextEdit>
+#include <QSizeGrip>
 #include <QTimer>
 
 namespace {
@@ -188,6 +189,8 @@ void KyrRun::init()
     ui->runButton->setDefault(true);
     fitToContents(true);
     updateButtons();
+    for (QSizeGrip *grip : findChildren<QSizeGrip *>())
+        grip->installEventFilter(this);
 }
 
 void KyrRun::connectConfiguration()
@@ -904,7 +907,7 @@ void KyrRun::prepareToOpen()
 
 void KyrRun::hideEvent(QHideEvent *event)
 {
-    noteUserHeight();
+    mGripHeld = false;
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
@@ -917,6 +920,10 @@ bool KyrRun::event(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         return true;
     const bool handled = QDialog::event(event);
+    // A height the dialog takes while the user holds its grip (the grip
+    // sizes it, or the window manager for it) is the user's.
+    if (event->type() == QEvent::Resize && isVisible() && mGripHeld && height() != mFittedHeight)
+        mUserHeight = height();
     if (event->type() == QEvent::LayoutRequest) {
         // The sections lay themselves out over several turns of the event
         // loop once the dialog has opened (their hint can fall by a hundred
@@ -938,7 +945,7 @@ bool KyrRun::event(QEvent *event)
 
 void KyrRun::fitToContents(bool activate)
 {
-    noteUserHeight();
+    mGripHeld = false;
     if (activate && layout()) {
         layout()->activate();
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
@@ -1012,7 +1019,6 @@ void KyrRun::growToContents()
 {
     if (!isVisible())
         return;
-    noteUserHeight();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout())
         layout()->activate();
@@ -1029,7 +1035,6 @@ void KyrRun::shrinkToContents()
 {
     if (!isVisible())
         return;
-    noteUserHeight();
     // A note that went with the section (ROCm's) has asked its sections to
     // lay themselves out again; the height is measured once they have.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -1057,10 +1062,15 @@ int KyrRun::heightForSections() const
     return qMax(sections, qMin(mUserHeight, room));
 }
 
-void KyrRun::noteUserHeight()
+bool KyrRun::eventFilter(QObject *watched, QEvent *event)
 {
-    if (mFittedHeight >= 0 && height() != mFittedHeight)
-        mUserHeight = height();
+    if (qobject_cast<QSizeGrip *>(watched)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            mGripHeld = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            mGripHeld = false;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 #include "moc_kyrrun.cpp"

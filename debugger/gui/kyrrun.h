@@ -201,9 +201,9 @@ protected:
     // As tall as the sections are, and no shorter than the user last made
     // the dialog, as far as the screen lets it.
     int heightForSections() const;
-    // Takes the dialog's height as the user's when the program did not give
-    // it (the user's grip or frame did), before the program sizes it again.
-    void noteUserHeight();
+    // Follows the size grip: while the user holds it, the heights it gives
+    // are the user's.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The MPI section, or null without a configuration.
     MPIConfigurationWidget *mpiSection() const;
 
@@ -255,5 +255,9 @@ private:
     // it opens and fits itself no shorter, as it keeps the user's width.
     // -1 until the user sizes it.
     int mUserHeight = -1;
+    // From a press on the size grip to its release (or, where the window
+    // manager took the drag over and the release went to it, to the
+    // dialog's next fitting or hiding).
+    bool mGripHeld = false;
     bool mBusy = false;
 };
