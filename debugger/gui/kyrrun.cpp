@@ -32,9 +32,11 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QScreen>
-#include <QTextEdit>
 #include <QSizeGrip>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -920,10 +922,8 @@ bool KyrRun::event(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         return true;
     const bool handled = QDialog::event(event);
-    // A height the dialog takes while the user holds its grip (the grip
-    // sizes it, or the window manager for it) is the user's.
-    if (event->type() == QEvent::Resize && isVisible() && mGripHeld && height() != mFittedHeight)
-        mUserHeight = height();
+    if (event->type() == QEvent::Resize)
+        noteResize(event->spontaneous());
     if (event->type() == QEvent::LayoutRequest) {
         // The sections lay themselves out over several turns of the event
         // loop once the dialog has opened (their hint can fall by a hundred
@@ -1060,6 +1060,29 @@ int KyrRun::heightForSections() const
     const int room = screenRoom(this).height();
     const int sections = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), room));
     return qMax(sections, qMin(mUserHeight, room));
+}
+
+// A height the dialog takes while the user holds its grip (the grip sizes
+// it, or the window manager for it) is the user's; so is one the window
+// system gives it that neither the program nor its layouts asked for (the
+// user dragging the frame): the window system's late word on an earlier
+// height of the program's is not.
+void KyrRun::noteResize(bool spontaneous)
+{
+    const int now = height();
+    if (!spontaneous && !mGripHeld) {
+        mProgramHeights.append(now);
+        if (mProgramHeights.size() > 16)
+            mProgramHeights.removeFirst();
+        return;
+    }
+    // On a screen scaled by a fraction the window system's word on a height
+    // can be a pixel off the one asked for.
+    const auto asked = [now](int height) { return qAbs(now - height) <= 2; };
+    if (isVisible() && (mGripHeld ? now != mFittedHeight
+                                  : !asked(mFittedHeight)
+                                        && std::none_of(mProgramHeights.cbegin(), mProgramHeights.cend(), asked)))
+        mUserHeight = now;
 }
 
 bool KyrRun::eventFilter(QObject *watched, QEvent *event)

@@ -204,6 +204,8 @@ protected:
     // Follows the size grip: while the user holds it, the heights it gives
     // are the user's.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Takes a new height as the user's where the user gave it.
+    void noteResize(bool spontaneous);
     // The MPI section, or null without a configuration.
     MPIConfigurationWidget *mpiSection() const;
 
@@ -259,5 +261,7 @@ private:
     // manager took the drag over and the release went to it, to the
     // dialog's next fitting or hiding).
     bool mGripHeld = false;
+    // The last heights the program and its layouts gave the dialog.
+    QList<int> mProgramHeights;
     bool mBusy = false;
 };

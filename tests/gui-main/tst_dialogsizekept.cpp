@@ -3,7 +3,8 @@
 // laptop's screen, with the pointer dragged through the X server: the
 // remote Test window, its terminal shown, grows both ways with the grip,
 // its corner under the pointer; Run (the debugger's and the profiler's)
-// made taller and wider by the user opens again at that size whichever
+// made taller and wider by the user, by its grip or by the window
+// manager's frame, opens again at that size whichever
 // road closed and reopened it (Cancel, Manual Launch in between, Change...
 // in the MPI section and Options' OK while it stays open).
 
@@ -85,19 +86,34 @@ void clickAsTheUser(QWidget *widget)
                       widget->mapTo(window, widget->rect().center()));
 }
 
-// The user drags the dialog's size grip by `by` in four steps, through the
-// X server as a mouse does it. Empty when at each step and after the
-// release the dialog's frame kept its top-left and its corner followed the
+// How the user takes hold of the dialog's bottom-right corner: by the size
+// grip the dialog draws there, or by the corner of the window manager's
+// frame.
+enum class Hold { SizeGrip, FrameCorner };
+
+// The user drags the dialog's bottom-right corner by `by` in four steps,
+// through the X server as a mouse does it. Empty when at each step and
+// after the release the dialog's frame kept its top-left and its corner followed the
 // pointer both ways, as far as the dialog's least and largest size, the
-// height its contents need at its width and the screen let it; else where it went (from the first step that went wrong).
-QString dragGripBy(QWidget *dialog, const QPoint &by)
+// height its contents need at its width and the screen let it; else where
+// it went (from the first step that went wrong).
+QString dragCornerBy(QWidget *dialog, const QPoint &by, Hold hold = Hold::SizeGrip)
 {
     drain();
-    const QList<QSizeGrip *> grips = dialog->findChildren<QSizeGrip *>();
-    const auto shown = std::find_if(grips.begin(), grips.end(), [](QSizeGrip *grip) { return grip->isVisible(); });
-    if (shown == grips.end())
-        return QStringLiteral("it shows no size grip");
     const QRect start = frameOf(dialog);
+    QPoint from;
+    if (hold == Hold::SizeGrip) {
+        const QList<QSizeGrip *> grips = dialog->findChildren<QSizeGrip *>();
+        const auto shown = std::find_if(grips.begin(), grips.end(), [](QSizeGrip *grip) { return grip->isVisible(); });
+        if (shown == grips.end())
+            return QStringLiteral("it shows no size grip");
+        from = (*shown)->mapToGlobal((*shown)->rect().center());
+    } else {
+        const int bottom = start.bottom() - dialog->geometry().bottom();
+        if (bottom < 2)
+            return QStringLiteral("its frame has no bottom edge to take hold of");
+        from = QPoint(start.right() - 2, start.bottom() - bottom / 2);
+    }
     const QSize size = dialog->size();
     const QSize frame = start.size() - size;
     const QRect room = dialog->screen()->availableGeometry();
@@ -112,7 +128,6 @@ QString dragGripBy(QWidget *dialog, const QPoint &by)
                                                       QLayout::closestAcceptableSize(dialog, sized).height())));
         return QRect(start.topLeft(), sized + frame).intersected(QRect(start.topLeft(), room.bottomRight()));
     };
-    const QPoint from = (*shown)->mapToGlobal((*shown)->rect().center());
     const int steps = 4;
     QString fault;
     RealInput::movePointer(from);
@@ -185,13 +200,17 @@ struct RunRow
     const char *name;
     Tool tool;
     Road road;
+    Hold hold;
 };
 
 const RunRow runRows[] = {
-    {"debugger: Cancel", Tool::Debugger, Road::Cancel},
-    {"debugger: Manual Launch between", Tool::Debugger, Road::ManualLaunchBetween},
-    {"debugger: Change... in the MPI section", Tool::Debugger, Road::ChangeInTheMpiSection},
-    {"profiler: Cancel", Tool::Profiler, Road::Cancel},
+    {"debugger: grip, Cancel", Tool::Debugger, Road::Cancel, Hold::SizeGrip},
+    {"debugger: frame's corner, Cancel", Tool::Debugger, Road::Cancel, Hold::FrameCorner},
+    {"debugger: grip, Manual Launch between", Tool::Debugger, Road::ManualLaunchBetween, Hold::SizeGrip},
+    {"debugger: grip, Change... in the MPI section", Tool::Debugger, Road::ChangeInTheMpiSection, Hold::SizeGrip},
+    {"debugger: frame's corner, Change... in the MPI section", Tool::Debugger, Road::ChangeInTheMpiSection,
+     Hold::FrameCorner},
+    {"profiler: grip, Cancel", Tool::Profiler, Road::Cancel, Hold::SizeGrip},
 };
 
 } // namespace dialogsizekept
@@ -302,7 +321,7 @@ void TestDialogSizeKept::theTestWindowsGripSizesItBothWays()
                         .arg(terminal->isTerminalVisible())
                         .arg(test->height());
         else
-            fault = dialogsizekept::dragGripBy(test, QPoint(60, 40));
+            fault = dialogsizekept::dragCornerBy(test, QPoint(60, 40));
         test->reject();
     });
     whenModal<RemoteConnectionsDialog>([](RemoteConnectionsDialog *dialog) {
@@ -327,7 +346,7 @@ void TestDialogSizeKept::runKeepsTheSizeTheUserGaveIt_data()
         QTest::newRow(dialogsizekept::runRows[row].name) << row;
 }
 
-// Run dragged 60 px wider and 40 px taller by its grip keeps that size as
+// Run dragged 60 px wider and 40 px taller by its grip or its frame keeps that size as
 // the road of the row takes it away and gives it back.
 void TestDialogSizeKept::runKeepsTheSizeTheUserGaveIt()
 {
@@ -341,7 +360,7 @@ void TestDialogSizeKept::runKeepsTheSizeTheUserGaveIt()
     QVERIFY(gui);
     QDialog *run = openRun(gui);
     QVERIFY(run);
-    QCOMPARE(dialogsizekept::dragGripBy(run, QPoint(60, 40)), QString());
+    QCOMPARE(dialogsizekept::dragCornerBy(run, QPoint(60, 40), the.hold), QString());
     const QSize given = run->size();
     QStringList faults;
     switch (the.road) {
