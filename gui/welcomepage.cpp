@@ -120,12 +120,16 @@ void WelcomePageForm::setupUi(QWidget *page)
     horizontalLayout->addItem(new QSpacerItem(75, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
     setupSessionColumn(page, horizontalLayout);
 
+    // Down the session column as it stands, then on to the button below.
     QWidget::setTabOrder(runButton, profileButton);
     QWidget::setTabOrder(profileButton, attachButton);
     QWidget::setTabOrder(attachButton, coreButton);
     QWidget::setTabOrder(coreButton, loadProfileFileButton);
-    QWidget::setTabOrder(loadProfileFileButton, optionsButton);
+    QWidget::setTabOrder(loadProfileFileButton, manualLaunchButton);
+    QWidget::setTabOrder(manualLaunchButton, optionsButton);
     QWidget::setTabOrder(optionsButton, connectedTo);
+    QWidget::setTabOrder(connectedTo, quitButton);
+    QWidget::setTabOrder(quitButton, showPreviousOutput);
 
     retranslateUi(page);
 }
@@ -307,6 +311,24 @@ void WelcomePage::setupPage()
     ui.showPreviousOutputProxyWidget->setWidget(ui.showPreviousOutput);
     ui.runButton->setFocus(Qt::OtherFocusReason);
     updateButtonStates();
+}
+
+bool WelcomePage::focusNextPrevChild(bool next)
+{
+    QWidget *current = QApplication::focusWidget();
+    if (!current || !isAncestorOf(current))
+        return QWidget::focusNextPrevChild(next);
+    for (QWidget *stop = current;;) {
+        stop = next ? stop->nextInFocusChain() : stop->previousInFocusChain();
+        if (!stop || stop == current)
+            break;
+        if (isAncestorOf(stop) && !stop->focusProxy() && (stop->focusPolicy() & Qt::TabFocus) && stop->isVisible()
+            && stop->isEnabled()) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void WelcomePage::connectButtonSignals()

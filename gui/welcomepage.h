@@ -126,6 +126,10 @@ public slots:
 protected:
     virtual void setupPage();
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab and Shift+Tab go round the page's own controls: the views it
+    // stands in front of (and the area round it) are no stops while it
+    // has the keyboard.
+    bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent *event) override;
     WelcomePageForm &ui() { return *m_ui; }
 

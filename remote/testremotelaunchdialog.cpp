@@ -18,7 +18,10 @@ TestRemoteLaunchDialog::TestRemoteLaunchDialog(const RemoteLaunchSettings &setti
     setObjectName(QStringLiteral("TestRemoteLaunchDialog"));
     setWindowTitle(tr("Test Vedavo Devoze"));
     resize(569, 180);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Free sideways as well: the size grip, shown with the terminal, takes
+    // no wider than a window's size hint whose policy is fixed that way, so
+    // its corner would follow the pointer down only.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(6);

@@ -32,8 +32,11 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,6 +191,8 @@ void KyrRun::init()
     ui->runButton->setDefault(true);
     fitToContents(true);
     updateButtons();
+    for (QSizeGrip *grip : findChildren<QSizeGrip *>())
+        grip->installEventFilter(this);
 }
 
 void KyrRun::connectConfiguration()
@@ -917,6 +922,7 @@ void KyrRun::prepareToOpen()
 
 void KyrRun::hideEvent(QHideEvent *event)
 {
+    mGripHeld = false;
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
@@ -929,6 +935,8 @@ bool KyrRun::event(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         return true;
     const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::Resize)
+        noteResize(event->spontaneous());
     if (event->type() == QEvent::LayoutRequest) {
         // The sections lay themselves out over several turns of the event
         // loop once the dialog has opened (their hint can fall by a hundred
@@ -950,6 +958,7 @@ bool KyrRun::event(QEvent *event)
 
 void KyrRun::fitToContents(bool activate)
 {
+    mGripHeld = false;
     if (activate && layout()) {
         layout()->activate();
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
@@ -967,7 +976,8 @@ void KyrRun::fitToContents(bool activate)
         connect(section, &DetailsWidget::expanded, this, &KyrRun::sectionOpened, Qt::UniqueConnection);
         connect(section, &DetailsWidget::checked, this, &KyrRun::sectionOpened, Qt::UniqueConnection);
     }
-    const int fittedHeight = qMax(minimum.height(), qMin(hint.height() + (activate ? 20 : 0), available.height()));
+    const int fittedHeight = activate ? qMax(minimum.height(), qMin(hint.height() + 20, available.height()))
+                                      : heightForSections();
     const int wanted = qMax(width(), contentsWidth() + (activate ? 20 : 0));
     const int fittedWidth = qMax(minimum.width(), qMin(available.width(), wanted));
     resize(fittedWidth, fittedHeight);
@@ -1043,7 +1053,7 @@ void KyrRun::shrinkToContents()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout())
         layout()->activate();
-    const int fitted = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), screenRoom(this).height()));
+    const int fitted = heightForSections();
     if (fitted < height())
         resize(width(), fitted);
     mFittedHeight = height();
@@ -1052,10 +1062,51 @@ void KyrRun::shrinkToContents()
 // As tall as the sections are now, as far as the screen lets it.
 void KyrRun::fitHeightToSections()
 {
-    const int fitted = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), screenRoom(this).height()));
+    const int fitted = heightForSections();
     if (fitted != height())
         resize(width(), fitted);
     mFittedHeight = height();
+}
+
+int KyrRun::heightForSections() const
+{
+    const int room = screenRoom(this).height();
+    const int sections = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), room));
+    return qMax(sections, qMin(mUserHeight, room));
+}
+
+// A height the dialog takes while the user holds its grip (the grip sizes
+// it, or the window manager for it) is the user's; so is one the window
+// system gives it that neither the program nor its layouts asked for (the
+// user dragging the frame): the window system's late word on an earlier
+// height of the program's is not.
+void KyrRun::noteResize(bool spontaneous)
+{
+    const int now = height();
+    if (!spontaneous && !mGripHeld) {
+        mProgramHeights.append(now);
+        if (mProgramHeights.size() > 16)
+            mProgramHeights.removeFirst();
+        return;
+    }
+    // On a screen scaled by a fraction the window system's word on a height
+    // can be a pixel off the one asked for.
+    const auto asked = [now](int height) { return qAbs(now - height) <= 2; };
+    if (isVisible() && (mGripHeld ? now != mFittedHeight
+                                  : !asked(mFittedHeight)
+                                        && std::none_of(mProgramHeights.cbegin(), mProgramHeights.cend(), asked)))
+        mUserHeight = now;
+}
+
+bool KyrRun::eventFilter(QObject *watched, QEvent *event)
+{
+    if (qobject_cast<QSizeGrip *>(watched)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            mGripHeld = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            mGripHeld = false;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 #include "moc_kyrrun.cpp"

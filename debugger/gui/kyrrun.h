@@ -199,6 +199,14 @@ protected:
     void prepareToOpen();
     void fitToContents(bool activate);
     void fitHeightToSections();
+    // As tall as the sections are, and no shorter than the user last made
+    // the dialog, as far as the screen lets it.
+    int heightForSections() const;
+    // Follows the size grip: while the user holds it, the heights it gives
+    // are the user's.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Takes a new height as the user's where the user gave it.
+    void noteResize(bool spontaneous);
     // The MPI section, or null without a configuration.
     MPIConfigurationWidget *mpiSection() const;
     // Ticks the queue section as the configuration has queue submission in
@@ -249,6 +257,16 @@ private:
     bool mFitted = false;
     // The height the dialog was last fitted to its sections.
     int mFittedHeight = -1;
+    // The height the user last gave the dialog (its size grip, its frame):
+    // it opens and fits itself no shorter, as it keeps the user's width.
+    // -1 until the user sizes it.
+    int mUserHeight = -1;
+    // From a press on the size grip to its release (or, where the window
+    // manager took the drag over and the release went to it, to the
+    // dialog's next fitting or hiding).
+    bool mGripHeld = false;
+    // The last heights the program and its layouts gave the dialog.
+    QList<int> mProgramHeights;
     bool mBusy = false;
     // Whether queue submission was in effect when the queue tick last
     // followed the configuration.

@@ -268,6 +268,8 @@ private slots:
     void startPageButtonsShowTheKeyboardAndTakeReturn();
     void runsMpiSectionAndHelpEachHaveALetter_data() { dialogkeyboard::addScreens(); }
     void runsMpiSectionAndHelpEachHaveALetter();
+    void startPageTabGoesRoundInTheScreensOrder_data() { dialogkeyboard::addScreens(); }
+    void startPageTabGoesRoundInTheScreensOrder();
 };
 
 // Control > Signal Handling...: the keyboard starts on the first row's
@@ -640,6 +642,36 @@ void TestDialogKeyboard::runsMpiSectionAndHelpEachHaveALetter()
     QCOMPARE(helped.count(), 1);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(opened, (QStringList{QStringLiteral("QMessageBox"), QStringLiteral("KyrOptionsDialog")}));
+}
+
+// The start page from RUN: Tab goes down the session column and on round
+// the side bar, in the order they stand (one step back, to the top of the
+// round), and each stop draws a mark while it has the keyboard.
+void TestDialogKeyboard::startPageTabGoesRoundInTheScreensOrder()
+{
+    QFETCH(QSize, screen);
+    QVERIFY(start(screen));
+    QWidget *window = m_gui->mainWindow();
+    const WelcomePageForm &form = m_gui->welcomePage()->form();
+    // Tab once on and back, so that the style marks the keyboard.
+    form.runButton->setFocus(Qt::TabFocusReason);
+    dialogkeyboard::settle();
+    QStringList faults;
+    faults << dialogkeyboard::roundOf(window);
+    // Each stop of the round, with its mark.
+    form.runButton->setFocus(Qt::TabFocusReason);
+    dialogkeyboard::settle();
+    QList<QWidget *> stops{form.runButton};
+    for (QWidget *to = dialogkeyboard::press(Qt::Key_Tab); to && to != form.runButton && stops.size() < 40;
+         to = dialogkeyboard::press(Qt::Key_Tab))
+        stops << to;
+    for (QWidget *stop : qAsConst(stops)) {
+        stop->setFocus(Qt::TabFocusReason);
+        dialogkeyboard::settle();
+        faults << dialogkeyboard::focusMarkOf(stop);
+    }
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 CORVETH_TEST_SERVICES(TestDialogKeyboard, registerProgramServices();)
