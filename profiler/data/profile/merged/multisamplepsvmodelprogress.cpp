@@ -286,7 +286,9 @@ void MultiSamplePSVModelProgress::startGuiUpdate(int stages)
     m_guiStages = stages;
     m_guiUpdateTimer.start();
     m_viewsProgress->receiveRunning();
-    m_viewsProgress->receiveProgressUpdated(0, QString());
+    // The count of the work before (the open rows recorded while the trees
+    // were built) goes with its bar.
+    m_viewsProgress->receiveProgressUpdated(0, QStringLiteral(""));
     emit guiUpdateStepped();
 }
 
