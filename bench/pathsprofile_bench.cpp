@@ -1,4 +1,4 @@
-// bench-libs: corveth-app ZLIB::ZLIB
+// bench-libs: corveth-app ZLIB::ZLIB Qt5::GuiPrivate
 //
 // A profile shaped like a big application's: 10^4 processes, 7,000 distinct
 // call paths in every sample window, each 17 frames deep: a chain of 10
@@ -56,6 +56,13 @@
 //   lays out every merged node's row: millions at 100 windows, each with
 //   rows below it open ("rows_open") (goal: the range within twice the
 //   range of the profile as it opened, "ratio_range_plain").
+// - BM_RangeAfterExpandAllInWindow/W/S: the same range in the window as a
+//   user has it: the window filling a screen of 1600x1000 (S 0) or
+//   1280x800 (1), its docks, line panel and code viewer shown, each range
+//   timed until the window has done all it does for it (its events run
+//   until 300 ms pass without a run of 2 ms or more): the range after "*"
+//   on the stacks' root row ("range_s") against the range of the profile
+//   as it opened ("plain_range_s"), "ratio_range_plain" (goal 2).
 //
 // The biggest size takes a minute or more with its file's writing; it runs
 // with the others unless the filter leaves it out
@@ -74,15 +81,23 @@
 #include "profiler/gui/profilerdataselection.h"
 #include "profiler/gui/stacks/orqparallelstackview.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <qpa/qwindowsysteminterface.h>
 
 #include <benchmark/benchmark.h>
 
@@ -841,6 +856,131 @@ void BM_RangeEveryRowExpandedPathsProfile(benchmark::State &state)
     qunsetenv(name.constData());
 }
 
+// ---- The range in the window as a user has it
+
+// The screen the window fills, as a user's desktop gives it: the offscreen
+// screen made that size and the window sized to its room, as the program
+// sizes it at its start on such a screen.
+void useScreen(Window &window, const QSize &size)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen->availableGeometry().size() != size) {
+        const QRect native(QPoint(0, 0), size * screen->devicePixelRatio());
+        QWindowSystemInterface::handleScreenGeometryChange(screen, native, native);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
+    if (QMainWindow *main = window.gui->mainWindow())
+        main->setGeometry(screen->availableGeometry());
+    Window::settle();
+}
+
+// Runs the events until the window has had nothing to do for a while and
+// returns the seconds from `start` to the end of its last work: what the
+// window still did after the call that asked for it (queued layouts and
+// fits, the docks' and the code viewer's updates, the paints) is part of
+// what the user waits for. Work is a run of the events of 2 ms or more;
+// the quiet that ends the wait is 300 ms without one (a blinking cursor
+// does less).
+double secondsUntilQuiet(benchsupport::Clock::time_point start)
+{
+    using benchsupport::Clock;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    Clock::time_point awake = Clock::now();
+    Clock::time_point lastWork = awake;
+    const QMetaObject::Connection woke =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&awake] { awake = Clock::now(); });
+    const QMetaObject::Connection blocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                                              [&awake, &lastWork] {
+                                                                  const Clock::time_point now = Clock::now();
+                                                                  if (now - awake >= std::chrono::milliseconds(2))
+                                                                      lastWork = now;
+                                                              });
+    // The loop waits for its events as the program's does, so that the
+    // dispatcher tells each run of them from the waits between.
+    QEventLoop loop;
+    QTimer quiet;
+    quiet.setInterval(10);
+    QObject::connect(&quiet, &QTimer::timeout, &loop, [&loop, &lastWork] {
+        if (Clock::now() - lastWork >= std::chrono::milliseconds(300))
+            loop.quit();
+    });
+    quiet.start();
+    loop.exec();
+    QObject::disconnect(woke);
+    QObject::disconnect(blocking);
+    return std::chrono::duration<double>(lastWork - start).count();
+}
+
+// The range of the first half of the windows in the window, until the
+// window is quiet.
+double rangeInWindow(Window &window, int windows)
+{
+    const auto start = benchsupport::Clock::now();
+    window.gui->selection()->select(0, windows / 2 - 1);
+    return secondsUntilQuiet(start);
+}
+
+// The one-file shape with every row of the stacks shown, in the window
+// filling a screen of 1600x1000 (second argument 0) or 1280x800 (1), with
+// the docks, the line panel and the code viewer as the window shows them:
+// the range of the first half of the windows of the profile as it opened
+// ("plain_range_s") and the same range after "*" on the stacks' root row
+// ("range_s"), each until the window has done all it does for it
+// ("ratio_range_plain", goal 2).
+void BM_RangeAfterExpandAllInWindow(benchmark::State &state)
+{
+    const int windows = int(state.range(0));
+    const QSize screen = state.range(1) == 0 ? QSize(1600, 1000) : QSize(1280, 800);
+    const QByteArray name = "MORVANE_OMIT_INSIGNIFICANT_ITEMS";
+    qputenv(name.constData(), "0");
+    const auto unset = qScopeGuard([&name] { qunsetenv(name.constData()); });
+    BenchFile &made = file(windows, Shape::OneFile);
+    Window &window = profilerWindow();
+    if (!window.gui) {
+        state.SkipWithError("no profiler window");
+        return;
+    }
+    useScreen(window, screen);
+    double plain = 0;
+    double expanded = 0;
+    qint64 openRows = 0;
+    for (auto _ : state) {
+        window.gui->endExplorePhase(false);
+        if (!window.open(made.path)) {
+            state.SkipWithError("exploring did not start");
+            return;
+        }
+        secondsUntilQuiet(benchsupport::Clock::now());
+        const double plainRange = rangeInWindow(window, windows);
+        window.gui->endExplorePhase(false);
+        if (!window.open(made.path)) {
+            state.SkipWithError("exploring did not start");
+            return;
+        }
+        secondsUntilQuiet(benchsupport::Clock::now());
+        OrqParallelStackView *view = shownStacks(window.gui);
+        if (!view) {
+            state.SkipWithError("no stacks view shows the profile");
+            return;
+        }
+        openRows = openAllRows(view);
+        secondsUntilQuiet(benchsupport::Clock::now());
+        const double range = rangeInWindow(window, windows);
+        std::fprintf(stderr, "pathsprofile_bench: in the window at %dx%d, %d windows, %lld rows open: range %.3f s, "
+                             "as opened %.3f s (%.2f)\n",
+                     screen.width(), screen.height(), windows, openRows, range, plainRange, range / plainRange);
+        plain += plainRange;
+        expanded += range;
+        state.SetIterationTime(range);
+    }
+    window.gui->endExplorePhase(false);
+    const double n = double(state.iterations());
+    state.counters["ratio_range_plain"] = plain > 0 ? expanded / plain : 0;
+    state.counters["range_s"] = expanded / n;
+    state.counters["plain_range_s"] = plain / n;
+    state.counters["rows_open"] = double(openRows);
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -848,6 +988,11 @@ BENCHMARK(BM_OpenCompactPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)-
 BENCHMARK(BM_OpenOneFilePathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseExpandedPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeEveryRowExpandedPathsProfile)->Arg(5)->Arg(30)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeAfterExpandAllInWindow)
+    ->ArgsProduct({{5, 30, 100}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -859,7 +1004,10 @@ int main(int argc, char **argv)
                 frames.shape = named;
         return writeProfile(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]), frames);
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, unless another platform is named (xcb, to measure the
+    // window on an X server under a window manager).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerProgramServices();
     Portal::localPortal(true);

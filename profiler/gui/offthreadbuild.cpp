@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThread>
 
 #include <exception>
 #include <system_error>
@@ -49,6 +50,17 @@ bool isUserInput(QEvent::Type type)
 }
 
 } // namespace
+
+void OffThreadBuild::yieldToWindowSystem()
+{
+    // The window system's events reach the GUI thread through a thread of
+    // their own, which reads them from the connection; on a busy machine,
+    // with this thread at work between its runs of the events, that one can
+    // wait for a core longer than the work takes, and a Cancel clicked at
+    // the work's start would come only after it. The core is offered to it
+    // before each run.
+    QThread::yieldCurrentThread();
+}
 
 OffThreadBuild::OffThreadBuild(QList<QPointer<QWidget>> inputReceivers)
     : m_inputReceivers(std::move(inputReceivers))
@@ -101,6 +113,7 @@ void OffThreadBuild::runEvents()
     application->installEventFilter(this);
     {
         const ProgressWidget::EventLoopRuns loopRuns;
+        yieldToWindowSystem();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     application->removeEventFilter(this);

@@ -16,7 +16,8 @@
 // it (its own cancel flag) and waits there.
 //
 // runEvents() runs the pending events once with the same rule for the
-// user's input, for long work on the GUI thread after the job (the views
+// user's input, once the thread that reads the window system's events has
+// been let run, for long work on the GUI thread after the job (the views
 // taking the new trees in) that lets its progress be painted and its Cancel
 // be pressed.
 //
@@ -42,6 +43,10 @@ public:
     void run(const std::function<void()> &job);
     void waitForJob();
     void runEvents();
+    // Lets the thread that reads the window system's events (the user's
+    // input among them) run before the GUI thread runs its events in the
+    // midst of long work. GUI thread only.
+    static void yieldToWindowSystem();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

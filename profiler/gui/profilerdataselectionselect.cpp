@@ -268,6 +268,7 @@ void ProfilerDataSelection::recordOpenRowsWhileBuilding(MultiSamplePSVModelProgr
     // the events within it.
     const GuiWorkPace::Scope pace([progress](const GuiWorkPace::Step &step) {
         progress->guiWorkStepped(step.what, step.done, step.total);
+        OffThreadBuild::yieldToWindowSystem();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return !progress->isCancelled();
     });

@@ -286,7 +286,9 @@ void MultiSamplePSVModelProgress::startGuiUpdate(int stages)
     m_guiStages = stages;
     m_guiUpdateTimer.start();
     m_viewsProgress->receiveRunning();
-    m_viewsProgress->receiveProgressUpdated(0, QString());
+    // The count of the work before (the open rows recorded while the trees
+    // were built) goes with its bar.
+    m_viewsProgress->receiveProgressUpdated(0, QStringLiteral(""));
     emit guiUpdateStepped();
 }
 
@@ -311,10 +313,11 @@ void MultiSamplePSVModelProgress::guiWorkStepped(const QString &what, qint64 don
         const QLocale locale;
         const QString count = total > 0 ? tr("%1 / %2").arg(locale.toString(done), locale.toString(total))
                                         : locale.toString(done);
-        // The stage's own share of the bar, with the work's part of it.
+        // The bar agrees with the count beside it: the work's own part of
+        // its whole where that is known, the stages done where it is not.
         const int stages = std::max(1, m_guiStages + 1);
-        const double within = total > 0 ? std::clamp(double(done) / double(total), 0.0, 1.0) : 0.0;
-        const int percent = int(100.0 * (std::max(0, m_guiStagesDone) + within) / stages);
+        const int percent = total > 0 ? int(100.0 * std::clamp(double(done) / double(total), 0.0, 1.0))
+                                      : 100 * std::max(0, m_guiStagesDone) / stages;
         m_viewsProgress->receiveProgressUpdated(std::clamp(percent, 0, 100),
                                                 tr("%1: %2").arg(what, count));
     }
