@@ -349,6 +349,42 @@ private slots:
         manuallaunchsave::settle();
     }
 
+    // A run under an implementation without tasks keeps the MPC task count
+    // stored for the MPC framework, across a restart.
+    void aRunWithoutMpcKeepsTheTaskCount()
+    {
+        QVERIFY(TestSupport::useScreen(QSize(1600, 1000)));
+        m_config->setMPIName(QStringLiteral("openmpi"));
+        m_config->setMPIEnabled(true);
+        m_config->setQueueUsed(false);
+        m_config->setOpenMPEnabled(false);
+        m_config->setNumProcesses(2);
+        m_config->setNumMpcTasks(6);
+        QVERIFY(restart());
+        QDialog *run = open("&Run...");
+        QVERIFY(run);
+        {
+            // /bin/true uses no MPI; Run's question about it is not what
+            // this shows.
+            const ShellFixture::EnvironmentWhile quiet{{"KYR_NO_RUN_WARNINGS", QStringLiteral("1")}};
+            QVERIFY(startAndEnd(run));
+        }
+        QCOMPARE(ScriptedLSystem2Impl::last()->launchedParams.mpcTaskCount, 0);
+        QCOMPARE(m_config->numMpcTasks(), 6);
+        m_config->setMPIName(QStringLiteral("mpc"));
+        QVERIFY(restart());
+        QCOMPARE(m_config->numMpcTasks(), 6);
+        run = open("&Run...");
+        QVERIFY(run);
+        auto *tasks = run->findChild<QSpinBox *>(QStringLiteral("numMpcTasks"));
+        QVERIFY(tasks && tasks->isVisibleTo(run));
+        QCOMPARE(tasks->value(), 6);
+        run->reject();
+        manuallaunchsave::settle();
+        m_config->setMPIName(QStringLiteral("openmpi"));
+        m_config->setMPIEnabled(false);
+    }
+
     // A run with OpenMP unticked takes no thread count (the launch, its
     // environment and its log's name) and keeps the one stored, across
     // restarts: ticking OpenMP shows it again. A count never set stays not
