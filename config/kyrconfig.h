@@ -182,12 +182,12 @@ public:
     int numMpcTasks() const { return m_numMpcTasks; }
     int numOpenMPThreads() const { return m_numOpenMPThreads; }
     bool openMPEnabled() const { return m_openMPEnabled; }
-    // The OpenMP thread count the job to launch takes: -1 when OpenMP is off
-    // or no count is set, and in manual-launch mode, whose programs the user
-    // starts (the stored setting waits for the next Run).
+    // The OpenMP thread count the job takes: -1 when OpenMP is off or no
+    // count is set, in attach mode, and in manual-launch mode, whose programs
+    // the user starts (the stored setting waits for the next Run).
     int jobOpenMPThreads() const
     {
-        return m_openMPEnabled && !manualLaunchModeEnabled() ? m_numOpenMPThreads : -1;
+        return m_openMPEnabled && !attachModeEnabled() && !manualLaunchModeEnabled() ? m_numOpenMPThreads : -1;
     }
     bool linkProcsAndNodesInTheMPIConfigurationWidget() const { return m_linkProcsAndNodes; }
     QString workingDirectory() const { return m_workingDirectory; }

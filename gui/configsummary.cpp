@@ -147,9 +147,10 @@ void ConfigSummary::addOpenMPLine(QList<SummaryLine> &lines) const
 {
     if (!mConfiguration)
         return;
-    const int threads = mConfiguration->numOpenMPThreads();
+    // The job's count: the stored one of a job without OpenMP is not it.
+    const int threads = mConfiguration->jobOpenMPThreads();
     addLine(lines, trGeneral("Number of OpenMP threads"),
-            mConfiguration->openMPEnabled() && threads != -1 ? QString::number(threads) : trGeneral("not set"));
+            threads != -1 ? QString::number(threads) : trGeneral("not set"));
 }
 
 bool ConfigSummary::queueInUse() const

@@ -439,7 +439,7 @@ void KyrRun::updateConfig()
     const bool manual = isManualLaunch();
     if (!manual) {
         c->setOpenMPEnabled(ui->openmpDetailsWidget->isChecked());
-        c->setNumOpenMPThreads(openMPThreadCount());
+        storeOpenMPThreadCount(c);
     }
 
     // 3. An express launch takes the program and its launch from the
@@ -457,6 +457,21 @@ void KyrRun::updateConfig()
     c->setQueueTemplateVariables(mTemplateVariables);
     c->setWorkingDirectory(ui->workingDirectory->currentText());
     c->setQueueUsed(ui->queueSubmissionDetailsWidget->isChecked());
+}
+
+// The count the user sees is stored, also for a run that takes none
+// (OpenMP unticked, or an attach): the job reads its count through
+// KyrConfig::jobOpenMPThreads(), and ticking OpenMP shows the user's count
+// again. A count not set (-1), which the box shows as its least, stays not
+// set while such a run leaves the box untouched.
+void KyrRun::storeOpenMPThreadCount(KyrConfig *c) const
+{
+    const int shown = ui->numOpenMPThreads->value();
+    const int stored = c->numOpenMPThreads();
+    const bool narrowed = stored != shown
+        && qBound(ui->numOpenMPThreads->minimum(), stored, ui->numOpenMPThreads->maximum()) == shown;
+    if (openMPThreadCount() != -1 || !narrowed)
+        c->setNumOpenMPThreads(shown);
 }
 
 void KyrRun::applyRunSettings(const QVariantMap &settings)

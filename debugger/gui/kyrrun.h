@@ -29,6 +29,7 @@
 #include <optional>
 
 class FrontendApplicationProperties;
+class KyrConfig;
 class TemplateDialog;
 class MainGUI;
 class MPIConfigurationWidget;
@@ -212,6 +213,8 @@ protected:
     // Ticks the queue section as the configuration has queue submission in
     // effect: always, or only when that differs from what was last read.
     void followQueueSubmission(bool always);
+    // Stores the OpenMP thread count of the box (updateConfig).
+    void storeOpenMPThreadCount(KyrConfig *c) const;
 
     // The generated form; derived dialogs include "ui_kyrrun.h" to use it.
     std::unique_ptr<Ui::KyrRun> ui;

@@ -752,6 +752,12 @@ void TestConfigObject::mpiEnvironmentInExpressAndOrdinaryLaunch()
     QCOMPARE(m_config->mpiEnvironment(),
              (QStringList{QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("OMP_NUM_THREADS=4")}));
 
+    // An attached job takes no count of the stored setting.
+    m_config->setAttachModeEnabled(true);
+    QCOMPARE(m_config->mpiEnvironment(),
+             (QStringList{QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("OMP_NUM_THREADS=1")}));
+    m_config->setAttachModeEnabled(false);
+
     m_config->setExpressLaunchMode(true);
     QCOMPARE(m_config->mpiEnvironment(), QStringList{QStringLiteral("OMP_NUM_THREADS=4")});
 

@@ -11,6 +11,7 @@
 #include "app/services.h"
 #include "config/kyrconfig.h"
 #include "debugger/gui/kyrmaingui.h"
+#include "debugger/gui/logbook/logbookfiles.h"
 #include "debugger/gui/memory/memorydebuggeroptions.h"
 #include "libs/util-gui/detailswidget.h"
 #include "modalanswers.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -345,6 +347,86 @@ private slots:
         QCOMPARE(run->findChild<QSpinBox *>(QStringLiteral("numProc"))->value(), 12);
         run->reject();
         manuallaunchsave::settle();
+    }
+
+    // A run under an implementation without tasks keeps the MPC task count
+    // stored for the MPC framework, across a restart.
+    void aRunWithoutMpcKeepsTheTaskCount()
+    {
+        QVERIFY(TestSupport::useScreen(QSize(1600, 1000)));
+        m_config->setMPIName(QStringLiteral("openmpi"));
+        m_config->setMPIEnabled(true);
+        m_config->setQueueUsed(false);
+        m_config->setOpenMPEnabled(false);
+        m_config->setNumProcesses(2);
+        m_config->setNumMpcTasks(6);
+        QVERIFY(restart());
+        QDialog *run = open("&Run...");
+        QVERIFY(run);
+        {
+            // /bin/true uses no MPI; Run's question about it is not what
+            // this shows.
+            const ShellFixture::EnvironmentWhile quiet{{"KYR_NO_RUN_WARNINGS", QStringLiteral("1")}};
+            QVERIFY(startAndEnd(run));
+        }
+        QCOMPARE(ScriptedLSystem2Impl::last()->launchedParams.mpcTaskCount, 0);
+        QCOMPARE(m_config->numMpcTasks(), 6);
+        m_config->setMPIName(QStringLiteral("mpc"));
+        QVERIFY(restart());
+        QCOMPARE(m_config->numMpcTasks(), 6);
+        run = open("&Run...");
+        QVERIFY(run);
+        auto *tasks = run->findChild<QSpinBox *>(QStringLiteral("numMpcTasks"));
+        QVERIFY(tasks && tasks->isVisibleTo(run));
+        QCOMPARE(tasks->value(), 6);
+        run->reject();
+        manuallaunchsave::settle();
+        m_config->setMPIName(QStringLiteral("openmpi"));
+        m_config->setMPIEnabled(false);
+    }
+
+    // A run with OpenMP unticked takes no thread count (the launch, its
+    // environment and its log's name) and keeps the one stored, across
+    // restarts: ticking OpenMP shows it again. A count never set stays not
+    // set.
+    void aRunWithoutOpenMPKeepsTheThreadCount_data() { manualLaunchTakesNoOpenMPNorMpi_data(); }
+
+    void aRunWithoutOpenMPKeepsTheThreadCount()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(TestSupport::useScreen(screen));
+        m_config->setMPIName(QStringLiteral("openmpi"));
+        m_config->setMPIEnabled(false);
+        m_config->setQueueUsed(false);
+        m_config->setOpenMPEnabled(false);
+        for (const int stored : {6, -1}) {
+            m_config->setNumOpenMPThreads(stored);
+            QVERIFY(restart());
+            QDialog *run = open("&Run...");
+            QVERIFY(run);
+            QVERIFY(!manuallaunchsave::isTicked(run, "openmpDetailsWidget"));
+            QString logName;
+            QVERIFY(startAndEnd(run, [&logName] { logName = defaultOfflineLogName(); }));
+            ScriptedLSystem2Impl *far = ScriptedLSystem2Impl::last();
+            QVERIFY(far);
+            QCOMPARE(far->launchedParams.openMpThreads, -1);
+            QCOMPARE(far->launchedEnvironment.filter(QStringLiteral("OMP_NUM_THREADS")), QStringList());
+            QVERIFY2(!logName.contains(QRegularExpression(QStringLiteral("_\\d+t_"))), qPrintable(logName));
+            QCOMPARE(m_config->numOpenMPThreads(), stored);
+            QVERIFY(restart());
+            QCOMPARE(m_config->numOpenMPThreads(), stored);
+            run = open("&Run...");
+            QVERIFY(run);
+            auto *openmp = run->findChild<DetailsWidget *>(QStringLiteral("openmpDetailsWidget"));
+            auto *box = openmp->findChild<QCheckBox *>(QString(), Qt::FindDirectChildrenOnly);
+            QVERIFY(box && box->isVisible());
+            box->click();
+            manuallaunchsave::settle();
+            QVERIFY(openmp->isChecked());
+            QCOMPARE(run->findChild<QSpinBox *>(QStringLiteral("numOpenMPThreads"))->value(), qMax(stored, 1));
+            run->reject();
+            manuallaunchsave::settle();
+        }
     }
 };
 

@@ -467,7 +467,7 @@ void TestWindowMenus::addWatchpointTakesTheSelectedLocal()
     // asks for the dialog.
     KyrBreakpointView *watchpoints = m_gui->watchpointView();
     QVERIFY(watchpoints);
-    const auto opened = [this, watchpoints] {
+    const auto opened = [watchpoints] {
         QAction *add = nullptr;
         for (QAction *action : watchpoints->buildContextMenu(-1)->actions())
             if (action->text().startsWith(QLatin1String("&Add ")))

@@ -8,6 +8,7 @@
 #include "debugger/gui/kyrmaingui.h"
 #include "debugger/gui/logbook/logbookcomparewindow.h"
 #include "debugger/gui/logbook/logbookview.h"
+#include "debugger/model/vsystem2.h"
 #include "gui/completehtmllog.h"
 #include "gui/htmllog.h"
 #include "gui/logbook.h"
@@ -163,8 +164,11 @@ QString defaultOfflineLogName()
         program = config->applicationPath();
     if (QFileInfo(program).fileName().isEmpty())
         program = QStringLiteral("kyr");
-    return defaultOfflineLogName(program, processes, config->numNodes(), config->numOpenMPThreads(),
-                                 QDateTime::currentDateTime());
+    // The job's thread count, or the most the processes reported (an
+    // attached job's); the stored count of a job without OpenMP is not it.
+    const VSystem2 *system = VSystem2::instance();
+    const int threads = qMax(config->jobOpenMPThreads(), system ? system->openMpThreadCount() : -1);
+    return defaultOfflineLogName(program, processes, config->numNodes(), threads, QDateTime::currentDateTime());
 }
 
 bool LogbookView::saveXml(const QString &path)

@@ -483,7 +483,11 @@ void MPIConfigurationWidget::readConfig()
 void MPIConfigurationWidget::updateConfig()
 {
     KyrConfig &kyrConfig = config();
-    kyrConfig.setNumMpcTasks(mpcTaskCount());
+    // Tasks are counted under the MPC framework only; under another
+    // implementation the row is hidden and the stored count waits for it
+    // (the launch takes none, MainGUI::sessionLaunchParams).
+    if (versionInfo().isMpcFramework())
+        kyrConfig.setNumMpcTasks(ui->numMpcTasks->value());
     if (isExpressLaunch())
         return;
     kyrConfig.setSpecifyNumProcs(isNumProcsUsed());
