@@ -5,12 +5,14 @@
 #include "protocol/replies/exception.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QLayout>
 #include <QPixmap>
+#include <QScreen>
 #include <QSet>
 #include <QStringList>
 #include <QStyleHints>
@@ -77,6 +79,14 @@ Screenshots::~Screenshots() = default;
 void Screenshots::start(const QString &script)
 {
     QGuiApplication::styleHints()->setCursorFlashTime(0);
+    // The pointer waits in the screen's corner, away from every scene's
+    // windows: a button a window opens under it would be drawn hovered or
+    // not as the window system's report of the pointer came before the
+    // grab or after it.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QCursor::setPos(screen, screen->geometry().bottomRight());
+        QGuiApplication::sync();
+    }
     QSet<QString> names;
     for (const QString &part : script.split(QLatin1Char(',')))
         names.insert(part.trimmed());

@@ -98,7 +98,8 @@ public slots:
     // Runs the scenes named in the comma-separated text, then quits, with
     // the exit status 1 when a scene failed. Text cursors stop blinking for
     // the run, so that a focused field looks the same whenever it is
-    // grabbed.
+    // grabbed, and the pointer goes to the screen's bottom-right corner,
+    // so that no button is drawn under it.
     virtual void start(const QString &script);
 
 private:

@@ -122,6 +122,11 @@ bool OrqMainGUI::openProfileFile(const QString &fileName)
         mRestartTimer->stop();
     if (mExploring)
         endExplorePhase(true);
+    // Ending the explore phase while a modal window is up puts its return
+    // to the start page off for a second, which would then close the
+    // profile being loaded.
+    if (mRestartTimer)
+        mRestartTimer->stop();
     return mWorkflow && mWorkflow->loadProfileFile(fileName);
 }
 

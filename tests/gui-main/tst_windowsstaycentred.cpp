@@ -329,24 +329,33 @@ QString dragCornerOutwards(QWidget *dialog, Hold hold)
     for (int number = 1; number <= steps; ++number) {
         RealInput::movePointer(from + step * number);
         const QRect wanted = wantedAt(step * number);
+        // The window manager's answers come in their own time, the place
+        // (a report of its own) maybe after the size.
         const bool sized = waitUntil(
             [&] {
                 settle();
-                return frameOf(dialog).size() == wanted.size();
+                return frameOf(dialog) == wanted;
             },
             10000);
-        if (!sized || frameOf(dialog) != wanted)
+        if (!sized)
             faults << QStringLiteral("step %1: its frame is at %2 where it should be at %3")
                           .arg(number)
                           .arg(describe(frameOf(dialog)), describe(wanted));
     }
     RealInput::releaseButton();
     const QRect wanted = wantedAt(step * steps);
-    // What the window system still had to report has come.
+    // What the window system still had to report has come: a round trip
+    // to the X server, and the window manager's answer to the release.
     for (int round = 0; round < 3; ++round) {
         QGuiApplication::sync();
         settle();
     }
+    waitUntil(
+        [&] {
+            settle();
+            return frameOf(dialog) == wanted;
+        },
+        10000);
     if (frameOf(dialog) != wanted)
         faults << QStringLiteral("released: its frame is at %1 where it should be at %2")
                       .arg(describe(frameOf(dialog)), describe(wanted));

@@ -62,6 +62,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QScopeGuard>
@@ -359,6 +360,7 @@ private slots:
     void automaticSessionsAreTheProfilersOwn();
     void aProfileOpenedFromTheStartPageIsExplored();
     void aProfileChosenWhileTheStartPageIsDueStaysOpen();
+    void aProfileOpenedOverAModalWindowStaysOpen();
     void aFileThatDoesNotReadLeavesTheStartPage_data();
     void aFileThatDoesNotReadLeavesTheStartPage();
     void aConvertedLogIsWrittenAndOpened();
@@ -1163,6 +1165,38 @@ void TestOrqMainGUI::aProfileChosenWhileTheStartPageIsDueStaysOpen()
     QTest::qWait(due->interval() + 100);
     QVERIFY(gui->isExploring());
     QCOMPARE(ended.count(), 0);
+}
+
+// A profile opened in place of another while a modal window stands (a
+// tree build's progress window, whose build has just ended): ending the
+// first profile's exploring puts its return to the start page off while
+// the window is up, and that return, still due, would close the profile
+// opened meanwhile once the window has gone.
+void TestOrqMainGUI::aProfileOpenedOverAModalWindowStaysOpen()
+{
+    OrqMainGUI *gui = start({QStringLiteral("corveth"), QStringLiteral("--tool=orq")});
+    QVERIFY(gui);
+    auto *due = gui->findChild<QTimer *>(QStringLiteral("RestartTimer"));
+    QVERIFY(due);
+    QSignalSpy exploring(gui, &OrqMainGUI::explorePhaseStarted);
+    QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::CpuOnly]));
+    QVERIFY(exploring.count() == 1 || waitForSignals(exploring));
+    QDialog modal(gui->mainWindow());
+    modal.setModal(true);
+    modal.show();
+    QCOMPARE(QApplication::activeModalWidget(), &modal);
+    // However long the load takes, no return to the start page is due
+    // while it runs.
+    bool dueWhileLoading = false;
+    const QMetaObject::Connection loading = connect(gui, &OrqMainGUI::loadProfilePhaseStarted, this,
+                                                    [&] { dueWhileLoading = dueWhileLoading || due->isActive(); });
+    QVERIFY(gui->openProfileFile(m_profiles[TestProfiles::OpenMpRegions]));
+    QVERIFY(exploring.count() == 2 || waitForSignals(exploring, 2));
+    disconnect(loading);
+    modal.hide();
+    QVERIFY(!dueWhileLoading);
+    QVERIFY(!due->isActive());
+    QVERIFY(gui->isExploring());
 }
 
 void TestOrqMainGUI::aFileThatDoesNotReadLeavesTheStartPage_data()

@@ -14,6 +14,7 @@
 #include "tests/support/testmain.h"
 #include "tests/support/testsupport.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -72,8 +73,11 @@ void TestMultiSamplePSVModelProgressWidget::shownAfterHalfASecond()
     QTRY_VERIFY_WITH_TIMEOUT(widget && widget->isVisible(), TestSupport::scaledTimeout(60000));
     QVERIFY(clock.elapsed() >= 500);
 
-    // The window goes with its progress object.
+    // The window goes with its progress object: off the screen at once,
+    // its modality with it, whenever its deletion comes round.
     progress.reset();
+    QVERIFY(widget && !widget->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
     // Deferred deletion: the waits below run it.
     QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), TestSupport::scaledTimeout(60000));
 }

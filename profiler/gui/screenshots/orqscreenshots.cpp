@@ -819,6 +819,9 @@ void OrqScreenshots::singleProcRunDialog()
         return;
     if (auto *run = qobject_cast<KyrRun *>(dialog.get()))
         run->showMPIConfig(false);
+    // The dialog gives back the hidden section's height once its layout
+    // and the window system have had their say.
+    settleSize(dialog.get());
     grab(dialog.get(), QStringLiteral("orq_single_process_run_dialog.png"));
 }
 

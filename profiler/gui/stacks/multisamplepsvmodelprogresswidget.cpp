@@ -176,6 +176,11 @@ bool MultiSamplePSVModelProgressWidget::showPainted()
 void MultiSamplePSVModelProgressWidget::deleteLater()
 {
     m_showTimer.stop();
+    // The build is over: the window leaves the screen now, not when its
+    // deletion comes round (a nested event loop may hold that off), and
+    // with it the modality that would keep other windows from taking
+    // their turn meanwhile.
+    hide();
     QObject::deleteLater();
 }
 

@@ -44,7 +44,7 @@ public:
 public slots:
     // Shows the window once the build has run for 500 ms.
     void startTimer();
-    // Stops a pending show and schedules the window's deletion.
+    // Stops a pending show, hides the window and schedules its deletion.
     void deleteLater();
 
 protected:
