@@ -3,6 +3,7 @@
 // through the navigation history.
 
 #include "common/envswitches.h"
+#include "gui/docktabbar.h"
 #include "gui/maingui.h"
 #include "gui/projectfiles/projectfilesindex.h"
 #include "gui/sourceviews/codeeditor.h"
@@ -16,8 +17,6 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QSplitter>
-#include <QTabBar>
-#include <QVariant>
 
 #include <utility>
 
@@ -97,26 +96,6 @@ bool laidOutInWindow(const QDockWidget *dock)
     return dock->isVisible() && !dock->isFloating();
 }
 
-// What a dock's part of its area holds beyond the dock across `orientation`:
-// the bar of the docks tabbed with it where it lies that way. The window's
-// tab bars name each tab's dock in the tab's data.
-int tabBarExtent(const QMainWindow *window, QDockWidget *dock, Qt::Orientation orientation)
-{
-    const QTabWidget::TabPosition position = window->tabPosition(window->dockWidgetArea(dock));
-    const bool across = (position == QTabWidget::North || position == QTabWidget::South) == (orientation == Qt::Vertical);
-    if (!across)
-        return 0;
-    for (const QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!bar->isVisible())
-            continue;
-        for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabData(i).value<quintptr>() == quintptr(dock))
-                return orientation == Qt::Vertical ? bar->height() : bar->width();
-        }
-    }
-    return 0;
-}
-
 // The least sizes the code view asks for now reach the window's layout at
 // once, not level by level from the event loop.
 void settleLeastSizes(QWidget *from, QMainWindow *window)
@@ -159,7 +138,7 @@ void EditorManager::giveBackDockRoom()
         const Qt::Orientation orientation = stacked ? Qt::Vertical : Qt::Horizontal;
         docks[stacked] << had.dock;
         sizes[stacked] << (stacked ? had.size.height() : had.size.width())
-                              + tabBarExtent(window, had.dock, orientation);
+                              + dockTabBarExtent(window, had.dock, orientation);
     }
     settleLeastSizes(mCodeViewSplitter, window);
     if (!docks[true].isEmpty())

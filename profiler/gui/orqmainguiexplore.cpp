@@ -12,6 +12,7 @@
 #include "config/kyrsettingsfile.h"
 #include "config/orqconfig.h"
 #include "portal/portal.h"
+#include "gui/docktabbar.h"
 #include "gui/featuredockwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/projectfiles/projectfiles.h"
@@ -50,7 +51,6 @@
 #include <QTreeView>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTabBar>
 
 #include <algorithm>
 
@@ -286,25 +286,6 @@ void OrqMainGUI::fitMetricsDock()
 
 namespace {
 
-// The height of the tab bar that a dock shares with the docks tabbed with it,
-// where the tabs are above or below the docks: none for a dock alone. The
-// window's tab bars name each tab's dock in the tab's data.
-int tabBarHeight(const QMainWindow *window, QDockWidget *dock)
-{
-    const QTabWidget::TabPosition position = window->tabPosition(window->dockWidgetArea(dock));
-    if (position != QTabWidget::North && position != QTabWidget::South)
-        return 0;
-    for (const QTabBar *bar : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!bar->isVisible())
-            continue;
-        for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabData(i).value<quintptr>() == quintptr(dock))
-                return bar->height();
-        }
-    }
-    return 0;
-}
-
 // How far the stacks' part of the window (their dock with its tab bar)
 // grows towards the height it wants, and what the metric rows give for it.
 // A code viewer shown keeps the height its file needs and no less than the
@@ -364,7 +345,7 @@ void OrqMainGUI::fitStackDocks()
     if (!tree || !tree->model() || tree->model()->rowCount() == 0)
         return;
     const int rows = 10;
-    const int tabs = tabBarHeight(window, shown);
+    const int tabs = dockTabBarExtent(window, shown, Qt::Vertical);
     const int taken = shown->height() + tabs;
     const int wanted =
         qMin(window->height() / 3, taken - tree->viewport()->height() + rows * tree->sizeHintForRow(0));
