@@ -1060,7 +1060,8 @@ private slots:
             qWarning("%s%s", isKnown ? "known, not mended yet: " : "", qPrintable(fault));
         }
         QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(unknown.size())));
-        QCOMPARE(boxes.texts, QStringList());
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(QStringLiteral("message boxes came: ") + boxes.titles.join(QStringLiteral(" | "))
+                                                   + QStringLiteral(": ") + boxes.texts.join(QStringLiteral(" | "))));
     }
 
     // A CUDA session's window on a wide desktop and a laptop's screen: the
