@@ -276,6 +276,7 @@ private slots:
     }
 
     void theTestWindowsGripSizesItBothWays();
+    void theTestWindowUnfoldsWholeForAnAtOncePassword();
     void runKeepsTheSizeTheUserGaveIt_data();
     void runKeepsTheSizeTheUserGaveIt();
 };
@@ -337,6 +338,99 @@ void TestDialogSizeKept::theTestWindowsGripSizesItBothWays()
     QComboBox *connections = gui->welcomePage()->form().connectedTo;
     connections->setCurrentIndex(connections->findText(QStringLiteral("Configure...")));
     QCOMPARE(fault, QString());
+}
+
+// Configure Remote Connections' entry, its Test: the connection's client
+// asks for a password as soon as it starts, so the terminal unfolds by
+// itself just after the window was mapped at its folded height. The window
+// takes its unfolded height (the terminal pane no shorter than it can be)
+// and keeps it once the window manager has answered; the window manager
+// gives it no less when the user drags its frame up; "<< Hide Terminal"
+// folds it back.
+void TestDialogSizeKept::theTestWindowUnfoldsWholeForAnAtOncePassword()
+{
+    const QString client = m_home->path() + QStringLiteral("/remote-exec");
+    QVERIFY(writeFile(client, "#!/bin/sh\nprintf \"login.cluster.invalid's password: \"\nexec cat >/dev/null\n"));
+    QVERIFY(QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const ShellFixture::EnvironmentWhile environment{{"KYR_REMOTE_EXEC_SCRIPT", client}};
+    RemoteLaunchSettings entry;
+    entry.connectionName = QStringLiteral("cluster");
+    entry.hostName = QStringLiteral("login.cluster.invalid");
+    entry.installDirectory = QStringLiteral("/opt/corveth");
+    m_home->config()->setRemoteLaunchSettings({entry});
+    MainGUI *gui = start(DebuggerTool::instance());
+    QVERIFY(gui);
+
+    QStringList faults{QStringLiteral("the Test window did not open")};
+    whenModal<TestRemoteLaunchDialog>([&](TestRemoteLaunchDialog *test) {
+        faults.clear();
+        AutoTerminalWidget *terminal = test->terminalWidget();
+        QWidget *pane = terminal->terminalWidget();
+        // Unfolded whole: the window as tall as it asked to be, the window
+        // system's word too, and the pane as tall as it can least be.
+        const auto whole = [&] {
+            const QWindow *handle = test->windowHandle();
+            return terminal->isTerminalVisible() && handle && test->height() >= test->minimumSizeHint().height()
+                && test->height() == test->sizeHint().height() && handle->geometry().size() == test->size()
+                && pane->height() >= pane->minimumSizeHint().height();
+        };
+        const auto state = [&] {
+            return QStringLiteral("shown %1, the window %2x%3 (it asks for %4 px, %5 px at least), "
+                                  "the pane %6 px tall (%7 px at least)")
+                .arg(terminal->isTerminalVisible())
+                .arg(test->width())
+                .arg(test->height())
+                .arg(test->sizeHint().height())
+                .arg(test->minimumSizeHint().height())
+                .arg(pane->height())
+                .arg(pane->minimumSizeHint().height());
+        };
+        if (!waitUntil([&] { dialogsizekept::settle(); return whole(); }, 20000)) {
+            faults << QStringLiteral("the terminal did not unfold whole: ") + state();
+        } else {
+            // What the window manager still had to answer leaves it so.
+            dialogsizekept::drain();
+            dialogsizekept::drain();
+            if (!whole())
+                faults << QStringLiteral("unfolded, it went back: ") + state();
+        }
+        if (faults.isEmpty()) {
+            // The user drags the frame's corner 200 px up (and 40 px to the
+            // right, which the window manager grants).
+            const QString dragged =
+                dialogsizekept::dragCornerBy(test, QPoint(40, -200), dialogsizekept::Hold::FrameCorner);
+            if (!dragged.isEmpty())
+                faults << QStringLiteral("dragged up by its frame: ") + dragged;
+            else if (!whole())
+                faults << QStringLiteral("dragged up by its frame, it was squeezed: ") + state();
+        }
+        if (faults.isEmpty()) {
+            const int unfolded = test->height();
+            dialogsizekept::clickAsTheUser(terminal->findChild<QAbstractButton *>());
+            const auto folded = [&] {
+                dialogsizekept::settle();
+                return !terminal->isTerminalVisible() && test->height() < unfolded
+                    && test->height() == test->minimumSizeHint().height()
+                    && test->windowHandle()->geometry().size() == test->size();
+            };
+            if (!waitUntil(folded, 20000))
+                faults << QStringLiteral("\"<< Hide Terminal\" did not fold it: ") + state();
+        }
+        test->reject();
+    });
+    whenModal<RemoteConnectionsDialog>([](RemoteConnectionsDialog *dialog) {
+        whenModal<RemoteLaunchOptions>([](RemoteLaunchOptions *editor) {
+            namedChild<QPushButton>(editor, "testRemoteLaunchButton")->click();
+            editor->reject();
+        });
+        auto *list = dialog->findChild<QListView *>();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        namedChild<QPushButton>(dialog, "editButton")->click();
+        dialog->reject();
+    });
+    QComboBox *connections = gui->welcomePage()->form().connectedTo;
+    connections->setCurrentIndex(connections->findText(QStringLiteral("Configure...")));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestDialogSizeKept::runKeepsTheSizeTheUserGaveIt_data()
