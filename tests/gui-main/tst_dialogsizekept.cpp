@@ -2,7 +2,9 @@
 // under a window manager of the test's own, on a wide desktop and on a
 // laptop's screen, with the pointer dragged through the X server: the
 // remote Test window, its terminal shown, grows both ways with the grip,
-// its corner under the pointer; Run (the debugger's and the profiler's)
+// its corner under the pointer; its terminal, unfolded by a password prompt
+// as the window opens, gets its whole height, which the window manager's
+// frame cannot squeeze; Run (the debugger's and the profiler's)
 // made taller and wider by the user, by its grip or by the window
 // manager's frame, opens again at that size whichever
 // road closed and reopened it (Cancel, Manual Launch in between, Change...
@@ -182,6 +184,58 @@ QString waitForSize(const QWidget *dialog, const QSize &size, const QString &whe
         .arg(size.height());
 }
 
+// The dialog's terminal, unfolded by itself: empty when the dialog stands
+// whole at its unfolded height, keeps it when the user drags its frame's
+// corner 200 px up (and 40 px to the right, which the window manager
+// grants), and folds back with "<< Hide Terminal"; else what went wrong.
+QStringList unfoldedWhole(QDialog *dialog, AutoTerminalWidget *terminal)
+{
+    if (!dialog || !terminal)
+        return {QStringLiteral("no dialog with a terminal opened")};
+    QWidget *pane = terminal->terminalWidget();
+    // Whole: the window as tall as it asks to be, the window system's word
+    // too, and the pane no shorter than it can least be.
+    const auto whole = [&] {
+        const QWindow *handle = dialog->windowHandle();
+        return terminal->isTerminalVisible() && handle && dialog->height() >= dialog->minimumSizeHint().height()
+            && dialog->height() == dialog->sizeHint().height() && handle->geometry().size() == dialog->size()
+            && pane->height() >= pane->minimumSizeHint().height();
+    };
+    const auto state = [&] {
+        return QStringLiteral("shown %1, the window %2x%3 (it asks for %4 px, %5 px at least), "
+                              "the pane %6 px tall (%7 px at least)")
+            .arg(terminal->isTerminalVisible())
+            .arg(dialog->width())
+            .arg(dialog->height())
+            .arg(dialog->sizeHint().height())
+            .arg(dialog->minimumSizeHint().height())
+            .arg(pane->height())
+            .arg(pane->minimumSizeHint().height());
+    };
+    if (!waitUntil([&] { settle(); return whole(); }, 20000))
+        return {QStringLiteral("the terminal did not unfold whole: ") + state()};
+    // What the window manager still had to answer leaves it so.
+    drain();
+    drain();
+    if (!whole())
+        return {QStringLiteral("unfolded, it went back: ") + state()};
+    if (const QString dragged = dragCornerBy(dialog, QPoint(40, -200), Hold::FrameCorner); !dragged.isEmpty())
+        return {QStringLiteral("dragged up by its frame: ") + dragged};
+    if (!whole())
+        return {QStringLiteral("dragged up by its frame, it was squeezed: ") + state()};
+    const int unfolded = dialog->height();
+    clickAsTheUser(terminal->findChild<QAbstractButton *>());
+    const auto folded = [&] {
+        settle();
+        return !terminal->isTerminalVisible() && dialog->height() < unfolded
+            && dialog->height() == dialog->minimumSizeHint().height()
+            && dialog->windowHandle()->geometry().size() == dialog->size();
+    };
+    if (!waitUntil(folded, 20000))
+        return {QStringLiteral("\"<< Hide Terminal\" did not fold it: ") + state()};
+    return {};
+}
+
 enum class Tool { Debugger, Profiler };
 
 // The roads that take Run away from the user and give it back.
@@ -342,11 +396,11 @@ void TestDialogSizeKept::theTestWindowsGripSizesItBothWays()
 
 // Configure Remote Connections' entry, its Test: the connection's client
 // asks for a password as soon as it starts, so the terminal unfolds by
-// itself just after the window was mapped at its folded height. The window
-// takes its unfolded height (the terminal pane no shorter than it can be)
-// and keeps it once the window manager has answered; the window manager
-// gives it no less when the user drags its frame up; "<< Hide Terminal"
-// folds it back.
+// itself just after the Test window was mapped at its folded height. The
+// window takes its unfolded height (the terminal pane no shorter than it
+// can be) and keeps it once the window manager has answered; the window
+// manager gives it no less when the user drags its frame up; "<< Hide
+// Terminal" folds it back.
 void TestDialogSizeKept::theTestWindowUnfoldsWholeForAnAtOncePassword()
 {
     const QString client = m_home->path() + QStringLiteral("/remote-exec");
@@ -360,62 +414,11 @@ void TestDialogSizeKept::theTestWindowUnfoldsWholeForAnAtOncePassword()
     m_home->config()->setRemoteLaunchSettings({entry});
     MainGUI *gui = start(DebuggerTool::instance());
     QVERIFY(gui);
+    QComboBox *connections = gui->welcomePage()->form().connectedTo;
 
     QStringList faults{QStringLiteral("the Test window did not open")};
     whenModal<TestRemoteLaunchDialog>([&](TestRemoteLaunchDialog *test) {
-        faults.clear();
-        AutoTerminalWidget *terminal = test->terminalWidget();
-        QWidget *pane = terminal->terminalWidget();
-        // Unfolded whole: the window as tall as it asked to be, the window
-        // system's word too, and the pane as tall as it can least be.
-        const auto whole = [&] {
-            const QWindow *handle = test->windowHandle();
-            return terminal->isTerminalVisible() && handle && test->height() >= test->minimumSizeHint().height()
-                && test->height() == test->sizeHint().height() && handle->geometry().size() == test->size()
-                && pane->height() >= pane->minimumSizeHint().height();
-        };
-        const auto state = [&] {
-            return QStringLiteral("shown %1, the window %2x%3 (it asks for %4 px, %5 px at least), "
-                                  "the pane %6 px tall (%7 px at least)")
-                .arg(terminal->isTerminalVisible())
-                .arg(test->width())
-                .arg(test->height())
-                .arg(test->sizeHint().height())
-                .arg(test->minimumSizeHint().height())
-                .arg(pane->height())
-                .arg(pane->minimumSizeHint().height());
-        };
-        if (!waitUntil([&] { dialogsizekept::settle(); return whole(); }, 20000)) {
-            faults << QStringLiteral("the terminal did not unfold whole: ") + state();
-        } else {
-            // What the window manager still had to answer leaves it so.
-            dialogsizekept::drain();
-            dialogsizekept::drain();
-            if (!whole())
-                faults << QStringLiteral("unfolded, it went back: ") + state();
-        }
-        if (faults.isEmpty()) {
-            // The user drags the frame's corner 200 px up (and 40 px to the
-            // right, which the window manager grants).
-            const QString dragged =
-                dialogsizekept::dragCornerBy(test, QPoint(40, -200), dialogsizekept::Hold::FrameCorner);
-            if (!dragged.isEmpty())
-                faults << QStringLiteral("dragged up by its frame: ") + dragged;
-            else if (!whole())
-                faults << QStringLiteral("dragged up by its frame, it was squeezed: ") + state();
-        }
-        if (faults.isEmpty()) {
-            const int unfolded = test->height();
-            dialogsizekept::clickAsTheUser(terminal->findChild<QAbstractButton *>());
-            const auto folded = [&] {
-                dialogsizekept::settle();
-                return !terminal->isTerminalVisible() && test->height() < unfolded
-                    && test->height() == test->minimumSizeHint().height()
-                    && test->windowHandle()->geometry().size() == test->size();
-            };
-            if (!waitUntil(folded, 20000))
-                faults << QStringLiteral("\"<< Hide Terminal\" did not fold it: ") + state();
-        }
+        faults = dialogsizekept::unfoldedWhole(test, test->terminalWidget());
         test->reject();
     });
     whenModal<RemoteConnectionsDialog>([](RemoteConnectionsDialog *dialog) {
@@ -428,7 +431,6 @@ void TestDialogSizeKept::theTestWindowUnfoldsWholeForAnAtOncePassword()
         namedChild<QPushButton>(dialog, "editButton")->click();
         dialog->reject();
     });
-    QComboBox *connections = gui->welcomePage()->form().connectedTo;
     connections->setCurrentIndex(connections->findText(QStringLiteral("Configure...")));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
