@@ -22,6 +22,7 @@
 #include "modalanswers.h"
 #include "realinput.h"
 #include "remote/autoterminalwidget.h"
+#include "remote/connectingtoremotehostdialog.h"
 #include "remote/remoteconnectionsdialog.h"
 #include "remote/remotelaunchoptions.h"
 #include "remote/testremotelaunchdialog.h"
@@ -31,11 +32,13 @@
 #include "xvfbtesting.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLayout>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
@@ -331,6 +334,7 @@ private slots:
 
     void theTestWindowsGripSizesItBothWays();
     void theTestWindowUnfoldsWholeForAnAtOncePassword();
+    void connectToRemoteHostUnfoldsWholeForAnAtOncePassword();
     void runKeepsTheSizeTheUserGaveIt_data();
     void runKeepsTheSizeTheUserGaveIt();
 };
@@ -432,6 +436,43 @@ void TestDialogSizeKept::theTestWindowUnfoldsWholeForAnAtOncePassword()
         dialog->reject();
     });
     connections->setCurrentIndex(connections->findText(QStringLiteral("Configure...")));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The start page's remote box, the connection chosen: Connect to Remote
+// Host, its client asking for a password at once, unfolds its terminal as
+// the Test window does.
+void TestDialogSizeKept::connectToRemoteHostUnfoldsWholeForAnAtOncePassword()
+{
+    const QString client = m_home->path() + QStringLiteral("/remote-exec");
+    QVERIFY(writeFile(client, "#!/bin/sh\nprintf \"login.cluster.invalid's password: \"\nexec cat >/dev/null\n"));
+    QVERIFY(QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const ShellFixture::EnvironmentWhile environment{{"KYR_REMOTE_EXEC_SCRIPT", client}};
+    RemoteLaunchSettings entry;
+    entry.connectionName = QStringLiteral("cluster");
+    entry.hostName = QStringLiteral("login.cluster.invalid");
+    entry.installDirectory = QStringLiteral("/opt/corveth");
+    m_home->config()->setRemoteLaunchSettings({entry});
+    MainGUI *gui = start(DebuggerTool::instance());
+    QVERIFY(gui);
+    QComboBox *connections = gui->welcomePage()->form().connectedTo;
+    connections->setCurrentIndex(connections->findText(QStringLiteral("cluster")));
+    QPointer<ConnectingToRemoteHostDialog> connecting;
+    QVERIFY(waitUntil(
+        [&] {
+            connecting = qobject_cast<ConnectingToRemoteHostDialog *>(QApplication::activeModalWidget());
+            return connecting && connecting->isVisible();
+        },
+        20000));
+    const QStringList faults = dialogsizekept::unfoldedWhole(connecting, connecting->terminalWidget());
+    // Cancel, then OK once it says so.
+    QVERIFY(waitUntil(
+        [&] {
+            if (connecting && connecting->isVisible())
+                connecting->reject();
+            return !connecting || !connecting->isVisible();
+        },
+        20000));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
