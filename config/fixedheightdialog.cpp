@@ -19,11 +19,23 @@ void FixedHeightDialog::setFixedHeightConstraint(bool on)
         return;
     }
     setMaximumHeight(QWIDGETSIZE_MAX);
-    setMinimumHeight(0);
+    keepLeastHeight();
     setSizeGripEnabled(true);
     resize(width(), sizeHint().height());
     if (QLayout *dialogLayout = layout())
         dialogLayout->activate();
+}
+
+// Free, the height is still no lower than the contents need, and the
+// window system is told so. Left to the layout, a dialog whose contents'
+// height follows their width (a wrapped label) would tell it no least
+// height at all: the window manager would then grant whatever height it is
+// asked for, a shorter one the user drags its frame to, or the folded height
+// of a request that was on its way when the height was freed, and the pane
+// that unfolded would be squeezed shut.
+void FixedHeightDialog::keepLeastHeight()
+{
+    setMinimumHeight(minimumSizeHint().height());
 }
 
 bool FixedHeightDialog::event(QEvent *event)
@@ -35,8 +47,12 @@ bool FixedHeightDialog::event(QEvent *event)
     // also taken on the way to the screen, with the layout in place and
     // before the dialog centres itself.
     const bool showing = event->type() == QEvent::Show && !event->spontaneous();
-    if ((event->type() == QEvent::LayoutRequest || showing) && m_fixedHeightConstraint)
-        setFixedHeight(minimumSizeHint().height());
+    if (event->type() == QEvent::LayoutRequest || showing) {
+        if (m_fixedHeightConstraint)
+            setFixedHeight(minimumSizeHint().height());
+        else
+            keepLeastHeight();
+    }
     return QDialog::event(event);
 }
 

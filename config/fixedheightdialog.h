@@ -15,13 +15,16 @@ public:
 
 public slots:
     // On: the height follows the layout's minimum size and the size grip is
-    // hidden. Off: the height is free, the size grip is shown and the dialog
-    // takes the height of its size hint.
+    // hidden. Off: the height is free (though no lower than the layout's
+    // minimum size), the size grip is shown and the dialog takes the height
+    // of its size hint.
     void setFixedHeightConstraint(bool on);
 
 protected:
     bool event(QEvent *event) override;
 
 private:
+    void keepLeastHeight();
+
     bool m_fixedHeightConstraint = true;
 };

@@ -84,16 +84,27 @@ void TestFixedHeightDialog::constraintOffAndOn()
 
     f.dialog.setFixedHeightConstraint(false);
     QVERIFY(f.dialog.isSizeGripEnabled());
-    QCOMPARE(f.dialog.minimumHeight(), 0);
+    // Free, but no lower than the contents need, the window's own word to
+    // the window system too.
+    QCOMPARE(f.dialog.minimumHeight(), f.dialog.minimumSizeHint().height());
+    QCOMPARE(f.dialog.windowHandle()->minimumHeight(), f.dialog.minimumSizeHint().height());
     QCOMPARE(f.dialog.maximumHeight(), QWIDGETSIZE_MAX);
     QCOMPARE(f.dialog.height(), f.dialog.sizeHint().height());
+    f.dialog.resize(f.dialog.width(), f.dialog.minimumSizeHint().height() / 2);
+    QCOMPARE(f.dialog.height(), f.dialog.minimumSizeHint().height());
 
-    // Free again, and later layout requests leave the height alone.
+    // Free again, and later layout requests leave the height alone, while
+    // the least height follows the contents.
     f.dialog.resize(f.dialog.width(), f.dialog.sizeHint().height() + 150);
     const int tall = f.dialog.height();
     QVERIFY(tall > f.dialog.sizeHint().height());
+    const int least = f.dialog.minimumHeight();
     f.layout->addWidget(new QLineEdit);
-    f.settle();
+    QVERIFY(QTest::qWaitFor([&] {
+        f.settle();
+        return f.dialog.minimumHeight() > least;
+    }));
+    QCOMPARE(f.dialog.minimumHeight(), f.dialog.minimumSizeHint().height());
     QCOMPARE(f.dialog.height(), tall);
 
     f.dialog.setFixedHeightConstraint(true);

@@ -2,7 +2,9 @@
 // under a window manager of the test's own, on a wide desktop and on a
 // laptop's screen, with the pointer dragged through the X server: the
 // remote Test window, its terminal shown, grows both ways with the grip,
-// its corner under the pointer; Run (the debugger's and the profiler's)
+// its corner under the pointer; its terminal, unfolded by a password prompt
+// as the window opens, gets its whole height, which the window manager's
+// frame cannot squeeze; Run (the debugger's and the profiler's)
 // made taller and wider by the user, by its grip or by the window
 // manager's frame, opens again at that size whichever
 // road closed and reopened it (Cancel, Manual Launch in between, Change...
@@ -20,6 +22,7 @@
 #include "modalanswers.h"
 #include "realinput.h"
 #include "remote/autoterminalwidget.h"
+#include "remote/connectingtoremotehostdialog.h"
 #include "remote/remoteconnectionsdialog.h"
 #include "remote/remotelaunchoptions.h"
 #include "remote/testremotelaunchdialog.h"
@@ -29,11 +32,13 @@
 #include "xvfbtesting.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLayout>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
@@ -182,6 +187,60 @@ QString waitForSize(const QWidget *dialog, const QSize &size, const QString &whe
         .arg(size.height());
 }
 
+// The dialog's terminal, unfolded by itself: empty when the dialog stands
+// whole at its unfolded height, keeps it when the user drags its frame's
+// corner 200 px up (and 40 px to the right, which the window manager
+// grants), and folds back with "<< Hide Terminal"; else what went wrong.
+QStringList unfoldedWhole(QDialog *dialog, AutoTerminalWidget *terminal)
+{
+    if (!dialog || !terminal)
+        return {QStringLiteral("no dialog with a terminal opened")};
+    QWidget *pane = terminal->terminalWidget();
+    // Whole: the window as tall as it asks to be, the window system's word
+    // too, and the pane no shorter than it can least be.
+    const auto whole = [&] {
+        const QWindow *handle = dialog->windowHandle();
+        return terminal->isTerminalVisible() && handle && dialog->height() >= dialog->minimumSizeHint().height()
+            && dialog->height() == dialog->sizeHint().height() && handle->geometry().size() == dialog->size()
+            && pane->height() >= pane->minimumSizeHint().height();
+    };
+    const auto state = [&] {
+        return QStringLiteral("shown %1, the window %2x%3 (it asks for %4 px, %5 px at least), "
+                              "the pane %6 px tall (%7 px at least)")
+            .arg(terminal->isTerminalVisible())
+            .arg(dialog->width())
+            .arg(dialog->height())
+            .arg(dialog->sizeHint().height())
+            .arg(dialog->minimumSizeHint().height())
+            .arg(pane->height())
+            .arg(pane->minimumSizeHint().height());
+    };
+    if (!waitUntil([&] { settle(); return whole(); }, 20000))
+        return {QStringLiteral("the terminal did not unfold whole: ") + state()};
+    // What the window manager still had to answer leaves it so.
+    drain();
+    drain();
+    if (!whole())
+        return {QStringLiteral("unfolded, it went back: ") + state()};
+    // Its height is what counts here: where the window system last said
+    // the window stands can lag behind its frame (a window the window
+    // manager had to keep on the screen), which the drag's own check of the
+    // place it kept would count as a fault.
+    if (const QString dragged = dragCornerBy(dialog, QPoint(40, -200), Hold::FrameCorner); !whole())
+        return {QStringLiteral("dragged up by its frame, it was squeezed: %1 (%2)").arg(state(), dragged)};
+    const int unfolded = dialog->height();
+    clickAsTheUser(terminal->findChild<QAbstractButton *>());
+    const auto folded = [&] {
+        settle();
+        return !terminal->isTerminalVisible() && dialog->height() < unfolded
+            && dialog->height() == dialog->minimumSizeHint().height()
+            && dialog->windowHandle()->geometry().size() == dialog->size();
+    };
+    if (!waitUntil(folded, 20000))
+        return {QStringLiteral("\"<< Hide Terminal\" did not fold it: ") + state()};
+    return {};
+}
+
 enum class Tool { Debugger, Profiler };
 
 // The roads that take Run away from the user and give it back.
@@ -276,6 +335,8 @@ private slots:
     }
 
     void theTestWindowsGripSizesItBothWays();
+    void theTestWindowUnfoldsWholeForAnAtOncePassword();
+    void connectToRemoteHostUnfoldsWholeForAnAtOncePassword();
     void runKeepsTheSizeTheUserGaveIt_data();
     void runKeepsTheSizeTheUserGaveIt();
 };
@@ -288,7 +349,7 @@ void TestDialogSizeKept::theTestWindowsGripSizesItBothWays()
     // The connection's client: it waits, silent, while the user sizes the
     // window.
     const QString client = m_home->path() + QStringLiteral("/remote-exec");
-    QVERIFY(writeFile(client, "#!/bin/sh\nexec cat >/dev/null\n"));
+    QVERIFY(writeFile(client, "#!/bin/sh\ncat >/dev/null\n"));
     QVERIFY(QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const ShellFixture::EnvironmentWhile environment{{"KYR_REMOTE_EXEC_SCRIPT", client}};
     RemoteLaunchSettings entry;
@@ -337,6 +398,84 @@ void TestDialogSizeKept::theTestWindowsGripSizesItBothWays()
     QComboBox *connections = gui->welcomePage()->form().connectedTo;
     connections->setCurrentIndex(connections->findText(QStringLiteral("Configure...")));
     QCOMPARE(fault, QString());
+}
+
+// Configure Remote Connections' entry, its Test: the connection's client
+// asks for a password as soon as it starts, so the terminal unfolds by
+// itself just after the Test window was mapped at its folded height. The
+// window takes its unfolded height (the terminal pane no shorter than it
+// can be) and keeps it once the window manager has answered; the window
+// manager gives it no less when the user drags its frame up; "<< Hide
+// Terminal" folds it back.
+void TestDialogSizeKept::theTestWindowUnfoldsWholeForAnAtOncePassword()
+{
+    const QString client = m_home->path() + QStringLiteral("/remote-exec");
+    QVERIFY(writeFile(client, "#!/bin/sh\nprintf \"login.cluster.invalid's password: \"\ncat >/dev/null\n"));
+    QVERIFY(QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const ShellFixture::EnvironmentWhile environment{{"KYR_REMOTE_EXEC_SCRIPT", client}};
+    RemoteLaunchSettings entry;
+    entry.connectionName = QStringLiteral("cluster");
+    entry.hostName = QStringLiteral("login.cluster.invalid");
+    entry.installDirectory = QStringLiteral("/opt/corveth");
+    m_home->config()->setRemoteLaunchSettings({entry});
+    MainGUI *gui = start(DebuggerTool::instance());
+    QVERIFY(gui);
+    QComboBox *connections = gui->welcomePage()->form().connectedTo;
+
+    QStringList faults{QStringLiteral("the Test window did not open")};
+    whenModal<TestRemoteLaunchDialog>([&](TestRemoteLaunchDialog *test) {
+        faults = dialogsizekept::unfoldedWhole(test, test->terminalWidget());
+        test->reject();
+    });
+    whenModal<RemoteConnectionsDialog>([](RemoteConnectionsDialog *dialog) {
+        whenModal<RemoteLaunchOptions>([](RemoteLaunchOptions *editor) {
+            namedChild<QPushButton>(editor, "testRemoteLaunchButton")->click();
+            editor->reject();
+        });
+        auto *list = dialog->findChild<QListView *>();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        namedChild<QPushButton>(dialog, "editButton")->click();
+        dialog->reject();
+    });
+    connections->setCurrentIndex(connections->findText(QStringLiteral("Configure...")));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The start page's remote box, the connection chosen: Connect to Remote
+// Host, its client asking for a password at once, unfolds its terminal as
+// the Test window does.
+void TestDialogSizeKept::connectToRemoteHostUnfoldsWholeForAnAtOncePassword()
+{
+    const QString client = m_home->path() + QStringLiteral("/remote-exec");
+    QVERIFY(writeFile(client, "#!/bin/sh\nprintf \"login.cluster.invalid's password: \"\ncat >/dev/null\n"));
+    QVERIFY(QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const ShellFixture::EnvironmentWhile environment{{"KYR_REMOTE_EXEC_SCRIPT", client}};
+    RemoteLaunchSettings entry;
+    entry.connectionName = QStringLiteral("cluster");
+    entry.hostName = QStringLiteral("login.cluster.invalid");
+    entry.installDirectory = QStringLiteral("/opt/corveth");
+    m_home->config()->setRemoteLaunchSettings({entry});
+    MainGUI *gui = start(DebuggerTool::instance());
+    QVERIFY(gui);
+    QComboBox *connections = gui->welcomePage()->form().connectedTo;
+    connections->setCurrentIndex(connections->findText(QStringLiteral("cluster")));
+    QPointer<ConnectingToRemoteHostDialog> connecting;
+    QVERIFY(waitUntil(
+        [&] {
+            connecting = qobject_cast<ConnectingToRemoteHostDialog *>(QApplication::activeModalWidget());
+            return connecting && connecting->isVisible();
+        },
+        20000));
+    const QStringList faults = dialogsizekept::unfoldedWhole(connecting, connecting->terminalWidget());
+    // Cancel, then OK once it says so.
+    QVERIFY(waitUntil(
+        [&] {
+            if (connecting && connecting->isVisible())
+                connecting->reject();
+            return !connecting || !connecting->isVisible();
+        },
+        20000));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestDialogSizeKept::runKeepsTheSizeTheUserGaveIt_data()
