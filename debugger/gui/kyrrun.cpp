@@ -932,7 +932,17 @@ void KyrRun::prepareToOpen()
         ui->mpiDetailsWidget->setState(DetailsWidget::Expanded);
     // Hidden, the dialog hears of its sections' new heights only once it
     // shows, after its showing has sized it to the heights they had.
+    // Polished first, as its showing polishes it, so that they ask for the
+    // heights they will have shown.
+    ensurePolished();
     layOutWhileHidden(this);
+    // Its window is made, at its first opening, at the size it has when it
+    // shows, before its showing fits it (showEvent): made at the size of
+    // its construction, the window manager can answer with that size after
+    // the dialog has taken its own, and the dialog shows a section taller
+    // for a moment. Once made, its window is sized as it shows.
+    if (!testAttribute(Qt::WA_WState_Created))
+        fitToContents(false);
 }
 
 void KyrRun::hideEvent(QHideEvent *event)
