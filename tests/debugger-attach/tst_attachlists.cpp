@@ -534,6 +534,56 @@ private slots:
         QVERIFY(!m_dialog->isScanning());
     }
 
+    // A scan that fails after the dialog was closed (the close cancels it,
+    // or its end came and its abort is still on the way) opens no box: the
+    // user left the dialog, and a box about its scan would come from
+    // nowhere, above whatever they went on to.
+    void aScanFailingAfterTheDialogClosesOpensNoBox_data()
+    {
+        QTest::addColumn<bool>("endBeforeClose");
+        QTest::newRow("closed, then the abort and the end") << false;
+        QTest::newRow("the end, closed, then the abort") << true;
+    }
+
+    void aScanFailingAfterTheDialogClosesOpensNoBox()
+    {
+        QFETCH(bool, endBeforeClose);
+        QVERIFY(m_nodes->behave(secondNode, "hang"));
+        m_config->setNodeMap({{secondNode, true}});
+        m_config->setNodeListFile(QString());
+        QStringList boxes;
+        whenModal<QMessageBox>([&boxes](QMessageBox *box) {
+            boxes << box->objectName() + QLatin1Char('|') + box->windowTitle() + QLatin1Char('|') + box->text();
+            pressButton(box, QMessageBox::Abort);
+        });
+        m_dialog->show();
+        m_dialog->startScan();
+        auto *scan = m_dialog->findChild<BackgroundTaskProgress *>();
+        QVERIFY(scan);
+        const int id = scan->taskId;
+        BackgroundTaskRunnerImpl *runner = BackgroundTaskManager::instance()->localRunner();
+        const auto end = qScopeGuard([this, runner, id] {
+            QSignalSpy ended(runner, &BackgroundTaskRunnerImpl::threadTaskFinished);
+            runner->cancelTask(id);
+            waitForSignals(ended);
+            m_nodes->behave(secondNode, "");
+        });
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("received task finished signal for an unexpected task"));
+        if (endBeforeClose)
+            emit runner->threadTaskFinished(id, QVariant(), false);
+        m_dialog->reject();
+        QVERIFY(!m_dialog->isVisible());
+        emit runner->abortReport(id, QStringLiteral("Scan failed"), QStringLiteral("No backend"));
+        if (!endBeforeClose)
+            emit runner->threadTaskFinished(id, QVariant(), false);
+        QVERIFY(waitUntil([this] { return !m_dialog->isScanning(); }));
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(boxes, QStringList());
+    }
+
     // The remote-exec script runs, but the far shell finds no backend and
     // exits with 127: the box for the failed host quotes the far side's own
     // complaint, as text, besides the usual advice.

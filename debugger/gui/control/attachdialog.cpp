@@ -1,5 +1,6 @@
 #include "debugger/gui/control/attachdialog.h"
 
+#include "common/tasks/gui/backgroundtaskprogress.h"
 #include "config/kyrconfig.h"
 #include "config/sharedhelpers.h"
 #include "debugger/gui/control/attachprocessesmodel.h"
@@ -517,6 +518,11 @@ void AttachDialog::hideEvent(QHideEvent *event)
     if (!event->spontaneous()) {
         emit hiding();
         cancelScan();
+        // Closed, the dialog reports no failure of a scan it no longer shows.
+        if (mAbortToCome) {
+            disconnect(mAbortToCome, nullptr, this, nullptr);
+            mAbortToCome->deleteLater();
+        }
         if (KyrConfig *config = KyrConfig::instance())
             config->setForkedChildrenHidden(mHideForkedChildren->isChecked());
         if (mBusyCursor)

@@ -211,6 +211,8 @@ private:
     QStringList mJobDisplayKeys; // the job key of each display
     // Owned by the dialog while the scan runs; released when it ends.
     BackgroundTaskProgress *mScanProgress = nullptr;
+    // An ended scan whose abort is still to come; closing the dialog drops it.
+    QPointer<BackgroundTaskProgress> mAbortToCome;
     bool mHaveAttachable = false;
     bool mBusyCursor = false;
     QSet<QString> mDirtyPages;

@@ -156,7 +156,9 @@ void AttachDialog::scanComplete(const QVariant &result, bool success)
 {
     if (!mScanProgress)
         return;
-    if (mScanProgress->isAborted)
+    // A scan cancelled by closing the dialog (or by a rescan) is no longer
+    // the user's: its failure opens no box.
+    if (mScanProgress->isAborted && !mScanProgress->isCancelled)
         reportScanAborted(*mScanProgress);
     const QStringList failed = result.toStringList();
     if (!failed.isEmpty())
@@ -185,7 +187,9 @@ void AttachDialog::scanComplete(const QVariant &result, bool success)
     mScanProgress = nullptr;
     if (!success && !cancelled && !progress->isAborted) {
         // A failure whose abort has not come yet (the task manager may hear
-        // the end first): its box opens when it comes.
+        // the end first): its box opens when it comes, unless the dialog
+        // was closed meanwhile (see hideEvent).
+        mAbortToCome = progress;
         connect(progress, &ProgressObject::aborted, this, [this, progress] {
             reportScanAborted(*progress);
             progress->deleteLater();
