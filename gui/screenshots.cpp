@@ -5,6 +5,7 @@
 #include "protocol/replies/exception.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCursor>
 #include <QMetaMethod>
 #include <QPainter>
@@ -16,8 +17,10 @@
 #include <QSet>
 #include <QStringList>
 #include <QStyleHints>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 
 #include <exception>
 
@@ -34,6 +37,35 @@ QFont screenshotTitleFont()
 {
     QFont font(QStringLiteral("Sans"), 10, 75, false);
     return font;
+}
+
+// How long a window shown may take to be mapped before its picture is
+// taken as it stands.
+const int kMappedTimeoutMs = 10000;
+
+// The window system's reports come in through a reader thread of their
+// own: a round trip to the server (QGuiApplication::sync()) has them on
+// their way, but on a busy machine that thread may hand them over only
+// after the events handled next. A report of the size a dialog was shown
+// at could then come after a scene narrowed it for its picture and set it
+// back, now and then. The window's mapping is reported after the sizes it
+// was given before it: once the window is exposed, each of those reports
+// has been handled. Waits for that, at most the time-out, handling events.
+void waitUntilMapped(QWidget *widget)
+{
+    QWidget *window = widget ? widget->window() : nullptr;
+    if (!window || !window->isVisible() || window->testAttribute(Qt::WA_DontShowOnScreen))
+        return;
+    const QPointer<QWindow> handle(window->windowHandle());
+    if (!handle || handle->isExposed())
+        return;
+    // Wakes the wait below when nothing else comes.
+    QTimer tick;
+    tick.start(50);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (handle && handle->isVisible() && !handle->isExposed() && elapsed.elapsed() < kMappedTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The title drawn large and reduced, for smooth edges.
@@ -127,6 +159,7 @@ bool Screenshots::grabWidget(QWidget *widget, const QString &fileName, bool adju
     if (!widget)
         return false;
     const QSize oldSize = widget->size();
+    waitUntilMapped(widget);
     // Pending events, and what the window system still has to report on
     // the requests made so far: a window system that answers late (X)
     // would otherwise give a window a size or an activation it has left.
@@ -191,6 +224,7 @@ void Screenshots::showSettled(QWidget *window)
     if (!window)
         return;
     window->show();
+    waitUntilMapped(window);
     // Handles the pending events too, before and after the round trip.
     QGuiApplication::sync();
 }

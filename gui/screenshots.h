@@ -50,8 +50,9 @@ public:
     // asks with opens where every dialog opens.
     void keepWindowsOnScreen() { m_windowsPastTheScreen.reset(); }
 
-    // Saves an image of the widget (format from the file name's suffix):
-    // optionally narrowed half-way to its minimum width, the rectangle or
+    // Saves an image of the widget (format from the file name's suffix),
+    // once its window, when shown, is mapped (at most 10 s): optionally
+    // narrowed half-way to its minimum width, the rectangle or
     // the whole widget, framed under a title bar when annotating a window,
     // scaled down to at most 805 pixels wide unless the driver keeps the
     // size (scalesToGuideWidth). The file is written whole or
@@ -71,8 +72,8 @@ public:
     // QGuiApplication::sync() has brought in what the window system had
     // still to report.
     static void settle(QWidget *widget);
-    // Shows the window and waits until the window system has reported on
-    // its first size and place. A scene that then changes the window's size
+    // Shows the window and waits until the window system has mapped it
+    // (at most 10 s) and reported on its first size and place. A scene that then changes the window's size
     // (a window that grows once its contents have come) would otherwise
     // have it set back to its first size by a report that came late, now
     // and then, on a busy X server.

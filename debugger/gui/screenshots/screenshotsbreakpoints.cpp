@@ -113,7 +113,9 @@ void KyrScreenshots::addBreakpoint()
     const std::unique_ptr<AddBreakpointDialog> dialog =
         std::make_unique<AddBreakpointDialog>(0, gui->projectFilesIndex(), targetWidget());
     dialog->setFileAndLine(HelloCProgram::debugPath(), 133);
-    dialog->show();
+    // The grab narrows the dialog: the window system's report of the width
+    // it opened at must be in before, or it would widen it again.
+    showSettled(dialog.get());
     grabWidget(dialog.get(), QStringLiteral("kyr_add_breakpoint_dialog.png"), true, QRect(), true);
 }
 
