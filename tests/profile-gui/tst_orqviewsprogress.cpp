@@ -493,8 +493,10 @@ void TestOrqViewsProgress::theWindowIsOnTheScreenPaintedAndItsCancelWorksAtFirst
     QFETCH(QSize, screen);
     QFETCH(bool, click);
     QFETCH(bool, longBuild);
+    // The class runs on an X server of its own (Xvfb, Debian's xvfb); run
+    // without it, it has no server to ask.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs the X server");
+        SKIP_FOR_MISSING_PROGRAM("needs the X server its program starts (Xvfb, Debian package xvfb)");
     ServerView server;
     QVERIFY(server.isValid());
     QVERIFY(TestSupport::useScreen(screen));
