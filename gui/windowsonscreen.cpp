@@ -92,6 +92,7 @@ bool KeepWindowsOnScreen::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
     case QEvent::Expose:
+    case QEvent::LayoutRequest:
         break;
     default:
         return false;
@@ -128,6 +129,10 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
     }
     if (!widget->isWindow() || !isArrangedWindow(widget))
         return;
+    if (type == QEvent::LayoutRequest) {
+        bringBackWhenLaidOut(widget);
+        return;
+    }
     if (type == QEvent::Hide) {
         stopOpening(widget);
         if (m_gripped == widget)
@@ -183,6 +188,32 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
         keepOnScreen(widget);
     }
     m_fitting = false;
+}
+
+// A window its contents grew past its screen for a moment (the strip of a
+// folder's reading shown in a dock of a window already as tall as its
+// screen lets it be, its least size then above the screen's) goes back
+// within its screen once its layout has settled again: the layout grows a
+// window to its least size, and nothing shrinks it when that least size
+// falls. Its own layout settles first; the window is then brought back as
+// far as its least size lets it.
+void KeepWindowsOnScreen::bringBackWhenLaidOut(QWidget *window)
+{
+    if (!window->isVisible() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QSize room = screenRoom(window);
+    if (window->width() <= room.width() && window->height() <= room.height())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown = QPointer<QWidget>(window)] {
+            if (!shown || !shown->isVisible() || m_fitting || WindowsPastTheScreen::inEffect())
+                return;
+            m_fitting = true;
+            keepOnScreen(shown);
+            m_fitting = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void KeepWindowsOnScreen::noteResizer(QWidget *widget, QEvent *event)

@@ -68,6 +68,9 @@ private:
     };
 
     void windowEvent(QWidget *window, QEvent *event);
+    // A window larger than its screen is brought back within it once its
+    // layout has taken its contents' least size again.
+    void bringBackWhenLaidOut(QWidget *window);
     // Notes the size grip the user holds, and the sizes the program asks
     // for, before any other handling.
     void noteResizer(QWidget *widget, QEvent *event);

@@ -25,6 +25,9 @@
 #include "editor/find.h"
 #include "gui/codeeditorbasewidget.h"
 #include "gui/missingfilewidget.h"
+#include "gui/projectfiles/projectfiles.h"
+#include "gui/windowgrowth.h"
+#include "config/editorconfig.h"
 #include "gui/sourceviews/codeeditor.h"
 #include "gui/sourceviews/codeviewcontainer.h"
 #include "gui/sourceviews/codeviewcontainerproxy.h"
@@ -45,7 +48,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -254,6 +259,27 @@ int charactersAcross(CodeEditor *editor)
     return room / text->fontMetrics().horizontalAdvance(QLatin1Char('x'));
 }
 
+// Tells whether a widget has shown since it was watched.
+class ShownOnce : public QObject
+{
+public:
+    explicit ShownOnce(QWidget *watched) : m_watched(watched) { watched->installEventFilter(this); }
+    bool wasShown() const { return m_shown; }
+    QWidget *watched() const { return m_watched; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == m_watched && event->type() == QEvent::Show)
+            m_shown = true;
+        return false;
+    }
+
+private:
+    QWidget *m_watched;
+    bool m_shown = false;
+};
+
 } // namespace ExampleCodeViewer
 
 using namespace ExampleCodeViewer;
@@ -283,6 +309,8 @@ private slots:
     void aNewPaneOpensAtItsFirstColumnWithRoomForLines();
     void endingTheSplitGivesTheDocksTheirRoom_data();
     void endingTheSplitGivesTheDocksTheirRoom();
+    void aFolderReadInAFullWindowLeavesItOnItsScreen_data();
+    void aFolderReadInAFullWindowLeavesItOnItsScreen();
     void eachPaneSideBySideShowsItsCode_data();
     void eachPaneSideBySideShowsItsCode();
     void escapeInTheFindFieldClosesTheFindBar();
@@ -938,6 +966,51 @@ void TestExampleCodeViewer::endingTheSplitGivesTheDocksTheirRoom()
     }
     QVERIFY(!editors->isSplit());
     QCOMPARE(roomOfDocks(editors), before);
+}
+
+void TestExampleCodeViewer::aFolderReadInAFullWindowLeavesItOnItsScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("fontSize");
+    QTest::newRow("laptop, 12 points") << laptop << 12;
+    QTest::newRow("laptop, 24 points") << laptop << 24;
+    QTest::newRow("desktop, 24 points") << desktop << 24;
+}
+
+// gpu-memory-transfers split one pane above the other, its code font
+// made larger, so that the window is as tall as its screen lets it be:
+// hello.c opened in the second pane, the Project Files dock shows the strip
+// of its folder's reading for a moment, which the window has no room for.
+// Read, the window lies on its screen again: it had grown past the
+// screen's edge for the strip and stayed there.
+void TestExampleCodeViewer::aFolderReadInAFullWindowLeavesItOnItsScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, fontSize);
+    EditorConfig *fonts = m_config->editorConfig();
+    const int before = fonts->fontSize();
+    const auto restore = qScopeGuard([fonts, before] { fonts->setFontSize(before); });
+    fonts->setFontSize(fontSize);
+    OrqMainGUI *gui = open(QStringLiteral("orq/frontend/screenshots/gpu-memory-transfers.orq"), screen);
+    QVERIFY(gui);
+    EditorManager *editors = gui->editorManager();
+    QAction *split = viewMenuAction(QStringLiteral("&Horizontal split"));
+    QVERIFY(split);
+    split->trigger();
+    settle();
+    QWidget *window = MainWindow::instance();
+    const QSize room = screenRoom(window);
+    auto *projectFiles = window->findChild<ProjectFiles *>();
+    QVERIFY(projectFiles && projectFiles->findChild<QProgressBar *>());
+    ShownOnce strip(projectFiles->findChild<QProgressBar *>()->parentWidget());
+    QVERIFY(openInActivePane(editors, staged(QStringLiteral("examples/hello.c"))));
+    QVERIFY(waitUntil([&strip] { return strip.wasShown() && strip.watched()->isHidden(); }));
+    QVERIFY2(waitUntil([window, room] { return window->height() <= room.height(); }),
+             qPrintable(QStringLiteral("%1x%2 on a room of %3x%4")
+                            .arg(window->width())
+                            .arg(window->height())
+                            .arg(room.width())
+                            .arg(room.height())));
 }
 
 void TestExampleCodeViewer::eachPaneSideBySideShowsItsCode_data()
