@@ -1,16 +1,17 @@
 // The guide comes to the front when the user asks for it in a dialog: F1 or
 // the Help button of Control ▸ Signal Handling, in the debugger's real
-// window under a window manager that gives a new window no keyboard and
-// stacks it below the window that has it (openbox with focusNew off, as a
-// user may set it). The viewer's window stands above the dialog and is the
-// active window, whether F1 starts the viewer or the viewer already runs
-// behind the main window. Keys and clicks go through the X server, as a
-// keyboard and a mouse send them.
+// window under a window manager that gives a new window no keyboard
+// (openbox with focusNew off, as a user may set it). The viewer's window
+// stands above the dialog and is the active window, whether the help asked
+// for starts the viewer or the viewer already runs behind the main window.
+// Keys and clicks go through the X server, as a keyboard and a mouse send
+// them.
 //
-// The viewer is the real one where it is installed, which raises itself
-// with each command it is sent, and a stand-in that never does
-// (tests/peers/viewerpeer.cpp), as a viewer whose own requests the window
-// manager refuses: there only the program's request brings it forward.
+// The viewer is a stand-in that never raises itself (tests/peers/
+// viewerpeer.cpp), as a viewer whose own requests the window manager
+// refuses: only the program's request brings it forward. Where it is
+// installed, the real viewer too, which raises itself with each command it
+// is sent.
 
 #include "shellfixture.h"
 
@@ -177,7 +178,8 @@ bool askForHelp(QDialog *dialog, bool key)
 QString guideAfterHelpInDialog(QDialog *dialog, bool key, Stacking &stacking)
 {
     if (!RealInput::waitForActive(dialog))
-        return QStringLiteral("the dialog opened without the keyboard");
+        return QStringLiteral("the dialog opened without the keyboard, which the viewer %1")
+            .arg(stacking.activeIsOfProcess(viewerPid()) ? QStringLiteral("has") : QStringLiteral("has not"));
     if (!askForHelp(dialog, key))
         return QStringLiteral("the help could not be asked for");
     const xcb_window_t dialogWindow = xcb_window_t(dialog->winId());
@@ -219,17 +221,15 @@ void HelpViewerFrontTest::helpInSignalHandlingBringsTheGuideToTheFront_data()
     QTest::addColumn<bool>("real");
     QTest::addColumn<bool>("running");
     QTest::addColumn<bool>("key");
-    for (const bool real : {false, true}) {
-        const char *viewer = real ? "the viewer" : "the stand-in";
-        for (const bool running : {false, true}) {
-            for (const bool key : {true, false}) {
-                const QByteArray name
-                    = QByteArray(key ? "F1" : "Help") + (running ? ", %1 behind the main window" : " starts %1");
-                QTest::newRow(QString::fromLatin1(name).arg(QLatin1String(viewer)).toLatin1().constData())
-                    << real << running << key;
-            }
-        }
-    }
+    // The real viewer raises itself now and then while it starts, which
+    // would take the keyboard from the window the user comes back to: it
+    // is started by the help asked for, the stand-in either way.
+    QTest::newRow("F1 starts the stand-in") << false << false << true;
+    QTest::newRow("Help starts the stand-in") << false << false << false;
+    QTest::newRow("F1, the stand-in behind the main window") << false << true << true;
+    QTest::newRow("Help, the stand-in behind the main window") << false << true << false;
+    QTest::newRow("F1 starts the viewer") << true << false << true;
+    QTest::newRow("Help starts the viewer") << true << false << false;
 }
 
 void HelpViewerFrontTest::helpInSignalHandlingBringsTheGuideToTheFront()
@@ -276,11 +276,11 @@ void HelpViewerFrontTest::helpInSignalHandlingBringsTheGuideToTheFront()
     QAction *signalHandling = helpviewerfront::signalHandlingAction(window);
     QVERIFY(signalHandling);
     if (running) {
-        // The guide opened from the main window, which the user then comes
-        // back to: the viewer runs behind it.
+        // The guide opened from the main window and come to the front, and
+        // the user back in the main window: the viewer runs behind it.
         QVERIFY(RealInput::press(Qt::Key_F1));
         QTRY_VERIFY_WITH_TIMEOUT(helpviewerfront::viewerPid() > 0
-                                     && stacking.placeOfProcess(helpviewerfront::viewerPid()) >= 0,
+                                     && stacking.activeIsOfProcess(helpviewerfront::viewerPid()),
                                  scaledTimeout(helpviewerfront::viewerStartTimeoutMs));
         window->activateWindow();
         QVERIFY(RealInput::waitForActive(window));
