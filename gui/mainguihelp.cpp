@@ -21,6 +21,7 @@
 #include "portal/systeminfo.h"
 #include "remote/remotelaunchmanager.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 
 #include <algorithm>
@@ -60,6 +61,35 @@ void bringContentsToThePage(QProcess *viewer)
                 viewer->write(QByteArray("syncContents", sizeof "syncContents"));
         });
     }
+}
+
+// A window manager may keep the new window of another program from taking
+// the keyboard, and stack it below the window the user works in: the
+// viewer's window would open behind the dialog the guide was asked for
+// from. The user asked for it, so once the window manager lists the
+// viewer's window it is asked for once, on behalf of the key press or click
+// that asked for the guide; looked for while the viewer starts, and no
+// longer than a slow start takes.
+const int frontLookMs = 100;
+const int frontWithinMs = 30000;
+
+void bringWindowToTheFront(QProcess *viewer)
+{
+    const qint64 pid = viewer->processId();
+    if (pid <= 0 || !WindowActivation::isAvailable())
+        return;
+    const quint32 askedAt = WindowActivation::userTime();
+    auto *look = new QTimer(viewer);
+    look->setInterval(frontLookMs);
+    const QDeadlineTimer within(frontWithinMs);
+    QObject::connect(look, &QTimer::timeout, viewer, [viewer, look, pid, within, askedAt] {
+        if (viewer->state() == QProcess::NotRunning || viewer->processId() != pid || within.hasExpired()
+            || WindowActivation::activateWindowOfProcess(pid, askedAt)) {
+            look->stop();
+            look->deleteLater();
+        }
+    });
+    look->start();
 }
 
 QString helpNamespace()
@@ -159,6 +189,7 @@ void MainGUI::launchAssistant(const QString &file, QWidget *parent)
         s_assistantProcess->start(program, arguments, QIODevice::ReadWrite);
         if (!file.isNull())
             bringContentsToThePage(s_assistantProcess);
+        bringWindowToTheFront(s_assistantProcess);
         return;
     }
     if (file.isNull() || s_assistantProcess->state() != QProcess::Running)

@@ -186,12 +186,26 @@ void sendActivation(const Display &display, const Atoms &atoms, xcb_window_t win
 
 } // namespace
 
-bool activateWindowOfProcess(qint64 pid)
+bool isAvailable()
+{
+    Display display;
+    return applicationDisplay(&display);
+}
+
+quint32 userTime()
+{
+    Display display;
+    return applicationDisplay(&display) ? display.userTime : quint32(XCB_CURRENT_TIME);
+}
+
+bool activateWindowOfProcess(qint64 pid, quint32 userTime)
 {
     Display display;
     Atoms atoms;
     if (pid <= 0 || !applicationDisplay(&display) || !internAtoms(display.connection, &atoms))
         return false;
+    if (userTime != XCB_CURRENT_TIME)
+        display.userTime = userTime;
     const xcb_window_t window = windowOfProcess(listedWindows(display, atoms, pid));
     if (window == XCB_WINDOW_NONE)
         return false;

@@ -22,10 +22,21 @@
 
 namespace WindowActivation {
 
+// Whether windows can be asked for here: the program runs on an X11
+// display.
+bool isAvailable();
+
+// The time of the user's last key press or click in this program, else of
+// the last event it had from the X server; 0 (the server's current time)
+// where there is no X11 display. Taken when the user asks for a window that
+// only shows later, it is the time of that request.
+quint32 userTime();
+
 // Asks the window manager to activate the top-level window of the local
-// process `pid`, restoring it when it is minimised. Returns whether the
+// process `pid`, restoring it when it is minimised, on behalf of the user's
+// action at `userTime` (0: the user's last action now). Returns whether the
 // request was sent: false where there is no X11 display, no window manager
 // that lists its windows, or no such window.
-bool activateWindowOfProcess(qint64 pid);
+bool activateWindowOfProcess(qint64 pid, quint32 userTime = 0);
 
 } // namespace WindowActivation

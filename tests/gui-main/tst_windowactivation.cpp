@@ -21,6 +21,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
@@ -288,8 +289,10 @@ void TestWindowActivation::windowOfTheProcess()
 // Help ▸ User Guide and a Help button, with the viewer minimised or behind
 // other windows: each page asked for while the viewer runs asks the window
 // manager for the viewer's window, on behalf of the window the user asked
-// from. The first request starts the viewer, whose new window comes up
-// in front by itself.
+// from. The first request starts the viewer, whose window is asked for
+// once, when the window manager lists it: a window manager may keep a new
+// window from taking the keyboard. The viewer is looked for no longer than
+// it runs.
 void TestWindowActivation::eachPageAskedForBringsTheViewerForward()
 {
     TemporaryHome home;
@@ -326,6 +329,14 @@ void TestWindowActivation::eachPageAskedForBringsTheViewerForward()
     const xcb_window_t other = m_manager->addWindow(otherPid);
     m_manager->list({other, viewer});
     const Activation expected = {viewer, 1, xcb_window_t(window->windowHandle()->winId())};
+    std::vector<Activation> started;
+    QVERIFY(waitUntil([&] {
+        const std::vector<Activation> received = m_manager->activations();
+        started.insert(started.end(), received.begin(), received.end());
+        return !started.empty();
+    }));
+    QVERIFY(started == std::vector<Activation>{expected});
+    QVERIFY(waitUntil([&] { return process->findChildren<QTimer *>().isEmpty(); }));
 
     gui->launchAssistant(QStringLiteral("kyr/get_started_kyr/python_debugging.html#python-debugging"));
     QVERIFY(m_manager->activations() == std::vector<Activation>{expected});
@@ -333,6 +344,16 @@ void TestWindowActivation::eachPageAskedForBringsTheViewerForward()
     QVERIFY(m_manager->activations() == std::vector<Activation>{expected});
     // Without a page nothing is sent to the viewer, and it is not raised.
     gui->launchAssistant(QString());
+    QVERIFY(m_manager->activations().empty());
+
+    // A viewer that ends before its window is listed is no longer looked
+    // for.
+    endProcess(*process);
+    gui->assistantUserGuide();
+    QVERIFY(waitUntil([&] { return process->state() == QProcess::Running; }));
+    QVERIFY(!process->findChildren<QTimer *>().isEmpty());
+    endProcess(*process);
+    QVERIFY(waitUntil([&] { return process->findChildren<QTimer *>().isEmpty(); }));
     QVERIFY(m_manager->activations().empty());
 
     m_manager->removeWindow(viewer);

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,8 @@ int runSelf(const std::vector<std::string> &arguments, int *signal)
 }
 
 // Openbox on the test's X server, with a home and settings folder of its
-// own so that nothing of the user's desktop changes what it does.
+// own so that nothing of the user's desktop changes what it does: its stock
+// settings, or a settings file of the test's own.
 class WindowManager
 {
 public:
@@ -75,11 +77,22 @@ public:
 
     static QString program() { return findProgram(QStringLiteral("openbox")); }
 
-    bool start(const XvfbServer &server, QString *error)
+    bool start(const XvfbServer &server, const char *settings, QString *error)
     {
         if (!m_dir.isValid()) {
             *error = QStringLiteral("no temporary folder for the window manager");
             return false;
+        }
+        std::vector<QByteArray> words = {QFile::encodeName(program()), "--sm-disable"};
+        if (settings) {
+            QFile file(m_dir.filePath(QStringLiteral("rc.xml")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(settings) != qint64(std::strlen(settings))
+                || !file.flush()) {
+                *error = QStringLiteral("cannot write the window manager's settings to ") + file.fileName();
+                return false;
+            }
+            words.push_back("--config-file");
+            words.push_back(QFile::encodeName(file.fileName()));
         }
         const QByteArray logPath = QFile::encodeName(m_dir.filePath(QStringLiteral("openbox.log")));
         std::vector<QByteArray> environment = {
@@ -90,7 +103,6 @@ public:
             "XDG_CACHE_HOME=" + QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))),
             "PATH=" + qgetenv("PATH"),
         };
-        std::vector<QByteArray> words = {QFile::encodeName(program()), "--sm-disable"};
         std::vector<char *> arguments;
         for (QByteArray &word : words)
             arguments.push_back(word.data());
@@ -197,7 +209,10 @@ bool missingProgram(const char *message)
 
 // One run of the class on a server of its own with one screen of `screen`;
 // sets *signal to the signal that ended the run.
-int runOnOneServer(int argc, char *argv[], const char *screen, bool withWindowManager, int *signal)
+// Without a window manager when `withWindowManager` is false; with its stock
+// settings when `settings` is null.
+int runOnOneServer(int argc, char *argv[], const char *screen, bool withWindowManager, const char *settings,
+                   int *signal)
 {
     XvfbServer server;
     QString error;
@@ -206,7 +221,7 @@ int runOnOneServer(int argc, char *argv[], const char *screen, bool withWindowMa
         return 1;
     }
     WindowManager manager;
-    if (withWindowManager && !manager.start(server, &error)) {
+    if (withWindowManager && !manager.start(server, settings, &error)) {
         std::fprintf(stdout, "FAIL!  : %s\n", qPrintable(error));
         return 1;
     }
@@ -238,7 +253,7 @@ int runOnOneServer(int argc, char *argv[], const char *screen, bool withWindowMa
 // Runs the class once on each screen, one server after another; fails when
 // any run fails, and ends as a run that a signal ended.
 int runOnServers(int argc, char *argv[], TestMainFunction function, const std::vector<const char *> &screens,
-                 bool withWindowManager)
+                 bool withWindowManager, const char *settings = nullptr)
 {
     if (qEnvironmentVariableIsSet(xvfbRunMarker))
         return function(argc, argv);
@@ -252,7 +267,7 @@ int runOnServers(int argc, char *argv[], TestMainFunction function, const std::v
         if (screens.size() > 1)
             std::fprintf(stdout, "On a screen of %s:\n", screen);
         int signal = 0;
-        const int runStatus = runOnOneServer(argc, argv, screen, withWindowManager, &signal);
+        const int runStatus = runOnOneServer(argc, argv, screen, withWindowManager, settings, &signal);
         if (signal != 0) {
             std::signal(signal, SIG_DFL);
             std::raise(signal);
@@ -273,6 +288,12 @@ int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *
 int runUnderXvfbWithWindowManager(int argc, char *argv[], TestMainFunction function, const char *screen)
 {
     return runOnServers(argc, argv, function, {screen}, true);
+}
+
+int runUnderXvfbWithWindowManagerSettings(int argc, char *argv[], TestMainFunction function, const char *screen,
+                                           const char *settings)
+{
+    return runOnServers(argc, argv, function, {screen}, true, settings);
 }
 
 int runUnderXvfbWithWindowManagerOnScreens(int argc, char *argv[], TestMainFunction function,

@@ -20,6 +20,13 @@
 //
 //     CORVETH_TEST_XVFB_WM_MAIN_ON_SCREEN(TestDialogKeyboard, "1280x800x24")
 //
+// A class that asks how the program fares with a window manager set as some
+// users set theirs (one that gives a new window no keyboard, say) names the
+// text of an openbox settings file (rc.xml) of its own; what the text leaves
+// out keeps openbox's built-in defaults:
+//
+//     CORVETH_TEST_XVFB_WM_MAIN_WITH_SETTINGS(TestGuideInFront, "1280x800x24", noFocusForNewWindows)
+//
 // A class that must hold on more than one screen runs once on each, one X
 // server after another, and fails when any run fails:
 //
@@ -45,6 +52,11 @@ int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *
 // before the class and ready once it has announced itself on the root
 // window. Without openbox the class is skipped, or fails in a CI run.
 int runUnderXvfbWithWindowManager(int argc, char *argv[], TestMainFunction function, const char *screen);
+
+// The same with openbox reading the settings file of text `settings`
+// instead of its stock one.
+int runUnderXvfbWithWindowManagerSettings(int argc, char *argv[], TestMainFunction function, const char *screen,
+                                           const char *settings);
 
 // The same once on each of `screens`, each run on a server of its own.
 int runUnderXvfbWithWindowManagerOnScreens(int argc, char *argv[], TestMainFunction function,
@@ -72,6 +84,18 @@ int runUnderXvfbWithWindowManagerOnScreens(int argc, char *argv[], TestMainFunct
     {                                                                                              \
         return TestSupport::runUnderXvfbWithWindowManager(argc, argv, corvethXvfbWmTestMain_##TestObject, \
                                                           Screen);                                 \
+    }                                                                                              \
+    const TestSupport::TestRegistration corvethTestRegistration_##TestObject(                      \
+        __FILE__, corvethXvfbWmRun_##TestObject);                                                  \
+    }
+
+#define CORVETH_TEST_XVFB_WM_MAIN_WITH_SETTINGS(TestObject, Screen, Settings)                   \
+    namespace {                                                                                    \
+    int corvethXvfbWmTestMain_##TestObject(int argc, char *argv[]) { CORVETH_TEST_MAIN_IMPL(TestObject) } \
+    int corvethXvfbWmRun_##TestObject(int argc, char *argv[])                                      \
+    {                                                                                              \
+        return TestSupport::runUnderXvfbWithWindowManagerSettings(                                 \
+            argc, argv, corvethXvfbWmTestMain_##TestObject, Screen, Settings);                     \
     }                                                                                              \
     const TestSupport::TestRegistration corvethTestRegistration_##TestObject(                      \
         __FILE__, corvethXvfbWmRun_##TestObject);                                                  \
