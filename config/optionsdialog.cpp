@@ -135,7 +135,6 @@ OptionsDialog::OptionsDialog(QWidget *parent) : QDialog(parent)
     connectForm();
     setWindowTitle(tr("Options"));
     mOptionPages->setCurrentIndex(0);
-    QMetaObject::connectSlotsByName(this);
     // 2. The values.
     mRunning = false;
     updateMPIImplementationList();
@@ -163,8 +162,8 @@ OptionsDialog::OptionsDialog(QWidget *parent) : QDialog(parent)
     mStyle->addItem(tr("Default"));
     mStyle->addItems(QStyleFactory::keys());
     // 7. The dependent texts, then OK and Cancel.
-    on_debuggerName_currentIndexChanged(mDebuggerName->currentText());
-    on_MPIImplementation_currentIndexChanged(mMpiImplementation->currentText());
+    debuggerChanged(mDebuggerName->currentText());
+    mpiImplementationChanged(mMpiImplementation->currentText());
     connect(mButtonBox, &QDialogButtonBox::accepted, this, &OptionsDialog::okClicked);
     connect(mButtonBox, &QDialogButtonBox::rejected, this, &OptionsDialog::cancelClicked);
 }
@@ -460,6 +459,15 @@ void OptionsDialog::connectForm()
         connect(mRootWorkers, &QCheckBox::toggled, widget, &QWidget::setDisabled);
     connect(mOverrideMpiRun, &QCheckBox::toggled, mMpiRun, &QWidget::setEnabled);
     connect(mOverrideMpiRun, &QCheckBox::toggled, mMpiRunBrowse, &QWidget::setEnabled);
+    connect(mWhatIsQuickRestart, &QLabel::linkActivated, this, &OptionsDialog::explainQuickRestart);
+    // The texts that follow a chooser take the entry's text as its index changes.
+    connect(mDebuggerName, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { debuggerChanged(mDebuggerName->itemText(index)); });
+    connect(mMpiImplementation, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { mpiImplementationChanged(mMpiImplementation->itemText(index)); });
+    connect(mButtonBox, &QDialogButtonBox::helpRequested, this, &OptionsDialog::helpRequested);
+    connect(mTemplateFile, &QLineEdit::editingFinished, this, &OptionsDialog::reloadEditedTemplateFile);
+    connect(mTemplateFile, &QLineEdit::textChanged, this, &OptionsDialog::markTemplateFileEdited);
 }
 
 // --- Events -------------------------------------------------------------------
@@ -763,7 +771,7 @@ void OptionsDialog::setRunning(bool on)
 
 // --- Choosers and the template ----------------------------------------------------
 
-void OptionsDialog::on_MPIImplementation_currentIndexChanged(const QString &mpiDisplayName)
+void OptionsDialog::mpiImplementationChanged(const QString &mpiDisplayName)
 {
     const QString name = configMpiName(mpiDisplayName);
     if (name.isEmpty())
@@ -778,7 +786,7 @@ void OptionsDialog::on_MPIImplementation_currentIndexChanged(const QString &mpiD
     mCopyFiles->hide();
 }
 
-void OptionsDialog::on_debuggerName_currentIndexChanged(const QString &)
+void OptionsDialog::debuggerChanged(const QString &)
 {
     mMaxDebuggersRow->hide();
 }
@@ -796,12 +804,12 @@ void OptionsDialog::checkTemplateVariablesButton()
     mTemplateVariablesButton->setEnabled(!file.isEmpty() && portal && portal->fileExists(file));
 }
 
-void OptionsDialog::on_templateFile_textChanged(const QString &)
+void OptionsDialog::markTemplateFileEdited(const QString &)
 {
     mTemplateFileEdited = true;
 }
 
-void OptionsDialog::on_templateFile_editingFinished()
+void OptionsDialog::reloadEditedTemplateFile()
 {
     if (!mTemplateFileEdited)
         return;
@@ -914,7 +922,7 @@ void OptionsDialog::reqTempListClicked()
         setTemplateFile(chosen);
 }
 
-void OptionsDialog::on_whatIsQuickRestartLabel_linkActivated(const QString &)
+void OptionsDialog::explainQuickRestart(const QString &)
 {
     QWhatsThis::showText(QCursor::pos(),
                          tr("<p>%1 allows you to quickly restart a job without resubmitting it to the queue if "
@@ -924,7 +932,7 @@ void OptionsDialog::on_whatIsQuickRestartLabel_linkActivated(const QString &)
                          mWhatIsQuickRestart);
 }
 
-void OptionsDialog::on_buttonBox_helpRequested()
+void OptionsDialog::helpRequested()
 {
     const int row = mPageChooser->currentRow();
     if (row < 0 || row > 3)

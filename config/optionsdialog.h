@@ -105,15 +105,15 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private slots:
-    void on_whatIsQuickRestartLabel_linkActivated(const QString &link);
-    void on_debuggerName_currentIndexChanged(const QString &text);
-    void on_MPIImplementation_currentIndexChanged(const QString &mpiDisplayName);
+    void explainQuickRestart(const QString &link);
+    void debuggerChanged(const QString &text);
+    void mpiImplementationChanged(const QString &mpiDisplayName);
     void okClicked();
     void cancelClicked();
     void reqFileListClicked();
-    void on_buttonBox_helpRequested();
-    void on_templateFile_editingFinished();
-    void on_templateFile_textChanged(const QString &text);
+    void helpRequested();
+    void reloadEditedTemplateFile();
+    void markTemplateFileEdited(const QString &text);
 
 private:
     QWidget *buildSystemPage();

@@ -39,7 +39,7 @@ JobSubmittedDialog::JobSubmittedDialog(QWidget *parent) : QDialog(parent)
     mFailTimer->setInterval(15000);
     connect(mFailTimer, &QTimer::timeout, this, &JobSubmittedDialog::jobFailedToStart);
     connect(mButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(mButtons, &QDialogButtonBox::helpRequested, this, &JobSubmittedDialog::on_buttonBox_helpRequested);
+    connect(mButtons, &QDialogButtonBox::helpRequested, this, &JobSubmittedDialog::helpRequested);
     connect(this, &QDialog::rejected, this, &JobSubmittedDialog::cancelClicked);
     OfflineWatchdog::exclude(this);
 }
@@ -139,7 +139,7 @@ void JobSubmittedDialog::cancelClicked()
         this, [this] { emit cancelled(); }, Qt::QueuedConnection);
 }
 
-void JobSubmittedDialog::on_buttonBox_helpRequested()
+void JobSubmittedDialog::helpRequested()
 {
     emit launchAssistant(QStringLiteral("kyr/get_started_kyr/starting_a_job_in_a_queue.html#start-a-job-in-a-queue"));
 }

@@ -68,7 +68,7 @@ public slots:
     virtual void jobFailedToSubmit();
     virtual void jobFailedToStart();
     void requestQStat();
-    void on_buttonBox_helpRequested();
+    void helpRequested();
 
 private:
     void buildForm();

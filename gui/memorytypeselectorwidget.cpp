@@ -24,6 +24,8 @@ MemoryTypeSelectorWidget::MemoryTypeSelectorWidget(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::MemoryTypeSelectorWidget>())
 {
     ui->setupUi(this);
+    connect(ui->combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &MemoryTypeSelectorWidget::comboIndexChanged);
     refresh();
 }
 
@@ -108,7 +110,7 @@ void MemoryTypeSelectorWidget::setCurrentMemoryTypeName(const QString &name)
         ui->combo->setCurrentIndex(index);
 }
 
-void MemoryTypeSelectorWidget::on_combo_currentIndexChanged(int index)
+void MemoryTypeSelectorWidget::comboIndexChanged(int index)
 {
     Q_UNUSED(index)
     emit memoryTypeChanged();

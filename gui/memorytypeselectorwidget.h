@@ -49,7 +49,7 @@ public slots:
     void populateMemoryTypes(Command *command, Response *response);
 
 private slots:
-    void on_combo_currentIndexChanged(int index);
+    void comboIndexChanged(int index);
 
 private:
     std::unique_ptr<Ui::MemoryTypeSelectorWidget> ui;

@@ -76,8 +76,8 @@ void MissingFileWidget::buildForm()
     second->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     vertical->addLayout(second);
     vertical->addItem(new QSpacerItem(20, 102, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    connect(m_browsePushButton, &QPushButton::clicked, this, &MissingFileWidget::on_browsePushButton_clicked);
-    connect(m_helpPushButton, &QPushButton::clicked, this, &MissingFileWidget::on_helpPushButton_clicked);
+    connect(m_browsePushButton, &QPushButton::clicked, this, &MissingFileWidget::browseForFile);
+    connect(m_helpPushButton, &QPushButton::clicked, this, &MissingFileWidget::showHelp);
 }
 
 void MissingFileWidget::mousePressEvent(QMouseEvent *event)
@@ -95,7 +95,7 @@ void MissingFileWidget::mousePressEvent(QMouseEvent *event)
     QFrame::mousePressEvent(event);
 }
 
-void MissingFileWidget::on_browsePushButton_clicked()
+void MissingFileWidget::browseForFile()
 {
     const PathString path(m_debugPath);
     const QString fileName = path.fileName();
@@ -112,7 +112,7 @@ void MissingFileWidget::on_browsePushButton_clicked()
         emit localPathSelected(chosen);
 }
 
-void MissingFileWidget::on_helpPushButton_clicked()
+void MissingFileWidget::showHelp()
 {
     const MorvaneTool *tool = MorvaneTool::current();
     emit launchAssistant(QLatin1String(tool && tool->isProfiler() ? profilerHelpPage : debuggerHelpPage));

@@ -35,8 +35,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private slots:
-    void on_browsePushButton_clicked();
-    void on_helpPushButton_clicked();
+    void browseForFile();
+    void showHelp();
 
 private:
     void buildForm();

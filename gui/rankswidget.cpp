@@ -25,6 +25,11 @@ int roundedHalfUp(double value)
 RanksWidget::RanksWidget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::RanksWidget>())
 {
     ui->setupUi(this);
+    connect(ui->mSubsetEdit, &QLineEdit::textChanged, this, &RanksWidget::subsetTextChanged);
+    connect(ui->mSelectAll, &QAbstractButton::clicked, this, &RanksWidget::selectAllRanks);
+    connect(ui->mMore, &QAbstractButton::clicked, this, &RanksWidget::selectMoreRanks);
+    connect(ui->mFewer, &QAbstractButton::clicked, this, &RanksWidget::selectFewerRanks);
+    connect(ui->mOnePercent, &QAbstractButton::clicked, this, &RanksWidget::selectOnePercentOfRanks);
     ui->mSubsetEdit->setMinimumWidth(QFontMetrics(ui->mSubsetEdit->font()).horizontalAdvance(QStringLiteral("88888888")));
 }
 
@@ -43,7 +48,7 @@ void RanksWidget::applyAllowedRanks()
     ui->mSubsetEdit->setValidator(m_validator);
     const QString text = m_allowed.toString();
     if (ui->mSubsetEdit->text() == text)
-        on_mSubsetEdit_textChanged(text);  // the new set may judge the same text anew
+        subsetTextChanged(text);  // the new set may judge the same text anew
     else
         ui->mSubsetEdit->setText(text);
 }
@@ -98,7 +103,7 @@ bool RanksWidget::isValid() const
     return m_absolute || typed.intersected(m_allowed).count() == typed.count();
 }
 
-void RanksWidget::on_mSubsetEdit_textChanged(const QString &text)
+void RanksWidget::subsetTextChanged(const QString &text)
 {
     if (!m_validator)
         return;
@@ -176,23 +181,23 @@ ProcessSet RanksWidget::randomSubset(const ProcessSet &set, int count)
     return result;
 }
 
-void RanksWidget::on_mSelectAll_clicked()
+void RanksWidget::selectAllRanks()
 {
     ui->mSubsetEdit->setText(m_allowed.toString());
 }
 
-void RanksWidget::on_mOnePercent_clicked()
+void RanksWidget::selectOnePercentOfRanks()
 {
     const int count = std::max(1, roundedHalfUp(m_allowed.count() / 100.0));
     ui->mSubsetEdit->setText(randomSubset(m_allowed, count).toString());
 }
 
-void RanksWidget::on_mMore_clicked()
+void RanksWidget::selectMoreRanks()
 {
     scaleSelection(2.0);
 }
 
-void RanksWidget::on_mFewer_clicked()
+void RanksWidget::selectFewerRanks()
 {
     scaleSelection(0.5);
 }

@@ -53,11 +53,11 @@ public slots:
     void setTotalRanks(int numberOfRanks);
 
 private slots:
-    void on_mSubsetEdit_textChanged(const QString &text);
-    void on_mSelectAll_clicked();
-    void on_mMore_clicked();
-    void on_mFewer_clicked();
-    void on_mOnePercent_clicked();
+    void subsetTextChanged(const QString &text);
+    void selectAllRanks();
+    void selectMoreRanks();
+    void selectFewerRanks();
+    void selectOnePercentOfRanks();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -73,7 +73,7 @@ void SharedDirectoryDialog::buildForm()
     connect(pushButton5, &QPushButton::clicked, this, &SharedDirectoryDialog::pushButton5_clicked);
     connect(lineEdit1, &QLineEdit::textChanged, this, &SharedDirectoryDialog::lineEdit1_textChanged);
     connect(pushButton4, &QPushButton::clicked, this, &SharedDirectoryDialog::pushButton4_clicked);
-    connect(pushButton, &QPushButton::clicked, this, &SharedDirectoryDialog::on_pushButton_clicked);
+    connect(pushButton, &QPushButton::clicked, this, &SharedDirectoryDialog::showHelp);
 }
 
 void SharedDirectoryDialog::retranslate()
@@ -139,7 +139,7 @@ void SharedDirectoryDialog::pushButton4_clicked()
     accept();
 }
 
-void SharedDirectoryDialog::on_pushButton_clicked()
+void SharedDirectoryDialog::showHelp()
 {
     emit launchAssistant(QStringLiteral(
         "general_troubleshooting_appendix/starting_a_program/no_shared_home_directory.html#no-shared-home-directory"));

@@ -37,7 +37,7 @@ public slots:
     virtual void pushButton5_clicked();
     virtual void lineEdit1_textChanged(const QString &s);
     virtual void pushButton4_clicked();
-    void on_pushButton_clicked();
+    void showHelp();
 
 protected:
     void changeEvent(QEvent *event) override;

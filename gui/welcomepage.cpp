@@ -264,7 +264,7 @@ WelcomePage::WelcomePage(MainGUI *mainGUI, QWidget *parent) : QWidget(parent), m
 {
     initialiseWelcomeLogos();
     m_ui->setupUi(this);
-    QMetaObject::connectSlotsByName(this);
+    connect(m_ui->showPreviousOutput, &QAbstractButton::clicked, this, &WelcomePage::showPreviousSessionOutput);
     setupPage();
 }
 
@@ -466,7 +466,7 @@ void WelcomePage::setPreviousOutputHooks(const PreviousOutputHooks &hooks)
     s_previousOutputHooks = hooks;
 }
 
-void WelcomePage::on_showPreviousOutput_clicked()
+void WelcomePage::showPreviousSessionOutput()
 {
     if (!m_previousOutput) {
         if (!s_previousOutputHooks.create)

@@ -121,7 +121,7 @@ public slots:
     void connectedToIndexChanged(int index);
     void setupConnectedTo();
     void connectionChanged();
-    void on_showPreviousOutput_clicked();
+    void showPreviousSessionOutput();
 
 protected:
     virtual void setupPage();

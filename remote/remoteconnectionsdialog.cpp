@@ -19,8 +19,7 @@
 
 namespace Ui {
 
-// The dialog's form: widgets under fixed object names, on which the slots
-// connected by name rely.
+// The dialog's form: widgets under fixed object names.
 class RemoteConnectionsDialog
 {
 public:
@@ -81,8 +80,6 @@ public:
         QWidget::setTabOrder(editButton, duplicateButton);
         QWidget::setTabOrder(duplicateButton, removeButton);
         QWidget::setTabOrder(removeButton, closeButton);
-
-        QMetaObject::connectSlotsByName(dialog);
     }
 };
 
@@ -102,6 +99,13 @@ RemoteConnectionsDialog::RemoteConnectionsDialog(QWidget *parent)
     , ui(new Ui::RemoteConnectionsDialog)
 {
     ui->setupUi(this);
+    connect(ui->addButton, &QAbstractButton::clicked, this, &RemoteConnectionsDialog::addConnection);
+    connect(ui->editButton, &QAbstractButton::clicked, this, &RemoteConnectionsDialog::editConnection);
+    connect(ui->duplicateButton, &QAbstractButton::clicked, this, &RemoteConnectionsDialog::duplicateConnection);
+    connect(ui->removeButton, &QAbstractButton::clicked, this, &RemoteConnectionsDialog::removeConnection);
+    connect(ui->closeButton, &QAbstractButton::clicked, this, &RemoteConnectionsDialog::closeClicked);
+    connect(ui->upButton, &QAbstractButton::clicked, this, &RemoteConnectionsDialog::moveUp);
+    connect(ui->downButton, &QAbstractButton::clicked, this, &RemoteConnectionsDialog::moveDown);
 
     KyrConfig *config = KyrConfig::instance();
     m_model = new RemoteLaunchSettingsModel(config ? config->remoteLaunchSettings() : QList<RemoteLaunchSettings>(),
@@ -110,16 +114,16 @@ RemoteConnectionsDialog::RemoteConnectionsDialog(QWidget *parent)
     view->setModel(m_model);
     view->setItemDelegate(new RemoteLaunchSettingsItemDelegate(this));
 
-    connect(view, &QListView::doubleClicked, this, &RemoteConnectionsDialog::on_editButton_clicked);
+    connect(view, &QListView::doubleClicked, this, &RemoteConnectionsDialog::editConnection);
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RemoteConnectionsDialog::hostSelectionChanged);
 
     auto *editShortcut = new QShortcut(QKeySequence(Qt::Key_F2), view);
     editShortcut->setContext(Qt::WindowShortcut);
-    connect(editShortcut, &QShortcut::activated, this, &RemoteConnectionsDialog::on_editButton_clicked);
+    connect(editShortcut, &QShortcut::activated, this, &RemoteConnectionsDialog::editConnection);
     auto *removeShortcut = new QShortcut(QKeySequence(QKeySequence::Delete), view);
     removeShortcut->setContext(Qt::WindowShortcut);
-    connect(removeShortcut, &QShortcut::activated, this, &RemoteConnectionsDialog::on_removeButton_clicked);
+    connect(removeShortcut, &QShortcut::activated, this, &RemoteConnectionsDialog::removeConnection);
     // The dialog has no Help button: F1 alone opens its section of the
     // guide, as a Help button does in the other dialogs.
     auto *helpShortcut = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -178,7 +182,7 @@ bool RemoteConnectionsDialog::editEntry(const RemoteLaunchSettings &entry, Remot
     return true;
 }
 
-void RemoteConnectionsDialog::on_addButton_clicked()
+void RemoteConnectionsDialog::addConnection()
 {
     RemoteLaunchSettings edited;
     if (!editEntry(RemoteLaunchSettings(), &edited))
@@ -187,7 +191,7 @@ void RemoteConnectionsDialog::on_addButton_clicked()
     refreshButtons();
 }
 
-void RemoteConnectionsDialog::on_duplicateButton_clicked()
+void RemoteConnectionsDialog::duplicateConnection()
 {
     const QModelIndex current = ui->remoteConnectionsListView->currentIndex();
     if (!current.isValid())
@@ -202,7 +206,7 @@ void RemoteConnectionsDialog::on_duplicateButton_clicked()
     refreshButtons();
 }
 
-void RemoteConnectionsDialog::on_editButton_clicked()
+void RemoteConnectionsDialog::editConnection()
 {
     const QModelIndex current = ui->remoteConnectionsListView->currentIndex();
     const RemoteLaunchSettings entry = m_model->settingsAt(current);
@@ -227,7 +231,7 @@ void RemoteConnectionsDialog::on_editButton_clicked()
     config->updateRemoteLaunchSettings(edited);
 }
 
-void RemoteConnectionsDialog::on_removeButton_clicked()
+void RemoteConnectionsDialog::removeConnection()
 {
     const QModelIndex current = ui->remoteConnectionsListView->currentIndex();
     if (!current.isValid())
@@ -262,17 +266,17 @@ void RemoteConnectionsDialog::moveCurrent(int step)
     refreshButtons();
 }
 
-void RemoteConnectionsDialog::on_upButton_clicked()
+void RemoteConnectionsDialog::moveUp()
 {
     moveCurrent(-1);
 }
 
-void RemoteConnectionsDialog::on_downButton_clicked()
+void RemoteConnectionsDialog::moveDown()
 {
     moveCurrent(+1);
 }
 
-void RemoteConnectionsDialog::on_closeButton_clicked()
+void RemoteConnectionsDialog::closeClicked()
 {
     accept();
 }

@@ -35,13 +35,13 @@ signals:
 public slots:
     void accept() override;
     void reject() override;
-    void on_addButton_clicked();
-    void on_editButton_clicked();
-    void on_duplicateButton_clicked();
-    void on_removeButton_clicked();
-    void on_closeButton_clicked();
-    void on_upButton_clicked();
-    void on_downButton_clicked();
+    void addConnection();
+    void editConnection();
+    void duplicateConnection();
+    void removeConnection();
+    void closeClicked();
+    void moveUp();
+    void moveDown();
     void hostSelectionChanged(const QItemSelection &current, const QItemSelection &previous);
 
 private slots:

@@ -47,8 +47,7 @@ protected:
 
 namespace Ui {
 
-// The dialog's form: widgets under fixed object names, on which the slots
-// connected by name rely.
+// The dialog's form: widgets under fixed object names.
 class RemoteLaunchOptions
 {
 public:
@@ -200,7 +199,6 @@ public:
         QWidget::setTabOrder(proxyThroughLoginNodeCheckBox, testRemoteLaunchButton);
 
         retranslateUi(dialog);
-        QMetaObject::connectSlotsByName(dialog);
     }
 
     static QString tr(const char *text) { return QCoreApplication::translate("RemoteLaunchOptions", text); }
@@ -273,6 +271,9 @@ RemoteLaunchOptions::RemoteLaunchOptions(QWidget *parent, const RemoteLaunchSett
     , m_id(settings.id)
 {
     ui->setupUi(this);
+    connect(ui->hostname, &QLineEdit::textChanged, this, &RemoteLaunchOptions::updateConnectionNamePlaceholder);
+    connect(ui->multiHopHelpLabel, &QLabel::linkActivated, this, &RemoteLaunchOptions::showMultiHopHelp);
+    connect(ui->buttonBox, &QDialogButtonBox::helpRequested, this, &RemoteLaunchOptions::helpRequested);
     // A character's width of room either side of the test button's text
     // beyond the style's margin: the style's own size leaves the long text
     // touching the button's edges.
@@ -388,7 +389,7 @@ void RemoteLaunchOptions::selectPrivateKeyFileDialog()
         ui->privateKeyPath->setText(chosen);
 }
 
-void RemoteLaunchOptions::on_hostname_textChanged()
+void RemoteLaunchOptions::updateConnectionNamePlaceholder()
 {
     const QString host = ui->hostname->text();
     if (host.isEmpty() || host == m_hostTemplate)
@@ -397,13 +398,13 @@ void RemoteLaunchOptions::on_hostname_textChanged()
         ui->connectionName->setPlaceholderText(host);
 }
 
-void RemoteLaunchOptions::on_multiHopHelpLabel_linkActivated(const QString &link)
+void RemoteLaunchOptions::showMultiHopHelp(const QString &link)
 {
     Q_UNUSED(link)
     QWhatsThis::showText(QCursor::pos(), multiHopHelpText(), ui->multiHopHelpLabel);
 }
 
-void RemoteLaunchOptions::on_buttonBox_helpRequested()
+void RemoteLaunchOptions::helpRequested()
 {
     emit launchAssistant(
         QStringLiteral("tavik_corveth/connecting_to_a_remote_system/index.html#connecting-to-a-remote-system"));

@@ -43,9 +43,9 @@ public slots:
     void testRemoteLaunch();
     void updateEnabledStates();
     void selectPrivateKeyFileDialog();
-    void on_hostname_textChanged();
-    void on_multiHopHelpLabel_linkActivated(const QString &link);
-    void on_buttonBox_helpRequested();
+    void updateConnectionNamePlaceholder();
+    void showMultiHopHelp(const QString &link);
+    void helpRequested();
 
 private:
     Ui::RemoteLaunchOptions *ui;

@@ -12,6 +12,7 @@ InternalDirsDialog::InternalDirsDialog(ProjectFilesIndex *index, QWidget *parent
     : QDialog(parent), mForm(std::make_unique<Ui::InternalDirsDialog>()), mIndex(index)
 {
     mForm->setupUi(this);
+    connect(mForm->buttonBox, &QDialogButtonBox::helpRequested, this, &InternalDirsDialog::helpRequested);
     connect(mForm->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(mForm->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(mForm->treeView, &QTreeView::expanded, this, &InternalDirsDialog::nodeExpanded);
@@ -96,7 +97,7 @@ void InternalDirsDialog::applyChanges()
         mIndex->setInternalDirs(ticked);
 }
 
-void InternalDirsDialog::on_buttonBox_helpRequested()
+void InternalDirsDialog::helpRequested()
 {
     emit launchAssistant(QStringLiteral("kyr/source_code/project_files.html#application-code-and-external-code"));
 }

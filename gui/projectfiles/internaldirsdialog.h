@@ -38,7 +38,7 @@ public slots:
     void nodeExpanded(const QModelIndex &index);
     void restoreDefaultInternalDirs();
     void applyChanges();
-    void on_buttonBox_helpRequested();
+    void helpRequested();
 
 private:
     void expandToCheckedDirs();

@@ -18,6 +18,7 @@ SourceDirectorySelector::SourceDirectorySelector(QWidget *parent, const char *na
     // setupUi names the dialog after its form unless a name was given.
     const QString given = objectName();
     mForm->setupUi(this);
+    connect(mForm->buttonBox, &QDialogButtonBox::helpRequested, this, &SourceDirectorySelector::helpRequested);
     if (name)
         setObjectName(given);
     mForm->statusLabel->hide();
@@ -162,7 +163,7 @@ void SourceDirectorySelector::deleteButtonStatusNeedsToBeChanged()
     mForm->deleteButton->setEnabled(mForm->dirList->currentRow() >= 0);
 }
 
-void SourceDirectorySelector::on_buttonBox_helpRequested()
+void SourceDirectorySelector::helpRequested()
 {
     emit launchAssistant(QStringLiteral("kyr/source_code/finding_lost_source_files.html#finding-lost-source-files"));
 }

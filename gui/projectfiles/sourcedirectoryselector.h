@@ -46,7 +46,7 @@ public slots:
     void dirNameChanged();
     void dirListSelectionChanged();
     void deleteButtonStatusNeedsToBeChanged();
-    void on_buttonBox_helpRequested();
+    void helpRequested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

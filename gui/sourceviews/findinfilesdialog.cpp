@@ -47,6 +47,8 @@ FindInFilesDialog::FindInFilesDialog(ProjectFilesIndex *index, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::FindInFilesDialog>()), mIndex(index)
 {
     ui->setupUi(this);
+    connect(ui->helpPushButton, &QAbstractButton::clicked, this, &FindInFilesDialog::showHelp);
+    connect(ui->closePushButton, &QAbstractButton::clicked, this, &FindInFilesDialog::closeClicked);
     ui->findString->setCompleter(nullptr);
     ui->results->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->results->setSortingEnabled(true);
@@ -133,12 +135,12 @@ void FindInFilesDialog::startSearchForString(const QString &text)
     show();
 }
 
-void FindInFilesDialog::on_helpPushButton_clicked()
+void FindInFilesDialog::showHelp()
 {
     emit launchAssistant(QString::fromLatin1(helpPage));
 }
 
-void FindInFilesDialog::on_closePushButton_clicked()
+void FindInFilesDialog::closeClicked()
 {
     close();
 }

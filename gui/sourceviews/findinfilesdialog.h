@@ -66,8 +66,8 @@ public slots:
     // it; an empty text empties the field when nothing runs. Shows the
     // dialog in every case.
     void startSearchForString(const QString &text);
-    void on_helpPushButton_clicked();
-    void on_closePushButton_clicked();
+    void showHelp();
+    void closeClicked();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -20,6 +20,9 @@ StringListEditDialog::StringListEditDialog(const QStringList &list, QWidget *par
     : QDialog(parent), ui(std::make_unique<Ui::StringListEditDialog>())
 {
     ui->setupUi(this);
+    connect(ui->addPushButton, &QAbstractButton::clicked, this, &StringListEditDialog::addEntry);
+    connect(ui->removePushButton, &QAbstractButton::clicked, this, &StringListEditDialog::removeSelectedEntry);
+    connect(ui->clearPushButton, &QAbstractButton::clicked, this, &StringListEditDialog::clearEntries);
     model = new QStringListModel(this);
     ui->listView->setModel(model);
     ui->listView->installEventFilter(this);
@@ -45,7 +48,7 @@ QStringList StringListEditDialog::stringList() const
     return model->stringList();
 }
 
-void StringListEditDialog::on_addPushButton_clicked()
+void StringListEditDialog::addEntry()
 {
     const int n = model->rowCount();
     if (n >= 1 && model->index(n - 1).data().toString().isEmpty())
@@ -56,14 +59,14 @@ void StringListEditDialog::on_addPushButton_clicked()
     ui->listView->edit(index);
 }
 
-void StringListEditDialog::on_removePushButton_clicked()
+void StringListEditDialog::removeSelectedEntry()
 {
     const QModelIndexList rows = ui->listView->selectionModel()->selectedRows(0);
     if (!rows.isEmpty())
         model->removeRow(rows.first().row());
 }
 
-void StringListEditDialog::on_clearPushButton_clicked()
+void StringListEditDialog::clearEntries()
 {
     model->setStringList(QStringList());
 }
@@ -82,7 +85,7 @@ bool StringListEditDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->listView && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        on_removePushButton_clicked();
+        removeSelectedEntry();
         return true;
     }
     return false;

@@ -31,9 +31,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
-    void on_addPushButton_clicked();
-    void on_removePushButton_clicked();
-    void on_clearPushButton_clicked();
+    void addEntry();
+    void removeSelectedEntry();
+    void clearEntries();
     void selectionChanged();
     void rowsInsertedOrRemoved();
 

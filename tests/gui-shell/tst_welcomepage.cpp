@@ -245,7 +245,7 @@ void clearFakeOutput(QWidget *window)
 void TestWelcomePage::previousOutputWindowIsMadeOnceAndCleared()
 {
     std::unique_ptr<WelcomePage> page = makePage(true);
-    page->on_showPreviousOutput_clicked(); // no hooks: nothing happens
+    page->showPreviousSessionOutput(); // no hooks: nothing happens
     QVERIFY(!page->previousOutputWindow());
 
     WelcomePage::PreviousOutputHooks hooks;
@@ -265,7 +265,7 @@ void TestWelcomePage::previousOutputWindowIsMadeOnceAndCleared()
     QVERIFY(!window->isVisible());
     QVERIFY(window->output.isEmpty());
     page->enableButtons();
-    page->on_showPreviousOutput_clicked();
+    page->showPreviousSessionOutput();
     QCOMPARE(page->previousOutputWindow(), static_cast<QWidget *>(window)); // reused
     QCOMPARE(window->output, QStringLiteral("output of the last session"));
     WelcomePage::setPreviousOutputHooks(WelcomePage::PreviousOutputHooks());

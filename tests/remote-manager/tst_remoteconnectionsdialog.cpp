@@ -172,18 +172,18 @@ private slots:
         RemoteConnectionsDialog dialog;
         auto *view = dialog.findChild<QListView *>();
 
-        dialog.on_upButton_clicked(); // the first entry cannot go up
+        dialog.moveUp(); // the first entry cannot go up
         QCOMPARE(names(dialog.model()), QStringList({"A", "B", "C"}));
-        dialog.on_downButton_clicked();
+        dialog.moveDown();
         QCOMPARE(names(dialog.model()), QStringList({"B", "A", "C"}));
         QCOMPARE(view->currentIndex().row(), 1);
         QCOMPARE(dialog.model()->settingsList().at(1).id, list.at(0).id); // entries keep their ids
-        dialog.on_downButton_clicked();
+        dialog.moveDown();
         QCOMPARE(names(dialog.model()), QStringList({"B", "C", "A"}));
         QVERIFY(!button(dialog, "downButton")->isEnabled());
-        dialog.on_downButton_clicked(); // nor can the last go down
+        dialog.moveDown(); // nor can the last go down
         QCOMPARE(names(dialog.model()), QStringList({"B", "C", "A"}));
-        dialog.on_upButton_clicked();
+        dialog.moveUp();
         QCOMPARE(names(dialog.model()), QStringList({"B", "A", "C"}));
     }
 
@@ -289,7 +289,7 @@ private slots:
         RemoteConnectionsDialog dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.on_downButton_clicked();
+        dialog.moveDown();
         if (how == 0)
             button(dialog, "closeButton")->click();
         else if (how == 1)

@@ -157,7 +157,7 @@ private slots:
             editor->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
         });
         answerMessageBox(QMessageBox::Yes);
-        dialog.on_editButton_clicked();
+        dialog.editConnection();
         QCOMPARE(config->currentRemoteLaunchSettings().hostName, QStringLiteral("cluster2"));
         QCOMPARE(config->remoteLaunchSettings().at(0).hostName, QStringLiteral("cluster2"));
 
