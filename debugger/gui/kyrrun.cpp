@@ -102,6 +102,7 @@ KyrRun::KyrRun(MainGUI *mainGUI, QWidget *parent)
     Q_INIT_RESOURCE(kyrrun);
     setObjectName(QStringLiteral("KyrRun"));
     ui->setupUi(this);
+    connect(ui->workingDirectoryBrowseButton, &QAbstractButton::clicked, this, &KyrRun::chooseWorkingDirectory);
     setWindowFlags(Qt::Sheet);
     init();
 }
@@ -873,7 +874,7 @@ void KyrRun::chooseInputFile()
         ui->inputFile->setEditText(chosen);
 }
 
-void KyrRun::on_workingDirectoryBrowseButton_clicked()
+void KyrRun::chooseWorkingDirectory()
 {
     const QString chosen = FileDialog::getRemoteExistingDirectory(
         this, tr("Choose Working Directory"), ui->workingDirectory->currentText(),

@@ -166,7 +166,7 @@ public slots:
     void showQueueSettings();
     void chooseApp();
     void chooseInputFile();
-    void on_workingDirectoryBrowseButton_clicked();
+    void chooseWorkingDirectory();
     void disconnectFromPortal();
     void refreshPlugins() override;
 

@@ -151,10 +151,10 @@ private slots:
         QSignalSpy rightClicks(s.window(), &KyrCPCWidget::compareRightButton);
         s.window()->disableInteraction();
         QVERIFY(!s.actor->hasRunningActions(true));
-        s.window()->on_tableView_customContextMenuRequested(QPoint(1, 1));
+        s.window()->tableContextMenuRequested(QPoint(1, 1));
         QCOMPARE(rightClicks.count(), 0);
         s.window()->enableInteraction();
-        s.window()->on_tableView_customContextMenuRequested(QPoint(1, 1));
+        s.window()->tableContextMenuRequested(QPoint(1, 1));
         QCOMPARE(rightClicks.count(), 1);
     }
 
@@ -176,7 +176,7 @@ private slots:
     void helpOpensTheComparisonPage()
     {
         QSignalSpy help(m_session->actor.get(), &CPCActor::launchAssistant);
-        m_session->window()->on_helpPushButton_clicked();
+        m_session->window()->showHelp();
         QCOMPARE(help.count(), 1);
         QCOMPARE(help.first().first().toString(),
                  QStringLiteral("kyr/variables_and_data/cross_process_and_cross_thread_comparison.html"

@@ -648,7 +648,7 @@ void TestDebuggerRequests::dialogScopesAndWarnings()
 
     QStringList pages;
     connect(&dialog, &AddBreakpointDialog::launchAssistant, this, [&](const QString &page) { pages << page; });
-    dialog.on_buttonBox_helpRequested();
+    dialog.helpRequested();
     QCOMPARE(pages, QStringList{QStringLiteral("kyr/controlling_program_execution/tracepoints.html#set-tracepoints")});
 }
 

@@ -260,10 +260,10 @@ void MDArrayViewer::connectForm()
     // The editor's help link on distributed arrays opens that page from
     // the window.
     if (auto *daHelpLabel = m_arrayExpressionEditor->findChild<QLabel *>(QStringLiteral("daHelpLabel")))
-        connect(daHelpLabel, &QLabel::linkActivated, this, &MDArrayViewer::on_daHelpLabel_linkActivated);
-    connect(m_examplesLabel, &QLabel::linkActivated, this, &MDArrayViewer::on_examplesLabel_linkActivated);
-    connect(m_alignStackFrames, &QCheckBox::toggled, this, &MDArrayViewer::on_alignStackFrames_toggled);
-    connect(m_helpPushButton, &QPushButton::clicked, this, &MDArrayViewer::on_helpPushButton_clicked);
+        connect(daHelpLabel, &QLabel::linkActivated, this, &MDArrayViewer::showDistributedArraysHelp);
+    connect(m_examplesLabel, &QLabel::linkActivated, this, &MDArrayViewer::showExamples);
+    connect(m_alignStackFrames, &QCheckBox::toggled, this, &MDArrayViewer::saveAlignStackFrames);
+    connect(m_helpPushButton, &QPushButton::clicked, this, &MDArrayViewer::showHelp);
 }
 
 void MDArrayViewer::buildToolBar()
@@ -492,22 +492,22 @@ void MDArrayViewer::setDimensionsExample(const QString &format, const QString &e
     m_subscriptExample = example;
 }
 
-void MDArrayViewer::on_helpPushButton_clicked()
+void MDArrayViewer::showHelp()
 {
     emit launchAssistant(QLatin1String(viewerHelpPage) + QStringLiteral("#multi-dimensional-array-viewer-mda"));
 }
 
-void MDArrayViewer::on_daHelpLabel_linkActivated()
+void MDArrayViewer::showDistributedArraysHelp()
 {
     emit launchAssistant(QLatin1String(viewerHelpPage) + QStringLiteral("#distributed-arrays"));
 }
 
-void MDArrayViewer::on_examplesLabel_linkActivated()
+void MDArrayViewer::showExamples()
 {
     QWhatsThis::showText(QCursor::pos(), viewerExamplesText(), m_examplesLabel);
 }
 
-void MDArrayViewer::on_alignStackFrames_toggled(bool checked)
+void MDArrayViewer::saveAlignStackFrames(bool checked)
 {
     if (KyrConfig *config = KyrConfig::instance())
         config->setAutoAlignStackFrames(checked);

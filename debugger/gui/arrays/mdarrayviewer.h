@@ -100,8 +100,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private slots:
-    void on_daHelpLabel_linkActivated();
-    void on_examplesLabel_linkActivated();
+    void showDistributedArraysHelp();
+    void showExamples();
     void updateExpressionState();
     void updateEvaluateButtonState();
     void updateVisualiseButtonState();
@@ -115,8 +115,8 @@ private slots:
     void tabWidgetCurrentChanged(int index);
     void updateAutoUpdateCheckBoxState();
     void toggleFullWindow(bool checked);
-    void on_alignStackFrames_toggled(bool checked);
-    void on_helpPushButton_clicked();
+    void saveAlignStackFrames(bool checked);
+    void showHelp();
     void arrayExpressionChanged();
     void growToTable();
     bool switchToStatisticsForTest();

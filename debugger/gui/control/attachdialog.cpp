@@ -312,7 +312,11 @@ void AttachDialog::initialise()
     connect(mEditHostsButton, &QPushButton::clicked, this, &AttachDialog::editHostsButtonClicked);
     if (KyrConfig *config = KyrConfig::instance())
         connect(config, &KyrConfig::changed, this, &AttachDialog::configChanged);
-    QMetaObject::connectSlotsByName(this);
+    connect(mChangeConfig, &QAbstractButton::clicked, this, &AttachDialog::changeConfigClicked);
+    connect(mJobToolBox, &QToolBox::currentChanged, this, &AttachDialog::jobChosen);
+    connect(mTabWidget, &QTabWidget::currentChanged, this, &AttachDialog::tabChanged);
+    connect(mAttachButton, &QAbstractButton::clicked, this, &AttachDialog::attachButtonClicked);
+    connect(mHelpButton, &QAbstractButton::clicked, this, &AttachDialog::showHelp);
     configChanged();
     mTabWidget->setCurrentIndex(0);
 }
@@ -390,12 +394,12 @@ void AttachDialog::chooseAppProcesses()
         mAppNameProcesses->setText(chosen);
 }
 
-void AttachDialog::on_mChangeConfig_clicked()
+void AttachDialog::changeConfigClicked()
 {
     emit showOptions();
 }
 
-void AttachDialog::on_mTabWidget_currentChanged(int index)
+void AttachDialog::tabChanged(int index)
 {
     if (index == 0) {
         if (mDirtyPages.contains(QStringLiteral("jobsPage")))
@@ -413,7 +417,7 @@ void AttachDialog::on_mTabWidget_currentChanged(int index)
     updateScanButtonStates();
 }
 
-void AttachDialog::on_mJobToolBox_currentChanged(int index)
+void AttachDialog::jobChosen(int index)
 {
     Q_UNUSED(index)
     updateJobRanks();
@@ -423,10 +427,10 @@ void AttachDialog::on_mJobToolBox_currentChanged(int index)
 void AttachDialog::itemDoubleClicked(const QModelIndex &index)
 {
     Q_UNUSED(index)
-    on_mAttachButton_clicked();
+    attachButtonClicked();
 }
 
-void AttachDialog::on_mAttachButton_clicked()
+void AttachDialog::attachButtonClicked()
 {
     const int page = mTabWidget->currentIndex();
     if (page == 0)
@@ -491,7 +495,7 @@ void AttachDialog::setApplicationQuietly(const QString &path)
     mAppNameProcesses->setText(path);
 }
 
-void AttachDialog::on_helpPushButton_clicked()
+void AttachDialog::showHelp()
 {
     emit launchAssistant(QStringLiteral("kyr/get_started_kyr/attaching_to_running_programs.html#index-2"));
 }

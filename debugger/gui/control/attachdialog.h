@@ -95,17 +95,17 @@ private slots:
 
     void itemClicked(const QModelIndex &index);
     void itemDoubleClicked(const QModelIndex &index);
-    void on_mChangeConfig_clicked();
-    void on_mJobToolBox_currentChanged(int index);
-    void on_mTabWidget_currentChanged(int index);
-    void on_mAttachButton_clicked();
+    void changeConfigClicked();
+    void jobChosen(int index);
+    void tabChanged(int index);
+    void attachButtonClicked();
     void editHostsButtonClicked();
     void cancelScan();
     void rescan();
     void delayedRescan();
     void helpNodeTimeoutButtonClicked();
     void updateScanButtonStates();
-    void on_helpPushButton_clicked();
+    void showHelp();
 
 protected:
     void showEvent(QShowEvent *event) override;

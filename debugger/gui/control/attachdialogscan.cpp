@@ -179,7 +179,7 @@ void AttachDialog::scanComplete(const QVariant &result, bool success)
         mFilterEdit->selectAll();
         mShowAllWhenNoJobs = false;
     } else {
-        on_mTabWidget_currentChanged(mTabWidget->currentIndex());
+        tabChanged(mTabWidget->currentIndex());
     }
 
     const bool cancelled = mScanProgress->isCancelled;
@@ -224,7 +224,7 @@ void AttachDialog::reportScanAborted(const ProgressObject &progress)
     // An abort heard after the scan's end comes to pages already shown.
     if (!mScanProgress) {
         mDirtyPages << QStringLiteral("jobsPage") << QStringLiteral("processesPage");
-        on_mTabWidget_currentChanged(mTabWidget->currentIndex());
+        tabChanged(mTabWidget->currentIndex());
     }
 }
 

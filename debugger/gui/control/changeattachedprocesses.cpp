@@ -68,7 +68,9 @@ ChangeAttachedProcesses::ChangeAttachedProcesses(QWidget *parent, const char *na
     cancel->setCheckable(false);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    QMetaObject::connectSlotsByName(this);
+    connect(cancel, &QAbstractButton::clicked, this, &ChangeAttachedProcesses::cancelClicked);
+    connect(m_attachButton, &QAbstractButton::clicked, this, &ChangeAttachedProcesses::attachClicked);
+    connect(help, &QAbstractButton::clicked, this, &ChangeAttachedProcesses::showHelp);
 
     if (KyrConfig *config = KyrConfig::instance())
         m_job = config->entireJobAttachList();
@@ -120,7 +122,7 @@ void ChangeAttachedProcesses::updateAttachButton()
     m_attachButton->setEnabled(ok);
 }
 
-void ChangeAttachedProcesses::on_helpPushButton_clicked()
+void ChangeAttachedProcesses::showHelp()
 {
     emit launchAssistant(
         QStringLiteral("kyr/get_started_kyr/attaching_to_running_programs.html##automatically-detected-jobs"));

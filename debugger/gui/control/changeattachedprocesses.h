@@ -34,9 +34,9 @@ public slots:
     void updateAttachButton();
 
 private slots:
-    void on_mCancelButton_clicked() { reject(); }
-    void on_mAttachButton_clicked() { accept(); }
-    void on_helpPushButton_clicked();
+    void cancelClicked() { reject(); }
+    void attachClicked() { accept(); }
+    void showHelp();
 
 private:
     Q_DISABLE_COPY(ChangeAttachedProcesses)

@@ -108,7 +108,7 @@ CoreDialog::CoreDialog(QWidget *parent) : QDialog(parent)
     top->addWidget(buttonBox_);
     connect(buttonBox_, &QDialogButtonBox::accepted, this, &CoreDialog::accept);
     connect(buttonBox_, &QDialogButtonBox::rejected, this, &CoreDialog::reject);
-    QMetaObject::connectSlotsByName(this);
+    connect(buttonBox_, &QDialogButtonBox::helpRequested, this, &CoreDialog::helpRequested);
 
     okButton()->setEnabled(false);
     connect(fileSelectCores, &QPushButton::clicked, this, &CoreDialog::selectCores);
@@ -261,7 +261,7 @@ void CoreDialog::reject()
     QDialog::reject();
 }
 
-void CoreDialog::on_buttonBox_helpRequested()
+void CoreDialog::helpRequested()
 {
     emit launchAssistant(QStringLiteral("kyr/get_started_kyr/opening_core_files.html#open-core-files"));
 }

@@ -43,7 +43,7 @@ public slots:
     void selectionChanged();
     void reject() override;
     void accept() override;
-    void on_buttonBox_helpRequested();
+    void helpRequested();
     // Disables the buttons while a session runs.
     void setRunning(bool running);
 

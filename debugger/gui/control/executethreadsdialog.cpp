@@ -102,7 +102,7 @@ ExecuteThreadsDialogBase::ExecuteThreadsDialogBase(QWidget *parent, const QStrin
     auto *buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("hboxLayout"));
     buttons->setSpacing(6);
-    addThreadsButton(this, buttons, "helpPushButton", tr("&Help"));
+    QPushButton *help = addThreadsButton(this, buttons, "helpPushButton", tr("&Help"));
     buttons->addItem(new QSpacerItem(16, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     mSkipButton = addThreadsButton(this, buttons, "mSkipButton", tr("&Skip"), QKeySequence(tr("Alt+S")));
     mTryLaterButton = addThreadsButton(this, buttons, "mTryLaterButton", tr("Try &Later"), QKeySequence(tr("Alt+L")));
@@ -112,7 +112,7 @@ ExecuteThreadsDialogBase::ExecuteThreadsDialogBase(QWidget *parent, const QStrin
     connect(mSkipButton, &QPushButton::clicked, this, &ExecuteThreadsDialogBase::skipClicked);
     connect(mTryLaterButton, &QPushButton::clicked, this, &ExecuteThreadsDialogBase::tryLaterClicked);
     connect(mSkipAllButton, &QPushButton::clicked, this, &ExecuteThreadsDialogBase::skipAllClicked);
-    QMetaObject::connectSlotsByName(this);
+    connect(help, &QAbstractButton::clicked, this, &ExecuteThreadsDialogBase::showHelp);
     // 320 x 320 at first, or larger where the buttons' texts and the
     // explanation need it; the layout keeps the dialog from being made
     // smaller than they need.
@@ -196,7 +196,7 @@ void ExecuteThreadsDialogBase::setMode(ExecuteThreadsOperation op)
         setWindowTitle(tr("Stepping threads"));
 }
 
-void ExecuteThreadsDialogBase::on_helpPushButton_clicked()
+void ExecuteThreadsDialogBase::showHelp()
 {
     emit launchAssistant(QStringLiteral("kyr/controlling_program_execution/focus_control.html#step-threads-together"));
 }

@@ -83,7 +83,7 @@ public slots:
     virtual void tryLaterClicked() = 0;
     virtual void skipAllClicked() = 0;
 
-    void on_helpPushButton_clicked();
+    void showHelp();
     void setThreadStatus(ThreadUniqueId uniqueId, ExecuteThreadsInfo::ExecuteThreadsState status,
                          const QString &statusText);
 

@@ -61,7 +61,8 @@ RelabelRanksDialog::RelabelRanksDialog(const QString &expression, QWidget *paren
         buttons->addWidget(button);
         return button;
     };
-    addButton("helpPushButton", tr("&Help"))->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    QPushButton *help = addButton("helpPushButton", tr("&Help"));
+    help->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     m_auto = addButton("autoPushButton", tr("&Relabel using the\nsame expression"));
     m_auto->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     QPushButton *cpc = addButton("cpcPushButton", tr("&Open the Cross-Process\nComparison Window"));
@@ -70,7 +71,10 @@ RelabelRanksDialog::RelabelRanksDialog(const QString &expression, QWidget *paren
         button->setMinimumWidth(200);
     m_auto->setEnabled(!expression.isEmpty());
     outer->addLayout(buttons);
-    QMetaObject::connectSlotsByName(this);
+    connect(m_auto, &QAbstractButton::clicked, this, &RelabelRanksDialog::relabelSame);
+    connect(cpc, &QAbstractButton::clicked, this, &RelabelRanksDialog::openComparison);
+    connect(ignore, &QAbstractButton::clicked, this, &RelabelRanksDialog::leaveRanks);
+    connect(help, &QAbstractButton::clicked, this, &RelabelRanksDialog::showHelp);
 }
 
 void RelabelRanksDialog::choose(int choice)
@@ -79,22 +83,22 @@ void RelabelRanksDialog::choose(int choice)
     accept();
 }
 
-void RelabelRanksDialog::on_autoPushButton_clicked()
+void RelabelRanksDialog::relabelSame()
 {
     choose(RelabelSame);
 }
 
-void RelabelRanksDialog::on_cpcPushButton_clicked()
+void RelabelRanksDialog::openComparison()
 {
     choose(OpenComparison);
 }
 
-void RelabelRanksDialog::on_ignorePushButton_clicked()
+void RelabelRanksDialog::leaveRanks()
 {
     choose(LeaveRanks);
 }
 
-void RelabelRanksDialog::on_helpPushButton_clicked()
+void RelabelRanksDialog::showHelp()
 {
     emit launchAssistant(QStringLiteral("kyr/variables_and_data/assign_mpi_ranks.html#assign-mpi-ranks"));
 }

@@ -32,10 +32,10 @@ signals:
     void launchAssistant(const QString &page);
 
 private slots:
-    void on_autoPushButton_clicked();
-    void on_cpcPushButton_clicked();
-    void on_ignorePushButton_clicked();
-    void on_helpPushButton_clicked();
+    void relabelSame();
+    void openComparison();
+    void leaveRanks();
+    void showHelp();
 
 private:
     void choose(int choice);

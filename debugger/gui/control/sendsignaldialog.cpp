@@ -115,7 +115,7 @@ SendSignalDialog::SendSignalDialog(QWidget *parent, VProcessGroup *group)
             tr("Send to %1").arg(Nomenclature::processesTerm(false, false, false, true)));
     }
 
-    // Filled before the slots are bound, so that filling shows no spin box.
+    // Filled before the combo box is connected, so that filling shows no spin box.
     int number = 0;
     for (const Signal &known : sendSignalTargetSystem().signalList()) {
         if (++number > LastListedSendSignal)
@@ -125,7 +125,11 @@ SendSignalDialog::SendSignalDialog(QWidget *parent, VProcessGroup *group)
     ui->signalCombo->addItem(tr("Other"), 0);
     ui->signalSpin->hide();
     ui->sendToDebuggersButton->setVisible(ProductPaths::instance()->isDebugMode());
-    QMetaObject::connectSlotsByName(this);
+    connect(ui->signalCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, &SendSignalDialog::signalChosen);
+    connect(ui->sendToProcessesButton, &QAbstractButton::clicked, this, &SendSignalDialog::sendToProcesses);
+    connect(ui->sendToDebuggersButton, &QAbstractButton::clicked, this, &SendSignalDialog::sendToDebuggers);
+    connect(ui->cancelButton, &QAbstractButton::clicked, this, &SendSignalDialog::cancelClicked);
+    connect(ui->helpPushButton, &QAbstractButton::clicked, this, &SendSignalDialog::showHelp);
 }
 
 SendSignalDialog::~SendSignalDialog() = default;
@@ -136,29 +140,29 @@ int SendSignalDialog::signal() const
     return number != 0 ? number : ui->signalSpin->value();
 }
 
-void SendSignalDialog::on_signalCombo_currentIndexChanged(int index)
+void SendSignalDialog::signalChosen(int index)
 {
     ui->signalSpin->setVisible(index == ui->signalCombo->count() - 1);
 }
 
-void SendSignalDialog::on_sendToProcessesButton_clicked()
+void SendSignalDialog::sendToProcesses()
 {
     m_target = QStringLiteral("process");
     accept();
 }
 
-void SendSignalDialog::on_sendToDebuggersButton_clicked()
+void SendSignalDialog::sendToDebuggers()
 {
     m_target = QStringLiteral("debugger");
     accept();
 }
 
-void SendSignalDialog::on_cancelButton_clicked()
+void SendSignalDialog::cancelClicked()
 {
     reject();
 }
 
-void SendSignalDialog::on_helpPushButton_clicked()
+void SendSignalDialog::showHelp()
 {
     emit launchAssistant(QStringLiteral("kyr/controlling_program_execution/signal_handling.html#send-signals"));
 }

@@ -35,11 +35,11 @@ signals:
     void launchAssistant(const QString &page);
 
 private slots:
-    void on_signalCombo_currentIndexChanged(int index);
-    void on_sendToProcessesButton_clicked();
-    void on_sendToDebuggersButton_clicked();
-    void on_cancelButton_clicked();
-    void on_helpPushButton_clicked();
+    void signalChosen(int index);
+    void sendToProcesses();
+    void sendToDebuggers();
+    void cancelClicked();
+    void showHelp();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

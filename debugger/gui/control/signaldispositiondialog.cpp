@@ -39,7 +39,7 @@ SignalDispositionDialog::SignalDispositionDialog(QWidget *parent) : QDialog(pare
     layout->addWidget(buttonBox);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    QMetaObject::connectSlotsByName(this);
+    connect(buttonBox, &QDialogButtonBox::helpRequested, this, &SignalDispositionDialog::helpRequested);
 
     if (SignalDispositionModel::knownSignals().isEmpty())
         SignalDispositionModel::loadKnownSignals();
@@ -87,7 +87,7 @@ QComboBox *SignalDispositionDialog::actionEditor(int row) const
     return qobject_cast<QComboBox *>(m_treeView->indexWidget(index));
 }
 
-void SignalDispositionDialog::on_buttonBox_helpRequested()
+void SignalDispositionDialog::helpRequested()
 {
     emit launchAssistant(
         QStringLiteral("kyr/controlling_program_execution/signal_handling.html#custom-signal-handling-signal-dispositions"));

@@ -33,7 +33,7 @@ signals:
     void launchAssistant(const QString &page);
 
 private slots:
-    void on_buttonBox_helpRequested();
+    void helpRequested();
 
 private:
     QTreeView *m_treeView = nullptr;

@@ -34,6 +34,10 @@ MemoryDebuggerOptions::MemoryDebuggerOptions(const ProcessRankSet &allowedRanks,
       m_cxxThreads(tr("C++, threads"))
 {
     ui->setupUi(this);
+    connect(ui->levelSlider, &QAbstractSlider::valueChanged, this, &MemoryDebuggerOptions::levelChanged);
+    connect(ui->mAdvancedOptionsEdit, &QLineEdit::textChanged, this, &MemoryDebuggerOptions::checksEdited);
+    connect(ui->moreDetails, &QLabel::linkActivated, this, &MemoryDebuggerOptions::moreDetailsLinkActivated);
+    connect(ui->buttonBox, &QDialogButtonBox::helpRequested, this, &MemoryDebuggerOptions::helpRequested);
     setAllToolTips();
     fillLibraryTypes(cudaActive);
     const char *levels[] = {"none", "runtime", "low", "medium", "high", "custom"};
@@ -153,9 +157,9 @@ void MemoryDebuggerOptions::recalculate()
     ui->mAdvancedOptionsEdit->blockSignals(blocked);
 }
 
-void MemoryDebuggerOptions::on_levelSlider_valueChanged(int) { recalculate(); }
+void MemoryDebuggerOptions::levelChanged(int) { recalculate(); }
 
-void MemoryDebuggerOptions::on_mAdvancedOptionsEdit_textChanged(const QString &)
+void MemoryDebuggerOptions::checksEdited(const QString &)
 {
     ui->levelSlider->setValue(customLevelPosition);
 }
@@ -339,12 +343,12 @@ void MemoryDebuggerOptions::reject()
 
 // --- Help ------------------------------------------------------------------------------------------------
 
-void MemoryDebuggerOptions::on_buttonBox_helpRequested()
+void MemoryDebuggerOptions::helpRequested()
 {
     emit launchAssistant(QLatin1String(optionsHelpPage) + QStringLiteral("#memory-debugging-options"));
 }
 
-void MemoryDebuggerOptions::on_moreDetails_linkActivated(const QString &link)
+void MemoryDebuggerOptions::moreDetailsLinkActivated(const QString &link)
 {
     if (link == QLatin1String("#checks"))
         emit launchAssistant(QLatin1String(optionsHelpPage) + QStringLiteral("#available-checks"));

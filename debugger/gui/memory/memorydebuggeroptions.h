@@ -71,10 +71,10 @@ public slots:
     void setAllToolTips();
 
 private slots:
-    void on_levelSlider_valueChanged(int value);
-    void on_mAdvancedOptionsEdit_textChanged(const QString &text);
-    void on_moreDetails_linkActivated(const QString &link);
-    void on_buttonBox_helpRequested();
+    void levelChanged(int value);
+    void checksEdited(const QString &text);
+    void moreDetailsLinkActivated(const QString &link);
+    void helpRequested();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -135,6 +135,8 @@ MemoryStatistics::MemoryStatistics(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::MemoryStatistics>())
 {
     ui->setupUi(this);
+    connect(ui->mTabWidget, &QTabWidget::currentChanged, this, &MemoryStatistics::tabChanged);
+    connect(ui->helpPushButton, &QAbstractButton::clicked, this, &MemoryStatistics::showHelp);
     m_defaultWord = tr("Default");
     m_allWord = tr("All");
     m_memoryTypeWord = tr("Memory Type");
@@ -408,7 +410,7 @@ void MemoryStatistics::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
 }
 
-void MemoryStatistics::on_mTabWidget_currentChanged(int index)
+void MemoryStatistics::tabChanged(int index)
 {
     ui->exportPushButton->setVisible(index == 1);
 }
@@ -419,7 +421,7 @@ void MemoryStatistics::startUpdateGraphsTimer()
     m_updateTimer.start(500);
 }
 
-void MemoryStatistics::on_helpPushButton_clicked()
+void MemoryStatistics::showHelp()
 {
     emit launchAssistant(QLatin1String(statsHelpPage));
 }

@@ -96,10 +96,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private slots:
-    void on_mTabWidget_currentChanged(int index);
+    void tabChanged(int index);
     void startUpdateGraphsTimer();
     void exportCSV();
-    void on_helpPushButton_clicked();
+    void showHelp();
 
 private:
     void dropPendingCollector();

@@ -226,6 +226,7 @@ MemoryUsageDialog::MemoryUsageDialog(QWidget *parent)
     , ui(std::make_unique<Ui::MemoryUsageDialog>())
 {
     ui->setupUi(this);
+    connectForm();
     setObjectName(QStringLiteral("Leak Detection"));
     // The legends' texts have absolute sizes, so the area a relative size
     // would be measured against is never used; the library still works out
@@ -293,6 +294,25 @@ MemoryUsageDialog::MemoryUsageDialog(QWidget *parent)
     setColumnCountForBacktraces(!config || config->memoryDebuggingBacktracesEnabled());
     m_showDefault = true;
     m_showMemkind = true;
+}
+
+// The signals of the widgets from the form.
+void MemoryUsageDialog::connectForm()
+{
+    connect(ui->mAllocationsList, &QAbstractItemView::activated, this, &MemoryUsageDialog::allocationActivated);
+    connect(ui->mAddressInfoView, &QTreeWidget::itemActivated, this, &MemoryUsageDialog::addressInfoItemActivated);
+    connect(ui->mAllocationsList, &QWidget::customContextMenuRequested, this,
+            &MemoryUsageDialog::allocationsMenuRequested);
+    connect(ui->mAddressInfoView, &QWidget::customContextMenuRequested, this,
+            &MemoryUsageDialog::addressInfoMenuRequested);
+    connect(ui->mStackedChart, &QWidget::customContextMenuRequested, this,
+            &MemoryUsageDialog::stackedChartMenuRequested);
+    connect(ui->mTabWidget, &QTabWidget::currentChanged, this, &MemoryUsageDialog::tabChanged);
+    connect(ui->editCustomAllocatorsPushButton, &QAbstractButton::clicked, this,
+            &MemoryUsageDialog::editCustomAllocators);
+    connect(ui->memoryTypeWidget, &MemoryTypeSelectorWidget::memoryTypeChanged, this,
+            &MemoryUsageDialog::memoryTypeChosen);
+    connect(ui->helpPushButton, &QAbstractButton::clicked, this, &MemoryUsageDialog::showHelp);
 }
 
 MemoryUsageDialog::~MemoryUsageDialog()
@@ -1129,7 +1149,7 @@ void MemoryUsageDialog::indicateFileAndLine(const QString &file, int line)
 
 // ------------------------------------------------------------ activation
 
-void MemoryUsageDialog::on_mAllocationsList_activated(const QModelIndex &index)
+void MemoryUsageDialog::allocationActivated(const QModelIndex &index)
 {
     const AllocationTableItem row = m_allocations->row(index.isValid() ? index.row() : -1);
     if (row.isNull())
@@ -1140,7 +1160,7 @@ void MemoryUsageDialog::on_mAllocationsList_activated(const QModelIndex &index)
     ui->mTabWidget->setCurrentIndex(0);
 }
 
-void MemoryUsageDialog::on_mAddressInfoView_itemActivated(QTreeWidgetItem *item)
+void MemoryUsageDialog::addressInfoItemActivated(QTreeWidgetItem *item)
 {
     if (!item)
         return;
@@ -1156,12 +1176,12 @@ void MemoryUsageDialog::on_mAddressInfoView_itemActivated(QTreeWidgetItem *item)
 
 void MemoryUsageDialog::activateCurrentAddressInfoItem()
 {
-    on_mAllocationsList_activated(ui->mAllocationsList->currentIndex());
+    allocationActivated(ui->mAllocationsList->currentIndex());
 }
 
 void MemoryUsageDialog::activateCurrentAllocationsListItem()
 {
-    on_mAddressInfoView_itemActivated(ui->mAddressInfoView->currentItem());
+    addressInfoItemActivated(ui->mAddressInfoView->currentItem());
 }
 
 bool MemoryUsageDialog::eventFilter(QObject *target, QEvent *event)
@@ -1172,9 +1192,9 @@ bool MemoryUsageDialog::eventFilter(QObject *target, QEvent *event)
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
     if (target == ui->mAllocationsList)
-        on_mAllocationsList_activated(ui->mAllocationsList->currentIndex());
+        allocationActivated(ui->mAllocationsList->currentIndex());
     else if (target == ui->mAddressInfoView)
-        on_mAddressInfoView_itemActivated(ui->mAddressInfoView->currentItem());
+        addressInfoItemActivated(ui->mAddressInfoView->currentItem());
     else
         qWarning("MemoryUsageDialog::eventFilter: Unknown target");
     return true;
@@ -1182,7 +1202,7 @@ bool MemoryUsageDialog::eventFilter(QObject *target, QEvent *event)
 
 // ------------------------------------------------------------ menus
 
-void MemoryUsageDialog::on_mAddressInfoView_customContextMenuRequested(const QPoint &pos)
+void MemoryUsageDialog::addressInfoMenuRequested(const QPoint &pos)
 {
     QTreeWidgetItem *item = ui->mAddressInfoView->itemAt(pos);
     if (!item)
@@ -1195,7 +1215,7 @@ void MemoryUsageDialog::on_mAddressInfoView_customContextMenuRequested(const QPo
     menu->popup(ui->mAddressInfoView->viewport()->mapToGlobal(pos));
 }
 
-void MemoryUsageDialog::on_mAllocationsList_customContextMenuRequested(const QPoint &pos)
+void MemoryUsageDialog::allocationsMenuRequested(const QPoint &pos)
 {
     m_contextMenuText.clear();
     const QModelIndex index = ui->mAllocationsList->indexAt(pos);
@@ -1214,7 +1234,7 @@ void MemoryUsageDialog::on_mAllocationsList_customContextMenuRequested(const QPo
     menu->popup(ui->mAllocationsList->viewport()->mapToGlobal(pos));
 }
 
-void MemoryUsageDialog::on_mStackedChart_customContextMenuRequested(const QPoint &pos)
+void MemoryUsageDialog::stackedChartMenuRequested(const QPoint &pos)
 {
     m_contextMenuText.clear();
     const QModelIndex index = m_barDiagram->indexAt(m_barDiagram->mapFrom(ui->mStackedChart, pos));
@@ -1258,7 +1278,7 @@ void MemoryUsageDialog::warnBacktracesNeeded()
     box->open();
 }
 
-void MemoryUsageDialog::on_editCustomAllocatorsPushButton_clicked()
+void MemoryUsageDialog::editCustomAllocators()
 {
     KyrConfig *config = KyrConfig::instance();
     if (!config || !config->memoryDebuggingBacktracesEnabled()) {
@@ -1273,12 +1293,12 @@ void MemoryUsageDialog::on_editCustomAllocatorsPushButton_clicked()
     refreshData();
 }
 
-void MemoryUsageDialog::on_memoryTypeWidget_memoryTypeChanged()
+void MemoryUsageDialog::memoryTypeChosen()
 {
     refreshData();
 }
 
-void MemoryUsageDialog::on_helpPushButton_clicked()
+void MemoryUsageDialog::showHelp()
 {
     emit launchAssistant(QStringLiteral("kyr/memory_debugging_kyr/current_memory_usage.html#current-memory-usage"));
 }
@@ -1309,7 +1329,7 @@ void MemoryUsageDialog::exportCSV()
     }
 }
 
-void MemoryUsageDialog::on_mTabWidget_currentChanged(int index)
+void MemoryUsageDialog::tabChanged(int index)
 {
     ui->exportPushButton->setVisible(index == 1);
 }

@@ -184,17 +184,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void on_mAllocationsList_activated(const QModelIndex &index);
-    void on_mAddressInfoView_itemActivated(QTreeWidgetItem *item);
-    void on_mAllocationsList_customContextMenuRequested(const QPoint &pos);
-    void on_mAddressInfoView_customContextMenuRequested(const QPoint &pos);
-    void on_mStackedChart_customContextMenuRequested(const QPoint &pos);
-    void on_mTabWidget_currentChanged(int index);
-    void on_editCustomAllocatorsPushButton_clicked();
-    void on_memoryTypeWidget_memoryTypeChanged();
-    void on_helpPushButton_clicked();
+    void allocationActivated(const QModelIndex &index);
+    void addressInfoItemActivated(QTreeWidgetItem *item);
+    void allocationsMenuRequested(const QPoint &pos);
+    void addressInfoMenuRequested(const QPoint &pos);
+    void stackedChartMenuRequested(const QPoint &pos);
+    void tabChanged(int index);
+    void editCustomAllocators();
+    void memoryTypeChosen();
+    void showHelp();
 
 private:
+    void connectForm();
     struct RankUsage
     {
         QString longName;

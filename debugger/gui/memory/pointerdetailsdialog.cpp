@@ -200,7 +200,14 @@ void PointerDetailsDialog::buildForm()
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     layout->addWidget(buttonBox);
 
-    QMetaObject::connectSlotsByName(this);
+    connect(mAllocatedStackListWidget, &QAbstractItemView::clicked, this, &PointerDetailsDialog::allocatedFrameClicked);
+    connect(mAllocatedStackListWidget, &QWidget::customContextMenuRequested, this,
+            &PointerDetailsDialog::allocatedMenuRequested);
+    connect(mDeallocatedStackListWidget, &QAbstractItemView::clicked, this,
+            &PointerDetailsDialog::deallocatedFrameClicked);
+    connect(mDeallocatedStackListWidget, &QWidget::customContextMenuRequested, this,
+            &PointerDetailsDialog::deallocatedMenuRequested);
+    connect(buttonBox, &QDialogButtonBox::helpRequested, this, &PointerDetailsDialog::helpRequested);
 }
 
 // ------------------------------------------------------------ request
@@ -391,22 +398,22 @@ bool PointerDetailsDialog::canJumpToFrame(int index)
            && !m_allocatedFrames[size_t(index)]->file().isEmpty();
 }
 
-void PointerDetailsDialog::on_mAllocatedStackListWidget_clicked(const QModelIndex &index)
+void PointerDetailsDialog::allocatedFrameClicked(const QModelIndex &index)
 {
     emit frameClicked(index.row(), AllocatedStack);
 }
 
-void PointerDetailsDialog::on_mDeallocatedStackListWidget_clicked(const QModelIndex &index)
+void PointerDetailsDialog::deallocatedFrameClicked(const QModelIndex &index)
 {
     emit frameClicked(index.row(), DeallocatedStack);
 }
 
-void PointerDetailsDialog::on_mAllocatedStackListWidget_customContextMenuRequested(const QPoint &)
+void PointerDetailsDialog::allocatedMenuRequested(const QPoint &)
 {
     m_allocatedMenu->popup(QCursor::pos());
 }
 
-void PointerDetailsDialog::on_mDeallocatedStackListWidget_customContextMenuRequested(const QPoint &)
+void PointerDetailsDialog::deallocatedMenuRequested(const QPoint &)
 {
     m_deallocatedMenu->popup(QCursor::pos());
 }
@@ -437,7 +444,7 @@ void PointerDetailsDialog::linkActivated(const QString &link)
         emit sendExpressionToCTC(m_expression);
 }
 
-void PointerDetailsDialog::on_buttonBox_helpRequested()
+void PointerDetailsDialog::helpRequested()
 {
     emit launchAssistant(QLatin1String(pointerDetailsHelpPage));
 }

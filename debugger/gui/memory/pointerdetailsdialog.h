@@ -90,12 +90,12 @@ public slots:
 private slots:
     void copyAllocatedStackToClipboard();
     void copyDeallocatedStackToClipboard();
-    void on_mAllocatedStackListWidget_clicked(const QModelIndex &index);
-    void on_mAllocatedStackListWidget_customContextMenuRequested(const QPoint &pos);
-    void on_mDeallocatedStackListWidget_clicked(const QModelIndex &index);
-    void on_mDeallocatedStackListWidget_customContextMenuRequested(const QPoint &pos);
+    void allocatedFrameClicked(const QModelIndex &index);
+    void allocatedMenuRequested(const QPoint &pos);
+    void deallocatedFrameClicked(const QModelIndex &index);
+    void deallocatedMenuRequested(const QPoint &pos);
     void linkActivated(const QString &link);
-    void on_buttonBox_helpRequested();
+    void helpRequested();
 
 protected:
     bool event(QEvent *event) override;

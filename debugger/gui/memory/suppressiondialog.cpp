@@ -52,7 +52,7 @@ SuppressionDialog::SuppressionDialog(int rank, QWidget *parent) : QDialog(parent
     layout->addWidget(m_buttons);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &SuppressionDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    QMetaObject::connectSlotsByName(this);
+    connect(m_buttons, &QDialogButtonBox::helpRequested, this, &SuppressionDialog::helpRequested);
 
     VProcess *process = VProcess::fromRank(rank);
     if (process && process->threadsResponse()) {
@@ -131,7 +131,7 @@ void SuppressionDialog::accept()
     QDialog::accept();
 }
 
-void SuppressionDialog::on_buttonBox_helpRequested()
+void SuppressionDialog::helpRequested()
 {
     emit launchAssistant(
         QStringLiteral("kyr/memory_debugging_kyr/pointer_error_detection_and_validity_checking.html#suppress-an-error"));

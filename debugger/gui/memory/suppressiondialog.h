@@ -46,7 +46,7 @@ signals:
     void launchAssistant(const QString &page);
 
 private slots:
-    void on_buttonBox_helpRequested();
+    void helpRequested();
 
 private:
     MemoryDebugger *memoryDebugger() const;

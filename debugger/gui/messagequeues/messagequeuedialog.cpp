@@ -118,7 +118,8 @@ void MessageQueueDialog::buildForm()
     connect(m_receive, &QCheckBox::toggled, this, &MessageQueueDialog::toggleReceive);
     connect(m_send, &QCheckBox::toggled, this, &MessageQueueDialog::toggleSend);
     connect(m_unexpected, &QCheckBox::toggled, this, &MessageQueueDialog::toggleUnexpected);
-    QMetaObject::connectSlotsByName(this);
+    connect(m_commList, &QListWidget::currentTextChanged, this, &MessageQueueDialog::communicatorChanged);
+    connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &MessageQueueDialog::helpRequested);
 }
 
 void MessageQueueDialog::buildGraphPart(QSplitter *splitter)
@@ -436,7 +437,7 @@ void MessageQueueDialog::showDiagramKeyDialog()
     key->show();
 }
 
-void MessageQueueDialog::on_mCommListBox_currentTextChanged(const QString &text)
+void MessageQueueDialog::communicatorChanged(const QString &text)
 {
     if (m_commList->currentRow() != 0) {
         m_graph->setCommunicator(text);
@@ -450,7 +451,7 @@ void MessageQueueDialog::on_mCommListBox_currentTextChanged(const QString &text)
     }
 }
 
-void MessageQueueDialog::on_buttonBox_helpRequested()
+void MessageQueueDialog::helpRequested()
 {
     emit launchAssistant(helpPage());
 }

@@ -72,8 +72,8 @@ public slots:
     void updateViewClicked();
     void displayModeComboBoxChanged(int index);
     void showDiagramKeyDialog();
-    void on_mCommListBox_currentTextChanged(const QString &text);
-    void on_buttonBox_helpRequested();
+    void communicatorChanged(const QString &text);
+    void helpRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

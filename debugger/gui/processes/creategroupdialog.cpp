@@ -20,6 +20,9 @@ CreateGroupDialog::CreateGroupDialog(QWidget *parent, const QString &name)
     : FixedHeightDialog(parent), ui(new Ui::CreateGroupDialog)
 {
     ui->setupUi(this);
+    connect(ui->pushButton, &QAbstractButton::clicked, this, &CreateGroupDialog::showHelp);
+    connect(ui->mAcceptButton, &QAbstractButton::clicked, this, &CreateGroupDialog::acceptClicked);
+    connect(ui->mCancelButton, &QAbstractButton::clicked, this, &CreateGroupDialog::cancelClicked);
     const ProcessRankSet all = VProcess::allProcesses();
     ui->mRanksWidget->setAllowedRanks(all);
     ui->mRanksWidget->setRanks(all);
@@ -71,12 +74,12 @@ bool CreateGroupDialog::event(QEvent *event)
     return QDialog::event(event);
 }
 
-void CreateGroupDialog::on_mCancelButton_clicked()
+void CreateGroupDialog::cancelClicked()
 {
     reject();
 }
 
-void CreateGroupDialog::on_mAcceptButton_clicked()
+void CreateGroupDialog::acceptClicked()
 {
     accept();
 }
@@ -87,7 +90,7 @@ void CreateGroupDialog::checkRanksValid()
     ui->mAcceptButton->setEnabled(ui->mRanksWidget->isValid() && !ui->mRanksWidget->ranks().isEmpty());
 }
 
-void CreateGroupDialog::on_pushButton_clicked()
+void CreateGroupDialog::showHelp()
 {
     emit launchAssistant(QStringLiteral(
         "kyr/controlling_program_execution/process_control_and_process_groups.html#process-control-and-process-groups"));

@@ -44,10 +44,10 @@ protected:
     bool event(QEvent *event) override;
 
 private slots:
-    void on_mCancelButton_clicked();
-    void on_mAcceptButton_clicked();
+    void cancelClicked();
+    void acceptClicked();
     void checkRanksValid();
-    void on_pushButton_clicked();
+    void showHelp();
 
 private:
     std::unique_ptr<Ui::CreateGroupDialog> ui;

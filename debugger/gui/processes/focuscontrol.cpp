@@ -46,7 +46,6 @@ void Ui::FocusControlBase::setupUi(QWidget *form)
     invisibleButtonGroup->addButton(processRadioButton);
     invisibleButtonGroup->addButton(threadRadioButton);
     retranslateUi(form);
-    QMetaObject::connectSlotsByName(form);
 }
 
 void Ui::FocusControlBase::retranslateUi(QWidget *form)

@@ -19,6 +19,7 @@
 HostsDialog::HostsDialog(QWidget *parent) : QDialog(parent), mUi(std::make_unique<Ui::HostsDialog>())
 {
     mUi->setupUi(this);
+    connect(mUi->buttonBox, &QDialogButtonBox::helpRequested, this, &HostsDialog::helpRequested);
     mUi->hostList->headerItem()->setText(0, tr("Host Name"));
     connect(mUi->hostList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HostsDialog::hostSelectionChanged);
@@ -184,7 +185,7 @@ bool HostsDialog::importHostsFrom(const QString &fileName)
     return true;
 }
 
-void HostsDialog::on_buttonBox_helpRequested()
+void HostsDialog::helpRequested()
 {
     emit launchAssistant(QStringLiteral("kyr/get_started_kyr/attaching_to_running_programs.html#choose-hosts"));
 }

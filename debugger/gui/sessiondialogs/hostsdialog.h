@@ -51,7 +51,7 @@ public slots:
     void displayContextMenu(const QPoint &pos);
     void check();
     void uncheck();
-    void on_buttonBox_helpRequested();
+    void helpRequested();
 
 private:
     static bool isNodesFileEditable();

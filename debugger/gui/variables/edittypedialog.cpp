@@ -39,6 +39,7 @@ EditTypeDialog::EditTypeDialog(QWidget *parent, const QString &name)
     : FixedHeightDialog(parent), m_ui(new Ui::EditTypeDialog)
 {
     m_ui->setupUi(this);
+    connect(m_ui->buttonBox, &QDialogButtonBox::helpRequested, this, &EditTypeDialog::helpRequested);
     if (!name.isEmpty())
         setObjectName(name);
     fillLanguages();
@@ -174,7 +175,7 @@ void EditTypeDialog::newTypeNameChanged()
                                 || m_ui->languageComboBox->currentIndex() != m_languageIndexAtOpen);
 }
 
-void EditTypeDialog::on_buttonBox_helpRequested()
+void EditTypeDialog::helpRequested()
 {
     emit launchAssistant(QString::fromLatin1(editTypeHelpPage));
 }

@@ -52,7 +52,7 @@ public:
 public slots:
     void reset();
     void newTypeNameChanged();
-    void on_buttonBox_helpRequested();
+    void helpRequested();
 
 signals:
     void launchAssistant(const QString &page);

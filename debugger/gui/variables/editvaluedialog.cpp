@@ -28,6 +28,8 @@ QString groupLabelText(const QString &word)
 EditValueDialog::EditValueDialog(QWidget *parent) : FixedHeightDialog(parent), m_ui(new Ui::EditValue)
 {
     m_ui->setupUi(this);
+    connect(m_ui->processGroupsComboBox, qOverload<int>(&QComboBox::activated), this, &EditValueDialog::groupChosen);
+    connect(m_ui->buttonBox, &QDialogButtonBox::helpRequested, this, &EditValueDialog::helpRequested);
     m_ui->processGroupLabel->setText(groupLabelText(Nomenclature::groupsTerm(true, false, true)));
     m_ui->processLabel->setText(tr("&%0:").replace(QLatin1String("%0"), Nomenclature::processesTerm(true, false, false, true)));
     for (int i = 0; i < VProcessGroup::count(); ++i) {
@@ -42,7 +44,7 @@ EditValueDialog::EditValueDialog(QWidget *parent) : FixedHeightDialog(parent), m
     if (VProcessGroup *current = VProcessGroup::current()) {
         const int index = m_groups.indexOf(current);
         m_ui->processGroupsComboBox->setCurrentIndex(index);
-        on_processGroupsComboBox_activated(index);
+        groupChosen(index);
         m_ui->processSpinBox->setValue(m_ui->processSpinBox->minimum());
         if (Morphable::focusMode() != Morphable::GroupFocus)
             m_ui->processSpinBox->setValue(current->currentProcessRank());
@@ -95,13 +97,13 @@ void EditValueDialog::setValue(const QString &value)
     m_ui->newValue->selectAll();
 }
 
-void EditValueDialog::on_processGroupsComboBox_activated(int index)
+void EditValueDialog::groupChosen(int index)
 {
     if (VProcessGroup *group = m_groups.value(index))
         m_ui->processSpinBox->setRanks(group->processes());
 }
 
-void EditValueDialog::on_buttonBox_helpRequested()
+void EditValueDialog::helpRequested()
 {
     emit launchAssistant(QString::fromLatin1(editValueHelpPage));
 }

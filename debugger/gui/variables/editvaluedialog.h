@@ -42,8 +42,8 @@ public slots:
     void setExpression(const QString &expression);
     void setValue(const QString &value);
     void okClicked();
-    void on_processGroupsComboBox_activated(int index);
-    void on_buttonBox_helpRequested();
+    void groupChosen(int index);
+    void helpRequested();
 
 signals:
     void launchAssistant(const QString &page);

@@ -223,10 +223,10 @@ void KyrCPCWidget::setupUi()
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(m_filterCheckBox, &QCheckBox::toggled, m_filterLineEdit, &QLineEdit::setEnabled);
     connect(m_alignStackFrames, &QCheckBox::toggled, this, &KyrCPCWidget::alignStackFramesToggled);
-    connect(m_examplesLabel, &QLabel::linkActivated, this, [this] { on_examplesLabel_linkActivated(); });
+    connect(m_examplesLabel, &QLabel::linkActivated, this, &KyrCPCWidget::showExamples);
     connect(m_tableView, &QWidget::customContextMenuRequested, this,
-            &KyrCPCWidget::on_tableView_customContextMenuRequested);
-    connect(m_helpButton, &QPushButton::clicked, this, &KyrCPCWidget::on_helpPushButton_clicked);
+            &KyrCPCWidget::tableContextMenuRequested);
+    connect(m_helpButton, &QPushButton::clicked, this, &KyrCPCWidget::showHelp);
 }
 
 void KyrCPCWidget::retranslateUi()
@@ -535,7 +535,7 @@ void KyrCPCWidget::exportClicked()
         emit exportRequested(name);
 }
 
-void KyrCPCWidget::on_tableView_customContextMenuRequested(const QPoint &position)
+void KyrCPCWidget::tableContextMenuRequested(const QPoint &position)
 {
     if (!m_interactionEnabled)
         return;
@@ -547,7 +547,7 @@ void KyrCPCWidget::toggleFullWindow(bool checked)
     m_top->setVisible(!checked);
 }
 
-void KyrCPCWidget::on_examplesLabel_linkActivated()
+void KyrCPCWidget::showExamples()
 {
     const QString text = tr("<tt>$value == 1234</tt><br/>"
                             "<tt>$value &gt; 0</tt><br/>"
@@ -559,7 +559,7 @@ void KyrCPCWidget::on_examplesLabel_linkActivated()
     QWhatsThis::showText(QCursor::pos(), text, m_examplesLabel);
 }
 
-void KyrCPCWidget::on_helpPushButton_clicked()
+void KyrCPCWidget::showHelp()
 {
     emit launchAssistant(QLatin1String(helpPage));
 }

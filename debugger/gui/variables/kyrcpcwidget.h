@@ -102,12 +102,12 @@ public slots:
     void setIdle();
     void setBusy(bool busy, bool showProgressBar = true);
     void exportClicked();
-    void on_examplesLabel_linkActivated();
+    void showExamples();
     void createCPCGroupsPressed();
-    void on_tableView_customContextMenuRequested(const QPoint &position);
+    void tableContextMenuRequested(const QPoint &position);
     void toggleFullWindow(bool checked);
     void nomenclatureChanged();
-    void on_helpPushButton_clicked();
+    void showHelp();
 
 protected:
     void changeEvent(QEvent *event) override;

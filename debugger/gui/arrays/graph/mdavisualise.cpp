@@ -85,6 +85,7 @@ MDAVisualise::MDAVisualise(QWidget *parent, const char *name)
     if (name)
         setObjectName(QString::fromLatin1(name));
     m_ui->setupUi(this);
+    connect(m_ui->buttonBox, &QDialogButtonBox::helpRequested, this, &MDAVisualise::helpRequested);
     plot = m_ui->plot;
     buildMenus();
 
@@ -281,7 +282,7 @@ void MDAVisualise::changeViewpoint(QAction *action)
         plot->useViewpoint(key);
 }
 
-void MDAVisualise::on_buttonBox_helpRequested()
+void MDAVisualise::helpRequested()
 {
     emit launchAssistant(QStringLiteral("kyr/variables_and_data/multi_dimensional_array_viewer.html#visualization"));
 }

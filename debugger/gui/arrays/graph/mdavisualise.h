@@ -64,7 +64,7 @@ public slots:
     void viewpointMenuAboutToShow();
     void viewMenuAboutToShow();
     void changeViewpoint(QAction *action);
-    void on_buttonBox_helpRequested();
+    void helpRequested();
 
 private:
     struct ProcessEntry

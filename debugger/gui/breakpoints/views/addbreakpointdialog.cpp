@@ -263,7 +263,7 @@ void AddBreakpointDialog::buildForm()
                       "buttonBox");
     connect(m_buttons, &QDialogButtonBox::accepted, this, &AddBreakpointDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_buttons, &QDialogButtonBox::helpRequested, this, &AddBreakpointDialog::on_buttonBox_helpRequested);
+    connect(m_buttons, &QDialogButtonBox::helpRequested, this, &AddBreakpointDialog::helpRequested);
     top->addWidget(m_buttons);
 
     for (QLineEdit *edit : {m_file, m_function, m_expression})
@@ -474,7 +474,7 @@ void AddBreakpointDialog::forceNewBreakpoint()
     m_modified = nullptr;
 }
 
-void AddBreakpointDialog::on_buttonBox_helpRequested()
+void AddBreakpointDialog::helpRequested()
 {
     if (m_type >= 0 && m_type <= 2)
         emit launchAssistant(QLatin1String(kHelpPages[m_type]));

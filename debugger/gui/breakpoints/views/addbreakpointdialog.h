@@ -66,7 +66,7 @@ public slots:
     Breakpoint *createBreakpoint();
     Breakpoint *createOrModifyBreakpoint();
     void forceNewBreakpoint();
-    void on_buttonBox_helpRequested();
+    void helpRequested();
 
 signals:
     void launchAssistant(const QString &page);
