@@ -82,7 +82,6 @@ void MetricViewLegend::setupForm()
 
     m_verticalLayout->addLayout(m_gridLayout);
     retranslateForm();
-    QMetaObject::connectSlotsByName(this);
 }
 
 void MetricViewLegend::retranslateForm()
