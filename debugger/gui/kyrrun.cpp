@@ -102,12 +102,46 @@ KyrRun::KyrRun(MainGUI *mainGUI, QWidget *parent)
     Q_INIT_RESOURCE(kyrrun);
     setObjectName(QStringLiteral("KyrRun"));
     ui->setupUi(this);
+    connectForm();
     connect(ui->workingDirectoryBrowseButton, &QAbstractButton::clicked, this, &KyrRun::chooseWorkingDirectory);
     setWindowFlags(Qt::Sheet);
     init();
 }
 
 KyrRun::~KyrRun() = default;
+
+// The form's own wiring: its buttons, the texts and ticks its summaries
+// follow, and the ticks that go together.
+void KyrRun::connectForm()
+{
+    connect(ui->appName, &QComboBox::editTextChanged, this, &KyrRun::updateButtons);
+    connect(ui->appName, &QComboBox::editTextChanged, this, &KyrRun::updateApplicationSummaryText);
+    connect(ui->arguments, &QComboBox::editTextChanged, this, &KyrRun::updateApplicationSummaryText);
+    connect(ui->runButton, &QAbstractButton::clicked, this, &KyrRun::runClicked0);
+    connect(ui->cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(ui->selectButton, &QAbstractButton::clicked, this, &KyrRun::chooseApp);
+    connect(ui->inputFileBrowseButton, &QAbstractButton::clicked, this, &KyrRun::chooseInputFile);
+    connect(ui->optionsPushButton, &QAbstractButton::clicked, this, &KyrRun::optionsPushButton_clicked);
+    connect(ui->helpPushButton, &QAbstractButton::clicked, this, &KyrRun::helpPushButton_clicked);
+    connect(ui->environmentVariables, &QTextEdit::textChanged, this, &KyrRun::updateEnvironmentSummaryText);
+    connect(ui->pluginView, &QListWidget::itemChanged, this, &KyrRun::updatePluginsSummaryText);
+    connect(ui->openmpDetailsWidget, &DetailsWidget::checked, this, &KyrRun::updateOpenMPSummaryText);
+    connect(ui->numOpenMPThreads, qOverload<int>(&QSpinBox::valueChanged), this, &KyrRun::updateOpenMPSummaryText);
+    connect(ui->cudaDetailsWidget, &DetailsWidget::checked, this, &KyrRun::updateCUDASummaryText);
+    connect(ui->cudaMemCheckCheckBox, &QAbstractButton::toggled, this, &KyrRun::updateCUDASummaryText);
+    connect(ui->cudaTrackAllocsCheckBox, &QAbstractButton::clicked, ui->memoryDebuggingDetailsWidget,
+            &DetailsWidget::setChecked);
+    connect(ui->cudaTrackAllocsCheckBox, &QAbstractButton::clicked, this, &KyrRun::updateCUDASummaryText);
+    connect(ui->memoryDebuggingDetailsWidget, &DetailsWidget::checked, this,
+            &KyrRun::updateMemoryDebuggingSummaryText);
+    connect(ui->memoryDebuggingDetailsWidget, &DetailsWidget::checked, ui->cudaTrackAllocsCheckBox,
+            &QAbstractButton::setChecked);
+    connect(ui->memoryDebuggingDetailsWidget, &DetailsWidget::checked, this, &KyrRun::updateCUDASummaryText);
+    connect(ui->inputFileCheckBox, &QAbstractButton::toggled, ui->inputFile, &QWidget::setEnabled);
+    connect(ui->inputFileCheckBox, &QAbstractButton::toggled, ui->inputFileBrowseButton, &QWidget::setEnabled);
+    connect(ui->queueSubmissionDetailsWidget, &DetailsWidget::detailsClicked, this,
+            &KyrRun::templateVariablesButton_clicked);
+}
 
 MainGUI *KyrRun::mainGUI() const
 {

@@ -226,6 +226,8 @@ private slots:
     void shrinkToContents();
 
 private:
+    // Connects the form's widgets, as the form describes them.
+    void connectForm();
     int contentsWidth() const;
 
     struct RunCheckState;

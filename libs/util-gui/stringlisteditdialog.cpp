@@ -20,6 +20,8 @@ StringListEditDialog::StringListEditDialog(const QStringList &list, QWidget *par
     : QDialog(parent), ui(std::make_unique<Ui::StringListEditDialog>())
 {
     ui->setupUi(this);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->addPushButton, &QAbstractButton::clicked, this, &StringListEditDialog::addEntry);
     connect(ui->removePushButton, &QAbstractButton::clicked, this, &StringListEditDialog::removeSelectedEntry);
     connect(ui->clearPushButton, &QAbstractButton::clicked, this, &StringListEditDialog::clearEntries);

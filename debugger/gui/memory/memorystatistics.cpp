@@ -135,6 +135,8 @@ MemoryStatistics::MemoryStatistics(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::MemoryStatistics>())
 {
     ui->setupUi(this);
+    connect(ui->mCloseButton, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(ui->mRefreshButton, &QAbstractButton::clicked, this, &MemoryStatistics::refreshButtonClicked);
     connect(ui->mTabWidget, &QTabWidget::currentChanged, this, &MemoryStatistics::tabChanged);
     connect(ui->helpPushButton, &QAbstractButton::clicked, this, &MemoryStatistics::showHelp);
     m_defaultWord = tr("Default");

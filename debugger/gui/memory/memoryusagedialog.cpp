@@ -226,6 +226,8 @@ MemoryUsageDialog::MemoryUsageDialog(QWidget *parent)
     , ui(std::make_unique<Ui::MemoryUsageDialog>())
 {
     ui->setupUi(this);
+    connect(ui->mCloseButton, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(ui->mRefreshButton, &QAbstractButton::clicked, this, &MemoryUsageDialog::refreshButtonClicked);
     connectForm();
     setObjectName(QStringLiteral("Leak Detection"));
     // The legends' texts have absolute sizes, so the area a relative size

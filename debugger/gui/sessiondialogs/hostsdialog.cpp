@@ -19,6 +19,8 @@
 HostsDialog::HostsDialog(QWidget *parent) : QDialog(parent), mUi(std::make_unique<Ui::HostsDialog>())
 {
     mUi->setupUi(this);
+    connect(mUi->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(mUi->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(mUi->buttonBox, &QDialogButtonBox::helpRequested, this, &HostsDialog::helpRequested);
     mUi->hostList->headerItem()->setText(0, tr("Host Name"));
     connect(mUi->hostList->selectionModel(), &QItemSelectionModel::selectionChanged, this,

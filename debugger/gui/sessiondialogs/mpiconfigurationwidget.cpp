@@ -31,6 +31,8 @@ MPIConfigurationWidget::MPIConfigurationWidget(QWidget *parent)
 {
     Q_INIT_RESOURCE(mpiconfigurationwidget);
     ui->setupUi(this);
+    connect(ui->procsToProfileCheckBox, &QAbstractButton::clicked, ui->mRanksWidget, &QWidget::setEnabled);
+    connect(ui->numProc, qOverload<int>(&QSpinBox::valueChanged), ui->mRanksWidget, &RanksWidget::setTotalRanks);
     // The three labels join the job-size grid when their rows want them;
     // they live beside the spin boxes from the start so that moving them
     // between layouts never reparents (and so never re-hides) them.
