@@ -560,14 +560,18 @@ void TestKyrVersionControl::cancelledTraceKeepsTheSession()
     const QString filterDir = m_dir->filePath(QStringLiteral("filter"));
     QVERIFY(QDir().mkpath(filterDir));
     const QString filter = filterDir + QStringLiteral("/textconv");
+    // The filter opens the pipe before it says it is held: opened after the
+    // test had let go (closed the pipe's last writer), its open would wait
+    // for a writer for ever.
     QVERIFY(writeScript(filter, "d=$(dirname \"$0\")\n"
                                 "[ -e \"$d/fail\" ] && exit 3\n"
-                                "if [ ! -e \"$d/release\" ]; then : >\"$d/held\"; cat \"$d/fifo\" >/dev/null; fi\n"
+                                "if [ ! -e \"$d/release\" ]; then { : >\"$d/held\"; cat >/dev/null; } <\"$d/fifo\"; fi\n"
                                 "exec cat \"$1\"\n"));
     const QString fifo = filterDir + QStringLiteral("/fifo");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // Held open for writing, the pipe keeps the filter's read waiting until
-    // the test closes it; opening it does not wait for the reader.
+    // the test closes it; opening it does not wait for the reader, nor the
+    // filter's open for the test.
     const int holdFd = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
     QVERIFY(holdFd >= 0);
     bool held = true;

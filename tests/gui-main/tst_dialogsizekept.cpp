@@ -104,6 +104,12 @@ enum class Hold { SizeGrip, FrameCorner };
 // it went (from the first step that went wrong).
 QString dragCornerBy(QWidget *dialog, const QPoint &by, Hold hold = Hold::SizeGrip)
 {
+    // The drag starts from where the program put the dialog, once the
+    // window manager has answered (a dialog kept centred as it grew is
+    // moved as it is resized, and each answer comes in its own time).
+    if (!RealInput::waitUntilPlaced(dialog, 20000))
+        return QStringLiteral("the window manager did not put it at %1, where the program asked")
+            .arg(describe(dialog->geometry()));
     drain();
     const QRect start = frameOf(dialog);
     QPoint from;

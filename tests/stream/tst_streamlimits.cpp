@@ -3,8 +3,8 @@
 // connection ends, and memory stays within the limit and a small margin.
 //
 // Each case moves about 512 MiB through a pipe and holds as much: a few
-// seconds, and run on its own (RUN_SERIAL) so that parallel tests do not
-// add their memory to it.
+// seconds (a minute or two on two cores beside busy loops), and run on its
+// own (RUN_SERIAL) so that parallel tests do not add their memory to it.
 
 #include "libs/util/threadchecker.h"
 #include "protocol/stream/processxmlstream.h"
@@ -127,11 +127,18 @@ void TestStreamLimits::oversizedFrame()
     malloc_trim(0);
     const qint64 bodyKiB = XmlFraming::maximumBodySize / 1024;
     const qint64 boundKiB = statusKiB("VmRSS") + bodyKiB + marginKiB + sanitizerOverheadKiB(bodyKiB);
-    qint64 rssKiB = 0;
-    QVERIFY(TestSupport::waitUntil([&] {
-        rssKiB = statusKiB("VmRSS");
-        return ended || rssKiB > boundKiB;
-    }));
+    // The wait's time-out is for a stream that stalls: on a loaded machine
+    // the body comes slowly (each pipe's worth waits for the reader's and
+    // the peer's turns), and a wait that still sees it come goes on.
+    qint64 rssKiB = statusKiB("VmRSS");
+    const qint64 progressKiB = 16 * 1024;
+    for (qint64 seenKiB = rssKiB; !ended && rssKiB <= boundKiB; seenKiB = rssKiB) {
+        QVERIFY2(TestSupport::waitUntil([&] {
+                     rssKiB = statusKiB("VmRSS");
+                     return ended || rssKiB > boundKiB || rssKiB > seenKiB + progressKiB;
+                 }),
+                 qPrintable(QStringLiteral("the stream stalled at %1 KiB resident").arg(rssKiB)));
+    }
     QVERIFY2(rssKiB <= boundKiB, qPrintable(QStringLiteral("%1 KiB resident, bound %2 KiB").arg(rssKiB).arg(boundKiB)));
     QVERIFY2(statusKiB("VmHWM") <= boundKiB,
              qPrintable(QStringLiteral("peak %1 KiB, bound %2 KiB").arg(statusKiB("VmHWM")).arg(boundKiB)));

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPoint>
+#include <QRect>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -290,6 +291,48 @@ bool waitUntilWithdrawn(QWidget *window, int milliseconds)
     QGuiApplication::sync();
     QCoreApplication::sendPostedEvents();
     return true;
+}
+
+namespace {
+
+// The window's inside as the X server has it: its place on the root window
+// and its size.
+QRect serverGeometry(xcb_connection_t *c, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    xcb_translate_coordinates_reply_t *place =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, rootWindow(c), 0, 0), nullptr);
+    QRect rect;
+    if (geometry && place)
+        rect = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+    free(geometry);
+    free(place);
+    return rect;
+}
+
+} // namespace
+
+bool waitUntilPlaced(QWidget *window, int milliseconds)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window || !window->windowHandle())
+        return false;
+    const xcb_window_t id = xcb_window_t(window->windowHandle()->winId());
+    const QDeadlineTimer deadline(scaledTimeout(milliseconds));
+    for (;;) {
+        // The manager answers requests in turn: once the server has the
+        // window where it was last asked to be, the reports of the earlier
+        // answers were sent, and a round trip brings them in.
+        const QRect asked = window->geometry();
+        if (serverGeometry(c, id) == asked) {
+            settle(c);
+            if (window->geometry() == asked && serverGeometry(c, id) == asked)
+                return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
 }
 
 } // namespace RealInput

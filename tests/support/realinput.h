@@ -55,5 +55,16 @@ bool waitForActive(QWidget *window, int milliseconds = 5000);
 // between, as no user can be that quick.
 bool waitUntilWithdrawn(QWidget *window, int milliseconds = 5000);
 
+// Runs the events until the window manager has put `window` where the
+// program last asked (the X server has its inside at the widget's place and
+// size) and the reports it sent on the way (a size answered at the place
+// the window had before) have come in and left the widget there, or
+// `milliseconds` (scaled) have passed; returns whether it did. A window
+// the program moves as it resizes it (kept centred as it grows) stands at
+// its new place in Qt at once, then, as the manager answers each request
+// in its own time, at the old one again for a while: a test that takes the
+// window's frame as its start waits for this first.
+bool waitUntilPlaced(QWidget *window, int milliseconds = 5000);
+
 } // namespace RealInput
 } // namespace TestSupport
