@@ -153,7 +153,8 @@ void KeepWindowsOnScreen::windowEvent(QWidget *widget, QEvent *event)
         followOwner(widget);
     if (!widget->isVisible())
         return;
-    if (event->spontaneous() && (!grownByTheWindowSystem(event) || fillsItsScreen(widget))) {
+    if (event->spontaneous()
+        && (!grownByTheWindowSystem(event) || fillsItsScreen(widget) || answersAnEarlierSize(widget, event))) {
         // Moved or sized by the user or the window system, or maximised: it
         // stays there.
         const Opening *entry = opening(widget);
@@ -260,6 +261,18 @@ bool KeepWindowsOnScreen::resizedByTheUser(const QWidget *window, const QEvent *
     const auto it = std::find_if(m_placed.begin(), m_placed.end(),
                                  [window](const Placed &entry) { return entry.dialog == window; });
     return it != m_placed.end() && std::find(it->asked.begin(), it->asked.end(), size) == it->asked.end();
+}
+
+bool KeepWindowsOnScreen::answersAnEarlierSize(const QWidget *window, const QEvent *event) const
+{
+    if (event->type() != QEvent::Resize || !event->spontaneous())
+        return false;
+    const auto it = std::find_if(m_placed.begin(), m_placed.end(),
+                                 [window](const Placed &entry) { return entry.dialog == window; });
+    if (it == m_placed.end() || it->asked.empty())
+        return false;
+    const QSize size = static_cast<const QResizeEvent *>(event)->size();
+    return size != it->asked.back() && std::find(it->asked.begin(), it->asked.end(), size) != it->asked.end();
 }
 
 void KeepWindowsOnScreen::leaveToTheUser(const QWidget *dialog)

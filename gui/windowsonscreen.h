@@ -79,6 +79,13 @@ private:
     // for (the user's drag of a frame edge) that is not the window's
     // minimum either (the window system applying the program's).
     bool resizedByTheUser(const QWidget *window, const QEvent *event) const;
+    // Whether the resize is the window system's late answer to a size the
+    // program asked for before the one it asked for last: the window stands
+    // at that size only until the answer to the last one comes, and is not
+    // placed for it (the answer that comes alone on a busy machine, the
+    // window still where it stood, would be centred at a size it no longer
+    // takes, and left there).
+    bool answersAnEarlierSize(const QWidget *window, const QEvent *event) const;
     // The user has given the dialog a size of its own: it stays where the
     // user has it.
     void leaveToTheUser(const QWidget *dialog);

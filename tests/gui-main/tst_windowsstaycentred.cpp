@@ -4,7 +4,8 @@
 // from the File menu in turn, with MPI ticked and not, each mapped once at
 // the size it keeps and centred over the main window; Run centred still as
 // the user opens its sections; the Logbook View centred as Tools > Open
-// Logbook opens it; the remote Test window centred as its terminal unfolds;
+// Logbook opens it; the remote Test window centred as its terminal unfolds,
+// and folded again before the window manager's late answers to the unfolding;
 // the profiler's Configure Perf Metrics and the chooser of Take Screenshot
 // centred over the windows they were opened from; and a dialog the user
 // makes larger with the pointer (its size grip, its frame's corner) left
@@ -52,6 +53,7 @@
 #include <QToolButton>
 #include <QTest>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
@@ -632,6 +634,25 @@ void TestWindowsStayCentred::theTestWindowStaysCentredAsItsTerminalUnfolds()
     QCOMPARE(waitCentred(&test, window), QString());
     clickAsTheUser(button);
     QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return test.height() == folded; }, 20000));
+    QCOMPARE(waitCentred(&test, window), QString());
+    // On a busy machine the window manager answers late, and one answer at
+    // a time: its answer to the unfolding's resize, the window at the
+    // unfolded height still where it stood folded, comes alone after the
+    // user has folded the terminal again (the toolkit's reader hands on
+    // each of its reports as a geometry change, as here).
+    {
+        WindowManagerHeld late;
+        QVERIFY(late.held());
+        const QPoint stood = test.geometry().topLeft();
+        clickAsTheUser(button);
+        QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return test.height() > folded; }, 20000));
+        const QSize unfolded = test.size();
+        clickAsTheUser(button);
+        QVERIFY(waitUntil([&] { windowsstaycentred::settle(); return test.height() == folded; }, 20000));
+        QWindowSystemInterface::handleGeometryChange(test.windowHandle(), QRect(stood, unfolded));
+        QWindowSystemInterface::flushWindowSystemEvents();
+        windowsstaycentred::settle();
+    }
     QCOMPARE(waitCentred(&test, window), QString());
     test.hide();
 }

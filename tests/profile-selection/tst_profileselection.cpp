@@ -135,14 +135,20 @@ MultiSamplePSVModelItem *nodeWithSource(MultiSamplePSVModelItem *top)
     return nullptr;
 }
 
-// The node of a tree at the same frames from the top as `like`.
-MultiSamplePSVModelItem *sameNode(MultiSamplePSVModelItem *top, const MultiSamplePSVModelItem *like)
+// The frames from the top of its tree down to `node`.
+QList<Position> framesTo(const MultiSamplePSVModelItem *node)
 {
     QList<Position> path;
-    for (const MultiSamplePSVModelItem *n = like; n && n->multiParent(); n = n->multiParent())
+    for (const MultiSamplePSVModelItem *n = node; n && n->multiParent(); n = n->multiParent())
         path.prepend(n->position());
+    return path;
+}
+
+// The node of a tree at those frames from the top.
+MultiSamplePSVModelItem *nodeAt(MultiSamplePSVModelItem *top, const QList<Position> &path)
+{
     MultiSamplePSVModelItem *node = top;
-    for (const Position &position : qAsConst(path)) {
+    for (const Position &position : path) {
         MultiSamplePSVModelItem *next = nullptr;
         for (int i = 0; node && i < node->childCount() && !next; ++i)
             if (node->multiChild(i)->position() == position)
@@ -427,9 +433,13 @@ void ProfileSelectionTest::sourceLinesDuringARebuildGoToTheTreesShown()
     QVERIFY(selected.data);
     const std::unique_ptr<ProfilerData> &data = selected.data;
     ProfilerDataSelection &selection = selected.selection;
-    MultiSamplePSVModelRootItem *before = selection.psvRootItem();
-    const MultiSamplePSVModelItem *framed = nodeWithSource(before);
+    // The tree shown before is compared with, not read, after the rebuild,
+    // which frees a tree it replaces on a thread of its own: the frames to
+    // the node are taken now.
+    const quintptr before = quintptr(selection.psvRootItem());
+    const MultiSamplePSVModelItem *framed = nodeWithSource(selection.psvRootItem());
     QVERIFY(framed);
+    const QList<Position> frames = framesTo(framed);
     const QString text = QStringLiteral("    total = total + weight(i)");
     const SourceLinesCache cache(QStringList{framed->position().file.filePath()},
                                  QVariantList{qint64(framed->position().line) * 1000000}, QStringList{text});
@@ -447,9 +457,9 @@ void ProfileSelectionTest::sourceLinesDuringARebuildGoToTheTreesShown()
 
     selection.select(0, 3, selection.coresPerProcess(), false);
     QVERIFY(builder->linesGiven);
-    QCOMPARE(selection.psvRootItem() == before, cancel);
+    QCOMPARE(quintptr(selection.psvRootItem()) == before, cancel);
     QCOMPARE(shown, QList<PSVModelItem *>{selection.psvRootItem()});
-    const MultiSamplePSVModelItem *same = sameNode(selection.psvRootItem(), framed);
+    const MultiSamplePSVModelItem *same = nodeAt(selection.psvRootItem(), frames);
     QVERIFY(same);
     QCOMPARE(same->sourceLine(), text);
 }

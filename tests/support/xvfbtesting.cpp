@@ -29,6 +29,8 @@ namespace {
 
 // Set in the run under the X server.
 const char xvfbRunMarker[] = "CORVETH_TEST_UNDER_XVFB";
+// The process of the window manager of that run, where there is one.
+const char windowManagerPid[] = "CORVETH_TEST_WINDOW_MANAGER_PID";
 
 // Runs this test program again as a child with `arguments` and returns its
 // exit status, or sets *signal to the signal that ended it.
@@ -76,6 +78,8 @@ public:
     WindowManager &operator=(const WindowManager &) = delete;
 
     static QString program() { return findProgram(QStringLiteral("openbox")); }
+
+    pid_t pid() const { return m_pid; }
 
     bool start(const XvfbServer &server, const char *settings, QString *error)
     {
@@ -226,6 +230,10 @@ int runOnOneServer(int argc, char *argv[], const char *screen, bool withWindowMa
         return 1;
     }
     qputenv(xvfbRunMarker, "1");
+    if (withWindowManager)
+        qputenv(windowManagerPid, QByteArray::number(qlonglong(manager.pid())));
+    else
+        qunsetenv(windowManagerPid);
     qputenv("DISPLAY", server.display().toLocal8Bit());
     qputenv("XAUTHORITY", QFile::encodeName(server.authority()));
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -279,6 +287,26 @@ int runOnServers(int argc, char *argv[], TestMainFunction function, const std::v
 }
 
 } // namespace
+
+WindowManagerHeld::WindowManagerHeld()
+{
+    bool ok = false;
+    const long pid = qEnvironmentVariable(windowManagerPid).toLong(&ok);
+    if (ok && pid > 0 && kill(pid_t(pid), SIGSTOP) == 0)
+        m_pid = pid;
+}
+
+WindowManagerHeld::~WindowManagerHeld()
+{
+    release();
+}
+
+void WindowManagerHeld::release()
+{
+    if (m_pid > 0)
+        kill(pid_t(m_pid), SIGCONT);
+    m_pid = -1;
+}
 
 int runUnderXvfb(int argc, char *argv[], TestMainFunction function, const char *screen)
 {

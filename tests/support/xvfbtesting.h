@@ -62,6 +62,27 @@ int runUnderXvfbWithWindowManagerSettings(int argc, char *argv[], TestMainFuncti
 int runUnderXvfbWithWindowManagerOnScreens(int argc, char *argv[], TestMainFunction function,
                                            std::initializer_list<const char *> screens);
 
+// Inside a run with a window manager: while one lives, the window manager
+// answers nothing (it is stopped), as on a machine too busy to give it a
+// core; the requests the program makes meanwhile wait for it, and it
+// answers them in their order once the hold ends. False from held() where
+// there is no window manager to hold.
+class WindowManagerHeld
+{
+public:
+    WindowManagerHeld();
+    ~WindowManagerHeld();
+    WindowManagerHeld(const WindowManagerHeld &) = delete;
+    WindowManagerHeld &operator=(const WindowManagerHeld &) = delete;
+
+    bool held() const { return m_pid > 0; }
+    // Lets it answer again (the destructor does it too).
+    void release();
+
+private:
+    long m_pid = -1;
+};
+
 } // namespace TestSupport
 
 #define CORVETH_TEST_XVFB_MAIN_ON_SCREEN(TestObject, Screen)                                       \
