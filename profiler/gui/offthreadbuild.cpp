@@ -1,11 +1,11 @@
 #include "profiler/gui/offthreadbuild.h"
 
 #include "common/tasks/gui/progresswidget.h"
+#include "gui/windowsystemcatchup.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QThread>
 
 #include <exception>
 #include <system_error>
@@ -51,17 +51,6 @@ bool isUserInput(QEvent::Type type)
 
 } // namespace
 
-void OffThreadBuild::yieldToWindowSystem()
-{
-    // The window system's events reach the GUI thread through a thread of
-    // their own, which reads them from the connection; on a busy machine,
-    // with this thread at work between its runs of the events, that one can
-    // wait for a core longer than the work takes, and a Cancel clicked at
-    // the work's start would come only after it. The core is offered to it
-    // before each run.
-    QThread::yieldCurrentThread();
-}
-
 OffThreadBuild::OffThreadBuild(QList<QPointer<QWidget>> inputReceivers)
     : m_inputReceivers(std::move(inputReceivers))
 {
@@ -97,8 +86,12 @@ void OffThreadBuild::run(const std::function<void()> &job)
     // would keep a click back until the job is over.
     const ProgressWidget::EventLoopRuns loopRuns;
     loop.exec();
-    if (application)
+    // What the user did before the job ended counts: a Cancel the window
+    // system has not handed over yet cancels it.
+    if (application) {
+        WindowSystemCatchUp::catchUp();
         application->removeEventFilter(this);
+    }
     // The thread's end makes all it built visible here.
     waitForJob();
     if (thrown)
@@ -113,8 +106,7 @@ void OffThreadBuild::runEvents()
     application->installEventFilter(this);
     {
         const ProgressWidget::EventLoopRuns loopRuns;
-        yieldToWindowSystem();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        WindowSystemCatchUp::runEvents();
     }
     application->removeEventFilter(this);
 }

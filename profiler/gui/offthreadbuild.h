@@ -15,11 +15,13 @@
 // once the job has: whoever is about to take away what the job reads stops
 // it (its own cancel flag) and waits there.
 //
-// runEvents() runs the pending events once with the same rule for the
-// user's input, once the thread that reads the window system's events has
-// been let run, for long work on the GUI thread after the job (the views
-// taking the new trees in) that lets its progress be painted and its Cancel
-// be pressed.
+// runEvents() runs the pending events with the same rule for the user's
+// input, for long work on the GUI thread after the job (the views taking
+// the new trees in) that lets its progress be painted and its Cancel be
+// pressed. Both catch up with the window system as they end
+// (WindowSystemCatchUp): a Cancel clicked before the job ended, or before a
+// step of the work, is honoured there, however late the window system's
+// reader would have handed it over on a busy machine.
 //
 // GUI thread only.
 
@@ -43,10 +45,6 @@ public:
     void run(const std::function<void()> &job);
     void waitForJob();
     void runEvents();
-    // Lets the thread that reads the window system's events (the user's
-    // input among them) run before the GUI thread runs its events in the
-    // midst of long work. GUI thread only.
-    static void yieldToWindowSystem();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,6 +7,7 @@
 
 #include "gui/guiworkpace.h"
 #include "gui/projectfiles/projectfilesindex.h"
+#include "gui/windowsystemcatchup.h"
 #include "platform/processinfo.h"
 #include "profiler/data/profile/gpu/multisamplegpumemorytransferpsvmodelitem.h"
 #include "profiler/data/profile/gpu/multisamplegpupsvmodelitem.h"
@@ -20,8 +21,6 @@
 #include "profiler/gui/source/fileprofilemodel.h"
 #include "protocol/replies/exception.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -268,8 +267,7 @@ void ProfilerDataSelection::recordOpenRowsWhileBuilding(MultiSamplePSVModelProgr
     // the events within it.
     const GuiWorkPace::Scope pace([progress](const GuiWorkPace::Step &step) {
         progress->guiWorkStepped(step.what, step.done, step.total);
-        OffThreadBuild::yieldToWindowSystem();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        WindowSystemCatchUp::runEvents();
         return !progress->isCancelled();
     });
     emit stackTreesBeingBuilt();

@@ -11,7 +11,9 @@
 // asked by another client: on the screen painted whenever the work goes
 // on, whether it shows while the trees are built or as the views take them
 // in, and its Cancel, clicked through the server the moment it is first on
-// the screen, cancelling. About 30 s: twelve openings of a profile of
+// the screen, heard before the work takes another step, however late the
+// window system's reader would hand the click over on a busy machine, and
+// cancelling. About 30 s: twelve openings of a profile of
 // 300,000 nodes, each opened whole, on the X server.
 
 #include "orqguitesting.h"
@@ -487,7 +489,8 @@ void TestOrqViewsProgress::theWindowIsOnTheScreenPaintedAndItsCancelWorksAtFirst
 // The progress window as the X server shows it, asked by another client:
 // from the first moment it is on the screen it shows its rows and Cancel
 // whenever the range's work goes on, and a click on its Cancel made through
-// the server at that first moment, as the user's mouse makes it, cancels.
+// the server at that first moment, as the user's mouse makes it, is heard
+// before the work takes another step and cancels.
 void TestOrqViewsProgress::theWindowIsOnTheScreenPaintedAndItsCancelWorksAtFirstSight()
 {
     QFETCH(QSize, screen);
@@ -524,10 +527,16 @@ void TestOrqViewsProgress::theWindowIsOnTheScreenPaintedAndItsCancelWorksAtFirst
     QElapsedTimer sinceSelect;
     bool seen = false;
     bool clicked = false;
-    // Whether the program had the click while the trees were built or the
-    // rows opened again (on a busy machine the window system can hand it
-    // over later than that, whatever the program does).
-    bool cancelledInTime = false;
+    // Whether the click came while the rows were still to be opened again:
+    // before the range's work was over, with work left for a Cancel to end.
+    bool clickedWithWorkLeft = false;
+    // Whether the Cancel had the click, and whether the work took a step
+    // on before it had (the work runs the events, the window system's
+    // among them, before each step).
+    bool cancelHeard = false;
+    int stepsUnheard = 0;
+    QElapsedTimer sinceClick;
+    qint64 heardAfterMs = -1;
     bool rowsOpenAgain = false;
     int blankSteps = 0;
     int paintedSteps = 0;
@@ -551,7 +560,12 @@ void TestOrqViewsProgress::theWindowIsOnTheScreenPaintedAndItsCancelWorksAtFirst
             // goes on, as a user's click at that moment has.
             ServerView::sync(programConnection());
             clicked = true;
-            connect(cancel, &QPushButton::clicked, &listeners, [&] { cancelledInTime = !rowsOpenAgain; });
+            clickedWithWorkLeft = !rowsOpenAgain;
+            sinceClick.start();
+            connect(cancel, &QPushButton::clicked, &listeners, [&] {
+                cancelHeard = true;
+                heardAfterMs = sinceClick.elapsed();
+            });
         }
         return server.colours(id, window->size()) >= 3;
     };
@@ -584,6 +598,8 @@ void TestOrqViewsProgress::theWindowIsOnTheScreenPaintedAndItsCancelWorksAtFirst
                 });
                 // The work goes on from each of these.
                 connect(progress, &MultiSamplePSVModelProgress::guiUpdateStepped, &listeners, [&] {
+                    if (clicked && !cancelHeard)
+                        ++stepsUnheard;
                     if (!window || !window->isVisible())
                         return;
                     if (look())
@@ -606,7 +622,14 @@ void TestOrqViewsProgress::theWindowIsOnTheScreenPaintedAndItsCancelWorksAtFirst
     // views took the trees in.
     QVERIFY(paintedSteps > 0 || selection->endIndex() == endBefore);
     QCOMPARE(clicked, click);
-    if (cancelledInTime)
+    QVERIFY2(stepsUnheard == 0,
+             qPrintable(QStringLiteral("the work took %1 steps on past a Cancel clicked before them (heard after %2 ms)")
+                            .arg(stepsUnheard)
+                            .arg(heardAfterMs)));
+    // However late the window system's reader hands the click over on a
+    // busy machine: the build cancelled, the range not taken, or the rows'
+    // opening ended.
+    if (clickedWithWorkLeft)
         QVERIFY2(selection->endIndex() == endBefore || openRows(view) < open,
                  "the Cancel clicked as the window first showed was lost");
     QTRY_VERIFY(!MainWindow::instance()->findChild<MultiSamplePSVModelProgressWidget *>());

@@ -6,6 +6,7 @@
 #include "gui/guiworkpace.h"
 #include "gui/offlinewatchdog.h"
 #include "gui/windowgrowth.h"
+#include "gui/windowsystemcatchup.h"
 #include "profiler/data/profile/merged/multisamplepsvmodelprogress.h"
 #include "profiler/gui/widgets/consoleprogressbar.h"
 
@@ -159,9 +160,9 @@ bool MultiSamplePSVModelProgressWidget::showPainted()
     // the window manager's frame would stand on the screen empty, for as
     // long as the work on the GUI thread runs no events. The wait runs the
     // events but the user's input.
+    const QPointer<MultiSamplePSVModelProgressWidget> self(this);
     QWindow *window = windowHandle();
     if (window && !window->isExposed()) {
-        const QPointer<MultiSamplePSVModelProgressWidget> self(this);
         QEventLoop loop;
         ExposureWatch watch(window, &loop);
         QTimer::singleShot(exposureWaitMs, &loop, &QEventLoop::quit);
@@ -170,7 +171,13 @@ bool MultiSamplePSVModelProgressWidget::showPainted()
             return false;
     }
     repaint();
-    return true;
+    // And what the window system said of the window meanwhile (the window
+    // manager's placing, its requests to be told of the next paint, a
+    // second exposure) is answered, and the paint has reached the screen,
+    // before the work goes on: the reader of its events may hand them over
+    // late on a busy machine.
+    WindowSystemCatchUp::catchUp(QEventLoop::ExcludeUserInputEvents);
+    return bool(self);
 }
 
 void MultiSamplePSVModelProgressWidget::deleteLater()
