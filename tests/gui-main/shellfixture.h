@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVector>
 
@@ -129,6 +131,44 @@ inline bool copyHelpCollection(const QString &install)
     return true;
 }
 
+// The viewer of the guide, if it runs, ended and waited for.
+inline void endHelpViewer()
+{
+    if (QProcess *viewer = MainGUI::assistantProcess())
+        TestSupport::endProcess(*viewer);
+}
+
+// A help installation of the test's own while it lives: the collection
+// copied into a folder that the program takes for its installation, and the
+// user's data, settings and cache folders (where the viewer keeps its copy
+// of the collection and its settings) under `home`. At its end the viewer
+// is ended, the tool's window emptied and the installation given back.
+class HelpInstallation
+{
+public:
+    explicit HelpInstallation(const QString &home)
+        : m_valid(m_install.isValid() && copyHelpCollection(m_install.path()))
+        , m_folders({{"XDG_DATA_HOME", home + QStringLiteral("/data")},
+                     {"XDG_CONFIG_HOME", home + QStringLiteral("/config")},
+                     {"XDG_CACHE_HOME", home + QStringLiteral("/cache")}})
+        , m_oldInstall(ProductPaths::instance()->installationDirectory())
+    {
+        ProductPaths::instance()->setInstallationDirectory(m_install.path());
+    }
+    ~HelpInstallation();
+    HelpInstallation(const HelpInstallation &) = delete;
+    HelpInstallation &operator=(const HelpInstallation &) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString path() const { return m_install.path(); }
+
+private:
+    QTemporaryDir m_install;
+    bool m_valid;
+    EnvironmentWhile m_folders;
+    QString m_oldInstall;
+};
+
 // Makes `tool` current and builds its main GUI in the application window,
 // with a parser for an empty command line.
 inline MainGUI *startTool(MorvaneToolWithLogic *tool)
@@ -146,6 +186,14 @@ inline void stopTool()
     if (MainWindow *window = MainWindow::existingInstance())
         window->clearContents();
     MorvaneTool::setCurrent(nullptr);
+}
+
+inline HelpInstallation::~HelpInstallation()
+{
+    endHelpViewer();
+    stopTool();
+    if (!m_oldInstall.isEmpty())
+        ProductPaths::instance()->setInstallationDirectory(m_oldInstall);
 }
 
 // The action of the tool's window with that text (a menu entry), or null.

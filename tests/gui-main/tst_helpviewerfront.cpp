@@ -245,25 +245,12 @@ void HelpViewerFrontTest::helpInSignalHandlingBringsTheGuideToTheFront()
 
     TemporaryHome home;
     ShellFixture::prepare(home.path());
-    QTemporaryDir install;
+    const ShellFixture::HelpInstallation install(home.path());
     QVERIFY(install.isValid());
-    QVERIFY(ShellFixture::copyHelpCollection(install.path()));
     // The installation's own viewer comes before the system's.
     if (!real)
         QVERIFY(QFile::link(peerProgram(QStringLiteral("viewer-peer")),
                             QDir(install.path()).filePath(QStringLiteral("assistant"))));
-    const ShellFixture::EnvironmentWhile folders({{"XDG_DATA_HOME", home.path() + QStringLiteral("/data")},
-                                                  {"XDG_CONFIG_HOME", home.path() + QStringLiteral("/config")},
-                                                  {"XDG_CACHE_HOME", home.path() + QStringLiteral("/cache")}});
-    const QString oldInstall = ProductPaths::instance()->installationDirectory();
-    ProductPaths::instance()->setInstallationDirectory(install.path());
-    const auto restore = qScopeGuard([&] {
-        if (QProcess *viewer = MainGUI::assistantProcess())
-            endProcess(*viewer);
-        ShellFixture::stopTool();
-        if (!oldInstall.isEmpty())
-            ProductPaths::instance()->setInstallationDirectory(oldInstall);
-    });
 
     auto *gui = qobject_cast<KyrMainGUI *>(ShellFixture::startTool(DebuggerTool::instance()));
     QVERIFY(gui);

@@ -213,21 +213,8 @@ void HelpViewerPlaceTest::aPlaceKeptOnALargerScreenOpensWithinASmallerOne()
     // viewer keeps its copy of it and its settings.
     TemporaryHome home;
     ShellFixture::prepare(home.path());
-    QTemporaryDir install;
+    const ShellFixture::HelpInstallation install(home.path());
     QVERIFY(install.isValid());
-    QVERIFY(ShellFixture::copyHelpCollection(install.path()));
-    const ShellFixture::EnvironmentWhile folders({{"XDG_DATA_HOME", home.path() + QStringLiteral("/data")},
-                                    {"XDG_CONFIG_HOME", home.path() + QStringLiteral("/config")},
-                                    {"XDG_CACHE_HOME", home.path() + QStringLiteral("/cache")}});
-    const QString oldInstall = ProductPaths::instance()->installationDirectory();
-    ProductPaths::instance()->setInstallationDirectory(install.path());
-    const auto restore = qScopeGuard([&] {
-        if (QProcess *viewer = MainGUI::assistantProcess())
-            endProcess(*viewer);
-        ShellFixture::stopTool();
-        if (!oldInstall.isEmpty())
-            ProductPaths::instance()->setInstallationDirectory(oldInstall);
-    });
 
     MainGUI *gui = ShellFixture::startTool(DebuggerTool::instance());
     QVERIFY(gui);
