@@ -639,7 +639,10 @@ void TestWindowsStayCentred::theTestWindowStaysCentredAsItsTerminalUnfolds()
     // a time: its answer to the unfolding's resize, the window at the
     // unfolded height still where it stood folded, comes alone after the
     // user has folded the terminal again (the toolkit's reader hands on
-    // each of its reports as a geometry change, as here).
+    // each of its reports as a geometry change, as here). The manager's
+    // answers to the folding above are all in before it is held: one still
+    // on its way would fold the window again once it came.
+    QVERIFY(RealInput::waitUntilPlaced(&test, 20000));
     {
         WindowManagerHeld late;
         QVERIFY(late.held());
